@@ -1,0 +1,131 @@
+#include "engine_host_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QNetworkAccessManager>
+#include <QQmlEngine>
+#include <QQuickView>
+
+#include "app_main.h"
+#include "core/config/firebase/firebase_core.h"
+#include "core/config/reporter/error_reporter.h"
+#include "core/config/window/window_control.h"
+#include "core/utils/errors.h"
+#include "engine/plugin_registry_impl.h"
+#include "plugin_registrant.h"
+#include "system_theme.h"
+#include "window_frame_kit.h"
+
+namespace {
+const QUrl kRootUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml"));
+}
+
+EngineHostWindow::EngineHostWindow(EngineProject project) : m_project(std::move(project)) {}
+
+EngineHostWindow::~EngineHostWindow() { ReleaseWindow(); }
+
+QStringList EngineHostWindow::toQStringList(const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments) list << QString::fromUtf8(argument.c_str(), qsizetype(argument.size()));
+    return list;
+}
+
+bool EngineHostWindow::CreateTopLevel(const std::string& title, QPoint origin, QSize size) {
+    ReleaseWindow();
+    m_view = std::make_unique<QQuickView>();
+    m_view->setTitle(QString::fromStdString(title));
+    // Logical pixels: Qt applies the monitor's scale.
+    m_view->setGeometry(QRect(origin, size));
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->setColor(QColor(0x17, 0x18, 0x1c));
+    if (WindowFrameKit::customFrame()) m_view->setFlags(m_view->flags() | Qt::FramelessWindowHint);
+#ifdef _WIN32
+    ApplySystemTheme(reinterpret_cast<void*>(m_view->winId()));
+#endif
+    m_view->installEventFilter(this);
+    return OnCreate();
+}
+
+bool EngineHostWindow::OnCreate() {
+    if (!m_view || !m_view->engine()) return false;
+    m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+
+    m_registry = std::make_unique<engine::PluginRegistryImpl>();
+    RegisterAllPlugins(m_registry.get());
+
+    // The show request on the first frame; the frame kit keeps the window hidden at start-up,
+    // and the app logic's window set-up shows it.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [this, connection] {
+        disconnect(*connection);
+        if (!WindowFrameKit::hiddenAtStartup()) ShowNormal();
+    });
+    m_view->update();
+
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_windowControl = std::make_unique<QtWindowControl>(m_view.get());
+    m_firebase = std::make_unique<LocalFirebaseCore>();
+    m_reporter = std::make_unique<GlitchReporter>(*m_network, QStringLiteral(VOVE_APP_VERSION));
+
+    AppEnvironment env;
+    env.window = m_windowControl.get();
+    env.firebase = m_firebase.get();
+    env.reporter = m_reporter.get();
+    env.qmlEngine = m_view->engine();
+    env.messenger = m_registry->messenger();
+    env.showRoot = [this](const QStringList& arguments) { showRoot(arguments); };
+    startApp(toQStringList(m_project.entrypointArguments), std::move(env), [this](const QString& error) {
+        if (m_onFatal) m_onFatal(error);
+    });
+    return true;
+}
+
+void EngineHostWindow::showRoot(const QStringList& arguments) {
+    m_view->setInitialProperties({{QStringLiteral("entrypointArguments"), arguments}});
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [this, connection] {
+        disconnect(*connection);
+        if (m_onRootFirstFrame) m_onRootFirstFrame();
+    });
+    m_view->setSource(kRootUrl);
+    if (m_view->status() == QQuickView::Error) {
+        QStringList errors;
+        for (const QQmlError& error : m_view->errors()) errors << error.toString();
+        throw AppException(QStringLiteral("the app root could not be loaded: ") + errors.join(QStringLiteral("; ")));
+    }
+}
+
+bool EngineHostWindow::ShowNormal() {
+    const bool wasVisible = m_view && m_view->isVisible();
+    if (m_view) m_view->showNormal();
+    return wasVisible;
+}
+
+void EngineHostWindow::Raise() {
+    if (!m_view) return;
+    m_view->showNormal();
+    m_view->raise();
+    m_view->requestActivate();
+}
+
+bool EngineHostWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A close that the app logic did not prevent reaches here: the window goes, and with it the
+    // message loop.
+    if (watched == m_view.get() && event->type() == QEvent::Close && m_quitOnClose)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                                  Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void EngineHostWindow::OnWindowDestroyed() {
+    // The engine ends with the view; the app logic's objects that point at it go first.
+    if (m_view) shutdownApp();
+    m_reporter.reset();
+    m_windowControl.reset();
+    m_view.reset();
+}
+
+void EngineHostWindow::ReleaseWindow() {
+    OnWindowDestroyed();
+    m_registry.reset();
+}

@@ -1,0 +1,89 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QQuickView>
+#include <cstdio>
+#include <memory>
+
+#include "engine_host_window.h"
+#include "engine_project.h"
+#include "entrypoint_arguments.h"
+#include "platform_host.h"
+#include "single_instance.h"
+#include "window_frame_kit.h"
+
+namespace {
+
+const char kWindowTitle[] = "Vove ZAZ";
+
+void hostLine(const QString& text) {
+    std::fprintf(stdout, "host: %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+bool hasDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+
+    WindowFrameKit::configure(/*customFrame=*/true, /*hiddenAtStartup=*/true);
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vove ZAZ"));
+    // Closing the window hides it; the process lives on in the tray until an exit is chosen.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstanceGuard guard;
+    if (guard.acquire(kWindowTitle) == SingleInstanceGuard::Result::handedOver) {
+        hostLine(QStringLiteral("another instance is running; asked it to show its window"));
+        return 0;
+    }
+
+    AttachConsoleForOutput();
+    InitializeCom();
+
+#ifdef _WIN32
+    std::vector<std::string> arguments = CollectEntrypointArguments();
+#else
+    std::vector<std::string> arguments = CollectEntrypointArguments(argc, argv);
+#endif
+    EngineProject project = EngineProject::fromBaseFolder("data", std::move(arguments));
+
+    auto window = std::make_unique<EngineHostWindow>(std::move(project));
+    window->setOnFatal([](const QString& error) {
+        // Start-up failed after the window existed: say so and end, rather than stay hidden
+        // behind the single-instance guard.
+        hostLine(QStringLiteral("start-up failed: ") + error);
+        if (hasDisplay()) {
+            QMessageBox::critical(nullptr, QStringLiteral("Vove ZAZ"),
+                                  QStringLiteral("Vove ZAZ could not start.\nНе удалось запустить Vove ZAZ.\n\n") + error);
+        }
+        QCoreApplication::exit(1);
+    });
+    const bool quitAfterFirstFrame = qEnvironmentVariableIntValue("RUVADID_QUIT_AFTER_FIRST_FRAME") == 1;
+    window->setOnRootFirstFrame([&sinceStart, quitAfterFirstFrame] {
+        hostLine(QStringLiteral("first frame after %1 ms").arg(sinceStart.elapsed()));
+        if (quitAfterFirstFrame) QCoreApplication::exit(0);
+    });
+    if (!window->CreateTopLevel(kWindowTitle, QPoint(10, 10), QSize(800, 600))) {
+        window.reset();
+        return 1;
+    }
+    window->SetQuitOnClose(true);
+    guard.onRaiseRequested([&window] {
+        window->Raise();
+        hostLine(QStringLiteral("raised by another instance (visible=%1)").arg(window->view()->isVisible() ? 1 : 0));
+    });
+
+    const int code = QApplication::exec();
+
+    UninitializeCom();
+    window.reset();
+    return code;
+}

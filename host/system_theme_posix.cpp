@@ -1,0 +1,3 @@
+#include "system_theme.h"
+
+void ApplySystemTheme(void*) {}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/plugin_registrar_ref.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Called once by the host with the registrar handed out under the name "IfacemonPluginCApi".
+ENGINE_PLUGIN_EXPORT void IfacemonPluginCApiRegisterWithRegistrar(
+    EnginePluginRegistrarRef registrar);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

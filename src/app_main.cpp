@@ -1,0 +1,100 @@
+#include "app_main.h"
+
+#include <QQmlEngine>
+#include <memory>
+
+#include "core/config/di/locator_service.h"
+#include "core/config/di/service_locator.h"
+#include "core/config/firebase/firebase_core.h"
+#include "core/config/reporter/error_reporter.h"
+#include "core/config/window/window_app.h"
+#include "core/utils/async/detached.h"
+#include "core/utils/constant/api_const.h"
+#include "presentation/bloc/cubit.h"
+
+namespace {
+
+std::unique_ptr<AppLogger> g_logger;
+std::unique_ptr<LoggingCubitObserver> g_observer;
+
+// Uncaught errors of the view layer reach the error reporter.
+void ensureUiBinding(const AppEnvironment& env) {
+    if (!env.qmlEngine || !env.reporter) return;
+    ErrorReporter* reporter = env.reporter;
+    QObject::connect(env.qmlEngine, &QQmlEngine::warnings, env.qmlEngine,
+                     [reporter](const QList<QQmlError>& warnings) {
+                         for (const QQmlError& warning : warnings) {
+                             if (auto* logger = AppLogger::current())
+                                 logger->warning(warning.toString());
+                             reporter->captureException(warning.toString(), QString());
+                         }
+                     });
+}
+
+// Every failure is dropped: the app runs without a Firebase app, and the Google sign-in meets the
+// failure when it needs one.
+QCoro::Task<> initializeFirebase(FirebaseCore* firebase) {
+    if (!firebase) co_return;
+    try {
+        if (!firebase->apps().isEmpty()) co_return;
+    } catch (...) {
+        co_return;
+    }
+    try {
+        const FirebaseOptions options = FirebaseOptions::compiled();
+        co_await firebase->initializeApp(options);
+    } catch (...) {
+    }
+}
+
+void makeLogger(const AppLogger::Settings& settings) {
+    g_logger = std::make_unique<AppLogger>(settings);
+    for (const QString& secret : ApiConstant::secretValues()) g_logger->addSecret(secret);
+    AppLogger::setCurrent(g_logger.get());
+    g_observer = std::make_unique<LoggingCubitObserver>(*g_logger);
+    CubitObserver::setCurrent(g_observer.get());
+}
+
+}  // namespace
+
+AppLogger* appLogger() { return g_logger.get(); }
+
+void shutdownApp() {
+    sl.reset();
+    CubitObserver::setCurrent(nullptr);
+    g_observer.reset();
+    AppLogger::setCurrent(nullptr);
+    g_logger.reset();
+}
+
+QCoro::Task<> appMain(QStringList arguments, AppEnvironment env) {
+    ensureUiBinding(env);
+    co_await initializeFirebase(env.firebase);
+    co_await ApiConstant::initSecrets();
+    makeLogger(env.loggerSettings);
+    co_await Locator::init(*g_logger);
+    co_await WindowApp::initializeWindow(*env.window);
+
+    const QString dsn = ApiConstant::glitchDsnDesktop();
+    // Named first: g++ 12 destroys a lambda converted to std::function inside a co_await
+    // expression twice.
+    std::function<void(ErrorReporterOptions&)> configure = [dsn](ErrorReporterOptions& options) {
+        options.dsn = dsn;
+        options.debug = false;
+        options.diagnosticLevel = QStringLiteral("warning");
+        options.enableAutoSessionTracking = false;
+        options.tracesSampleRate = 1.0;
+        options.profilesSampleRate = 1.0;
+    };
+    std::function<QCoro::Task<>()> appRunner = [showRoot = env.showRoot, arguments]() -> QCoro::Task<> {
+        if (showRoot) showRoot(arguments);
+        co_return;
+    };
+    co_await env.reporter->init(configure, appRunner);
+}
+
+void startApp(QStringList arguments, AppEnvironment env,
+              std::function<void(const QString& error)> onFatal) {
+    runDetached(appMain(std::move(arguments), std::move(env)), QStringLiteral("main"),
+                std::move(onFatal));
+}

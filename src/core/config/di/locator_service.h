@@ -1,0 +1,24 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+class AppLogger;
+
+// Registers every long-lived object of the app logic with `sl` and prepares what the rest of
+// start-up relies on: the API origin, the device details and id, the SQLite access and the
+// connection engine.
+class Locator {
+public:
+    static QCoro::Task<> init(AppLogger& logger);
+
+    // The registration pass; synchronous.
+    static void _di(AppLogger& logger);
+    // The shared HTTP client and the first API domain.
+    static QCoro::Task<> _initDomain(AppLogger& logger);
+
+private:
+    static QCoro::Task<> _initDeviceInfo();
+    static QCoro::Task<> _initDeviceId();
+    static void _initDatabase();
+    static QCoro::Task<> _initVpn();
+};

@@ -1,0 +1,40 @@
+#include "core/config/di/service_locator.h"
+
+ServiceLocator sl;
+
+void* ServiceLocator::resolve(std::type_index key, const char* name) {
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) throw LocatorError(std::string("type not registered: ") + name);
+    Entry& entry = it->second;
+    switch (entry.kind) {
+        case Kind::eager:
+            return entry.instance;
+        case Kind::factory:
+            return entry.build();
+        case Kind::lazy: {
+            if (entry.instance) return entry.instance;
+            if (entry.building)
+                throw LocatorError(std::string("circular dependency while building: ") + name);
+            entry.building = true;
+            void* built = nullptr;
+            try {
+                built = entry.build();
+            } catch (...) {
+                // The map may have grown meanwhile; look the entry up again.
+                m_entries[key].building = false;
+                throw;
+            }
+            Entry& again = m_entries[key];
+            again.building = false;
+            again.instance = built;
+            return built;
+        }
+    }
+    return nullptr;
+}
+
+void ServiceLocator::reset() {
+    while (!m_owned.empty()) m_owned.pop_back();
+    m_entries.clear();
+    m_order.clear();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+// Resolving a type that was never registered, or a builder that needs itself.
+class LocatorError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The process-wide registry of long-lived objects, keyed by type. Three kinds of registration:
+// eager singleton (built before registration), lazy singleton (built on first resolution,
+// resolving its own collaborators first, each once) and factory (a new instance per resolution).
+// The locator owns every instance it hands out and releases them in reverse order of creation.
+class ServiceLocator {
+public:
+    ServiceLocator() = default;
+    ServiceLocator(const ServiceLocator&) = delete;
+    ServiceLocator& operator=(const ServiceLocator&) = delete;
+    ~ServiceLocator() { reset(); }
+
+    template <typename T>
+    T& registerSingleton(std::unique_ptr<T> instance) {
+        T& ref = *instance;
+        Entry& entry = add<T>(Kind::eager);
+        entry.instance = &ref;
+        m_owned.push_back(std::shared_ptr<void>(std::move(instance)));
+        return ref;
+    }
+
+    template <typename T>
+    void registerLazySingleton(std::function<std::unique_ptr<T>()> builder) {
+        Entry& entry = add<T>(Kind::lazy);
+        entry.build = [this, builder = std::move(builder)]() -> void* {
+            std::unique_ptr<T> built = builder();
+            T* raw = built.get();
+            m_owned.push_back(std::shared_ptr<void>(std::move(built)));
+            return raw;
+        };
+    }
+
+    // A lazy singleton whose instance lives elsewhere for the whole process (the shared logger,
+    // which start-up makes before the locator exists).
+    template <typename T>
+    void registerLazySingletonUnowned(std::function<T&()> builder) {
+        Entry& entry = add<T>(Kind::lazy);
+        entry.build = [builder = std::move(builder)]() -> void* { return &builder(); };
+    }
+
+    template <typename T>
+    void registerFactory(std::function<std::unique_ptr<T>()> builder) {
+        Entry& entry = add<T>(Kind::factory);
+        entry.build = [this, builder = std::move(builder)]() -> void* {
+            std::unique_ptr<T> built = builder();
+            T* raw = built.get();
+            m_owned.push_back(std::shared_ptr<void>(std::move(built)));
+            return raw;
+        };
+    }
+
+    template <typename T>
+    T& get() {
+        return *static_cast<T*>(resolve(std::type_index(typeid(T)), typeid(T).name()));
+    }
+    template <typename T>
+    T& operator()() {
+        return get<T>();
+    }
+
+    // Builds T from its collaborators, resolved one after the other in the order given (a braced
+    // initialiser sequences its arguments; a plain call would not).
+    template <typename T, typename... Deps>
+    std::unique_ptr<T> make() {
+        return std::unique_ptr<T>(new T{get<Deps>()...});
+    }
+
+    template <typename T>
+    bool isRegistered() const {
+        return m_entries.count(std::type_index(typeid(T))) > 0;
+    }
+
+    // Types in the order they were registered (readable names), for start-up checks and tests.
+    std::vector<std::type_index> registrationOrder() const { return m_order; }
+
+    // Releases every instance (newest first) and forgets every registration.
+    void reset();
+
+private:
+    enum class Kind { eager, lazy, factory };
+    struct Entry {
+        Kind kind;
+        void* instance = nullptr;
+        std::function<void*()> build;
+        bool building = false;
+    };
+
+    template <typename T>
+    Entry& add(Kind kind) {
+        const std::type_index key(typeid(T));
+        if (m_entries.count(key))
+            throw LocatorError(std::string("type registered twice: ") + typeid(T).name());
+        m_order.push_back(key);
+        Entry& entry = m_entries[key];
+        entry.kind = kind;
+        return entry;
+    }
+
+    void* resolve(std::type_index key, const char* name);
+
+    std::unordered_map<std::type_index, Entry> m_entries;
+    std::vector<std::type_index> m_order;
+    std::vector<std::shared_ptr<void>> m_owned;
+};
+
+// The one locator of the process.
+extern ServiceLocator sl;

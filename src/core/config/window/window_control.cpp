@@ -1,0 +1,98 @@
+#include "core/config/window/window_control.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+
+#include "core/utils/async/detached.h"
+
+QtWindowControl::QtWindowControl(QQuickWindow* window, QObject* parent)
+    : QObject(parent), m_window(window) {
+    m_window->installEventFilter(this);
+}
+
+QCoro::Task<> QtWindowControl::ensureInitialized() { co_return; }
+
+void QtWindowControl::doWhenWindowReady(std::function<void()> callback) {
+    // The window exists already; "ready" is the next turn of the event loop.
+    QTimer::singleShot(0, this, [cb = std::move(callback)] { cb(); });
+}
+
+void QtWindowControl::setPreventClose(bool prevent) { m_preventClose = prevent; }
+
+void QtWindowControl::waitUntilReadyToShow(std::function<QCoro::Task<>()> callback) {
+    QTimer::singleShot(0, this, [this, cb = std::move(callback)] {
+        if (m_window->windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
+            m_window->setWindowStates(Qt::WindowNoState);
+        runDetached(cb(), QStringLiteral("window_app waitUntilReadyToShow"));
+    });
+}
+
+QCoro::Task<> QtWindowControl::show() {
+    m_window->show();
+    co_return;
+}
+
+QCoro::Task<> QtWindowControl::hide() {
+    m_window->hide();
+    co_return;
+}
+
+QCoro::Task<> QtWindowControl::focus() {
+    m_window->raise();
+    m_window->requestActivate();
+    co_return;
+}
+
+QCoro::Task<> QtWindowControl::setMinimumSize(QSize size) {
+    m_window->setMinimumSize(size);
+    co_return;
+}
+
+QCoro::Task<> QtWindowControl::setMaximumSize(QSize size) {
+    m_window->setMaximumSize(size);
+    co_return;
+}
+
+QCoro::Task<> QtWindowControl::setSize(QSize size) {
+    m_window->resize(size);
+    co_return;
+}
+
+QCoro::Task<> QtWindowControl::center() {
+    QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame(QPoint(0, 0), m_window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        m_window->setPosition(frame.topLeft());
+    }
+    co_return;
+}
+
+QCoro::Task<> QtWindowControl::setResizable(bool resizable) {
+    if (!resizable) {
+        m_window->setMinimumSize(m_window->size());
+        m_window->setMaximumSize(m_window->size());
+    }
+    co_return;
+}
+
+QCoro::Task<> QtWindowControl::setAsFrameless() {
+    m_window->setFlags(m_window->flags() | Qt::FramelessWindowHint);
+    co_return;
+}
+
+bool QtWindowControl::isVisible() const { return m_window->isVisible(); }
+bool QtWindowControl::isFocused() const { return m_window->isActive(); }
+
+bool QtWindowControl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && m_preventClose) {
+        event->ignore();
+        m_window->hide();
+        Q_EMIT closeRequested();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,60 @@
+#include "core/utils/time/clock.h"
+
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+class QtClockTimer : public ClockTimer {
+public:
+    QtClockTimer(std::chrono::milliseconds delay, bool repeat, std::function<void()> callback) {
+        m_timer.setSingleShot(!repeat);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [cb = std::move(callback)] { cb(); });
+        m_timer.start(delay);
+    }
+    void cancel() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+// Emits `fired` once; lets a coroutine await any ClockTimer.
+class DelaySignal : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void fired();
+};
+
+Clock* g_installed = nullptr;
+
+}  // namespace
+
+QCoro::Task<> Clock::delay(std::chrono::milliseconds delay) {
+    DelaySignal signal;
+    bool fired = false;
+    auto timer = startTimer(delay, false, [&] {
+        fired = true;
+        Q_EMIT signal.fired();
+    });
+    if (!fired) co_await qCoro(&signal, &DelaySignal::fired);
+}
+
+Clock& Clock::instance() {
+    static SystemClock systemClock;
+    return g_installed ? *g_installed : systemClock;
+}
+
+void Clock::setInstance(Clock* clock) { g_installed = clock; }
+
+QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+
+std::unique_ptr<ClockTimer> SystemClock::startTimer(std::chrono::milliseconds delay, bool repeat,
+                                                    std::function<void()> callback) {
+    return std::make_unique<QtClockTimer>(delay, repeat, std::move(callback));
+}
+
+#include "clock.moc"

@@ -1,0 +1,42 @@
+#include "presentation/bloc/cubit.h"
+
+#include "core/utils/logger/app_logger.h"
+
+namespace {
+CubitObserver* g_observer = nullptr;
+}
+
+CubitObserver* CubitObserver::current() { return g_observer; }
+void CubitObserver::setCurrent(CubitObserver* observer) { g_observer = observer; }
+
+void LoggingCubitObserver::onCreate(const QString& typeName) {
+    m_logger.log(QStringLiteral("bloc-create"), typeName + QStringLiteral(" created"));
+}
+
+void LoggingCubitObserver::onClose(const QString& typeName) {
+    m_logger.log(QStringLiteral("bloc-close"), typeName + QStringLiteral(" closed"));
+}
+
+void LoggingCubitObserver::onError(const QString& typeName, const QString& error,
+                                   const QString& stackTrace) {
+    m_logger.error(typeName + QStringLiteral(" error: ") + error, stackTrace);
+}
+
+CubitBase::CubitBase(QString typeName, QObject* parent)
+    : QObject(parent), m_typeName(std::move(typeName)) {
+    if (auto* observer = CubitObserver::current()) observer->onCreate(m_typeName);
+}
+
+CubitBase::~CubitBase() = default;
+
+void CubitBase::close() {
+    if (m_closed) return;
+    m_closed = true;
+    onClose();
+    if (auto* observer = CubitObserver::current()) observer->onClose(m_typeName);
+    Q_EMIT closedChanged();
+}
+
+void CubitBase::addError(const QString& error, const QString& stackTrace) {
+    if (auto* observer = CubitObserver::current()) observer->onError(m_typeName, error, stackTrace);
+}

@@ -1,0 +1,91 @@
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "core/utils/logger/app_logger.h"
+#include "manual_clock.h"
+
+namespace {
+
+TEST(MyColoredLoggerFormatterTest, TimeWithTenthsTwoBlanksMessageThenAnEmptyLine) {
+    const QDateTime time(QDate(2026, 3, 4), QTime(9, 5, 7, 891));
+    EXPECT_EQ(MyColoredLoggerFormatter::format(time, "hello"), "09:05:07.8  hello\n\n");
+    EXPECT_EQ(MyColoredLoggerFormatter::format(time, "first\nsecond"), "09:05:07.8  first\nsecond\n\n");
+    EXPECT_EQ(MyColoredLoggerFormatter::format(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59, 45)), "x"),
+              "23:59:59.0  x\n\n");
+}
+
+TEST(AppLoggerTest, HistoryKeepsTheLastEntriesUpToItsCap) {
+    AppLogger logger(AppLogger::Settings{.useConsole = false, .maxHistoryItems = 1000});
+    for (int i = 0; i < 1005; ++i) logger.debug(QString("line %1").arg(i));
+    const auto history = logger.history();
+    ASSERT_EQ(history.size(), 1000);
+    EXPECT_EQ(history.first().message, "line 5");
+    EXPECT_EQ(history.last().message, "line 1004");
+    EXPECT_EQ(history.last().kind, "debug");
+}
+
+TEST(AppLoggerTest, ConsoleGetsFormattedLinesWithTheClockTime) {
+    ScopedManualClock time;
+    time.clock.setNow(QDateTime(QDate(2026, 5, 6), QTime(10, 11, 12, 340)));
+    AppLogger logger;
+    QStringList console;
+    logger.setConsoleSink([&](const QString& line) { console << line; });
+    logger.info("two\nlines");
+    ASSERT_EQ(console.size(), 1);
+    EXPECT_EQ(console.first(), "10:11:12.3  two\nlines\n\n");
+    EXPECT_EQ(logger.history().first().time, time.clock.now());
+}
+
+TEST(AppLoggerTest, DisabledLoggerKeepsNothing) {
+    AppLogger logger(AppLogger::Settings{.enabled = false});
+    logger.error("nothing");
+    EXPECT_TRUE(logger.history().isEmpty());
+}
+
+struct MaskCase {
+    const char* name;
+    const char* text;
+    const char* planted;  // must be gone
+    const char* kept;     // must stay
+};
+
+class SecretMaskingTest : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(SecretMaskingTest, PlantedValuesNeverReachTheHistoryOrConsole) {
+    const MaskCase& c = GetParam();
+    AppLogger logger;
+    QString console;
+    logger.setConsoleSink([&](const QString& line) { console += line; });
+    logger.addSecret("registered-device-id_9f8e7d");
+    logger.error(c.text, QString("at frame with %1").arg(c.text));
+    const LogEntry entry = logger.history().first();
+    EXPECT_FALSE(entry.message.contains(c.planted)) << entry.message.toStdString();
+    EXPECT_FALSE(entry.stackTrace.contains(c.planted));
+    EXPECT_FALSE(console.contains(c.planted));
+    EXPECT_TRUE(entry.message.contains(c.kept)) << entry.message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SecretMaskingTest,
+    ::testing::Values(
+        MaskCase{"JsonToken", R"(reply {"access_token": "tok-AAA111", "status": "ok"})", "tok-AAA111", "status"},
+        MaskCase{"JsonCodeNumber", R"({"email":"a@b.c","code":123456})", "123456", "a@b.c"},
+        MaskCase{"JsonUserIdAnyCase", R"({"User_Id":"u-7777-x"})", "u-7777-x", "User_Id"},
+        MaskCase{"JsonEscapedQuote", R"({"secret":"ab\"cd-zzz","n":1})", "cd-zzz", "\"n\":1"},
+        MaskCase{"QueryCode", "GET https://x.example/auth?code=4/0AbCdEf&state=1", "4/0AbCdEf", "state=1"},
+        MaskCase{"QueryDeviceId", "url ?device_id=abc123def&lang=en", "abc123def", "lang=en"},
+        MaskCase{"BearerHeader", "Authorization: Bearer eyJhbGciOi.payload.sig", "eyJhbGciOi", "Authorization"},
+        MaskCase{"RegisteredSecretInAPath", "GET /credentials/registered-device-id_9f8e7d/de-fra",
+                 "registered-device-id_9f8e7d", "/credentials/"},
+        MaskCase{"PubsubToken", R"({"pubsub_token":"ps-secret-1"})", "ps-secret-1", "pubsub_token"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SecretMaskerTest, ShortValuesAreNotRegisteredAndLongerSecretsWinOverShorterOnes) {
+    SecretMasker masker;
+    masker.addSecret("abc");
+    masker.addSecret("hash1234");
+    masker.addSecret("hash1234_keyed5678");
+    EXPECT_EQ(masker.mask("abc hash1234_keyed5678 hash1234"), "abc *** ***");
+}
+
+}  // namespace

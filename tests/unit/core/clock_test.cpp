@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <vector>
+
+#include "core/utils/async/detached.h"
+#include "core/utils/logger/app_logger.h"
+#include "manual_clock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QCoro::Task<> waitAndRecord(std::vector<int>& log, int id, std::chrono::milliseconds delay) {
+    co_await Clock::instance().delay(delay);
+    log.push_back(id);
+}
+
+TEST(ManualClockTest, DelaysResumeInDueOrderOnlyWhenTimeAdvances) {
+    ScopedManualClock time;
+    const QDateTime start = time.clock.now();
+    std::vector<int> log;
+    runDetached(waitAndRecord(log, 4, 4000ms), "test");
+    runDetached(waitAndRecord(log, 0, 0ms), "test");
+    runDetached(waitAndRecord(log, 2, 2000ms), "test");
+    EXPECT_TRUE(log.empty());
+    time.clock.advance(0ms);
+    EXPECT_EQ(log, std::vector<int>{0});
+    time.clock.advance(1999ms);
+    EXPECT_EQ(log, std::vector<int>{0});
+    time.clock.advance(1ms);
+    EXPECT_EQ(log, (std::vector<int>{0, 2}));
+    time.clock.advance(10s);
+    EXPECT_EQ(log, (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(start.msecsTo(time.clock.now()), 12000);
+}
+
+TEST(ManualClockTest, RepeatingTimersFireEveryPeriodUntilCancelled) {
+    ManualClock clock;
+    int fired = 0;
+    auto timer = clock.startTimer(1s, true, [&] { ++fired; });
+    clock.advance(3500ms);
+    EXPECT_EQ(fired, 3);
+    timer->cancel();
+    clock.advance(5s);
+    EXPECT_EQ(fired, 3);
+    EXPECT_FALSE(timer->isActive());
+
+    // Dropping the handle cancels too.
+    clock.startTimer(1s, false, [&] { fired += 100; });
+    clock.advance(2s);
+    EXPECT_EQ(fired, 3);
+}
+
+TEST(SystemClockTest, DelayWaitsOnTheEventLoop) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCoro::waitFor(Clock::instance().delay(30ms));
+    EXPECT_GE(elapsed.elapsed(), 25);
+}
+
+TEST(RunDetachedTest, AnEscapedFailureIsLoggedWithItsContext) {
+    AppLogger logger(AppLogger::Settings{.useConsole = false});
+    AppLogger::setCurrent(&logger);
+    QString reported;
+    runDetached([]() -> QCoro::Task<> {
+        throw std::runtime_error("went wrong");
+        co_return;
+    }(), "v2ray_cubit connect", [&](const QString& error) { reported = error; });
+    AppLogger::setCurrent(nullptr);
+    EXPECT_EQ(reported, "went wrong");
+    ASSERT_FALSE(logger.history().isEmpty());
+    EXPECT_EQ(logger.history().last().message, "v2ray_cubit connect error: went wrong");
+}
+
+}  // namespace

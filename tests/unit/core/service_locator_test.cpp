@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/config/di/service_locator.h"
+
+namespace {
+
+std::vector<std::string> g_built;
+
+struct Storage {
+    Storage() { g_built.push_back("Storage"); }
+};
+struct Api {
+    Api() { g_built.push_back("Api"); }
+};
+struct Repository {
+    Repository(Api& a, Storage& s) : api(a), storage(s) { g_built.push_back("Repository"); }
+    Api& api;
+    Storage& storage;
+};
+struct Holder {
+    explicit Holder(Repository& r) : repository(r) { g_built.push_back("Holder"); }
+    Repository& repository;
+};
+struct Eager {
+    Eager() { g_built.push_back("Eager"); }
+};
+struct Clipboard {};
+struct Unregistered {};
+struct SelfNeeding;
+struct SelfNeeding {};
+
+class ServiceLocatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_built.clear();
+        locator.registerSingleton(std::make_unique<Eager>());
+        locator.registerLazySingleton<Holder>([this] { return std::make_unique<Holder>(locator.get<Repository>()); });
+        locator.registerLazySingleton<Repository>([this] { return locator.make<Repository, Api, Storage>(); });
+        locator.registerLazySingleton<Api>([] { return std::make_unique<Api>(); });
+        locator.registerLazySingleton<Storage>([] { return std::make_unique<Storage>(); });
+        locator.registerFactory<Clipboard>([] { return std::make_unique<Clipboard>(); });
+    }
+    ServiceLocator locator;
+};
+
+TEST_F(ServiceLocatorTest, EagerIsBuiltAtRegistrationLazyOnFirstUseDepthFirst) {
+    EXPECT_EQ(g_built, std::vector<std::string>{"Eager"});
+    Holder& holder = locator.get<Holder>();
+    EXPECT_EQ(g_built, (std::vector<std::string>{"Eager", "Api", "Storage", "Repository", "Holder"}));
+    EXPECT_EQ(&holder.repository, &locator.get<Repository>());
+    EXPECT_EQ(&holder.repository.api, &locator.get<Api>());
+}
+
+TEST_F(ServiceLocatorTest, LazySingletonsAreBuiltOnceFactoriesEveryTime) {
+    EXPECT_EQ(&locator.get<Storage>(), &locator.get<Storage>());
+    EXPECT_EQ(std::count(g_built.begin(), g_built.end(), "Storage"), 1);
+    EXPECT_NE(&locator.get<Clipboard>(), &locator.get<Clipboard>());
+}
+
+TEST_F(ServiceLocatorTest, ResolvingAnUnregisteredTypeIsAnError) {
+    EXPECT_THROW(locator.get<Unregistered>(), LocatorError);
+    EXPECT_THROW(locator.registerLazySingleton<Api>([] { return std::make_unique<Api>(); }), LocatorError);
+}
+
+TEST_F(ServiceLocatorTest, ABuilderThatNeedsItselfFailsInsteadOfRecursing) {
+    locator.registerLazySingleton<SelfNeeding>([this] {
+        locator.get<SelfNeeding>();
+        return std::make_unique<SelfNeeding>();
+    });
+    EXPECT_THROW(locator.get<SelfNeeding>(), LocatorError);
+}
+
+TEST_F(ServiceLocatorTest, UnownedSingletonIsHandedOutButNotReleased) {
+    static int external = 5;
+    locator.registerLazySingletonUnowned<int>([]() -> int& { return external; });
+    EXPECT_EQ(&locator.get<int>(), &external);
+    locator.reset();
+    EXPECT_EQ(external, 5);
+    EXPECT_FALSE(locator.isRegistered<int>());
+}
+
+}  // namespace

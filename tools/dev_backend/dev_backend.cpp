@@ -1,0 +1,355 @@
+#include "dev_backend.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QMetaEnum>
+#include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
+#include <QtHttpServer/QHttpServerRequest>
+#include <QtHttpServer/QHttpServerResponder>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace devbackend {
+
+namespace {
+
+const QString kControlPrefix = QStringLiteral("/__control/");
+const QString kReporterStorePattern = QStringLiteral("/api/{project}/store/");
+
+QString methodName(QHttpServerRequest::Method method) {
+    const char* key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
+    return key ? QString::fromLatin1(key).toUpper() : QStringLiteral("UNKNOWN");
+}
+
+bool methodMatches(const QString& wanted, const QString& actual) {
+    return wanted == u"*" || wanted.compare(actual, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray randomHex(int bytes) {
+    QByteArray raw(bytes, Qt::Uninitialized);
+    for (char& c : raw) c = char(QRandomGenerator::global()->bounded(256));
+    return raw.toHex();
+}
+
+QJsonObject requestToJson(const Request& request) {
+    QJsonObject headers;
+    for (const auto& [name, value] : request.headers)
+        headers.insert(QString::fromLatin1(name).toLower(), QString::fromUtf8(value));
+    return {
+        {QStringLiteral("method"), request.method},
+        {QStringLiteral("path"), request.path},
+        {QStringLiteral("query"), request.query.toString(QUrl::FullyEncoded)},
+        {QStringLiteral("headers"), headers},
+        {QStringLiteral("body"), QString::fromUtf8(request.body)},
+        {QStringLiteral("port"), int(request.port)},
+    };
+}
+
+Reply controlError(const QString& message) {
+    return Reply::json(QJsonObject{{QStringLiteral("error"), message}}, 400);
+}
+
+}  // namespace
+
+// ---- Request / Reply ----
+
+QByteArray Request::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+QJsonObject Request::jsonBody() const {
+    return QJsonDocument::fromJson(body).object();
+}
+
+Reply Reply::json(const QJsonObject& object, int status) {
+    return {status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
+}
+
+Reply Reply::json(const QJsonArray& array, int status) {
+    return {status, "application/json", QJsonDocument(array).toJson(QJsonDocument::Compact), {}};
+}
+
+Reply Reply::text(const QByteArray& body, int status, const QByteArray& contentType) {
+    return {status, contentType, body, {}};
+}
+
+// ---- internals ----
+
+struct DevBackend::Pattern {
+    QString source;
+    QRegularExpression regex;
+    QStringList names;
+
+    explicit Pattern(const QString& pattern) : source(pattern) {
+        static const QRegularExpression placeholder(
+            QStringLiteral("\\{([A-Za-z_][A-Za-z0-9_]*)\\}"));
+        QString expr = QStringLiteral("^");
+        qsizetype last = 0;
+        for (auto it = placeholder.globalMatch(pattern); it.hasNext();) {
+            const auto match = it.next();
+            expr += QRegularExpression::escape(pattern.mid(last, match.capturedStart() - last));
+            expr += QStringLiteral("([^/]+)");
+            names << match.captured(1);
+            last = match.capturedEnd();
+        }
+        expr += QRegularExpression::escape(pattern.mid(last)) + QStringLiteral("$");
+        regex.setPattern(expr);
+    }
+
+    bool matches(const QString& path, QMap<QString, QString>* params = nullptr) const {
+        const auto match = regex.match(path);
+        if (!match.hasMatch()) return false;
+        if (params)
+            for (int i = 0; i < names.size(); ++i) params->insert(names[i], match.captured(i + 1));
+        return true;
+    }
+};
+
+struct DevBackend::Route {
+    QString method;
+    Pattern pattern;
+    RouteHandler handler;
+};
+
+struct DevBackend::CannedReply {
+    QString method;
+    Pattern pattern;
+    Reply reply;
+};
+
+struct DevBackend::PathSetting {
+    Pattern pattern;
+    int value = 0;
+};
+
+// A request waiting for its answer. The socket may go away meanwhile (client gave up), so it
+// is watched; the responder never touches the socket on destruction.
+struct DevBackend::Pending {
+    Request request;
+    std::optional<QHttpServerResponder> responder;
+    QPointer<QTcpSocket> socket;
+};
+
+// ---- DevBackend ----
+
+DevBackend::DevBackend(QObject* parent) : QAbstractHttpServer(parent) {
+    addDefaultRoutes();
+}
+
+DevBackend::~DevBackend() = default;
+
+quint16 DevBackend::listen(quint16 port) {
+    auto* server = new QTcpServer(this);
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        delete server;
+        return 0;
+    }
+    bind(server);
+    return server->serverPort();
+}
+
+QList<quint16> DevBackend::ports() const {
+    QList<quint16> result;
+    for (const QTcpServer* server : servers()) result << server->serverPort();
+    return result;
+}
+
+QString DevBackend::baseUrl(quint16 port) const {
+    if (port == 0) {
+        const auto all = ports();
+        port = all.isEmpty() ? 0 : all.first();
+    }
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+void DevBackend::addRoute(const QString& method, const QString& pathPattern, RouteHandler handler) {
+    m_routes.push_back({method, Pattern(pathPattern), std::move(handler)});
+}
+
+void DevBackend::setReply(const QString& method, const QString& pathPattern, const Reply& reply) {
+    std::erase_if(m_replies, [&](const CannedReply& c) {
+        return c.method == method && c.pattern.source == pathPattern;
+    });
+    m_replies.push_back({method, Pattern(pathPattern), reply});
+}
+
+void DevBackend::setDelay(const QString& pathPattern, int delayMs) {
+    std::erase_if(m_delays, [&](const PathSetting& s) { return s.pattern.source == pathPattern; });
+    if (delayMs > 0) m_delays.push_back({Pattern(pathPattern), delayMs});
+}
+
+void DevBackend::setStall(const QString& pathPattern, bool stall) {
+    std::erase_if(m_stalls, [&](const PathSetting& s) { return s.pattern.source == pathPattern; });
+    if (stall)
+        m_stalls.push_back({Pattern(pathPattern), 1});
+    else
+        releaseStalled();
+}
+
+void DevBackend::reset() {
+    m_replies.clear();
+    m_delays.clear();
+    m_stalls.clear();
+    m_requests.clear();
+    releaseStalled();
+}
+
+QList<Request> DevBackend::requests(const QString& method, const QString& path) const {
+    QList<Request> result;
+    for (const Request& r : m_requests)
+        if (methodMatches(method, r.method) && r.path == path) result << r;
+    return result;
+}
+
+QList<QJsonObject> DevBackend::reportedEvents() const {
+    const Pattern store(kReporterStorePattern);
+    QList<QJsonObject> result;
+    for (const Request& r : m_requests)
+        if (r.method == u"POST" && store.matches(r.path)) result << r.jsonBody();
+    return result;
+}
+
+void DevBackend::addDefaultRoutes() {
+    addRoute(QStringLiteral("GET"), QStringLiteral("/healthcheck"), [](const Request&) {
+        return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+    });
+    // The error reporter's store endpoint; the body is kept in the request log.
+    addRoute(QStringLiteral("POST"), kReporterStorePattern, [](const Request&) {
+        return Reply::json(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(randomHex(16))}});
+    });
+}
+
+bool DevBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    auto pending = std::make_shared<Pending>();
+    Request& r = pending->request;
+    r.method = methodName(request.method());
+    r.path = request.url().path();
+    r.query = request.query();
+    r.headers = request.headers();
+    r.body = request.body();
+    r.port = socket->localPort();
+    pending->responder.emplace(makeResponder(request, socket));
+    pending->socket = socket;
+
+    if (r.path.startsWith(kControlPrefix)) {
+        send(pending, handleControl(r));
+        return true;
+    }
+
+    m_requests << r;
+    Q_EMIT requestReceived(r.method, r.path);
+    dispatch(std::move(pending));
+    return true;
+}
+
+void DevBackend::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // handleRequest() takes every request; this only satisfies the interface.
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+void DevBackend::dispatch(std::shared_ptr<Pending> pending) {
+    const QString& path = pending->request.path;
+    for (const PathSetting& stall : m_stalls) {
+        if (stall.pattern.matches(path)) {
+            m_stalled << pending;
+            return;
+        }
+    }
+    for (const PathSetting& delay : m_delays) {
+        if (delay.pattern.matches(path)) {
+            QTimer::singleShot(delay.value, this, [this, pending] { answer(pending); });
+            return;
+        }
+    }
+    answer(pending);
+}
+
+void DevBackend::answer(const std::shared_ptr<Pending>& pending) {
+    send(pending, replyFor(pending->request));
+}
+
+Reply DevBackend::replyFor(Request& request) const {
+    for (auto it = m_replies.rbegin(); it != m_replies.rend(); ++it)
+        if (methodMatches(it->method, request.method) && it->pattern.matches(request.path))
+            return it->reply;
+    for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
+        QMap<QString, QString> params;
+        if (methodMatches(it->method, request.method) &&
+            it->pattern.matches(request.path, &params)) {
+            request.params = params;
+            return it->handler(request);
+        }
+    }
+    return Reply::json(QJsonObject{{QStringLiteral("detail"), QStringLiteral("Not Found")}}, 404);
+}
+
+void DevBackend::releaseStalled() {
+    const auto stalled = std::exchange(m_stalled, {});
+    for (const auto& pending : stalled) dispatch(pending);
+}
+
+Reply DevBackend::handleControl(const Request& request) {
+    const QString command = request.path.mid(kControlPrefix.size());
+    const QJsonObject body = request.jsonBody();
+    const QString path = body.value(u"path").toString();
+
+    if (command == u"requests" && request.method == u"GET") {
+        QJsonArray list;
+        for (const Request& r : m_requests) list.append(requestToJson(r));
+        return Reply::json(list);
+    }
+    if (request.method != u"POST") return controlError(QStringLiteral("unknown control call"));
+
+    if (command == u"reset") {
+        reset();
+    } else if (command == u"reply") {
+        if (path.isEmpty()) return controlError(QStringLiteral("path is required"));
+        Reply reply;
+        reply.status = body.value(u"status").toInt(200);
+        reply.contentType =
+            body.value(u"contentType").toString(QStringLiteral("application/json")).toUtf8();
+        const QJsonValue content = body.value(u"body");
+        if (content.isObject())
+            reply.body = QJsonDocument(content.toObject()).toJson(QJsonDocument::Compact);
+        else if (content.isArray())
+            reply.body = QJsonDocument(content.toArray()).toJson(QJsonDocument::Compact);
+        else
+            reply.body = content.toString().toUtf8();
+        setReply(body.value(u"method").toString(QStringLiteral("*")), path, reply);
+    } else if (command == u"delay") {
+        if (path.isEmpty()) return controlError(QStringLiteral("path is required"));
+        setDelay(path, body.value(u"ms").toInt());
+    } else if (command == u"stall") {
+        if (path.isEmpty()) return controlError(QStringLiteral("path is required"));
+        setStall(path, body.value(u"stall").toBool(true));
+    } else {
+        return controlError(QStringLiteral("unknown control call"));
+    }
+    return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+}
+
+void DevBackend::send(const std::shared_ptr<Pending>& pending, const Reply& reply) {
+    if (m_logEnabled) {
+        std::printf("%s %s -> %d\n", qPrintable(pending->request.method),
+                    qPrintable(pending->request.path), reply.status);
+        std::fflush(stdout);
+    }
+    if (!pending->socket || !pending->socket->isOpen() || !pending->responder) return;
+
+    QHttpServerResponder& responder = *pending->responder;
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+    if (!reply.contentType.isEmpty()) responder.writeHeader("Content-Type", reply.contentType);
+    for (const auto& [name, value] : reply.headers) responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    responder.writeBody(reply.body);
+    pending->responder.reset();
+}
+
+}  // namespace devbackend

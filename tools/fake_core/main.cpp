@@ -1,0 +1,165 @@
+// A stand-in for the tunnel core. It accepts only `xray run -c FILE --disable-color`, checks
+// that FILE is a JSON object, writes the log file the config names and stays up until killed.
+// A "fake_core" object in the config, or the XRAY_FAKE_* environment variables (which win),
+// script it to print lines, write log lines or exit.
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QStringList>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int kUsageExit = 2;
+constexpr int kFatalExit = 1;
+constexpr int kSplitPauseMs = 100;
+
+struct Script {
+    std::optional<int> exitCode;
+    std::optional<int> exitAfterMs;
+    QStringList stderrLines;
+    QStringList stdoutLines;
+    QStringList logLines;
+    bool splitWrites = false;
+};
+
+void writeOut(FILE* stream, const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+[[noreturn]] void fatal(const QString& message) {
+    writeOut(stderr, "FATAL[0000] Failed to start: " + message.toUtf8() + '\n');
+    std::exit(kFatalExit);
+}
+
+void recordArguments(const QStringList& args) {
+    const QString path = qEnvironmentVariable("XRAY_FAKE_ARGS_FILE");
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    for (const QString& arg : args) file.write(arg.toUtf8() + '\n');
+}
+
+QStringList stringList(const QJsonValue& value) {
+    QStringList lines;
+    for (const QJsonValue& line : value.toArray()) lines << line.toString();
+    return lines;
+}
+
+std::optional<int> envInt(const char* name) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+Script readScript(const QJsonObject& config) {
+    const QJsonObject fake = config.value(u"fake_core").toObject();
+    Script script;
+    if (fake.contains(u"exit_code")) script.exitCode = fake.value(u"exit_code").toInt();
+    if (fake.contains(u"exit_after_ms")) script.exitAfterMs = fake.value(u"exit_after_ms").toInt();
+    script.stderrLines = stringList(fake.value(u"stderr_lines"));
+    script.stdoutLines = stringList(fake.value(u"stdout_lines"));
+    script.logLines = stringList(fake.value(u"log_lines"));
+    script.splitWrites = fake.value(u"split_writes").toBool();
+
+    if (auto code = envInt("XRAY_FAKE_EXIT_CODE")) script.exitCode = code;
+    if (auto delay = envInt("XRAY_FAKE_EXIT_AFTER_MS")) script.exitAfterMs = delay;
+    if (qEnvironmentVariableIsSet("XRAY_FAKE_STDERR"))
+        script.stderrLines =
+            qEnvironmentVariable("XRAY_FAKE_STDERR").split(u'\n', Qt::SkipEmptyParts);
+    if (qEnvironmentVariableIsSet("XRAY_FAKE_STDOUT"))
+        script.stdoutLines =
+            qEnvironmentVariable("XRAY_FAKE_STDOUT").split(u'\n', Qt::SkipEmptyParts);
+    if (qEnvironmentVariableIsSet("XRAY_FAKE_SPLIT_WRITES"))
+        script.splitWrites = qEnvironmentVariableIntValue("XRAY_FAKE_SPLIT_WRITES") != 0;
+    return script;
+}
+
+// Split writes let a reader check that it reassembles a line that arrives in two pieces.
+void writeLines(FILE* stream, const QStringList& lines, bool split) {
+    for (const QString& line : lines) {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        if (split && bytes.size() > 1) {
+            const qsizetype half = bytes.size() / 2;
+            writeOut(stream, bytes.left(half));
+            QThread::msleep(kSplitPauseMs);
+            writeOut(stream, bytes.mid(half));
+        } else {
+            writeOut(stream, bytes);
+        }
+    }
+}
+
+QJsonObject loadConfig(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fatal(QStringLiteral("invalid config: open %1: %2").arg(path, file.errorString()));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        fatal(QStringLiteral("invalid config: %1 at offset %2")
+                  .arg(error.errorString())
+                  .arg(error.offset));
+    if (!doc.isObject()) fatal(QStringLiteral("invalid config: not a JSON object"));
+    return doc.object();
+}
+
+void writeLog(const QJsonObject& config, const QString& configPath, const QStringList& lines) {
+    const QString path = config.value(u"log").toObject().value(u"output").toString();
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        fatal(QStringLiteral("open log file %1: %2").arg(path, file.errorString()));
+    const QString stamp = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss");
+    file.write(QStringLiteral("%1 INFO xray started, pid %2, config %3\n")
+                   .arg(stamp)
+                   .arg(QCoreApplication::applicationPid())
+                   .arg(configPath)
+                   .toUtf8());
+    for (const QString& line : lines) file.write(line.toUtf8() + '\n');
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    recordArguments(args);
+
+    QString configPath;
+    bool disableColor = false;
+    bool usageOk = !args.isEmpty() && args.first() == u"run";
+    for (qsizetype i = 1; usageOk && i < args.size(); ++i) {
+        if (args[i] == u"-c" && i + 1 < args.size() && configPath.isEmpty())
+            configPath = args[++i];
+        else if (args[i] == u"--disable-color" && !disableColor)
+            disableColor = true;
+        else
+            usageOk = false;
+    }
+    if (!usageOk || configPath.isEmpty() || !disableColor) {
+        writeOut(stderr, "usage: xray run -c FILE --disable-color\n");
+        return kUsageExit;
+    }
+
+    const QJsonObject config = loadConfig(configPath);
+    const Script script = readScript(config);
+    writeLog(config, configPath, script.logLines);
+    writeLines(stdout, script.stdoutLines, false);
+    writeLines(stderr, script.stderrLines, script.splitWrites);
+
+    if (script.exitCode || script.exitAfterMs) {
+        const int code = script.exitCode.value_or(0);
+        const int delay = script.exitAfterMs.value_or(0);
+        QTimer::singleShot(delay, &app, [code] { QCoreApplication::exit(code); });
+    }
+    return app.exec();
+}
