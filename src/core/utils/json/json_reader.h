@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Strict reading of a decoded JSON object, shared by every model: a required key that is
+// missing, null or of another type throws a TypeError naming the model and the key; an optional
+// key that is missing or null gives its default (a present value of another type still fails).
+//
+//   JsonReader json(object, "ServerModel");
+//   name = json.requireString("name");
+//   speed = json.optionalInt("speed", 0);
+class JsonReader {
+public:
+    JsonReader(const QJsonObject& object, const char* model) : m_object(object), m_model(model) {}
+
+    static JsonReader fromValue(const QJsonValue& value, const char* model);  // value must be an object
+
+    bool has(const QString& key) const;  // present and not null
+
+    QString requireString(const QString& key) const;
+    qint64 requireInt(const QString& key) const;  // a whole number; 5.0 counts, 5.5 does not
+    double requireDouble(const QString& key) const;  // any number
+    bool requireBool(const QString& key) const;
+    QJsonObject requireObject(const QString& key) const;
+    QJsonArray requireArray(const QString& key) const;
+    QStringList requireStringList(const QString& key) const;
+    QMap<QString, QString> requireStringMap(const QString& key) const;
+
+    QString optionalString(const QString& key, const QString& fallback = {}) const;
+    qint64 optionalInt(const QString& key, qint64 fallback = 0) const;
+    double optionalDouble(const QString& key, double fallback = 0) const;
+    bool optionalBool(const QString& key, bool fallback = false) const;
+    std::optional<QString> maybeString(const QString& key) const;
+    std::optional<qint64> maybeInt(const QString& key) const;
+    std::optional<double> maybeDouble(const QString& key) const;
+    std::optional<bool> maybeBool(const QString& key) const;
+    std::optional<QJsonObject> maybeObject(const QString& key) const;
+    std::optional<QJsonArray> maybeArray(const QString& key) const;
+
+    const QJsonObject& object() const { return m_object; }
+
+    [[noreturn]] void fail(const QString& key, const QString& expected) const;
+
+private:
+    QJsonValue present(const QString& key, const QString& expected) const;  // throws when absent
+    QJsonObject m_object;
+    const char* m_model;
+};
