@@ -1,0 +1,76 @@
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+QProcessEnvironment hostEnvironment(const QString& instanceKey) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("RUVADID_INSTANCE_KEY", instanceKey);
+    return env;
+}
+
+bool waitForLine(QProcess& process, const QByteArray& needle, QByteArray& seen, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        process.waitForReadyRead(100);
+        seen += process.readAllStandardOutput();
+        if (seen.contains(needle)) return true;
+        if (process.state() == QProcess::NotRunning) return seen.contains(needle);
+    }
+    return false;
+}
+
+QString uniqueKey() { return "ruvadid-test-" + QUuid::createUuid().toString(QUuid::Id128); }
+
+TEST(HostProcessTest, ExitsWithZeroWhenTheProgramEndsItsLoop) {
+    QProcess host;
+    host.setProcessEnvironment([] {
+        auto env = hostEnvironment(uniqueKey());
+        env.insert("RUVADID_QUIT_AFTER_FIRST_FRAME", "1");
+        return env;
+    }());
+    host.start(RUVADID_PATH, {"a b", "c"});
+    ASSERT_TRUE(host.waitForFinished(20000));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    EXPECT_TRUE(host.readAllStandardOutput().contains("host: first frame after"));
+}
+
+TEST(HostProcessTest, ASecondStartRaisesTheFirstAndExitsWithZero) {
+    const QString key = uniqueKey();
+    QProcess first;
+    first.setProcessEnvironment(hostEnvironment(key));
+    first.start(RUVADID_PATH, {});
+    QByteArray firstOutput;
+    ASSERT_TRUE(waitForLine(first, "host: first frame", firstOutput, 20000)) << firstOutput.toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(hostEnvironment(key));
+    second.start(RUVADID_PATH, {"vovezaz://lost/link/suoj4s3a/CODE"});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().contains("another instance is running"));
+
+    EXPECT_TRUE(waitForLine(first, "raised by another instance (visible=1)", firstOutput, 10000))
+        << firstOutput.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(5000);
+
+    // With the first gone, a new start is a first instance again.
+    QProcess third;
+    auto env = hostEnvironment(key);
+    env.insert("RUVADID_QUIT_AFTER_FIRST_FRAME", "1");
+    third.setProcessEnvironment(env);
+    third.start(RUVADID_PATH, {});
+    ASSERT_TRUE(third.waitForFinished(20000));
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_TRUE(third.readAllStandardOutput().contains("first frame"));
+}
+
+}  // namespace
