@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -38,6 +39,7 @@ bool EngineHostWindow::CreateTopLevel(const std::string& title, QPoint origin, Q
     m_view->setGeometry(QRect(origin, size));
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->setColor(QColor(0x17, 0x18, 0x1c));
+    m_view->setIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));
     if (WindowFrameKit::customFrame()) m_view->setFlags(m_view->flags() | Qt::FramelessWindowHint);
 #ifdef _WIN32
     ApplySystemTheme(reinterpret_cast<void*>(m_view->winId()));
