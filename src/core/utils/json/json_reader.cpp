@@ -1,5 +1,6 @@
 #include "core/utils/json/json_reader.h"
 
+#include <QLocale>
 #include <cmath>
 
 #include "core/utils/errors.h"
@@ -100,6 +101,66 @@ QMap<QString, QString> JsonReader::requireStringMap(const QString& key) const {
         map.insert(it.key(), it.value().toString());
     }
     return map;
+}
+
+QStringList JsonReader::requireTextList(const QString& key) const {
+    QStringList list;
+    for (const QJsonValue& item : requireArray(key)) list << textOf(item);
+    return list;
+}
+
+namespace {
+std::optional<QByteArray> decodeBase64(const QString& text) {
+    // A character outside Latin-1 becomes "?", which is no Base64 character either.
+    auto result = QByteArray::fromBase64Encoding(
+        text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result) return std::nullopt;
+    return *result;
+}
+}  // namespace
+
+QByteArray JsonReader::requireBase64(const QString& key) const {
+    const auto bytes = decodeBase64(requireString(key));
+    if (!bytes) fail(key, QStringLiteral("a Base64 text"));
+    return *bytes;
+}
+
+QByteArray JsonReader::requireDataUrlBase64(const QString& key) const {
+    const QString text = requireString(key);
+    const auto bytes = decodeBase64(text.mid(text.lastIndexOf(QLatin1Char(',')) + 1));
+    if (!bytes) fail(key, QStringLiteral("a Base64 text"));
+    return *bytes;
+}
+
+std::optional<QMap<QString, QString>> JsonReader::maybeStringMap(const QString& key) const {
+    if (!has(key)) return std::nullopt;
+    return requireStringMap(key);
+}
+
+QString JsonReader::textOf(const QJsonValue& value) {
+    switch (value.type()) {
+        case QJsonValue::Undefined:
+        case QJsonValue::Null: return QStringLiteral("null");
+        case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QJsonValue::String: return value.toString();
+        case QJsonValue::Double: {
+            if (isWhole(value)) return QString::number(static_cast<qint64>(value.toDouble()));
+            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        }
+        case QJsonValue::Array: {
+            QStringList parts;
+            for (const QJsonValue& item : value.toArray()) parts << textOf(item);
+            return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+        }
+        case QJsonValue::Object: {
+            QStringList parts;
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it)
+                parts << it.key() + QStringLiteral(": ") + textOf(it.value());
+            return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+        }
+    }
+    return QStringLiteral("null");
 }
 
 std::optional<QString> JsonReader::maybeString(const QString& key) const {

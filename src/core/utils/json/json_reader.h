@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -31,6 +32,12 @@ public:
     QJsonArray requireArray(const QString& key) const;
     QStringList requireStringList(const QString& key) const;
     QMap<QString, QString> requireStringMap(const QString& key) const;
+    // A list whose elements are taken in their text form (numbers as digits, see textOf).
+    QStringList requireTextList(const QString& key) const;
+    // A text in standard Base64, decoded; malformed Base64 fails like a mistyped value.
+    QByteArray requireBase64(const QString& key) const;
+    // The same for a data URL: only the part after the text's last "," is decoded.
+    QByteArray requireDataUrlBase64(const QString& key) const;
 
     QString optionalString(const QString& key, const QString& fallback = {}) const;
     qint64 optionalInt(const QString& key, qint64 fallback = 0) const;
@@ -42,6 +49,11 @@ public:
     std::optional<bool> maybeBool(const QString& key) const;
     std::optional<QJsonObject> maybeObject(const QString& key) const;
     std::optional<QJsonArray> maybeArray(const QString& key) const;
+    std::optional<QMap<QString, QString>> maybeStringMap(const QString& key) const;
+
+    // The text form of any decoded value: a text as it is, a whole number without a fraction,
+    // true/false, and "null" for a missing or null value; lists and maps as "[a, b]" / "{k: v}".
+    static QString textOf(const QJsonValue& value);
 
     const QJsonObject& object() const { return m_object; }
 

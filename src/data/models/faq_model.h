@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+// One entry of the backend's FAQ list.
+struct FAQModel {
+    Q_GADGET
+    Q_PROPERTY(QString question MEMBER question)
+    Q_PROPERTY(QString answer MEMBER answer)
+
+public:
+    QString question;
+    QString answer;
+
+    // Throws TypeError when either text is missing, null or mistyped.
+    static FAQModel fromJson(const QJsonObject& json);
+
+    QString toString() const;
+
+    bool operator==(const FAQModel&) const = default;
+};
