@@ -1,5 +1,8 @@
 #include "ifacemon_plugin.h"
 
+#include <string>
+
+#include "adapters.h"
 #include "engine/method_channel.h"
 
 namespace ifacemon {
@@ -20,10 +23,24 @@ IfacemonPlugin::IfacemonPlugin() = default;
 
 IfacemonPlugin::~IfacemonPlugin() = default;
 
-void IfacemonPlugin::HandleMethodCall(const engine::MethodCall& /*call*/,
+void IfacemonPlugin::HandleMethodCall(const engine::MethodCall& call,
                                       std::unique_ptr<engine::MethodResult> result) {
-    // "getNetworkAdapters", "isVpnActive" and "removeTunInterfaces" are not answered yet.
-    result->NotImplemented();
+    // Every method lists the adapters afresh; arguments are ignored.
+    const std::string& method = call.method_name();
+    if (method == "getNetworkAdapters") {
+        result->Success(AdaptersToList(ListAdapters()));
+    } else if (method == "isVpnActive") {
+        result->Success(engine::EncodableValue(AnyVpnAdapterUp()));
+    } else if (method == "removeTunInterfaces") {
+        std::string failedGuid;
+        if (RemoveTunAdapters(&failedGuid)) {
+            result->Success();
+        } else {
+            result->Error("remove_failed", "Failed to remove network adapter: " + failedGuid);
+        }
+    } else {
+        result->NotImplemented();
+    }
 }
 
 }  // namespace ifacemon

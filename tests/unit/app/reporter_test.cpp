@@ -2,6 +2,7 @@
 #include <QNetworkAccessManager>
 #include <gtest/gtest.h>
 
+#include "await_task.h"
 #include "core/config/reporter/error_reporter.h"
 #include "core/utils/logger/app_logger.h"
 #include "dev_backend.h"
@@ -54,10 +55,10 @@ TEST(GlitchReporterTest, SendsAMaskedReportToTheLocalBackend) {
         ran = true;
         co_return;
     };
-    QCoro::waitFor(reporter.init(configure, runner));
+    testsupport::awaitTask(reporter.init(configure, runner));
     EXPECT_TRUE(ran);
 
-    EXPECT_TRUE(QCoro::waitFor(reporter.send("crash for planted-device-id-77", R"({"token":"tok-123456"})")));
+    EXPECT_TRUE(testsupport::awaitTask(reporter.send("crash for planted-device-id-77", R"({"token":"tok-123456"})")));
     AppLogger::setCurrent(nullptr);
 
     const auto events = backend.reportedEvents();
@@ -81,9 +82,9 @@ TEST(GlitchReporterTest, AnUnusableDsnTurnsReportsOffButStillRunsTheApp) {
         ran = true;
         co_return;
     };
-    QCoro::waitFor(reporter.init(configure, runner));
+    testsupport::awaitTask(reporter.init(configure, runner));
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(QCoro::waitFor(reporter.send("x", "")));
+    EXPECT_FALSE(testsupport::awaitTask(reporter.send("x", "")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "await_task.h"
 #include "app_main.h"
 #include "core/config/di/service_locator.h"
 #include "core/config/firebase/firebase_core.h"
@@ -94,7 +95,7 @@ protected:
 };
 
 TEST_F(StartupTest, RunsEveryStepInOrderAndShowsTheRootWithTheArguments) {
-    QCoro::waitFor(appMain({"vovezaz://x/y/suoj4s3a/CODE", "second arg"}, env));
+    testsupport::awaitTask(appMain({"vovezaz://x/y/suoj4s3a/CODE", "second arg"}, env));
 
     EXPECT_EQ(events, (QStringList{
                           "firebase.apps",
@@ -119,13 +120,13 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndShowsTheRootWithTheArguments) {
 }
 
 TEST_F(StartupTest, WindowIsFixedAt800By652CentredFramelessAndShown) {
-    QCoro::waitFor(appMain({}, env));
+    testsupport::awaitTask(appMain({}, env));
     EXPECT_TRUE(rootArguments.isEmpty());
     ASSERT_TRUE(window.frameReady && window.readyToShow);
     window.frameReady();
     EXPECT_EQ(window.calls, (QStringList{"min 800x652", "max 800x652", "size 800x652", "center", "show"}));
     window.calls.clear();
-    QCoro::waitFor(window.readyToShow());
+    testsupport::awaitTask(window.readyToShow());
     EXPECT_EQ(window.calls,
               (QStringList{"show", "focus", "min 800x652", "max 800x652", "resizable 0", "frameless"}));
 }
@@ -143,7 +144,7 @@ TEST_F(StartupTest, FirebaseFailuresAndAnExistingAppLeaveStartUpUnaffected) {
         firebase.failApps = c.failApps;
         firebase.failInit = c.failInit;
         firebase.existing = c.existing;
-        QCoro::waitFor(appMain({}, env));
+        testsupport::awaitTask(appMain({}, env));
         EXPECT_TRUE(events.contains("root.show"));
         EXPECT_EQ(events.filter("firebase.initializeApp").size(), c.expectInit ? 1 : 0);
     }

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "await_task.h"
 #include "core/config/window/window_control.h"
 
 namespace {
@@ -11,7 +12,7 @@ TEST(QtWindowControlTest, ACloseRequestHidesTheWindowWhileCloseIsPrevented) {
     QtWindowControl control(&window);
     QSignalSpy closeRequested(&control, &QtWindowControl::closeRequested);
     control.setPreventClose(true);
-    QCoro::waitFor(control.show());
+    testsupport::awaitTask(control.show());
     ASSERT_TRUE(window.isVisible());
 
     window.close();
@@ -19,17 +20,17 @@ TEST(QtWindowControlTest, ACloseRequestHidesTheWindowWhileCloseIsPrevented) {
     EXPECT_EQ(closeRequested.count(), 1);
 
     // Shown again, it is the same window.
-    QCoro::waitFor(control.show());
+    testsupport::awaitTask(control.show());
     EXPECT_TRUE(window.isVisible());
 }
 
 TEST(QtWindowControlTest, FixedSizeFramelessAndCentred) {
     QQuickWindow window;
     QtWindowControl control(&window);
-    QCoro::waitFor(control.setSize({800, 652}));
-    QCoro::waitFor(control.setResizable(false));
-    QCoro::waitFor(control.setAsFrameless());
-    QCoro::waitFor(control.center());
+    testsupport::awaitTask(control.setSize({800, 652}));
+    testsupport::awaitTask(control.setResizable(false));
+    testsupport::awaitTask(control.setAsFrameless());
+    testsupport::awaitTask(control.center());
     EXPECT_EQ(window.minimumSize(), QSize(800, 652));
     EXPECT_EQ(window.maximumSize(), QSize(800, 652));
     EXPECT_TRUE(window.flags() & Qt::FramelessWindowHint);

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <vector>
 
+#include "await_task.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/logger/app_logger.h"
 #include "manual_clock.h"
@@ -55,7 +56,7 @@ TEST(ManualClockTest, RepeatingTimersFireEveryPeriodUntilCancelled) {
 TEST(SystemClockTest, DelayWaitsOnTheEventLoop) {
     QElapsedTimer elapsed;
     elapsed.start();
-    QCoro::waitFor(Clock::instance().delay(30ms));
+    testsupport::awaitTask(Clock::instance().delay(30ms));
     EXPECT_GE(elapsed.elapsed(), 25);
 }
 

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "await_task.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/logger_service.h"
 #include "manual_clock.h"
@@ -49,7 +50,7 @@ TEST_F(LoggerServiceTest, HeaderCarriesTheIdBeforeTheFirstUnderscoreAndDefaults)
     };
     for (const Case& c : cases) {
         Logger service(logger, sources(c.userId, c.email));
-        const QString header = QCoro::waitFor(service.userInfo());
+        const QString header = testsupport::awaitTask(service.userInfo());
         EXPECT_EQ(header, "\nMAC: " + c.expectedMac + "\nPLATFORM: windows\nAPP VERSION: 1.16.3+72\nCOUNTRY: DE\nEMAIL: " +
                               c.expectedEmail + "\nSTORE: -\n");
     }
@@ -62,8 +63,8 @@ TEST_F(LoggerServiceTest, ExportHasHeaderHistoryAndCoreLogInOrder) {
     Logger service(logger, sources("dev_x", ""));
 
     // Without the core's log the export ends with the history and a line break.
-    QString exported = QCoro::waitFor(service.getFullLog());
-    const QString header = QCoro::waitFor(service.userInfo());
+    QString exported = testsupport::awaitTask(service.getFullLog());
+    const QString header = testsupport::awaitTask(service.userInfo());
     EXPECT_EQ(exported, header + "\n" + "2026-02-03 04:05:06.078 info first \n" +
                             "2026-02-03 04:05:06.078 error second trace line" + "\n");
 
@@ -71,7 +72,7 @@ TEST_F(LoggerServiceTest, ExportHasHeaderHistoryAndCoreLogInOrder) {
     ASSERT_TRUE(core.open(QIODevice::WriteOnly));
     core.write("core started\n");
     core.close();
-    exported = QCoro::waitFor(service.getFullLog());
+    exported = testsupport::awaitTask(service.getFullLog());
     EXPECT_TRUE(exported.endsWith("trace line\n==========XRAY LOGS==========\ncore started\n")) << exported.toStdString();
 }
 
@@ -84,7 +85,7 @@ TEST_F(LoggerServiceTest, LogFileIsReplacedOnEachExportAndHoldsNoPlantedSecrets)
     core.write(R"({"id": "planted-uuid-0004"})");
     core.close();
 
-    const auto first = QCoro::waitFor(service.getLogFile());
+    const auto first = testsupport::awaitTask(service.getLogFile());
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(QFileInfo(*first).fileName(), "app_logs.txt");
     EXPECT_EQ(QFileInfo(*first).absolutePath(), QFileInfo(appDir.path()).absoluteFilePath());
@@ -93,7 +94,7 @@ TEST_F(LoggerServiceTest, LogFileIsReplacedOnEachExportAndHoldsNoPlantedSecrets)
         EXPECT_FALSE(firstText.contains(planted)) << planted;
 
     logger.info("added between the exports");
-    const auto second = QCoro::waitFor(service.getLogFile());
+    const auto second = testsupport::awaitTask(service.getLogFile());
     ASSERT_TRUE(second.has_value());
     EXPECT_FALSE(firstText.contains("added between the exports"));
     EXPECT_TRUE(readAll(*second).contains("added between the exports"));
@@ -103,7 +104,7 @@ TEST_F(LoggerServiceTest, AFailedWriteGivesNoFileAndLogsTheError) {
     // A folder where the file should be makes the write fail.
     ASSERT_TRUE(QDir(appDir.path()).mkdir("app_logs.txt"));
     Logger service(logger, sources("id", ""));
-    EXPECT_FALSE(QCoro::waitFor(service.getLogFile()).has_value());
+    EXPECT_FALSE(testsupport::awaitTask(service.getLogFile()).has_value());
     const LogEntry last = logger.history().last();
     EXPECT_EQ(last.kind, "error");
     EXPECT_TRUE(last.message.startsWith("logger_service getLogFile error: ")) << last.message.toStdString();

@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(EngineChannelTest, InspectorPluginsAnswerNotImplementedForNow) {
+TEST_F(EngineChannelTest, InspectorPluginsAnswerUnknownMethodsAsNotImplemented) {
     SoftlistPluginCApiRegisterWithRegistrar(
         engine::ToRegistrarRef(registry.GetRegistrarForPlugin("SoftlistPluginCApi")));
     IfacemonPluginCApiRegisterWithRegistrar(
@@ -57,12 +57,8 @@ TEST_F(EngineChannelTest, InspectorPluginsAnswerNotImplementedForNow) {
         const char* channel;
         const char* method;
     };
-    const Call calls[] = {
-        {"ifacewatch", "getNetworkAdapters"},  {"ifacewatch", "isVpnActive"},
-        {"ifacewatch", "removeTunInterfaces"}, {"ifacewatch", "noSuchMethod"},
-        {"softlist", "getPlatformApps"},       {"softlist", "getPickedFileData"},
-        {"softlist", "getVpnBlockingAppName"}, {"softlist", ""},
-    };
+    // Only unknown names: the real methods touch the machine (adapters, dialogs).
+    const Call calls[] = {{"ifacewatch", "noSuchMethod"}, {"softlist", ""}};
     for (const Call& call : calls) {
         SCOPED_TRACE(std::string(call.channel) + "/" + call.method);
         // Raw bytes as the app logic would send them: the not-implemented reply is empty.

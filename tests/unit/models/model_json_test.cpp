@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "await_task.h"
 #include "core/utils/errors.h"
 #include "data/models/app_values.h"
 #include "data/models/captcha_data_model.h"
@@ -111,7 +112,7 @@ std::vector<ModelCase> modelCases() {
          keys({"port"})},
         {"NotificationModel", samples::notification(),
          [](const QJsonObject& json) {
-             const QString failure = QCoro::waitFor(readNotification(json));
+             const QString failure = testsupport::awaitTask(readNotification(json));
              if (!failure.isEmpty()) throw TypeError(failure);
          },
          keys({"id", "message_ru", "message_en", "type", "created"}),

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include "await_task.h"
 #include "core/utils/errors.h"
 #include "data/models/app_values.h"
 #include "data/models/captcha_data_model.h"
@@ -146,7 +147,7 @@ QCoro::Task<std::optional<NotificationModel>> readOrNone(QJsonObject json,
 
 std::optional<NotificationModel> read(const QJsonObject& json,
                                       NotificationModel::ImageLoader loader) {
-    return QCoro::waitFor(readOrNone(json, std::move(loader)));
+    return testsupport::awaitTask(readOrNone(json, std::move(loader)));
 }
 
 TEST(NotificationModelTest, PictureComesFromTheLoader) {

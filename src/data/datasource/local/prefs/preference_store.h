@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,4 +26,11 @@ public:
     virtual bool setString(const QString& key, const QString& value) = 0;
     virtual bool setStringList(const QString& key, const QStringList& value) = 0;
     virtual bool remove(const QString& key) = 0;
+
+    // The process-wide store: the one installed with setInstance, else the preference file in
+    // the per-user application data folder, opened on first use.
+    static QCoro::Task<PreferenceStore*> getInstance();
+    static PreferenceStore& instance();
+    // Tests install their own store; nullptr goes back to the default one.
+    static void setInstance(PreferenceStore* store);
 };

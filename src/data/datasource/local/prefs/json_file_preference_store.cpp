@@ -1,0 +1,212 @@
+#include "data/datasource/local/prefs/json_file_preference_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "core/utils/logger/app_logger.h"
+
+namespace {
+
+// File layout: {"format": 1, "values": {"<key>": {"type": "...", "value": ...}}}. Integers and
+// reals are written as text so that no JSON reader rounds them.
+const QString kFormat = QStringLiteral("format");
+const QString kValues = QStringLiteral("values");
+const QString kType = QStringLiteral("type");
+const QString kValue = QStringLiteral("value");
+const QString kBool = QStringLiteral("bool");
+const QString kInt = QStringLiteral("int");
+const QString kDouble = QStringLiteral("double");
+const QString kString = QStringLiteral("string");
+const QString kStringList = QStringLiteral("string_list");
+
+void warn(const QString& message) {
+    if (auto* logger = AppLogger::current()) logger->warning(message);
+}
+
+QJsonObject encode(const QVariant& value) {
+    QJsonObject entry;
+    switch (value.metaType().id()) {
+        case QMetaType::Bool:
+            entry[kType] = kBool;
+            entry[kValue] = value.toBool();
+            break;
+        case QMetaType::LongLong:
+            entry[kType] = kInt;
+            entry[kValue] = QString::number(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            entry[kType] = kDouble;
+            entry[kValue] = QString::number(value.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QStringList:
+            entry[kType] = kStringList;
+            entry[kValue] = QJsonArray::fromStringList(value.toStringList());
+            break;
+        default:
+            entry[kType] = kString;
+            entry[kValue] = value.toString();
+            break;
+    }
+    return entry;
+}
+
+std::optional<QVariant> decode(const QJsonValue& json) {
+    const QJsonObject entry = json.toObject();
+    const QString type = entry.value(kType).toString();
+    const QJsonValue value = entry.value(kValue);
+    if (type == kBool && value.isBool()) return QVariant(value.toBool());
+    if (type == kInt && value.isString()) {
+        bool ok = false;
+        const qint64 number = value.toString().toLongLong(&ok);
+        if (ok) return QVariant::fromValue(number);
+    }
+    if (type == kDouble && value.isString()) {
+        bool ok = false;
+        const double number = value.toString().toDouble(&ok);
+        if (ok) return QVariant(number);
+    }
+    if (type == kString && value.isString()) return QVariant(value.toString());
+    if (type == kStringList && value.isArray()) {
+        QStringList list;
+        for (const QJsonValue& item : value.toArray()) {
+            if (!item.isString()) return std::nullopt;
+            list.append(item.toString());
+        }
+        return QVariant(list);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+JsonFilePreferenceStore::JsonFilePreferenceStore(QString filePath)
+    : m_filePath(std::move(filePath)) {
+    load();
+}
+
+QString JsonFilePreferenceStore::defaultFilePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("preferences.json"));
+}
+
+void JsonFilePreferenceStore::load() {
+    QFile file(m_filePath);
+    if (!file.exists()) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        warn(QStringLiteral("preferences: cannot read %1: %2").arg(m_filePath, file.errorString()));
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (error.error != QJsonParseError::NoError || !document.isObject() ||
+        !document.object().value(kValues).isObject()) {
+        // Keep the unreadable file aside: the next write would otherwise replace it for good.
+        const QString aside = m_filePath + QStringLiteral(".corrupt");
+        QFile::remove(aside);
+        QFile::rename(m_filePath, aside);
+        warn(QStringLiteral("preferences: %1 is not readable, kept as %2; starting empty")
+                 .arg(m_filePath, aside));
+        return;
+    }
+    const QJsonObject values = document.object().value(kValues).toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (auto value = decode(it.value()))
+            m_values.insert(it.key(), *value);
+        else
+            warn(
+                QStringLiteral("preferences: unreadable value under \"%1\" skipped").arg(it.key()));
+    }
+}
+
+bool JsonFilePreferenceStore::save(const QHash<QString, QVariant>& values) const {
+    QJsonObject encoded;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        encoded.insert(it.key(), encode(it.value()));
+    QJsonObject root;
+    root[kFormat] = 1;
+    root[kValues] = encoded;
+
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool JsonFilePreferenceStore::put(const QString& key, const QVariant& value) {
+    QHash<QString, QVariant> next = m_values;
+    next.insert(key, value);
+    // The in-memory view changes only once the file holds the value, so what is read is what
+    // a restart would read.
+    if (!save(next)) {
+        warn(QStringLiteral("preferences: cannot write %1").arg(m_filePath));
+        return false;
+    }
+    m_values = std::move(next);
+    return true;
+}
+
+template <typename T>
+std::optional<T> JsonFilePreferenceStore::typed(const QString& key, QMetaType::Type type) const {
+    auto it = m_values.constFind(key);
+    if (it == m_values.constEnd() || it->metaType().id() != type) return std::nullopt;
+    return it->value<T>();
+}
+
+std::optional<bool> JsonFilePreferenceStore::getBool(const QString& key) const {
+    return typed<bool>(key, QMetaType::Bool);
+}
+std::optional<qint64> JsonFilePreferenceStore::getInt(const QString& key) const {
+    return typed<qint64>(key, QMetaType::LongLong);
+}
+std::optional<double> JsonFilePreferenceStore::getDouble(const QString& key) const {
+    return typed<double>(key, QMetaType::Double);
+}
+std::optional<QString> JsonFilePreferenceStore::getString(const QString& key) const {
+    return typed<QString>(key, QMetaType::QString);
+}
+std::optional<QStringList> JsonFilePreferenceStore::getStringList(const QString& key) const {
+    return typed<QStringList>(key, QMetaType::QStringList);
+}
+bool JsonFilePreferenceStore::containsKey(const QString& key) const {
+    return m_values.contains(key);
+}
+
+bool JsonFilePreferenceStore::setBool(const QString& key, bool value) {
+    return put(key, QVariant(value));
+}
+bool JsonFilePreferenceStore::setInt(const QString& key, qint64 value) {
+    return put(key, QVariant::fromValue(value));
+}
+bool JsonFilePreferenceStore::setDouble(const QString& key, double value) {
+    return put(key, QVariant(value));
+}
+bool JsonFilePreferenceStore::setString(const QString& key, const QString& value) {
+    return put(key, QVariant(value));
+}
+bool JsonFilePreferenceStore::setStringList(const QString& key, const QStringList& value) {
+    return put(key, QVariant(value));
+}
+
+bool JsonFilePreferenceStore::remove(const QString& key) {
+    if (!m_values.contains(key)) return true;
+    QHash<QString, QVariant> next = m_values;
+    next.remove(key);
+    if (!save(next)) {
+        warn(QStringLiteral("preferences: cannot write %1").arg(m_filePath));
+        return false;
+    }
+    m_values = std::move(next);
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QHash>
+#include <QVariant>
+
+#include "data/datasource/local/prefs/preference_store.h"
+
+// The preference store kept in one JSON file. Every value carries its type, so a bool stays a
+// bool and a 64-bit integer keeps every digit across restarts. The whole file is rewritten
+// atomically on each change: a crash leaves either the old or the new file, never half of one.
+class JsonFilePreferenceStore : public PreferenceStore {
+public:
+    explicit JsonFilePreferenceStore(QString filePath);
+
+    // "preferences.json" in the per-user application data folder.
+    static QString defaultFilePath();
+    QString filePath() const { return m_filePath; }
+
+    std::optional<bool> getBool(const QString& key) const override;
+    std::optional<qint64> getInt(const QString& key) const override;
+    std::optional<double> getDouble(const QString& key) const override;
+    std::optional<QString> getString(const QString& key) const override;
+    std::optional<QStringList> getStringList(const QString& key) const override;
+    bool containsKey(const QString& key) const override;
+
+    bool setBool(const QString& key, bool value) override;
+    bool setInt(const QString& key, qint64 value) override;
+    bool setDouble(const QString& key, double value) override;
+    bool setString(const QString& key, const QString& value) override;
+    bool setStringList(const QString& key, const QStringList& value) override;
+    bool remove(const QString& key) override;
+
+private:
+    void load();
+    bool put(const QString& key, const QVariant& value);
+    bool save(const QHash<QString, QVariant>& values) const;
+    template <typename T>
+    std::optional<T> typed(const QString& key, QMetaType::Type type) const;
+
+    QString m_filePath;
+    QHash<QString, QVariant> m_values;
+};

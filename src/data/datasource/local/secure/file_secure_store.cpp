@@ -1,0 +1,66 @@
+#include "data/datasource/local/secure/file_secure_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
+QString FileSecureStore::defaultFilePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("secrets.json"));
+}
+
+QJsonObject FileSecureStore::load() const {
+    QFile file(m_filePath);
+    if (!file.exists()) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw SecureStoreError(
+            QStringLiteral("cannot read %1: %2").arg(m_filePath, file.errorString()).toStdString());
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    // An unreadable file is reported rather than replaced: replacing it would lose every secret.
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw SecureStoreError(QStringLiteral("%1 is not readable").arg(m_filePath).toStdString());
+    return document.object();
+}
+
+void FileSecureStore::save(const QJsonObject& entries) const {
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSaveFile file(m_filePath);
+    // Owner-only before the first byte is written, whatever the umask or an older file says.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly))
+        throw SecureStoreError(QStringLiteral("cannot write %1: %2")
+                                   .arg(m_filePath, file.errorString())
+                                   .toStdString());
+    const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Compact);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw SecureStoreError(QStringLiteral("cannot write %1: %2")
+                                   .arg(m_filePath, file.errorString())
+                                   .toStdString());
+}
+
+QCoro::Task<std::optional<QString>> FileSecureStore::read(QString key) {
+    const QJsonValue value = load().value(key);
+    if (!value.isString()) co_return std::nullopt;
+    co_return value.toString();
+}
+
+QCoro::Task<> FileSecureStore::write(QString key, QString value) {
+    QJsonObject entries = load();
+    entries.insert(key, value);
+    save(entries);
+    co_return;
+}
+
+QCoro::Task<> FileSecureStore::remove(QString key) {
+    QJsonObject entries = load();
+    if (!entries.contains(key)) co_return;
+    entries.remove(key);
+    save(entries);
+}

@@ -1,0 +1,183 @@
+#include "data/datasource/local/sqlite/database_app.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/platform_service.h"
+
+namespace {
+
+const QString kDriver = QStringLiteral("QSQLITE");
+const QString kConnectionPrefix = QStringLiteral("app_database:");
+
+QStringList g_connections;
+
+QSqlQuery prepared(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) throw SqlError(query.lastError().text());
+    for (const QVariant& value : values) query.addBindValue(value);
+    if (!query.exec()) throw SqlError(query.lastError().text());
+    return query;
+}
+
+}  // namespace
+
+DatabaseApp::DatabaseApp(AppLogger& logger, QString path)
+    : m_logger(logger), m_path(std::move(path)) {}
+
+void DatabaseApp::initialize() {
+    const QString probe = QStringLiteral("app_database_probe");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, probe);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (!db.open()) {
+            if (auto* logger = AppLogger::current())
+                logger->error(QStringLiteral("SQLite is not available: ") + db.lastError().text());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(probe);
+}
+
+QCoro::Task<QSqlDatabase> DatabaseApp::database() {
+    if (m_connection.isEmpty()) {
+        const QString path = m_path.isEmpty() ? PlatformService::fileSavingPath(kFileName) : m_path;
+        m_path = QFileInfo(path).absoluteFilePath();
+        m_connection = kConnectionPrefix + m_path;
+    }
+    if (!QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_connection);
+        db.setDatabaseName(m_path);
+        g_connections.append(m_connection);
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen() && !db.open()) {
+        const QString failure = db.lastError().text();
+        throw SqlError(QStringLiteral("cannot open %1: %2").arg(m_path, failure));
+    }
+    co_return db;
+}
+
+void DatabaseApp::closeAll() {
+    for (const QString& name : std::as_const(g_connections)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    g_connections.clear();
+}
+
+QCoro::Task<bool> DatabaseApp::checkIfTableExists(QString table) {
+    QSqlDatabase db = co_await database();
+    const QList<QSqlRecord> rows =
+        select(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?;"),
+               {text(table)});
+    co_return !rows.isEmpty();
+}
+
+QCoro::Task<> DatabaseApp::addColumnsIfNotExist(QSqlDatabase db, QString table,
+                                                QList<ColumnSpec> columns) {
+    const QStringList existing = columnNames(db, table);
+    for (const ColumnSpec& column : columns) {
+        if (existing.contains(column.name)) continue;
+        QString sql =
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column.name, column.type);
+        if (column.defaultValue) sql += QStringLiteral(" DEFAULT ") + *column.defaultValue;
+        execute(db, sql);
+    }
+    co_return;
+}
+
+void DatabaseApp::execute(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    prepared(db, sql, values);
+}
+
+QList<QSqlRecord> DatabaseApp::select(QSqlDatabase& db, const QString& sql,
+                                      const QVariantList& values) {
+    QSqlQuery query = prepared(db, sql, values);
+    QList<QSqlRecord> rows;
+    while (query.next()) rows.append(query.record());
+    if (query.lastError().isValid()) throw SqlError(query.lastError().text());
+    return rows;
+}
+
+qint64 DatabaseApp::insert(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    const QSqlQuery query = prepared(db, sql, values);
+    return query.lastInsertId().toLongLong();
+}
+
+QStringList DatabaseApp::columnNames(QSqlDatabase& db, const QString& table) {
+    QStringList names;
+    for (const QSqlRecord& row : select(db, QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        names.append(row.value(QStringLiteral("name")).toString());
+    return names;
+}
+
+void DatabaseApp::beginTransaction(QSqlDatabase& db) {
+    if (!db.transaction()) throw SqlError(db.lastError().text());
+}
+
+void DatabaseApp::commitTransaction(QSqlDatabase& db) {
+    if (db.commit()) return;
+    const QString failure = db.lastError().text();
+    db.rollback();
+    throw SqlError(failure);
+}
+
+void DatabaseApp::rollbackTransaction(QSqlDatabase& db) {
+    db.rollback();
+}
+
+QVariant DatabaseApp::text(const QString& value) {
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
+QJsonValue DatabaseApp::jsonValue(const QSqlRecord& row, const QString& column) {
+    const QVariant value = row.value(column);
+    if (value.isNull()) return QJsonValue::Null;
+    switch (value.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::ULongLong:
+        case QMetaType::UInt:
+            return QJsonValue(value.toLongLong());
+        case QMetaType::Double:
+            return QJsonValue(value.toDouble());
+        case QMetaType::QString:
+            return QJsonValue(value.toString());
+        default:
+            throw TypeError(QStringLiteral("column \"%1\": unexpected stored value of type %2")
+                                .arg(column, QLatin1String(value.typeName())));
+    }
+}
+
+bool DatabaseApp::storedTrue(const QSqlRecord& row, const QString& column) {
+    const QJsonValue value = jsonValue(row, column);
+    return value.isDouble() && value.toDouble() == 1;
+}
+
+QJsonValue DatabaseApp::decodeJson(const QString& json, const QString& column) {
+    // Wrapped in a list, so that a stored scalar such as "null" decodes too.
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray("[") + json.toUtf8() + QByteArray("]"), &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        throw TypeError(QStringLiteral("column \"%1\": not a JSON text").arg(column));
+    return document.array().first();
+}
+
+void DatabaseApp::logSqlError(const QString& operation) const {
+    m_logger.error(QStringLiteral("SQL ERROR ") + operation + QStringLiteral(": ") +
+                   describeCurrentException());
+}

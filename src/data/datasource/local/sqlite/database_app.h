@@ -1,0 +1,106 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QJsonValue>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <stdexcept>
+
+class AppLogger;
+
+// A statement, a transaction or the opening of the database failed; the text is SQLite's.
+class SqlError : public std::runtime_error {
+public:
+    explicit SqlError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// A column that later versions added to a table.
+struct ColumnSpec {
+    QString name;
+    QString type;  // may carry its own default, such as "INTEGER DEFAULT 0"
+    std::optional<QString> defaultValue;
+};
+
+// The base of the table classes: the one SQLite database "app_database.db" beside the
+// executable. All table objects of one file share one connection, opened by the first table
+// operation and kept open. Everything runs on the main thread; a save of several rows is one
+// transaction; table and column names come only from the classes' constants and every value is
+// a bound parameter.
+class DatabaseApp {
+public:
+    static inline const QString kFileName = QStringLiteral("app_database.db");
+
+    // `path` empty: "app_database.db" in the executable's folder, resolved at first use.
+    explicit DatabaseApp(AppLogger& logger, QString path = {});
+    virtual ~DatabaseApp() = default;
+    DatabaseApp(const DatabaseApp&) = delete;
+    DatabaseApp& operator=(const DatabaseApp&) = delete;
+
+    // Once at start-up, before any table is used: makes sure the SQLite driver loads by opening
+    // and closing an in-memory database.
+    static void initialize();
+
+    // The open database; throws SqlError when the file cannot be opened.
+    QCoro::Task<QSqlDatabase> database();
+    QCoro::Task<bool> checkIfTableExists(QString table);
+    // Adds each column the table lacks, in list order; the first failure ends it and is thrown.
+    QCoro::Task<> addColumnsIfNotExist(QSqlDatabase db, QString table, QList<ColumnSpec> columns);
+
+    // Closes every shared connection, so the next operation opens the file again (tests, and a
+    // process that must let go of the file).
+    static void closeAll();
+
+protected:
+    // Runs one statement with its values bound in order; throws SqlError.
+    static void execute(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+    static QList<QSqlRecord> select(QSqlDatabase& db, const QString& sql,
+                                    const QVariantList& values = {});
+    static qint64 insert(QSqlDatabase& db, const QString& sql, const QVariantList& values);
+    static QStringList columnNames(QSqlDatabase& db, const QString& table);
+
+    // Runs `body` in one transaction: all of it is kept or none of it.
+    template <typename Body>
+    static void inTransaction(QSqlDatabase& db, Body&& body);
+
+    // A text value for binding: never NULL (a null QString would bind as NULL).
+    static QVariant text(const QString& value);
+    static QVariant flag(bool value) { return QVariant::fromValue<qint64>(value ? 1 : 0); }
+    static QVariant integer(qint64 value) { return QVariant::fromValue(value); }
+    static QVariant nullValue() { return QVariant(); }
+    // The row value under `column` as JSON (integer, real, text or null).
+    static QJsonValue jsonValue(const QSqlRecord& row, const QString& column);
+    // True exactly when the stored value is the number 1.
+    static bool storedTrue(const QSqlRecord& row, const QString& column);
+    // Decodes a JSON text of any value (a plan may be stored as "null").
+    static QJsonValue decodeJson(const QString& text, const QString& column);
+
+    // Logs "SQL ERROR <operation>: <failure>" for the exception being handled.
+    void logSqlError(const QString& operation) const;
+
+    AppLogger& m_logger;
+
+private:
+    static void beginTransaction(QSqlDatabase& db);
+    static void commitTransaction(QSqlDatabase& db);
+    static void rollbackTransaction(QSqlDatabase& db);
+
+    QString m_path;
+    QString m_connection;  // empty until the first operation opened the file
+};
+
+template <typename Body>
+void DatabaseApp::inTransaction(QSqlDatabase& db, Body&& body) {
+    beginTransaction(db);
+    try {
+        body();
+    } catch (...) {
+        rollbackTransaction(db);
+        throw;
+    }
+    commitTransaction(db);
+}

@@ -1,0 +1,514 @@
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "await_task.h"
+#include "core/utils/errors.h"
+#include "data/datasource/local/sqlite/app_exceptions_database.h"
+#include "data/datasource/local/sqlite/dns_custom_servers_database.h"
+#include "data/datasource/local/sqlite/servers_config_database.h"
+#include "data/datasource/local/sqlite/subscription_info_database.h"
+#include "data/datasource/local/sqlite/subscription_servers_database.h"
+#include "storage_test_util.h"
+#include "temp_app_dir.h"
+
+using storagetest::server;
+using testsupport::awaitTask;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    DatabaseTest() : logger(AppLogger::Settings{.useConsole = false}) {
+        AppLogger::setCurrent(&logger);
+    }
+    ~DatabaseTest() override {
+        DatabaseApp::closeAll();
+        AppLogger::setCurrent(nullptr);
+    }
+
+    QString path() const { return file; }
+
+    template <typename Table>
+    std::unique_ptr<Table> table() {
+        return std::make_unique<Table>(logger, path());
+    }
+
+    // Statements through a connection of the test's own, as an earlier version would have left
+    // the file.
+    void raw(const QStringList& statements) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "raw");
+            db.setDatabaseName(path());
+            ASSERT_TRUE(db.open());
+            for (const QString& sql : statements) {
+                QSqlQuery query(db);
+                ASSERT_TRUE(query.exec(sql))
+                    << sql.toStdString() << ": " << query.lastError().text().toStdString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("raw");
+    }
+
+    QList<QVariantList> rows(const QString& sql) {
+        QList<QVariantList> result;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "raw");
+            db.setDatabaseName(path());
+            EXPECT_TRUE(db.open());
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+            while (query.next()) {
+                QVariantList row;
+                for (int i = 0; i < query.record().count(); ++i) row.append(query.value(i));
+                result.append(row);
+            }
+        }
+        QSqlDatabase::removeDatabase("raw");
+        return result;
+    }
+
+    QStringList column(const QString& sql, int index = 0) {
+        QStringList values;
+        for (const QVariantList& row : rows(sql)) values.append(row.value(index).toString());
+        return values;
+    }
+
+    QStringList columnsOf(const QString& table) {
+        return column("PRAGMA table_info(" + table + ")", 1);
+    }
+
+    // Column lists of the table's unique indexes.
+    QList<QStringList> uniqueIndexes(const QString& table) {
+        QList<QStringList> result;
+        for (const QVariantList& index : rows("PRAGMA index_list(" + table + ")")) {
+            if (index.value(2).toInt() != 1) continue;
+            result.append(column("PRAGMA index_info(\"" + index.value(1).toString() + "\")", 2));
+        }
+        return result;
+    }
+
+    QStringList errors() const {
+        QStringList lines;
+        for (const LogEntry& entry : logger.history())
+            if (entry.kind == "error") lines.append(entry.message);
+        return lines;
+    }
+
+    static QStringList locations(const QList<ServerModel>& servers) {
+        QStringList result;
+        for (const ServerModel& s : servers) result.append(s.location);
+        return result;
+    }
+
+    QTemporaryDir dir;
+    QString file = dir.filePath("app_database.db");
+    AppLogger logger;
+};
+
+TEST_F(DatabaseTest, AFirstStartCreatesEveryTableBesideTheExecutable) {
+    TempAppDir appDir;
+    auto config = std::make_unique<ServersConfigDatabase>(logger);
+    auto info = std::make_unique<SubscriptionInfoDatabase>(logger);
+    auto servers = std::make_unique<SubscriptionServersDatabase>(logger);
+    auto dns = std::make_unique<DnsCustomServersDatabase>(logger);
+    auto apps = std::make_unique<AppExceptionsDatabase>(logger);
+    DatabaseApp::initialize();
+    for (int start = 0; start < 2; ++start) {  // the second start finds everything in place
+        awaitTask(config->createServerConfigTable());
+        awaitTask(info->createSubscriptionInfoTable());
+        awaitTask(servers->createServersTable());
+        awaitTask(dns->createDnsServersTable());
+        awaitTask(apps->createAppExceptionsTable());
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(appDir.file("app_database.db")));
+
+    file = appDir.file("app_database.db");
+
+    EXPECT_EQ(column("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
+                     "'sqlite_%' ORDER BY name"),
+              QStringList({"app_exceptions_direct", "app_exceptions_proxy", "dns_custom_servers",
+                           "servers", "servers_config", "subscription_info"}));
+    EXPECT_EQ(columnsOf("subscription_info"),
+              QStringList({"account_id", "id", "status", "exp_date", "email", "plan", "verified",
+                           "accepted_tos", "referer", "recurring", "last_update",
+                           "applied_promocode", "quests"}));
+    EXPECT_EQ(columnsOf("servers"),
+              QStringList({"id", "account_id", "name", "name_translations", "location",
+                           "server_type", "ip", "distance", "speed", "icon", "is_available"}));
+    EXPECT_EQ(uniqueIndexes("servers"), QList<QStringList>({{"account_id", "location"}}));
+    EXPECT_EQ(columnsOf("servers_config"), QStringList({"server_name", "config"}));
+    EXPECT_EQ(columnsOf("dns_custom_servers"), QStringList({"id", "title", "server_list"}));
+    for (const char* table : {"app_exceptions_direct", "app_exceptions_proxy"})
+        EXPECT_EQ(columnsOf(table),
+                  QStringList({"id", "name", "app_identifier", "outbound", "icon"}));
+}
+
+TEST_F(DatabaseTest, TwoAccountsWithTheSameLocationsKeepTheirOwnLists) {
+    auto servers = table<SubscriptionServersDatabase>();
+    awaitTask(servers->createServersTable());
+    // Not in location order: the saved order is the list's order.
+    awaitTask(servers->saveServers(
+        "device-guest",
+        {server("Netherlands", "nl"), server("Germany", "de"), server("France", "fr")}));
+    awaitTask(
+        servers->saveServers("account-1", {server("Germany", "de"), server("Netherlands", "nl")}));
+    awaitTask(
+        servers->saveServers("device-guest", {server("France", "fr"), server("Germany", "de")}));
+
+    EXPECT_EQ(locations(awaitTask(servers->getCachedServers("device-guest"))),
+              QStringList({"fr", "de"}));
+    const QList<ServerModel> account = awaitTask(servers->getCachedServers("account-1"));
+    EXPECT_EQ(locations(account), QStringList({"de", "nl"}));
+    ASSERT_EQ(account.size(), 2);
+    EXPECT_EQ(account[0].toJson(), server("Germany", "de").toJson());
+    EXPECT_TRUE(awaitTask(servers->getCachedServers("nobody")).isEmpty());
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+}
+
+TEST_F(DatabaseTest, AFailingSaveLeavesTheRowsAsTheyWere) {
+    auto servers = table<SubscriptionServersDatabase>();
+    awaitTask(servers->createServersTable());
+    awaitTask(
+        servers->saveServers("account-1", {server("Netherlands", "nl"), server("Germany", "de")}));
+
+    // The list repeats a location: the insert of the second "fr" fails after the delete ran.
+    EXPECT_THROW(awaitTask(servers->saveServers(
+                     "account-1", {server("France", "fr"), server("France 2", "fr")})),
+                 SqlError);
+    EXPECT_EQ(locations(awaitTask(servers->getCachedServers("account-1"))),
+              QStringList({"nl", "de"}));
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith("SQL ERROR saveServers: UNIQUE constraint failed"))
+        << errors()[0].toStdString();
+
+    // The connection is usable afterwards: no transaction was left open.
+    awaitTask(servers->saveServers("account-1", {server("France", "fr")}));
+    EXPECT_EQ(locations(awaitTask(servers->getCachedServers("account-1"))), QStringList({"fr"}));
+}
+
+struct LegacyServers {
+    const char* name;
+    QStringList schema;
+    QStringList expectedGuest;
+    QStringList expectedOther;
+
+    friend void PrintTo(const LegacyServers& c, std::ostream* os) { *os << c.name; }
+};
+
+class LegacyServersTest : public DatabaseTest,
+                          public ::testing::WithParamInterface<LegacyServers> {};
+
+TEST_P(LegacyServersTest, MigratesToPerAccountLocationsWithDataKept) {
+    raw(GetParam().schema);
+    auto servers = table<SubscriptionServersDatabase>();
+    awaitTask(servers->createServersTable());
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+
+    EXPECT_EQ(uniqueIndexes("servers"), QList<QStringList>({{"account_id", "location"}}));
+    EXPECT_EQ(columnsOf("servers"),
+              QStringList({"id", "account_id", "name", "name_translations", "location",
+                           "server_type", "ip", "distance", "speed", "icon", "is_available"}));
+    const QList<ServerModel> guest = awaitTask(servers->getCachedServers("guest"));
+    EXPECT_EQ(locations(guest), GetParam().expectedGuest);
+    EXPECT_EQ(locations(awaitTask(servers->getCachedServers("other"))), GetParam().expectedOther);
+    ASSERT_FALSE(guest.isEmpty());
+    EXPECT_EQ(guest[0].name, "Netherlands");
+    EXPECT_EQ(guest[0].ip, "10.0.0.1");
+    EXPECT_EQ(guest[0].icon, "nl.svg");
+
+    // The signed-in account can now cache the same locations.
+    awaitTask(
+        servers->saveServers("account-1", {server("Netherlands", "nl"), server("Germany", "de")}));
+    EXPECT_EQ(locations(awaitTask(servers->getCachedServers("account-1"))),
+              QStringList({"nl", "de"}));
+    EXPECT_EQ(locations(awaitTask(servers->getCachedServers("guest"))), GetParam().expectedGuest);
+}
+
+const QString kRows =
+    "INSERT INTO servers (account_id, name, location, ip, distance, icon) VALUES "
+    "('guest', 'Netherlands', 'nl', '10.0.0.1', 5, 'nl.svg'), ('guest', 'Germany', 'de', "
+    "'10.0.0.2', 6, 'de.svg')";
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemas, LegacyServersTest,
+    ::testing::Values(
+        // As this table used to be created: the location unique across all accounts.
+        LegacyServers{
+            "location_unique",
+            {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name "
+             "TEXT, "
+             "name_translations TEXT, location TEXT UNIQUE, server_type TEXT, ip TEXT, distance "
+             "INTEGER, "
+             "speed INTEGER, icon TEXT, is_available INTEGER, FOREIGN KEY (account_id) REFERENCES "
+             "subscription_info (account_id))",
+             kRows},
+            {"nl", "de"},
+            {}},
+        // Older: no unique location, no later columns, and repeated locations.
+        LegacyServers{
+            "duplicates",
+            {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name "
+             "TEXT, "
+             "location TEXT, ip TEXT, distance INTEGER, icon TEXT)",
+             kRows,
+             "INSERT INTO servers (account_id, name, location, ip, distance, icon) VALUES "
+             "('guest', 'Netherlands copy', 'nl', '10.0.0.9', 9, 'x.svg'), "
+             "('other', 'Netherlands', 'nl', '10.0.0.1', 5, 'nl.svg')"},
+            {"nl", "de"},
+            {"nl"}},
+        // After the index that made locations unique across accounts was added to an old table.
+        LegacyServers{
+            "location_index",
+            {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name "
+             "TEXT, "
+             "name_translations TEXT, location TEXT, server_type TEXT, ip TEXT, distance INTEGER, "
+             "speed INTEGER, icon TEXT, is_available INTEGER)",
+             "CREATE UNIQUE INDEX unique_location_idx ON servers(location)", kRows},
+            {"nl", "de"},
+            {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseTest, RowsWithoutTheLaterServerColumnsReadWithTheirDefaults) {
+    raw(
+        {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name TEXT, "
+         "location TEXT, "
+         "ip TEXT, distance INTEGER, icon TEXT)",
+         kRows});
+    auto servers = table<SubscriptionServersDatabase>();
+    awaitTask(servers->createServersTable());
+    const QList<ServerModel> cached = awaitTask(servers->getCachedServers("guest"));
+    ASSERT_EQ(cached.size(), 2);
+    EXPECT_TRUE(cached[0].nameTranslations.isEmpty());
+    EXPECT_EQ(cached[0].getLocalizedName("ru"), "Netherlands");
+    EXPECT_EQ(cached[0].speed, 0);
+    EXPECT_FALSE(cached[0].isAvailable);  // stored NULL reads as not available
+    EXPECT_EQ(cached[0].type, PlanCallbackType::simple);
+}
+
+TEST_F(DatabaseTest, AnOldSubscriptionTableGainsItsColumnsAndKeepsItsRow) {
+    raw(
+        {"CREATE TABLE subscription_info (account_id TEXT PRIMARY KEY, id INTEGER, status TEXT, "
+         "exp_date INTEGER, "
+         "email TEXT, plan TEXT, verified INTEGER, referer TEXT, recurring INTEGER)",
+         "INSERT INTO subscription_info VALUES ('acc', 7, 'active', 1767312000, 'a@b.example', "
+         "'null', 1, '', 1)"});
+    auto info = table<SubscriptionInfoDatabase>();
+    awaitTask(info->createSubscriptionInfoTable());
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    EXPECT_EQ(columnsOf("subscription_info").mid(9),
+              QStringList({"last_update", "accepted_tos", "applied_promocode", "quests"}));
+
+    const std::optional<QJsonObject> cached = awaitTask(info->getCachedSubscriptionInfo("acc"));
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->value("applied_promocode"), QJsonValue(false));
+    EXPECT_EQ(cached->value("accepted_tos"), QJsonValue(false));
+    EXPECT_EQ(cached->value("verified"), QJsonValue(true));
+    EXPECT_EQ(cached->value("recurring"), QJsonValue(true));
+    EXPECT_EQ(cached->value("plan"), QJsonValue(QJsonValue::Null));
+    EXPECT_EQ(cached->value("status"), QJsonValue("active"));
+    EXPECT_EQ(cached->value("exp_date").toInteger(), 1767312000);
+    EXPECT_EQ(rows("SELECT applied_promocode FROM subscription_info").value(0).value(0).toInt(), 0);
+}
+
+SubscriptionInfoModel subscription(bool withPlanAndQuests) {
+    QJsonObject json{{"id", 7},
+                     {"status", "active"},
+                     {"exp_date", 1767312000},
+                     {"server_time", 1767000000},
+                     {"applied_promocode", true},
+                     {"email", "a@b.example"},
+                     {"verified", true},
+                     {"recurring", false},
+                     {"accepted_tos", true}};
+    if (withPlanAndQuests) {
+        json["plan"] = QJsonObject{{"id", 3},
+                                   {"name", QJsonObject{{"en", "Premium"}, {"ru", "Премиум"}}},
+                                   {"callback", "premium365days"},
+                                   {"period", 365},
+                                   {"price", 5000},
+                                   {"yearly_price", 5000}};
+        json["quests"] =
+            QJsonObject{{"roll_time", 1766000000}, {"roll_available", true}, {"roll_days", 3}};
+    }
+    return SubscriptionInfoModel::fromJson(json);
+}
+
+TEST_F(DatabaseTest, SubscriptionsRoundTripThroughTheCache) {
+    auto info = table<SubscriptionInfoDatabase>();
+    awaitTask(info->createSubscriptionInfoTable());
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full);
+        const SubscriptionInfoModel saved = subscription(full);
+        awaitTask(info->saveSubscriptionInfo("acc", saved));
+        const std::optional<QJsonObject> cached = awaitTask(info->getCachedSubscriptionInfo("acc"));
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(SubscriptionInfoModel::fromJson(*cached), saved);
+    }
+    EXPECT_EQ(column("SELECT plan FROM subscription_info"), QStringList({"null"}));
+    EXPECT_TRUE(rows("SELECT quests FROM subscription_info").value(0).value(0).isNull());
+    EXPECT_FALSE(awaitTask(info->getCachedSubscriptionInfo("nobody")));
+}
+
+TEST_F(DatabaseTest, MigrationFailuresAreLoggedAndReachTheCaller) {
+    raw(
+        {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name TEXT, "
+         "location TEXT, "
+         "ip TEXT, distance INTEGER, icon TEXT)",
+         "CREATE TABLE subscription_info (account_id TEXT PRIMARY KEY, id INTEGER, status TEXT, "
+         "exp_date INTEGER, "
+         "email TEXT, plan TEXT, verified INTEGER, referer TEXT, recurring INTEGER)"});
+    auto servers = table<SubscriptionServersDatabase>();
+    auto info = table<SubscriptionInfoDatabase>();
+    // A database that refuses changes: the added columns cannot be added.
+    QSqlDatabase db = awaitTask(servers->database());
+    ASSERT_TRUE(QSqlQuery(db).exec("PRAGMA query_only = 1"));
+
+    EXPECT_THROW(awaitTask(servers->getCachedServers("guest")), SqlError);
+    EXPECT_THROW(awaitTask(info->saveSubscriptionInfo("acc", subscription(false))), SqlError);
+    EXPECT_FALSE(
+        awaitTask(info->getCachedSubscriptionInfo("acc")));  // this read swallows, after logging
+
+    const QStringList lines = errors();
+    ASSERT_EQ(lines.size(), 6) << lines.join("\n").toStdString();
+    const char* expected[] = {
+        "SQL ERROR _migrateServersTable: ",          "SQL ERROR getCachedServers: ",
+        "SQL ERROR _migrateSubscriptionInfoTable: ", "SQL ERROR saveSubscriptionInfo: ",
+        "SQL ERROR _migrateSubscriptionInfoTable: ", "SQL ERROR getCachedSubscriptionInfo: "};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(lines[i].startsWith(expected[i])) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].contains("readonly")) << lines[i].toStdString();
+    }
+}
+
+TEST_F(DatabaseTest, AServersTableWithoutLocationFailsItsCreationWithTheKnownTexts) {
+    raw(
+        {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name "
+         "TEXT)"});
+    auto servers = table<SubscriptionServersDatabase>();
+    awaitTask(servers->createServersTable());  // swallowed after logging
+    EXPECT_EQ(
+        errors(),
+        QStringList({"SQL ERROR _ensureUniqueConstraintOnLocation: Exception: Column \"location\" "
+                     "is missing in the servers table.",
+                     "SQL ERROR createServersTable: Exception: Column \"location\" is missing in "
+                     "the servers table."}));
+    bool debugLine = false;
+    for (const LogEntry& entry : logger.history())
+        debugLine |=
+            entry.kind == "debug" && entry.message == "Column \"location\" does not exist.";
+    EXPECT_TRUE(debugLine);
+}
+
+TEST_F(DatabaseTest, AnUnopenableFileReachesTheCallerExceptInTheApplicationTables) {
+    auto config =
+        std::make_unique<ServersConfigDatabase>(logger, dir.filePath("missing/app_database.db"));
+    EXPECT_THROW(awaitTask(config->saveServerConfig("de1", "{}")), SqlError);
+    EXPECT_TRUE(errors().isEmpty());
+
+    auto apps =
+        std::make_unique<AppExceptionsDatabase>(logger, dir.filePath("missing/app_database.db"));
+    awaitTask(apps->createAppExceptionsTable());
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith("SQL ERROR createAppExceptionsTable: cannot open"))
+        << errors()[0].toStdString();
+}
+
+TEST_F(DatabaseTest, ApplicationTablesOfEarlierVersionsGetTheIdentifierColumn) {
+    for (bool renameFails : {false, true}) {
+        SCOPED_TRACE(renameFails);
+        DatabaseApp::closeAll();
+        QFile::remove(path());
+        QStringList schema;
+        for (QString table : {"app_exceptions_direct", "app_exceptions_proxy"}) {
+            schema << "CREATE TABLE " + table +
+                          " (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, exe TEXT, outbound "
+                          "TEXT, icon TEXT)";
+            schema << "INSERT INTO " + table +
+                          " (name, exe, outbound, icon) VALUES ('Browser', 'browser.exe', '" +
+                          (table.endsWith("proxy") ? "proxy" : "direct") + "', 'aWNvbg==')";
+        }
+        // A schema that SQLite cannot re-check makes the column rename fail, as on an SQLite
+        // without RENAME COLUMN.
+        if (renameFails) schema << "CREATE VIEW broken AS SELECT exe FROM gone";
+        raw(schema);
+
+        auto apps = table<AppExceptionsDatabase>();
+        awaitTask(apps->createAppExceptionsTable());
+        EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+        for (ExceptionOutboundType outbound :
+             {ExceptionOutboundType::direct, ExceptionOutboundType::proxy}) {
+            const QString table = AppExceptionsDatabase::tableFor(outbound);
+            EXPECT_TRUE(columnsOf(table).contains("app_identifier"));
+            EXPECT_EQ(columnsOf(table).contains("exe"), renameFails);
+            const QList<AppExceptionModel> saved = awaitTask(apps->getSavedApps(outbound));
+            ASSERT_EQ(saved.size(), 1);
+            EXPECT_EQ(saved[0].appIdentifier, "browser.exe");
+            EXPECT_EQ(saved[0].outbound, outbound);
+            EXPECT_EQ(saved[0].iconBytes, QByteArray("icon"));
+        }
+    }
+}
+
+TEST_F(DatabaseTest, ApplicationListsAreSeparate) {
+    auto apps = table<AppExceptionsDatabase>();
+    awaitTask(apps->createAppExceptionsTable());
+    AppExceptionModel browser{
+        .name = "Browser", .appIdentifier = "browser.exe", .iconBytes = "png"};
+    const AppExceptionModel game{.name = "Game", .appIdentifier = "game.exe", .iconBytes = "png"};
+    awaitTask(apps->saveAppException(browser, ExceptionOutboundType::proxy));
+    awaitTask(
+        apps->saveAppException(browser, ExceptionOutboundType::proxy));  // a second row, as before
+    awaitTask(apps->saveAppException(game, ExceptionOutboundType::proxy));
+    awaitTask(apps->saveAppException(browser, ExceptionOutboundType::direct));
+    EXPECT_EQ(awaitTask(apps->getSavedApps(ExceptionOutboundType::proxy)).size(), 3);
+
+    awaitTask(apps->removeAppException("browser.exe", ExceptionOutboundType::proxy));
+    EXPECT_EQ(awaitTask(apps->getSavedApps(ExceptionOutboundType::proxy)),
+              QList<AppExceptionModel>({game}));
+    EXPECT_EQ(awaitTask(apps->getSavedApps(ExceptionOutboundType::direct)),
+              QList<AppExceptionModel>({browser}));
+
+    awaitTask(apps->clearData(ExceptionOutboundType::proxy));
+    EXPECT_TRUE(awaitTask(apps->getSavedApps(ExceptionOutboundType::proxy)).isEmpty());
+    awaitTask(apps->saveAppException(game, ExceptionOutboundType::proxy));
+    EXPECT_EQ(awaitTask(apps->getSavedApps(ExceptionOutboundType::proxy)).size(), 1);
+    EXPECT_EQ(awaitTask(apps->getSavedApps(ExceptionOutboundType::direct)).size(), 1);
+}
+
+TEST_F(DatabaseTest, ConfigurationsAndOwnDnsServers) {
+    auto config = table<ServersConfigDatabase>();
+    awaitTask(config->createServerConfigTable());
+    EXPECT_EQ(awaitTask(config->getServerConfig("de1")), std::nullopt);
+    awaitTask(config->saveServerConfig("de1", "{\"v\":1}"));
+    awaitTask(config->saveServerConfig("de1", "{\"v\":2}"));
+    EXPECT_EQ(awaitTask(config->getServerConfig("de1")), QString("{\"v\":2}"));
+    EXPECT_EQ(rows("SELECT * FROM servers_config").size(), 1);
+
+    auto dns = table<DnsCustomServersDatabase>();
+    awaitTask(dns->createDnsServersTable());
+    const qint64 first = awaitTask(dns->saveCustomDnsServer("Home", "192.168.1.1"));
+    const qint64 second = awaitTask(dns->saveCustomDnsServer("Office", "10.1.1.1"));
+    EXPECT_NE(first, second);
+    QList<DnsInfoModel> entries = awaitTask(dns->getCustomDnsServers());
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].id, first);
+    EXPECT_EQ(entries[0].title, "Home");
+    EXPECT_EQ(entries[0].type, DnsServerType::custom);
+    EXPECT_EQ(entries[0].serverList, QStringList({"192.168.1.1"}));
+    EXPECT_FALSE(entries[0].description);
+
+    awaitTask(dns->removeCustomDnsServer(first));
+    entries = awaitTask(dns->getCustomDnsServers());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].id, second);
+}
+
+}  // namespace
