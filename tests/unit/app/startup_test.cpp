@@ -9,6 +9,13 @@
 #include "core/utils/errors.h"
 #include "core/utils/services/logger_service.h"
 #include "fake_window_control.h"
+#include "in_memory_preference_store.h"
+#include "in_memory_secure_store.h"
+#include "temp_app_dir.h"
+#include "data/datasource/local/prefs/preference_store.h"
+#include "data/datasource/local/secure/secure_store.h"
+#include "data/datasource/local/sqlite/subscription_servers_database.h"
+#include <QFile>
 #include "presentation/bloc/cubit.h"
 
 namespace {
@@ -63,6 +70,8 @@ private:
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() : window(events), firebase(events), reporter(events) {
+        PreferenceStore::setInstance(&preferences);
+        SecureStore::setInstance(&secrets);
         shutdownApp();
         ApiConstant::resetForTesting();
         env.window = &window;
@@ -84,7 +93,13 @@ protected:
     ~StartupTest() override {
         shutdownApp();
         ApiConstant::resetForTesting();
+        PreferenceStore::setInstance(nullptr);
+        SecureStore::setInstance(nullptr);
     }
+
+    TempAppDir appDir;
+    InMemoryPreferenceStore preferences;
+    InMemorySecureStore secrets;
 
     QStringList events;
     FakeWindowControl window;
@@ -117,6 +132,15 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndShowsTheRootWithTheArguments) {
     EXPECT_DOUBLE_EQ(reporter.options()->tracesSampleRate, 1.0);
     // The state-holder observer writes into the shared logger.
     ASSERT_NE(CubitObserver::current(), nullptr);
+}
+
+TEST_F(StartupTest, EveryRegistrationCanBeBuiltAndTheDatabaseLiesBesideTheExecutable) {
+    testsupport::awaitTask(appMain({}, env));
+    EXPECT_NO_THROW(sl.resolveAll());
+    EXPECT_EQ(&sl.get<SubscriptionServersDatabase>(), &sl.get<SubscriptionServersDatabase>());
+    // Table creation was started without waiting; let it run.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(appDir.file("app_database.db")));
 }
 
 TEST_F(StartupTest, WindowIsFixedAt800By652CentredFramelessAndShown) {

@@ -1,13 +1,23 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
 
+// The program keeps its preferences in the user's data folder: give it a folder of its own.
+const QTemporaryDir& userHome() {
+    static QTemporaryDir home;
+    return home;
+}
+
 QProcessEnvironment hostEnvironment(const QString& instanceKey) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", userHome().path());
+    env.insert("XDG_DATA_HOME", userHome().path() + "/share");
+    env.insert("XDG_CONFIG_HOME", userHome().path() + "/config");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("RUVADID_INSTANCE_KEY", instanceKey);
     return env;

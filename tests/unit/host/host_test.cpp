@@ -15,6 +15,9 @@
 #include "entrypoint_arguments.h"
 #include "plugin_registrant.h"
 #include "window_frame_kit.h"
+#include "data/datasource/local/prefs/preference_store.h"
+#include "in_memory_preference_store.h"
+#include "temp_app_dir.h"
 
 namespace {
 
@@ -54,6 +57,9 @@ TEST(RegisterAllPluginsTest, RegistersInOrderAndThePluginsAnswerOnTheirChannels)
 // The whole host in-process: window, plug-ins, app logic start-up and the app root.
 TEST(EngineHostWindowTest, CreatesTheWindowStartsTheAppAndHandsTheArgumentsToTheRoot) {
     ApiConstant::resetForTesting();
+    TempAppDir appDir;
+    InMemoryPreferenceStore preferences;
+    PreferenceStore::setInstance(&preferences);
     WindowFrameKit::configure(true, true);
     EngineHostWindow window(EngineProject::fromBaseFolder("data", {"first", "second arg"}));
     bool firstFrame = false;
@@ -81,6 +87,7 @@ TEST(EngineHostWindowTest, CreatesTheWindowStartsTheAppAndHandsTheArgumentsToThe
     window.Raise();
     EXPECT_TRUE(window.view()->isVisible());
     ApiConstant::resetForTesting();
+    PreferenceStore::setInstance(nullptr);
 }
 
 }  // namespace

@@ -88,6 +88,13 @@ public:
     // Types in the order they were registered (readable names), for start-up checks and tests.
     std::vector<std::type_index> registrationOrder() const { return m_order; }
 
+    // Builds every lazy singleton that is not built yet, in registration order (a check that
+    // every registration can be satisfied).
+    void resolveAll() {
+        for (const std::type_index& key : m_order)
+            if (m_entries.at(key).kind == Kind::lazy) resolve(key, key.name());
+    }
+
     // Releases every instance (newest first) and forgets every registration.
     void reset();
 
