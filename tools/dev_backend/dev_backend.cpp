@@ -193,10 +193,39 @@ void DevBackend::setStall(const QString& pathPattern, bool stall) {
         releaseStalled();
 }
 
+void DevBackend::setPortMode(quint16 port, PortMode mode, int status) {
+    if (mode == PortMode::normal)
+        m_portModes.remove(port);
+    else
+        m_portModes.insert(port, {mode, status});
+    if (mode != PortMode::stall) releaseStalled();
+}
+
+DevBackend::PortMode DevBackend::portMode(quint16 port) const {
+    return m_portModes.value(port, {PortMode::normal, 0}).first;
+}
+
+void DevBackend::setSheetText(const QByteArray& text) {
+    m_sheetText = text;
+}
+
+void DevBackend::clearSheetText() {
+    m_sheetText.reset();
+}
+
+int DevBackend::stalledCount() const {
+    int count = 0;
+    for (const auto& pending : m_stalled)
+        if (pending->socket && pending->socket->state() == QAbstractSocket::ConnectedState) ++count;
+    return count;
+}
+
 void DevBackend::reset() {
     m_replies.clear();
     m_delays.clear();
     m_stalls.clear();
+    m_portModes.clear();
+    m_sheetText.reset();
     m_requests.clear();
     releaseStalled();
 }
@@ -220,6 +249,16 @@ void DevBackend::addDefaultRoutes() {
     addRoute(QStringLiteral("GET"), QStringLiteral("/healthcheck"), [](const Request&) {
         return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
     });
+    // The public spreadsheet that lists further API domains, exported as CSV.
+    addRoute(QStringLiteral("GET"), QStringLiteral("/spreadsheets/d/{id}/export"),
+             [this](const Request& r) {
+                 if (r.query.queryItemValue(QStringLiteral("format")) != u"csv")
+                     return Reply::text("unsupported format", 400);
+                 if (m_sheetText) return Reply::text(*m_sheetText, 200, "text/csv; charset=utf-8");
+                 QByteArray lines;
+                 for (quint16 port : ports()) lines += baseUrl(port).toUtf8() + "\r\n";
+                 return Reply::text(lines, 200, "text/csv; charset=utf-8");
+             });
     // The error reporter's store endpoint; the body is kept in the request log.
     addRoute(QStringLiteral("POST"), kReporterStorePattern, [](const Request&) {
         return Reply::json(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(randomHex(16))}});
@@ -255,6 +294,30 @@ void DevBackend::missingHandler(const QHttpServerRequest& request, QTcpSocket* s
 }
 
 void DevBackend::dispatch(std::shared_ptr<Pending> pending) {
+    const auto portMode = m_portModes.constFind(pending->request.port);
+    if (portMode != m_portModes.constEnd()) {
+        switch (portMode->first) {
+            case PortMode::stall:
+                m_stalled << pending;
+                return;
+            case PortMode::failWithStatus:
+                send(pending, Reply::json(QJsonObject{{QStringLiteral("detail"),
+                                                       QStringLiteral("Domain unavailable")}},
+                                          portMode->second));
+                return;
+            case PortMode::closeConnection:
+                if (m_logEnabled) {
+                    std::printf("%s %s -> closed\n", qPrintable(pending->request.method),
+                                qPrintable(pending->request.path));
+                    std::fflush(stdout);
+                }
+                pending->responder.reset();
+                if (pending->socket) pending->socket->abort();
+                return;
+            case PortMode::normal:
+                break;
+        }
+    }
     const QString& path = pending->request.path;
     for (const PathSetting& stall : m_stalls) {
         if (stall.pattern.matches(path)) {
@@ -326,6 +389,26 @@ Reply DevBackend::handleControl(const Request& request) {
     } else if (command == u"delay") {
         if (path.isEmpty()) return controlError(QStringLiteral("path is required"));
         setDelay(path, body.value(u"ms").toInt());
+    } else if (command == u"port") {
+        const int port = body.value(u"port").toInt();
+        const QString mode = body.value(u"mode").toString(QStringLiteral("normal"));
+        if (port <= 0 || port > 65535) return controlError(QStringLiteral("port is required"));
+        PortMode portMode = PortMode::normal;
+        if (mode == u"stall")
+            portMode = PortMode::stall;
+        else if (mode == u"status")
+            portMode = PortMode::failWithStatus;
+        else if (mode == u"close")
+            portMode = PortMode::closeConnection;
+        else if (mode != u"normal")
+            return controlError(QStringLiteral("unknown mode"));
+        setPortMode(quint16(port), portMode, body.value(u"status").toInt(503));
+    } else if (command == u"sheet") {
+        const QJsonValue text = body.value(u"text");
+        if (text.isString())
+            setSheetText(text.toString().toUtf8());
+        else
+            clearSheetText();
     } else if (command == u"stall") {
         if (path.isEmpty()) return controlError(QStringLiteral("path is required"));
         setStall(path, body.value(u"stall").toBool(true));

@@ -12,6 +12,7 @@
 #include <QtHttpServer/QAbstractHttpServer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTcpSocket;
@@ -77,8 +78,27 @@ public:
     // A stalled path accepts requests and answers none of them until released (stall off or
     // reset); released requests are then answered as usual.
     void setStall(const QString& pathPattern, bool stall = true);
-    // Drops canned replies, delays, stalls and the recorded requests; releases stalled requests.
+    // How one port (one API domain) treats every request that reaches it, whatever the path.
+    enum class PortMode {
+        normal,
+        stall,            // accept and never answer until the port is set back to normal
+        failWithStatus,   // answer every request with the given status
+        closeConnection,  // drop the connection without an answer
+    };
+    void setPortMode(quint16 port, PortMode mode, int status = 503);
+    PortMode portMode(quint16 port) const;
+
+    // The body of the domain spreadsheet's export ("/spreadsheets/d/<id>/export?format=csv").
+    // By default the origins of every listening port, one per line.
+    void setSheetText(const QByteArray& text);
+    void clearSheetText();
+
+    // Drops canned replies, delays, stalls, port modes, the sheet text and the recorded
+    // requests; releases stalled requests.
     void reset();
+
+    // Requests being held (by a stalled path or port) whose client is still connected.
+    int stalledCount() const;
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requests(const QString& method, const QString& path) const;
@@ -116,6 +136,8 @@ private:
     std::vector<CannedReply> m_replies;
     std::vector<PathSetting> m_delays;
     std::vector<PathSetting> m_stalls;
+    QHash<quint16, QPair<PortMode, int>> m_portModes;
+    std::optional<QByteArray> m_sheetText;
     QList<Request> m_requests;
     QList<std::shared_ptr<Pending>> m_stalled;
     bool m_logEnabled = true;

@@ -5,6 +5,16 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/logger_service.h"
 #include "core/utils/async/detached.h"
+#include "core/config/http/http_client.h"
+#include "core/utils/constant/outside_services.h"
+#include "core/utils/interceptor/domain_switch.h"
+#include "core/utils/interceptor/logging_interceptor.h"
+#include "core/utils/services/api_domain_service.h"
+#include "core/utils/services/device_info_service.h"
+#include "core/utils/services/dio_service.h"
+#include "core/utils/services/icon_loader_service.h"
+#include "core/utils/services/job_object_manager_service.h"
+#include "data/datasource/local/prefs/preference_store.h"
 #include "data/datasource/local/prefs/app_launch_storage.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
@@ -60,6 +70,23 @@ void registerPlain() {
 
 void Locator::_di(AppLogger& logger) {
     sl.registerLazySingletonUnowned<AppLogger>([&logger]() -> AppLogger& { return logger; });
+    {
+        ApiDomainService::Options options;
+        options.sheetOrigin = OutsideServices::spreadsheetOrigin();
+        options.readTestDomain = []() -> QCoro::Task<std::optional<QString>> {
+            return sl.get<TestDomainStorage>().getTestDomain();
+        };
+        sl.registerSingleton(std::make_unique<ApiDomainService>(logger, PreferenceStore::instance(), options));
+    }
+    sl.registerSingleton(std::make_unique<JobObjectManagerService>(logger));
+
+    // Services.
+    sl.registerLazySingleton<DeviceInfoService>([] {
+        // The device repository takes over holding the details once it exists.
+        static SimpleDeviceDetailsHolder holder;
+        return std::make_unique<DeviceInfoService>(sl.get<AppLogger>(), holder, DeviceDetailsReader::platform());
+    });
+    sl.registerLazySingleton<IconLoaderService>([] { return std::make_unique<IconLoaderService>(sl.get<AppLogger>()); });
 
     sl.registerLazySingleton<Logger>([] {
         // The account, device and subscription repositories feed the header once they exist;
@@ -103,16 +130,23 @@ void Locator::_di(AppLogger& logger) {
     registerPlain<TestDomainStorage>();
     registerPlain<ThemeStorage>();
     registerPlain<VpnStorage>();
+
+    // Until the language repository exists, the stored interface language.
+    sl.registerSingleton(std::make_unique<DioService>(
+        logger, DioService::languageFromPreferences(PreferenceStore::instance())));
 }
 
-QCoro::Task<> Locator::_initDomain(AppLogger&) {
-    // Without a test domain and without network traffic the start-up choice is the last of the
-    // ten alternate domains; the domain service takes this over with its stored choices.
-    ApiConstant::setBaseApiUrl(ApiConstant::downloadZodoDomain());
-    co_return;
+QCoro::Task<> Locator::_initDomain(AppLogger& logger) {
+    auto& domains = sl.get<ApiDomainService>();
+    auto client = std::make_unique<HttpClient>(HttpClient::sharedOptions());
+    client->addInterceptor(std::make_unique<LoggingInterceptor>(logger));
+    client->addInterceptor(std::make_unique<DomainSwitchInterceptor>(logger, *client, domains));
+    auto built = std::make_shared<std::unique_ptr<HttpClient>>(std::move(client));
+    sl.registerLazySingleton<HttpClient>([built] { return std::move(*built); });
+    co_await domains.setInitDomain();
 }
 
-QCoro::Task<> Locator::_initDeviceInfo() { co_return; }
+QCoro::Task<> Locator::_initDeviceInfo() { co_await sl.get<DeviceInfoService>().init(); }
 
 QCoro::Task<> Locator::_initDeviceId() { co_return; }
 

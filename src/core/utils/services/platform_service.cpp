@@ -2,10 +2,133 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QNetworkInformation>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSaveFile>
+#include <QWindow>
+#include <qcoro/qcorosignal.h>
+
+#include "core/utils/constant/api_const.h"
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/popup_requester.h"
 
 namespace {
+
 QString g_appDirectoryOverride;
+NetworkConnectivity* g_connectivity = nullptr;
+SaveFileDialog* g_saveDialog = nullptr;
+std::function<QString()> g_languageProvider;
+
+// The system dialog, opened without blocking the event loop.
+class WidgetsSaveFileDialog : public SaveFileDialog {
+public:
+    QCoro::Task<std::optional<QString>> chooseSavePath(const QString& proposedName) override {
+        QPointer<QFileDialog> dialog = new QFileDialog();
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->selectFile(proposedName);
+        dialog->open();
+        const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+        std::optional<QString> chosen;
+        if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            chosen = dialog->selectedFiles().first();
+        if (dialog) dialog->deleteLater();
+        co_return chosen;
+    }
+};
+
+NetworkConnectivity& connectivity() {
+    static QtNetworkConnectivity system;
+    return g_connectivity ? *g_connectivity : system;
+}
+
+SaveFileDialog& saveDialog() {
+    static WidgetsSaveFileDialog system;
+    return g_saveDialog ? *g_saveDialog : system;
+}
+
+}  // namespace
+
+QVariantMap PopupOptions::toVariantMap() const {
+    QVariantMap map{{QStringLiteral("isDismissible"), isDismissible},
+                    {QStringLiteral("isFullScreen"), isFullScreen}};
+    if (maxWidth) map.insert(QStringLiteral("maxWidth"), *maxWidth);
+    if (customPadding) {
+        map.insert(QStringLiteral("customPadding"),
+                   QVariantMap{{QStringLiteral("left"), customPadding->left()},
+                               {QStringLiteral("top"), customPadding->top()},
+                               {QStringLiteral("right"), customPadding->right()},
+                               {QStringLiteral("bottom"), customPadding->bottom()}});
+    }
+    return map;
+}
+
+QCoro::Task<QStringList> QtNetworkConnectivity::checkConnectivity() {
+    // The instance is made on the first call and kept.
+    if (!QNetworkInformation::instance()) QNetworkInformation::loadDefaultBackend();
+    QNetworkInformation* info = QNetworkInformation::instance();
+    if (!info) co_return QStringList();
+    switch (info->reachability()) {
+        case QNetworkInformation::Reachability::Disconnected:
+            co_return QStringList{QStringLiteral("none")};
+        case QNetworkInformation::Reachability::Unknown:
+            co_return QStringList();
+        default:
+            break;
+    }
+    switch (info->transportMedium()) {
+        case QNetworkInformation::TransportMedium::Ethernet:
+            co_return QStringList{QStringLiteral("ethernet")};
+        case QNetworkInformation::TransportMedium::WiFi:
+            co_return QStringList{QStringLiteral("wifi")};
+        case QNetworkInformation::TransportMedium::Cellular:
+            co_return QStringList{QStringLiteral("mobile")};
+        case QNetworkInformation::TransportMedium::Bluetooth:
+            co_return QStringList{QStringLiteral("bluetooth")};
+        default:
+            co_return QStringList{QStringLiteral("other")};
+    }
+}
+
+QCoro::Task<QVariant> PlatformService::openPopup(QString component, QVariantMap arguments,
+                                                 PopupOptions options) {
+    PopupRequester& requester = PopupRequester::instance();
+    const bool wait = !options.isFullScreen;
+    const int id = requester.request(component, arguments, options.toVariantMap(), wait);
+    if (!wait) co_return QVariant();
+    while (!requester.isClosed(id)) co_await qCoro(&requester, &PopupRequester::popupFinished);
+    co_return requester.takeResult(id);
+}
+
+QString PlatformService::defaultShareText(const QString& languageCode) {
+    const bool ru = languageCode == u"ru";
+    const QString recommendation =
+        ru ? QStringLiteral("Привет! Хочу порекомендовать отличный VPN – VoveZAZ. Он быстрый, "
+                            "безопасный и работает без перебоев!")
+           : QStringLiteral("Hello! I want to recommend an excellent VPN service - VoveZAZ. It's "
+                            "fast, secure, and works flawlessly!");
+    const QString tryIt = ru ? QStringLiteral("Попробуй: ") : QStringLiteral("Try it: ");
+    return recommendation + QStringLiteral("\n\n") + tryIt + ApiConstant::webUrl();
+}
+
+QCoro::Task<> PlatformService::share(std::function<void(bool)> afterShareAction,
+                                     std::optional<QString> customText, QString mailSubject) {
+    QString text = customText ? *customText : defaultShareText(currentLanguage());
+    QVariantMap arguments{{QStringLiteral("mailSubject"), mailSubject},
+                          {QStringLiteral("customText"), text}};
+    const QString component = QStringLiteral("DesktopSelectShareSourcePopup");
+    const PopupOptions options;
+    const QVariant result = co_await openPopup(component, arguments, options);
+    // The popup answers whether a target was opened, or false from its close control; a
+    // click outside it answers nothing.
+    if (afterShareAction && result.isValid()) afterShareAction(result.toBool());
 }
 
 QString PlatformService::appDirectory() {
@@ -23,4 +146,75 @@ QCoro::Task<QString> PlatformService::getFileSavingPath(const QString& name) {
     co_return fileSavingPath(name);
 }
 
+void PlatformService::copyFileReplacing(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppException(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+    // QFile::copy refuses an existing target; a save file replaces it only once all is written.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw AppException(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFile::NoError) {
+            out.cancelWriting();
+            throw AppException(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+        }
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            throw AppException(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+        }
+    }
+    if (!out.commit())
+        throw AppException(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+}
+
+QCoro::Task<> PlatformService::saveFileDesktop(QString path) {
+    const QFileInfo source(path);
+    const QString proposed = source.fileName();
+    std::optional<QString> chosen = co_await saveDialog().chooseSavePath(proposed);
+    if (!chosen || chosen->isEmpty()) co_return;
+    QString target = *chosen;
+    if (QFileInfo(target).suffix().isEmpty() && !source.suffix().isEmpty())
+        target += QLatin1Char('.') + source.suffix();
+    copyFileReplacing(path, target);
+}
+
+QCoro::Task<bool> PlatformService::checkHasNetworkConnection() {
+    const QStringList kinds = co_await connectivity().checkConnectivity();
+    if (auto* logger = AppLogger::current()) {
+        logger->debug(QStringLiteral("checkHasNetworkConnection connectivityResult - [") +
+                      kinds.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    }
+    co_return !kinds.contains(QStringLiteral("none"));
+}
+
+bool PlatformService::isLargeDesktop() {
+    const auto windows = QGuiApplication::topLevelWindows();
+    // The app's view is its Qt Quick window; menus and tool tips are windows too.
+    QWindow* view = nullptr;
+    for (QWindow* window : windows) {
+        if (qobject_cast<QQuickWindow*>(window)) {
+            view = window;
+            break;
+        }
+    }
+    if (!view && !windows.isEmpty()) view = windows.first();
+    // width() is in logical pixels already (physical width over the device-pixel ratio).
+    return view && view->width() > 1500;
+}
+
 void PlatformService::setAppDirectoryForTesting(const QString& path) { g_appDirectoryOverride = path; }
+void PlatformService::setNetworkConnectivity(NetworkConnectivity* value) { g_connectivity = value; }
+void PlatformService::setSaveFileDialog(SaveFileDialog* dialog) { g_saveDialog = dialog; }
+void PlatformService::setLanguageProvider(std::function<QString()> provider) {
+    g_languageProvider = std::move(provider);
+}
+
+QString PlatformService::currentLanguage() {
+    if (g_languageProvider) {
+        const QString code = g_languageProvider();
+        if (!code.isEmpty()) return code;
+    }
+    return QStringLiteral("en");
+}

@@ -1,13 +1,64 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
-// Operations shared by screens and state holders. Files beside the executable are always
-// addressed through getAppDirectory/getFileSavingPath.
+// How a popup is shown. Without customPadding the view sits in 24 on every side.
+struct PopupOptions {
+    std::optional<QMarginsF> customPadding;
+    bool isDismissible = true;
+    bool isFullScreen = false;
+    std::optional<double> maxWidth;
+
+    QVariantMap toVariantMap() const;
+};
+
+// The machine's current connection kinds: "wifi", "ethernet", "mobile", "bluetooth", "other"
+// or "none". An empty list means that nothing is known.
+class NetworkConnectivity {
+public:
+    virtual ~NetworkConnectivity() = default;
+    virtual QCoro::Task<QStringList> checkConnectivity() = 0;
+};
+
+// The system's network information. Where Qt has no backend nothing is known, which counts as
+// connected: a machine without the facility must not look offline.
+class QtNetworkConnectivity : public NetworkConnectivity {
+public:
+    QCoro::Task<QStringList> checkConnectivity() override;
+};
+
+// The system's save-file dialog; none when the user cancels.
+class SaveFileDialog {
+public:
+    virtual ~SaveFileDialog() = default;
+    virtual QCoro::Task<std::optional<QString>> chooseSavePath(const QString& proposedName) = 0;
+};
+
+// Operations shared by screens and state holders. C++ never builds views: popups are asked for
+// by component name through PopupRequester and shown by the app root. Files beside the
+// executable are always addressed through getAppDirectory/getFileSavingPath.
 class PlatformService {
 public:
+    // Asks the app root to show `component` with `arguments`. Waits until it is closed and gives
+    // the popup's result; a full-window popup is not waited for.
+    static QCoro::Task<QVariant> openPopup(QString component, QVariantMap arguments = {},
+                                           PopupOptions options = {});
+
+    // The share popup with `customText` or the default recommendation. `afterShareAction` gets
+    // whether a share target was opened; it is not called when the popup is dismissed.
+    static QCoro::Task<> share(std::function<void(bool)> afterShareAction = {},
+                               std::optional<QString> customText = std::nullopt,
+                               QString mailSubject = QString());
+    static QString defaultShareText(const QString& languageCode);
+
     // The folder of the running executable.
     static QCoro::Task<QString> getAppDirectory();
     static QString appDirectory();
@@ -15,6 +66,24 @@ public:
     static QCoro::Task<QString> getFileSavingPath(const QString& name);
     static QString fileSavingPath(const QString& name);
 
-    // Tests point the executable's folder at a temporary one.
+    // Lets the user save a copy of the file at `path`. Cancelling is no error; a failed copy
+    // reaches the caller. An existing target is replaced.
+    static QCoro::Task<> saveFileDesktop(QString path);
+    // Copies `source` over `target`, replacing it atomically. Throws AppException on failure.
+    static void copyFileReplacing(const QString& source, const QString& target);
+
+    // False only when the system says there is no connection at all.
+    static QCoro::Task<bool> checkHasNetworkConnection();
+
+    // The app's first window is wider than 1500 logical pixels.
+    static bool isLargeDesktop();
+    static constexpr double textScaleFactor = 1.0;
+
+    // Seams: tests and the app root install their own; nullptr restores the default.
     static void setAppDirectoryForTesting(const QString& path);
+    static void setNetworkConnectivity(NetworkConnectivity* connectivity);
+    static void setSaveFileDialog(SaveFileDialog* dialog);
+    // The current interface language code ("en" until one is known).
+    static void setLanguageProvider(std::function<QString()> provider);
+    static QString currentLanguage();
 };

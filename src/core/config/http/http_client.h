@@ -1,0 +1,68 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/config/http/http_types.h"
+
+class QNetworkAccessManager;
+
+// A hook of the client's chain. Interceptors run in the order they were added: every request
+// passes onRequest, every valid reply onResponse, every failure onError.
+class HttpInterceptor {
+public:
+    virtual ~HttpInterceptor() = default;
+    virtual void onRequest(const HttpRequest& request) { Q_UNUSED(request); }
+    virtual void onResponse(const HttpResponse& response) { Q_UNUSED(response); }
+    // A reply completes the failed request with it (the later interceptors are skipped); none
+    // passes the failure on.
+    virtual QCoro::Task<std::optional<HttpResponse>> onError(const HttpException& failure);
+};
+
+struct HttpClientOptions {
+    std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+    std::optional<std::chrono::milliseconds> sendTimeout;
+};
+
+// An HTTP client over QNetworkAccessManager: full addresses only (http and https), statuses
+// 200 to 299 are valid, everything else fails with HttpException. Runs on the thread that owns
+// it; requests run concurrently.
+class HttpClient {
+public:
+    explicit HttpClient(HttpClientOptions options = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The options of the app's shared client: 15 s to connect, to send and to receive.
+    static HttpClientOptions sharedOptions();
+
+    void addInterceptor(std::unique_ptr<HttpInterceptor> interceptor);
+    const HttpClientOptions& options() const { return m_options; }
+
+    QCoro::Task<HttpResponse> fetch(HttpRequest request);
+
+    QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> post(QUrl url, HttpBody body = {}, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> put(QUrl url, HttpBody body = {}, HttpHeaders headers = {});
+    QCoro::Task<HttpResponse> deleteRequest(QUrl url, HttpHeaders headers = {});
+    // Writes the body to `savePath` (atomically, only once all of it arrived).
+    QCoro::Task<HttpResponse> download(QUrl url, QString savePath,
+                                       std::function<void(qint64, qint64)> onReceiveProgress = {});
+
+    // Requests of every client that are on the network right now (tests wait on it).
+    static int activeTransfers();
+
+private:
+    QCoro::Task<HttpResponse> transfer(HttpRequest request);
+
+    HttpClientOptions m_options;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::vector<std::unique_ptr<HttpInterceptor>> m_interceptors;
+};

@@ -1,0 +1,15 @@
+#include "core/utils/constant/outside_services.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+extern const char* const kVoveCompiledOutsideServices;
+
+namespace {
+QString read(const char* key) {
+    static const QJsonObject services = QJsonDocument::fromJson(QByteArray(kVoveCompiledOutsideServices)).object();
+    return services.value(QLatin1String(key)).toString();
+}
+}  // namespace
+
+QString OutsideServices::spreadsheetOrigin() { return read("SPREADSHEET_ORIGIN"); }

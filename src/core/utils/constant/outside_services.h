@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Addresses of the outside services that are not the product's own (the spreadsheet service,
+// Google's endpoints), compiled in from a build-time file so development runs and tests use the
+// local backend.
+class OutsideServices {
+public:
+    static QString spreadsheetOrigin();
+};

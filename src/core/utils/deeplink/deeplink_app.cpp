@@ -1,0 +1,21 @@
+#include "core/utils/deeplink/deeplink_app.h"
+
+std::optional<DeeplinkApp> DeeplinkApp::fromAppArgs(const QStringList& args) {
+    const QString link = args.isEmpty() ? QStringLiteral("---") : args.first();
+    const QStringList pieces = link.split(QLatin1Char('/'));  // empty pieces count
+    if (pieces.size() < 4) return std::nullopt;
+    return DeeplinkApp{pieces[pieces.size() - 2], {pieces.last()}};
+}
+
+std::optional<DeeplinkApp> DeeplinkApp::fromUrl(const QString& text) {
+    const QString last = text.split(QLatin1Char('/')).last();
+    const QStringList parts = last.split(QLatin1Char('?'));
+    DeeplinkApp link{parts.first(), {}};
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        link.params += parts[i].split(QLatin1Char('&'), Qt::SkipEmptyParts);
+    return link;
+}
+
+QString DeeplinkApp::toString() const {
+    return action + QStringLiteral(": [") + params.join(QStringLiteral(", ")) + QLatin1Char(']');
+}

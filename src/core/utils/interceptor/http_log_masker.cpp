@@ -1,0 +1,211 @@
+#include "core/utils/interceptor/http_log_masker.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrlQuery>
+
+#include "core/config/http/http_types.h"
+#include "core/utils/logger/app_logger.h"
+
+namespace {
+
+// Members whose values are credentials or user identities: the OAuth exchange, the e-mail
+// code, the sign-in tokens, the account, user and device ids the backend requests carry
+// ("mac" is the backend's word for the user id), and the support chat's contact ids and tokens.
+const QSet<QString>& secretKeys() {
+    static const QSet<QString> keys{
+        QStringLiteral("client_secret"),
+        QStringLiteral("code"),
+        QStringLiteral("code_verifier"),
+        QStringLiteral("token"),
+        QStringLiteral("id_token"),
+        QStringLiteral("access_token"),
+        QStringLiteral("refresh_token"),
+        QStringLiteral("account_id"),
+        QStringLiteral("mac"),
+        QStringLiteral("parent"),
+        QStringLiteral("parent_mac"),
+        QStringLiteral("sub_account"),
+        QStringLiteral("device_id"),
+        QStringLiteral("source_id"),
+        QStringLiteral("pubsub_token"),
+        QStringLiteral("identifier"),
+        QStringLiteral("contact_identifier"),
+    };
+    return keys;
+}
+
+// Path segments that follow these words are the chat's inbox, contact and conversation ids.
+const QSet<QString>& idParents() {
+    static const QSet<QString> words{QStringLiteral("inboxes"), QStringLiteral("contacts"),
+                                     QStringLiteral("conversations")};
+    return words;
+}
+
+// A device hash (32 hex digits) or a device id (hash, "_", 64 hex digits).
+bool looksLikeDeviceIdentity(const QString& segment) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{32}(_[0-9A-Fa-f]{64})?$"));
+    return pattern.match(segment).hasMatch();
+}
+
+QString halveIndent(const QByteArray& fourSpaced) {
+    QStringList lines = QString::fromUtf8(fourSpaced).split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QString& line : lines) {
+        qsizetype spaces = 0;
+        while (spaces < line.size() && line[spaces] == QLatin1Char(' ')) ++spaces;
+        line.remove(0, spaces / 2);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+bool HttpLogMasker::isSecretKey(const QString& key) {
+    return secretKeys().contains(key.toLower());
+}
+
+QString HttpLogMasker::indentedJson(const QJsonValue& value) {
+    if (value.isObject())
+        return halveIndent(QJsonDocument(value.toObject()).toJson(QJsonDocument::Indented));
+    if (value.isArray())
+        return halveIndent(QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented));
+    // A scalar: the compact form of a one-element array without its brackets.
+    const QByteArray compact = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(compact.mid(1, compact.size() - 2));
+}
+
+void HttpLogMasker::learn(const QJsonValue& value) const {
+    if (!m_logger) return;
+    if (value.isString()) m_logger->addSecret(value.toString());
+}
+
+QJsonValue HttpLogMasker::maskJson(const QJsonValue& value) const {
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (isSecretKey(it.key())) {
+                if (it.value().isNull() || it.value().isUndefined()) continue;
+                learn(it.value());
+                it.value() = kMask;
+            } else if (it.value().isObject() || it.value().isArray()) {
+                it.value() = maskJson(it.value());
+            }
+        }
+        return object;
+    }
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) array[i] = maskJson(array.at(i));
+        return array;
+    }
+    return value;
+}
+
+QString HttpLogMasker::url(const QUrl& url) const {
+    QUrl masked = url;
+    const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
+    QStringList out;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString& segment = segments[i];
+        const bool afterIdWord = i > 0 && idParents().contains(segments[i - 1].toLower());
+        if (!segment.isEmpty() && (afterIdWord || looksLikeDeviceIdentity(segment)))
+            out << kMask;
+        else
+            out << segment;
+    }
+    masked.setPath(out.join(QLatin1Char('/')), QUrl::TolerantMode);
+    if (url.hasQuery()) {
+        QUrlQuery query(url);
+        QUrlQuery result;
+        for (const auto& [key, value] : query.queryItems(QUrl::FullyEncoded)) {
+            if (isSecretKey(key) && !value.isEmpty()) {
+                if (m_logger) m_logger->addSecret(QUrl::fromPercentEncoding(value.toUtf8()));
+                result.addQueryItem(key, kMask);
+            } else {
+                result.addQueryItem(key, value);
+            }
+        }
+        masked.setQuery(result);
+    }
+    return masked.toString();
+}
+
+QString HttpLogMasker::requestData(const HttpRequest& request) const {
+    const HttpBody& body = request.body;
+    switch (body.kind) {
+        case HttpBody::Kind::none:
+            return {};
+        case HttpBody::Kind::json:
+            return indentedJson(maskJson(body.json));
+        case HttpBody::Kind::form: {
+            QJsonObject fields;
+            for (const auto& [name, value] : body.fields) fields.insert(name, value);
+            return indentedJson(maskJson(fields));
+        }
+        case HttpBody::Kind::bytes: {
+            if (body.bytes.isEmpty()) return {};
+            const QJsonDocument doc = QJsonDocument::fromJson(body.bytes);
+            if (doc.isObject()) return indentedJson(maskJson(doc.object()));
+            if (doc.isArray()) return indentedJson(maskJson(doc.array()));
+            if (!body.contentType.toLower().startsWith("text/"))
+                return QStringLiteral("<%1 bytes>").arg(body.bytes.size());
+            return QString::fromUtf8(body.bytes);
+        }
+        case HttpBody::Kind::multipart: {
+            QJsonObject fields;
+            for (const MultipartPart& part : body.parts) {
+                if (part.fileName.isEmpty())
+                    fields.insert(part.name, QString::fromUtf8(part.value));
+                else
+                    fields.insert(part.name, QStringLiteral("<file %1>").arg(part.fileName));
+            }
+            return indentedJson(maskJson(fields));
+        }
+    }
+    return {};
+}
+
+bool HttpLogMasker::isTokenReply(const HttpResponse& response) const {
+    // The OAuth token exchange sends the client secret in a form; its reply (tokens, or an
+    // error) is never written.
+    if (response.request.body.kind == HttpBody::Kind::form) {
+        for (const auto& field : response.request.body.fields)
+            if (field.first == u"client_secret") return true;
+    }
+    if (response.data.isObject()) {
+        const QJsonObject object = response.data.toObject();
+        if (object.contains(u"access_token") || object.contains(u"id_token") ||
+            object.contains(u"refresh_token"))
+            return true;
+    }
+    return false;
+}
+
+QString HttpLogMasker::responseData(const HttpResponse& response) const {
+    if (!response.hasData()) return {};
+    if (isTokenReply(response)) {
+        // Its tokens are credentials wherever they appear later.
+        if (response.data.isObject()) maskJson(response.data);
+        return kMask;
+    }
+    if (response.data.isString()) return response.data.toString();
+    return indentedJson(maskJson(response.data));
+}
+
+QString HttpLogMasker::responseHeaders(const HttpResponse& response) const {
+    if (response.headers.isEmpty()) return {};
+    QJsonObject headers;
+    for (const auto& [name, value] : response.headers) {
+        const QString key = QString::fromLatin1(name).toLower();
+        const QString text = key == u"set-cookie" ? kMask : QString::fromUtf8(value);
+        if (headers.contains(key))
+            headers.insert(key, headers.value(key).toString() + QStringLiteral(", ") + text);
+        else
+            headers.insert(key, text);
+    }
+    return indentedJson(headers);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QUrl>
+
+struct HttpRequest;
+struct HttpResponse;
+class AppLogger;
+
+// Turns requests and replies into log text without identifiers, codes, tokens or secrets.
+// Values found under credential members are also handed to the logger's mask list, so the
+// same value is masked wherever it shows up later (an account id in a path, for instance).
+class HttpLogMasker {
+public:
+    static inline const QString kMask = QStringLiteral("***");
+
+    explicit HttpLogMasker(AppLogger* logger) : m_logger(logger) {}
+
+    // The address with identifier path segments and credential query values masked.
+    QString url(const QUrl& url) const;
+    // The request body as log text; empty when there is none.
+    QString requestData(const HttpRequest& request) const;
+    // The reply body as log text; empty when there is none (or only bytes / a file).
+    QString responseData(const HttpResponse& response) const;
+    // Reply headers as indented JSON; empty when there are none.
+    QString responseHeaders(const HttpResponse& response) const;
+
+    // JSON with every credential member masked, at any depth.
+    QJsonValue maskJson(const QJsonValue& value) const;
+
+    // Two-blank indented JSON of any value.
+    static QString indentedJson(const QJsonValue& value);
+    // True for a member name whose value is a credential.
+    static bool isSecretKey(const QString& key);
+
+private:
+    void learn(const QJsonValue& value) const;
+    bool isTokenReply(const HttpResponse& response) const;
+
+    AppLogger* m_logger;
+};

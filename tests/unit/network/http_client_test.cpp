@@ -1,0 +1,358 @@
+#include "core/config/http/http_client.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "net_test_support.h"
+
+using devbackend::DevBackend;
+using devbackend::Reply;
+using nettest::pumpUntil;
+using nettest::start;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A listening socket that the test never accepts from. With a queue of one, further connects
+// hang (their SYNs are dropped); with a longer queue, connections complete in the kernel but
+// nothing is ever read.
+class SilentListener {
+public:
+    explicit SilentListener(int backlog) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_fd, backlog);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+    }
+    ~SilentListener() {
+        for (QTcpSocket* s : m_fillers) delete s;
+        ::close(m_fd);
+    }
+    // Fills the accept queue so the next connect cannot complete.
+    void fillQueue() {
+        for (int i = 0; i < 3; ++i) {
+            auto* socket = new QTcpSocket();
+            socket->connectToHost(QHostAddress::LocalHost, m_port);
+            m_fillers << socket;
+        }
+        QTest::qWait(50);
+    }
+    quint16 port() const { return m_port; }
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    QList<QTcpSocket*> m_fillers;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_backend.setLogEnabled(false);
+        ASSERT_NE(m_backend.listen(), 0);
+    }
+    QUrl url(const QString& path) const { return QUrl(m_backend.baseUrl() + path); }
+
+    template <typename T>
+    std::shared_ptr<nettest::Outcome<T>> run(QCoro::Task<T> task) {
+        auto outcome = start(std::move(task));
+        EXPECT_TRUE(pumpUntil([&] { return outcome->done; }));
+        return outcome;
+    }
+
+    DevBackend m_backend;
+};
+
+TEST_F(HttpClientTest, DecodesRepliesByTheirTypeAndAcceptsOnly2xx) {
+    m_backend.addRoute("GET", "/json", [](const auto&) {
+        return Reply::json(QJsonObject{{QStringLiteral("a"), 1}});
+    });
+    m_backend.addRoute("GET", "/list", [](const auto&) { return Reply::json(QJsonArray{1, 2}); });
+    m_backend.addRoute("GET", "/text", [](const auto&) { return Reply::text("plain words", 202); });
+    m_backend.addRoute("GET", "/empty", [](const auto&) { return Reply::text("", 204); });
+    m_backend.addRoute("GET", "/gone", [](const auto&) { return Reply::text("Not found", 404); });
+    m_backend.addRoute("GET", "/bad", [](const auto&) { return Reply::text("bad", 400); });
+    m_backend.addRoute("GET", "/proxy", [](const auto&) { return Reply::text("auth", 407); });
+    m_backend.addRoute("GET", "/err", [](const auto&) {
+        return Reply::json(QJsonObject{{QStringLiteral("detail"), QStringLiteral("x")}}, 500);
+    });
+
+    HttpClient client(HttpClient::sharedOptions());
+    struct Case {
+        const char* path;
+        int status;
+        bool fails;
+        QJsonValue data;
+    } cases[] = {
+        {"/json", 200, false, QJsonObject{{QStringLiteral("a"), 1}}},
+        {"/list", 200, false, QJsonArray{1, 2}},
+        {"/text", 202, false, QStringLiteral("plain words")},
+        {"/empty", 204, false, QJsonValue(QJsonValue::Undefined)},
+        {"/gone", 404, true, QStringLiteral("Not found")},
+        {"/bad", 400, true, QStringLiteral("bad")},
+        {"/proxy", 407, true, QStringLiteral("auth")},
+        {"/err", 500, true, QJsonObject{{QStringLiteral("detail"), QStringLiteral("x")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto outcome = run(client.get(url(QString::fromLatin1(c.path))));
+        std::optional<HttpResponse> response = outcome->value;
+        if (c.fails) {
+            auto failure = outcome->errorAs<HttpException>();
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->type, HttpFailureType::badResponse);
+            ASSERT_TRUE(failure->response);
+            response = failure->response;
+        }
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->statusCode, c.status);
+        EXPECT_EQ(response->data, c.data);
+    }
+}
+
+TEST_F(HttpClientTest, SendsBodiesAsTheyShouldGoOnTheWire) {
+    HttpClient client;
+    run(client.post(url("/echo"),
+                    HttpBody::fromJson(QJsonObject{{QStringLiteral("k"), QStringLiteral("v")}})));
+    run(client.post(url("/form"),
+                    HttpBody::fromForm({{QStringLiteral("code"), QStringLiteral("a+b c&d")}})));
+    run(client.put(url("/text"), HttpBody::fromText(QStringLiteral("hello"))));
+
+    const auto requests = m_backend.requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].header("content-type"), "application/json");
+    EXPECT_EQ(requests[0].jsonBody().value(u"k").toString(), u"v");
+    EXPECT_EQ(requests[1].header("content-type"), "application/x-www-form-urlencoded");
+    // "+" must arrive as a plus, not as a blank.
+    EXPECT_EQ(requests[1].body, "code=a%2Bb%20c%26d");
+    EXPECT_EQ(requests[2].method, u"PUT");
+    EXPECT_EQ(requests[2].body, "hello");
+}
+
+TEST_F(HttpClientTest, TellsConnectSendAndReceiveTimeoutsApart) {
+    m_backend.setStall("/stall");
+    SilentListener full(0);
+    full.fillQueue();
+    SilentListener deaf(16);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refusedUrl = QStringLiteral("http://127.0.0.1:%1/x").arg(closed.serverPort());
+    closed.close();
+    const quint16 closingPort = m_backend.listen();
+    m_backend.setPortMode(closingPort, DevBackend::PortMode::closeConnection);
+
+    HttpClient client(HttpClientOptions{300ms, 300ms, 300ms});
+    struct Case {
+        const char* name;
+        QString url;
+        QByteArray body;
+        HttpFailureType expected;
+    } cases[] = {
+        {"silent server", m_backend.baseUrl() + "/stall", {}, HttpFailureType::receiveTimeout},
+        {"no connection", full.url("/x"), {}, HttpFailureType::connectionTimeout},
+        {"unread upload", deaf.url("/upload"), QByteArray(48 << 20, 'u'),
+         HttpFailureType::sendTimeout},
+        {"refused", refusedUrl, {}, HttpFailureType::connectionError},
+        {"dropped", m_backend.baseUrl(closingPort) + "/x", {}, HttpFailureType::connectionError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.method = c.body.isEmpty() ? "GET" : "POST";
+        request.url = QUrl(c.url);
+        if (!c.body.isEmpty())
+            request.body = HttpBody::fromBytes(c.body, "application/octet-stream");
+        auto outcome = run(client.fetch(request));
+        auto failure = outcome->errorAs<HttpException>();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->type, c.expected) << failure->toString().toStdString();
+        EXPECT_FALSE(failure->response);
+        EXPECT_TRUE(failure->isConnectivityFailure());
+    }
+    EXPECT_EQ(HttpClient::activeTransfers(), 0);
+}
+
+TEST_F(HttpClientTest, RefusesNonWebAddressesWithoutSendingThem) {
+    QTemporaryDir dir;
+    QFile secret(dir.filePath("secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("do not read");
+    secret.close();
+
+    HttpClient client;
+    for (const QString& address :
+         {QUrl::fromLocalFile(secret.fileName()).toString(), QStringLiteral("ftp://127.0.0.1/x"),
+          QStringLiteral("/relative")}) {
+        SCOPED_TRACE(address.toStdString());
+        auto outcome = run(client.get(QUrl(address)));
+        auto failure = outcome->errorAs<HttpException>();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->type, HttpFailureType::unknown);
+        EXPECT_FALSE(failure->response);
+    }
+}
+
+TEST_F(HttpClientTest, CancelAndSizeCapEndTheRequest) {
+    m_backend.setStall("/stall");
+    m_backend.addRoute("GET", "/big",
+                       [](const auto&) { return Reply::text(QByteArray(4096, 'b')); });
+    HttpClient client;
+
+    HttpRequest stalled;
+    stalled.url = url("/stall");
+    stalled.cancelToken = std::make_shared<CancelToken>();
+    auto outcome = start(client.fetch(stalled));
+    ASSERT_TRUE(pumpUntil([&] { return m_backend.stalledCount() == 1; }));
+    stalled.cancelToken->cancel();
+    ASSERT_TRUE(pumpUntil([&] { return outcome->done; }));
+    EXPECT_EQ(outcome->errorAs<HttpException>()->type, HttpFailureType::cancel);
+
+    HttpRequest big;
+    big.url = url("/big");
+    big.maxResponseBytes = 1000;
+    auto capped = run(client.fetch(big));
+    auto failure = capped->errorAs<HttpException>();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->type, HttpFailureType::unknown);
+    big.maxResponseBytes = 4096;
+    EXPECT_FALSE(run(client.fetch(big))->error);
+}
+
+TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWhenAllOfItArrived) {
+    const QByteArray payload(300000, 'p');
+    m_backend.addRoute("GET", "/file", [&](const auto&) {
+        return Reply::text(payload, 200, "application/octet-stream");
+    });
+    QTemporaryDir dir;
+    const QString target = dir.filePath("download.bin");
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old content");
+    old.close();
+
+    HttpClient client;
+    qint64 lastReceived = 0;
+    qint64 lastTotal = 0;
+    auto outcome = run(client.download(url("/file"), target, [&](qint64 received, qint64 total) {
+        lastReceived = received;
+        lastTotal = total;
+    }));
+    ASSERT_FALSE(outcome->error);
+    EXPECT_EQ(lastReceived, payload.size());
+    EXPECT_EQ(lastTotal, payload.size());
+    QFile result(target);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(result.readAll(), payload);
+    result.close();
+
+    // A server that promises more than it sends: the old file stays as it was.
+    QTcpServer liar;
+    ASSERT_TRUE(liar.listen(QHostAddress::LocalHost));
+    QObject::connect(&liar, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = liar.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+            socket->write(QByteArray(400, 'x'));
+            socket->flush();
+            socket->disconnectFromHost();
+        });
+    });
+    auto broken = run(client.download(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/file").arg(liar.serverPort())), target));
+    ASSERT_TRUE(broken->error);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(result.readAll(), payload);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"download.bin"});
+}
+
+TEST_F(HttpClientTest, MultipartUploadSendsFieldsAndFilesWithProgress) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("log.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100000, 'L'));
+    file.close();
+
+    HttpClient client;
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url("/upload");
+    request.body = HttpBody::fromParts({
+        {QStringLiteral("content"), "a message", {}, {}, {}},
+        {QStringLiteral("attachments[]"),
+         {},
+         QStringLiteral("report.txt"),
+         file.fileName(),
+         "text/plain"},
+    });
+    qint64 sent = 0;
+    qint64 total = -2;
+    request.onSendProgress = [&](qint64 s, qint64 t) {
+        sent = s;
+        total = t;
+    };
+    run(client.fetch(request));
+
+    const auto requests = m_backend.requests("POST", "/upload");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].header("content-type").startsWith("multipart/form-data; boundary="));
+    EXPECT_TRUE(requests[0].body.contains("name=\"content\"\r\n\r\na message"));
+    EXPECT_TRUE(requests[0].body.contains("name=\"attachments[]\"; filename=\"report.txt\""));
+    EXPECT_TRUE(requests[0].body.contains(QByteArray(100000, 'L')));
+    EXPECT_GT(total, 100000);
+    EXPECT_EQ(sent, total);
+}
+
+TEST_F(HttpClientTest, InterceptorsRunInOrderAndCanResolveAFailure) {
+    struct Recorder : HttpInterceptor {
+        Recorder(QStringList& log, QString name, std::optional<HttpResponse> answer = {})
+            : log(log), name(std::move(name)), answer(std::move(answer)) {}
+        void onRequest(const HttpRequest&) override { log << name + ":request"; }
+        void onResponse(const HttpResponse&) override { log << name + ":response"; }
+        QCoro::Task<std::optional<HttpResponse>> onError(const HttpException&) override {
+            log << name + ":error";
+            co_return answer;
+        }
+        QStringList& log;
+        QString name;
+        std::optional<HttpResponse> answer;
+    };
+    QStringList log;
+    HttpResponse rescue;
+    rescue.statusCode = 299;
+    HttpClient client;
+    client.addInterceptor(std::make_unique<Recorder>(log, "first"));
+    client.addInterceptor(std::make_unique<Recorder>(log, "second", rescue));
+    client.addInterceptor(std::make_unique<Recorder>(log, "third"));
+
+    run(client.get(url("/healthcheck")));
+    EXPECT_EQ(log, (QStringList{"first:request", "second:request", "third:request",
+                                "first:response", "second:response", "third:response"}));
+    log.clear();
+    auto outcome = run(client.get(url("/missing")));
+    ASSERT_TRUE(outcome->value);
+    EXPECT_EQ(outcome->value->statusCode, 299);
+    EXPECT_EQ(log, (QStringList{"first:request", "second:request", "third:request", "first:error",
+                                "second:error"}));
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/config/http/http_client.h"
+#include "dev_backend.h"
+#include "manual_clock.h"
+
+namespace nettest {
+
+struct OutcomeBase {
+    bool done = false;
+    std::exception_ptr error;
+
+    // The task's failure as E; none when it did not fail or failed otherwise.
+    template <typename E>
+    std::optional<E> errorAs() const {
+        if (!error) return std::nullopt;
+        try {
+            std::rethrow_exception(error);
+        } catch (const E& e) {
+            return e;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+};
+
+// The outcome of a task started now and left running.
+template <typename T>
+struct Outcome : OutcomeBase {
+    std::optional<T> value;
+};
+
+template <>
+struct Outcome<void> : OutcomeBase {};
+
+template <typename T>
+std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task) {
+    auto outcome = std::make_shared<Outcome<T>>();
+    // Parameters, not captures: they live in the coroutine frame.
+    [](QCoro::Task<T> running, std::shared_ptr<Outcome<T>> out) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(running);
+            else
+                out->value = co_await std::move(running);
+        } catch (...) {
+            out->error = std::current_exception();
+        }
+        out->done = true;
+    }(std::move(task), outcome);
+    return outcome;
+}
+
+// Runs the event loop until `done` holds (real time, loopback only).
+inline bool pumpUntil(const std::function<bool()>& done, int realMs = 5000);
+
+// Drives a task to its end on the event loop; its value, or its failure rethrown. (QCoro's
+// waitFor needs default-constructible values.)
+template <typename T>
+T wait(QCoro::Task<T> task) {
+    auto outcome = start(std::move(task));
+    pumpUntil([&] { return outcome->done; });
+    if (outcome->error) std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
+}
+
+inline bool pumpUntil(const std::function<bool()>& done, int realMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > realMs) return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+// Runs the event loop and moves virtual time on, but only while everything on the network is
+// held by the backend (so only a time-out can make progress): a request in flight is never
+// timed out early by the test. Steps stay below the shortest time-out in play (1.5 s).
+inline bool driveUntil(ManualClock& clock, const devbackend::DevBackend& backend,
+                       const std::function<bool()>& done,
+                       std::chrono::milliseconds maxVirtual = std::chrono::minutes(10),
+                       std::chrono::milliseconds step = std::chrono::milliseconds(500)) {
+    QElapsedTimer real;
+    real.start();
+    std::chrono::milliseconds advanced{0};
+    int quietRounds = 0;
+    while (!done()) {
+        if (real.elapsed() > 30000 || advanced > maxVirtual) return false;
+        QTest::qWait(2);
+        if (done()) break;
+        const bool quiet = HttpClient::activeTransfers() == backend.stalledCount();
+        quietRounds = quiet ? quietRounds + 1 : 0;
+        if (quietRounds >= 3) {
+            clock.advance(step);
+            advanced += step;
+            quietRounds = 0;
+        }
+    }
+    return true;
+}
+
+// Build-time settings whose ten API domains are the given origins, in the order of the
+// default list (mirror G, A, B, C, D, E, F, H, hello, download).
+inline QByteArray settingsWithDomains(const QStringList& origins) {
+    static const char* const keys[] = {
+        "API_MIRRORG_URL",   "API_MIRRORA_URL",     "API_MIRRORB_URL", "API_MIRRORC_URL",
+        "API_MIRRORD_URL",   "API_MIRRORE_URL",     "API_MIRRORF_URL", "API_MIRRORH_URL",
+        "API_HELLOZUNO_URL", "API_DOWNLOADZUNO_URL"};
+    QJsonObject settings{
+        {QStringLiteral("DOMAIN_GOOGLE_SHEET_ID"), QStringLiteral("sheet_FAKE_id")},
+        {QStringLiteral("KEY_SECRET_FOR_ID"), QStringLiteral("test-device-key")},
+        {QStringLiteral("BASE_WEB_LINK"), QStringLiteral("https://web.example")},
+    };
+    for (int i = 0; i < 10; ++i)
+        settings.insert(QLatin1String(keys[i]),
+                        i < origins.size() ? origins[i] : QStringLiteral("https://unused.invalid"));
+    return QJsonDocument(settings).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace nettest
