@@ -1,6 +1,8 @@
 #include "core/utils/process/command_runner.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <qcoro/qcoroprocess.h>
 
 #include "core/utils/errors.h"
@@ -22,11 +24,16 @@ std::unique_ptr<CommandRunner> CommandRunner::createForPlatform() {
 }
 
 QCoro::Task<CommandResult> ProcessCommandRunner::run(QString program, QStringList arguments) {
+    // A missing program is known before starting; QProcess would only say so after the start
+    // time-out.
+    const QFileInfo asPath(program);
+    if (QStandardPaths::findExecutable(program).isEmpty() && !(asPath.isFile() && asPath.isExecutable()))
+        throw AppException(QStringLiteral("cannot run %1: no such program").arg(program));
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     auto coro = qCoro(process);
-    const bool started = co_await coro.start();
+    const bool started = co_await coro.start(QIODevice::ReadWrite, std::chrono::milliseconds(10000));
     if (!started)
         throw AppException(QStringLiteral("cannot run %1: %2").arg(program, process.errorString()));
     // Commands of the app finish in seconds; a hung one must not hold its caller forever.
