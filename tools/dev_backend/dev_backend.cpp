@@ -1,5 +1,7 @@
 #include "dev_backend.h"
 
+#include "backend_routes.h"
+
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QPointer>
@@ -263,6 +265,8 @@ void DevBackend::addDefaultRoutes() {
     addRoute(QStringLiteral("POST"), kReporterStorePattern, [](const Request&) {
         return Reply::json(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(randomHex(16))}});
     });
+    // The product's backend paths with their plausible data.
+    addBackendRoutes(*this);
 }
 
 bool DevBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -15,6 +15,36 @@
 #include "core/utils/services/icon_loader_service.h"
 #include "core/utils/services/job_object_manager_service.h"
 #include "data/datasource/local/prefs/preference_store.h"
+#include "data/repositories/app_launch_repository.h"
+#include "data/repositories/app_repository.h"
+#include "data/repositories/app_version_repository.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/device_info_repository.h"
+#include "data/repositories/dns_repository.h"
+#include "data/repositories/exceptions_repository.h"
+#include "data/repositories/faq_repository.h"
+#include "data/repositories/feedback_repository.h"
+#include "data/repositories/notifications_repository.h"
+#include "data/repositories/language_repository.h"
+#include "data/repositories/payment_repository.h"
+#include "data/repositories/popup_repository.h"
+#include "data/repositories/promotions_repository.h"
+#include "data/repositories/quests_repository.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/speedtest_repository.h"
+#include "data/repositories/subaccount_repository.h"
+#include "data/repositories/subscription_repository.h"
+#include "data/repositories/vpn_repository.h"
+#include "data/datasource/remote/app_api.h"
+#include "data/datasource/remote/auth_api.h"
+#include "data/datasource/remote/ip_api.h"
+#include "data/datasource/remote/notifications_api.h"
+#include "data/datasource/remote/payment_api.h"
+#include "data/datasource/remote/promocode_api.h"
+#include "data/datasource/remote/quests_api.h"
+#include "data/datasource/remote/server_api.h"
+#include "data/datasource/remote/subaccount_api.h"
+#include "data/datasource/remote/subscription_api.h"
 #include "data/datasource/local/prefs/app_launch_storage.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
@@ -80,19 +110,78 @@ void Locator::_di(AppLogger& logger) {
     }
     sl.registerSingleton(std::make_unique<JobObjectManagerService>(logger));
 
-    // Services.
+    // Repositories.
+    sl.registerLazySingleton<AppLaunchRepository>([] { return sl.make<AppLaunchRepository, AppLaunchStorage>(); });
+    sl.registerLazySingleton<AppRepository>([] { return sl.make<AppRepository, AppApi>(); });
+    sl.registerLazySingleton<AppVersionRepository>(
+        [] { return sl.make<AppVersionRepository, AppApi, AppVersionStorage>(); });
+    sl.registerLazySingleton<AuthRepository>(
+        [] { return sl.make<AuthRepository, AppLogger, AuthApi, DeviceInfoStorage, DeviceInfoService>(); });
+    sl.registerLazySingleton<DeviceInfoRepository>(
+        [] { return sl.make<DeviceInfoRepository, AppLogger, IpApi, AppVersionStorage>(); });
+    sl.registerLazySingleton<DnsRepository>([] { return sl.make<DnsRepository, AppApi, DnsCustomServersDatabase>(); });
+    sl.registerLazySingleton<ExceptionsRepository>([] {
+        return sl.make<ExceptionsRepository, AppApi, DeviceInfoStorage, AppExceptionsDatabase, ExceptionsStorage,
+                       AppLogger>();
+    });
+    sl.registerLazySingleton<FAQRepository>([] { return sl.make<FAQRepository, AppApi, LanguageStorage>(); });
+    sl.registerLazySingleton<FeedBackRepository>([] { return sl.make<FeedBackRepository, AppApi, DeviceInfoStorage>(); });
+    sl.registerLazySingleton<NotificationsRepository>(
+        [] { return sl.make<NotificationsRepository, NotificationsApi, DeviceInfoStorage, NotificationsStorage>(); });
+    sl.registerLazySingleton<LanguageRepository>([] { return sl.make<LanguageRepository, LanguageStorage>(); });
+    sl.registerLazySingleton<PaymentRepository>([] { return sl.make<PaymentRepository, PaymentApi, DeviceInfoStorage>(); });
+    sl.registerLazySingleton<PopupRepository>([] { return sl.make<PopupRepository, PopupStorage>(); });
+    sl.registerLazySingleton<PromotionsRepository>(
+        [] { return sl.make<PromotionsRepository, AppLogger, PromocodeApi, DeviceInfoStorage>(); });
+    sl.registerLazySingleton<QuestsRepository>([] { return sl.make<QuestsRepository, QuestsApi, DeviceInfoStorage>(); });
+    sl.registerLazySingleton<ServerRepository>([] {
+        return sl.make<ServerRepository, AppLogger, ServerApi, DeviceInfoStorage, SubscriptionServersDatabase,
+                       SelectedServerStorage, IconLoaderService, SubscriptionApi, ServersConfigDatabase,
+                       SpeedtestStorage>();
+    });
+    sl.registerLazySingleton<SpeedtestRepository>([] { return sl.make<SpeedtestRepository, SpeedtestStorage>(); });
+    sl.registerLazySingleton<SubaccountRepository>([] {
+        return sl.make<SubaccountRepository, AppLogger, SubaccountApi, DeviceInfoService, DeviceInfoStorage>();
+    });
+    sl.registerLazySingleton<SubscriptionRepository>([] {
+        return sl.make<SubscriptionRepository, AppLogger, SubscriptionApi, DeviceInfoStorage, SubscriptionInfoDatabase,
+                       SubscriptionStorage>();
+    });
+    sl.registerLazySingleton<VpnRepository>([] { return sl.make<VpnRepository, VpnStorage>(); });
+
+    // Backend clients and services.
+    sl.registerLazySingleton<AppApi>([] { return sl.make<AppApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<AuthApi>([] { return sl.make<AuthApi, HttpClient, DioService>(); });
     sl.registerLazySingleton<DeviceInfoService>([] {
-        // The device repository takes over holding the details once it exists.
-        static SimpleDeviceDetailsHolder holder;
-        return std::make_unique<DeviceInfoService>(sl.get<AppLogger>(), holder, DeviceDetailsReader::platform());
+        // The device repository holds the details the service reads.
+        return std::make_unique<DeviceInfoService>(sl.get<AppLogger>(), sl.get<DeviceInfoRepository>(),
+                                                   DeviceDetailsReader::platform());
     });
     sl.registerLazySingleton<IconLoaderService>([] { return std::make_unique<IconLoaderService>(sl.get<AppLogger>()); });
-
+    sl.registerLazySingleton<IpApi>([] { return sl.make<IpApi, HttpClient, DioService>(); });
     sl.registerLazySingleton<Logger>([] {
-        // The account, device and subscription repositories feed the header once they exist;
-        // until then the header carries its "unknown" values.
-        return std::make_unique<Logger>(sl.get<AppLogger>(), Logger::Sources{});
+        Logger::Sources sources;
+        sources.userId = [] { return sl.get<AuthRepository>().getUserId(); };
+        sources.appVersion = []() -> QCoro::Task<QString> {
+            const PackageInfo info = co_await sl.get<DeviceInfoRepository>().getPlatformInfo();
+            co_return info.version;
+        };
+        sources.installerStore = []() -> QCoro::Task<QString> {
+            const PackageInfo info = co_await sl.get<DeviceInfoRepository>().getPlatformInfo();
+            co_return info.installerStore.value_or(QString());
+        };
+        sources.countryCode = [] { return sl.get<DeviceInfoRepository>().userCountryCode(); };
+        sources.email = [] { return sl.get<SubscriptionRepository>().cachedEmail(); };
+        return std::make_unique<Logger>(sl.get<AppLogger>(), sources);
     });
+    sl.registerLazySingleton<NotificationsApi>([] { return sl.make<NotificationsApi, HttpClient, DioService>(); });
+    // The payment client writes one debug line of its own, so it takes the logger too.
+    sl.registerLazySingleton<PaymentApi>([] { return sl.make<PaymentApi, AppLogger, HttpClient, DioService>(); });
+    sl.registerLazySingleton<PromocodeApi>([] { return sl.make<PromocodeApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<QuestsApi>([] { return sl.make<QuestsApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<ServerApi>([] { return sl.make<ServerApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<SubaccountApi>([] { return sl.make<SubaccountApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<SubscriptionApi>([] { return sl.make<SubscriptionApi, HttpClient, DioService>(); });
 
     // Tables and storages.
     sl.registerLazySingleton<AppExceptionsDatabase>([] {
@@ -131,9 +220,11 @@ void Locator::_di(AppLogger& logger) {
     registerPlain<ThemeStorage>();
     registerPlain<VpnStorage>();
 
-    // Until the language repository exists, the stored interface language.
-    sl.registerSingleton(std::make_unique<DioService>(
-        logger, DioService::languageFromPreferences(PreferenceStore::instance())));
+    // Built here, it builds the language repository and its storage.
+    {
+        LanguageRepository& language = sl.get<LanguageRepository>();
+        sl.registerSingleton(std::make_unique<DioService>(logger, [&language] { return language.languageCode(); }));
+    }
 }
 
 QCoro::Task<> Locator::_initDomain(AppLogger& logger) {
@@ -148,7 +239,7 @@ QCoro::Task<> Locator::_initDomain(AppLogger& logger) {
 
 QCoro::Task<> Locator::_initDeviceInfo() { co_await sl.get<DeviceInfoService>().init(); }
 
-QCoro::Task<> Locator::_initDeviceId() { co_return; }
+QCoro::Task<> Locator::_initDeviceId() { co_await sl.get<SubaccountRepository>().initializeDeviceId(); }
 
 void Locator::_initDatabase() { DatabaseApp::initialize(); }
 

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "backend_routes.h"
+#include "core/config/http/http_client.h"
+#include "core/utils/constant/api_const.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/dio_service.h"
+#include "data/datasource/remote/app_api.h"
+#include "data/datasource/remote/auth_api.h"
+#include "data/datasource/remote/ip_api.h"
+#include "data/datasource/remote/notifications_api.h"
+#include "data/datasource/remote/payment_api.h"
+#include "data/datasource/remote/promocode_api.h"
+#include "data/datasource/remote/quests_api.h"
+#include "data/datasource/remote/server_api.h"
+#include "data/datasource/remote/subaccount_api.h"
+#include "data/datasource/remote/subscription_api.h"
+#include "dev_backend.h"
+
+namespace remotetest {
+
+inline const QString kClientId = QStringLiteral("000000000000-testweb.apps.googleusercontent.com");
+inline const QString kClientSecret = QStringLiteral("GOCSPX-test-secret-value");
+
+// Every backend client over one HTTP client, as the locator builds them.
+struct Clients {
+    explicit Clients(AppLogger& logger)
+        : dio(logger, [] { return QStringLiteral("en"); }),
+          auth(http, dio),
+          subscription(http, dio),
+          payment(logger, http, dio),
+          promocode(http, dio),
+          subaccount(http, dio),
+          notifications(http, dio, noPictures()),
+          quests(http, dio),
+          ip(http, dio),
+          server(http, dio),
+          app(http, dio) {}
+
+    static NotificationModel::ImageLoader noPictures() {
+        return [](QString) -> QCoro::Task<QByteArray> { co_return QByteArray("picture"); };
+    }
+
+    HttpClient http{HttpClient::sharedOptions()};
+    DioService dio;
+    AuthApi auth;
+    SubscriptionApi subscription;
+    PaymentApi payment;
+    PromocodeApi promocode;
+    SubaccountApi subaccount;
+    NotificationsApi notifications;
+    QuestsApi quests;
+    IpApi ip;
+    ServerApi server;
+    AppApi app;
+};
+
+// The outcome of a task left running.
+struct OutcomeBase {
+    bool done = false;
+    std::exception_ptr error;
+
+    template <typename E>
+    std::optional<E> errorAs() const {
+        if (!error) return std::nullopt;
+        try {
+            std::rethrow_exception(error);
+        } catch (const E& e) {
+            return e;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+};
+
+template <typename T>
+struct Outcome : OutcomeBase {
+    std::optional<T> value;
+};
+
+template <>
+struct Outcome<void> : OutcomeBase {};
+
+template <typename T>
+std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task) {
+    auto outcome = std::make_shared<Outcome<T>>();
+    [](QCoro::Task<T> running, std::shared_ptr<Outcome<T>> out) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(running);
+            else
+                out->value.emplace(co_await std::move(running));
+        } catch (...) {
+            out->error = std::current_exception();
+        }
+        out->done = true;
+    }(std::move(task), outcome);
+    return outcome;
+}
+
+inline bool pumpUntil(const std::function<bool()>& done, int realMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > realMs) return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+// The text form of a failure, as the state holders show it.
+inline QString failureText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppException& e) {
+        return e.toString();
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    }
+}
+
+// The local backend with every backend path, on a free port, as the API domain in use.
+class RemoteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppLogger::setCurrent(&logger);
+        ApiConstant::resetForTesting();
+        ApiConstant::initSecretsFromText(
+            QStringLiteral(R"({"GOOGLE_AUTH_ID_WEB":"%1","GOOGLE_AUTH_WEB_SECRET":"%2"})")
+                .arg(kClientId, kClientSecret)
+                .toUtf8());
+        backend.setLogEnabled(false);
+        ASSERT_NE(backend.listen(), 0);
+        devbackend::addBackendRoutes(backend);
+        ApiConstant::setBaseApiUrl(backend.baseUrl());
+        clients.auth.setTokenEndpoint(QUrl(backend.baseUrl() + QStringLiteral("/oauth2/token")));
+    }
+    void TearDown() override {
+        pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 3000);
+        ApiConstant::resetForTesting();
+        AppLogger::setCurrent(nullptr);
+    }
+
+    // Debug lines the clients and DioService wrote.
+    QStringList debugLines() const {
+        QStringList lines;
+        for (const LogEntry& entry : logger.history())
+            if (entry.kind == u"debug") lines << entry.message;
+        return lines;
+    }
+
+    AppLogger logger{AppLogger::Settings{.useConsole = false}};
+    devbackend::DevBackend backend;
+    Clients clients{logger};
+};
+
+}  // namespace remotetest
