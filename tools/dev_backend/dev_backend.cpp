@@ -1,6 +1,7 @@
 #include "dev_backend.h"
 
 #include "backend_routes.h"
+#include "chat_routes.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMetaEnum>
@@ -267,9 +268,14 @@ void DevBackend::addDefaultRoutes() {
     });
     // The product's backend paths with their plausible data.
     addBackendRoutes(*this);
+    // The support chat's REST paths and its socket, under the chat link's path.
+    addChatRoutes(*this);
 }
 
 bool DevBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // The chat socket: Qt hands the connection to the WebSocket side only when the request is
+    // taken here without an answer.
+    if (takesWebSocketUpgrade(*this, request)) return true;
     auto pending = std::make_shared<Pending>();
     Request& r = pending->request;
     r.method = methodName(request.method());

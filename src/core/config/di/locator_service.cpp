@@ -16,6 +16,8 @@
 #include "core/utils/services/job_object_manager_service.h"
 #include "data/datasource/local/prefs/preference_store.h"
 #include "data/repositories/app_launch_repository.h"
+#include "data/repositories/chat_repository.h"
+#include "data/datasource/remote/chat/chat_api.h"
 #include "data/repositories/app_repository.h"
 #include "data/repositories/app_version_repository.h"
 #include "data/repositories/auth_repository.h"
@@ -117,6 +119,10 @@ void Locator::_di(AppLogger& logger) {
         [] { return sl.make<AppVersionRepository, AppApi, AppVersionStorage>(); });
     sl.registerLazySingleton<AuthRepository>(
         [] { return sl.make<AuthRepository, AppLogger, AuthApi, DeviceInfoStorage, DeviceInfoService>(); });
+    sl.registerLazySingleton<ChatRepository>([] {
+        return sl.make<ChatRepository, AppLogger, ChatApi, ChatStorage, DeviceInfoStorage, SubscriptionInfoDatabase,
+                       Logger>();
+    });
     sl.registerLazySingleton<DeviceInfoRepository>(
         [] { return sl.make<DeviceInfoRepository, AppLogger, IpApi, AppVersionStorage>(); });
     sl.registerLazySingleton<DnsRepository>([] { return sl.make<DnsRepository, AppApi, DnsCustomServersDatabase>(); });
@@ -152,6 +158,7 @@ void Locator::_di(AppLogger& logger) {
     // Backend clients and services.
     sl.registerLazySingleton<AppApi>([] { return sl.make<AppApi, HttpClient, DioService>(); });
     sl.registerLazySingleton<AuthApi>([] { return sl.make<AuthApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<ChatApi>([] { return sl.make<ChatApi, HttpClient, AppLogger, DioService>(); });
     sl.registerLazySingleton<DeviceInfoService>([] {
         // The device repository holds the details the service reads.
         return std::make_unique<DeviceInfoService>(sl.get<AppLogger>(), sl.get<DeviceInfoRepository>(),

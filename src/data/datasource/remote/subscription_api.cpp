@@ -47,7 +47,9 @@ QCoro::Task<SubscriptionInfoModel> SubscriptionApi::getSubscriptionInfo(QString 
         const std::shared_ptr<Pending> pending = *it;
         if (!pending->done) co_await qCoro(&pending->notifier, &OutcomeNotifier::done);
         if (pending->error) std::rethrow_exception(pending->error);
-        co_return *pending->value;
+        // A copy: co_return moves from what it is given, and later joiners need the value too.
+        SubscriptionInfoModel shared = *pending->value;
+        co_return shared;
     }
     auto pending = std::make_shared<Pending>();
     m_pending.insert(userId, pending);

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "await_task.h"
+#include "chat_routes.h"
+#include "core/config/http/http_client.h"
+#include "core/utils/constant/api_const.h"
+#include "core/utils/interceptor/logging_interceptor.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/dio_service.h"
+#include "data/datasource/local/prefs/preference_store.h"
+#include "data/datasource/remote/chat/chat_api.h"
+#include "dev_backend.h"
+#include "in_memory_preference_store.h"
+
+namespace chattest {
+
+inline const QString kBaseInbox = QStringLiteral("inbox-base-0001");
+inline const QString kSubscribersInbox = QStringLiteral("inbox-subs-0002");
+
+// Build-time settings with the chat service at `chatLink`.
+inline void useChatLink(const QString& chatLink) {
+    ApiConstant::resetForTesting();
+    ApiConstant::initSecretsFromText(
+        QJsonDocument(QJsonObject{
+                          {"CHAT_LINK", chatLink},
+                          {"CHATWOOT_BASE_INBOX_ID", kBaseInbox},
+                          {"CHATWOOT_SUBSCRIBED_USERS_INBOX_ID", kSubscribersInbox},
+                      })
+            .toJson(QJsonDocument::Compact));
+}
+
+// Runs the event loop until `done` holds (real time; loopback only).
+inline bool pumpUntil(const std::function<bool()>& done, int realMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > realMs) return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+// A task started now and left running; its outcome once it is done.
+template <typename T>
+struct Running {
+    bool done = false;
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+template <>
+struct Running<void> {
+    bool done = false;
+    std::exception_ptr error;
+};
+
+template <typename T>
+std::shared_ptr<Running<T>> start(QCoro::Task<T> task) {
+    auto running = std::make_shared<Running<T>>();
+    // Parameters, not captures: they live in the coroutine frame.
+    [](QCoro::Task<T> task, std::shared_ptr<Running<T>> out) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(task);
+            else
+                out->value = co_await std::move(task);
+        } catch (...) {
+            out->error = std::current_exception();
+        }
+        out->done = true;
+    }(std::move(task), running);
+    return running;
+}
+
+// Lets queued work and socket traffic settle for a moment.
+inline void settle(int realMs = 50) {
+    QTest::qWait(realMs);
+}
+
+// The local backend, letting the chat socket's upgrade through to its chat service (see
+// tools/dev_backend/CHAT.md); redundant once DevBackend::handleRequest() does so itself.
+class SocketBackend : public devbackend::DevBackend {
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        if (devbackend::takesWebSocketUpgrade(*this, request)) return true;
+        return DevBackend::handleRequest(request, socket);
+    }
+};
+
+// The local backend with its chat service, the shared client (logging its traffic like the
+// app's) and a ChatApi on it.
+class ChatFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppLogger::setCurrent(&logger);
+        PreferenceStore::setInstance(&prefs);
+        backend.setLogEnabled(false);
+        ASSERT_NE(backend.listen(), 0);
+        devbackend::addChatRoutes(backend);
+        chat = devbackend::chatService(backend);
+        ASSERT_NE(chat, nullptr);
+        chat->setPingInterval(0);
+        useChatLink(chatLink());
+        client.addInterceptor(std::make_unique<LoggingInterceptor>(logger));
+        api = std::make_unique<ChatApi>(client, logger, dio);
+    }
+
+    void TearDown() override {
+        if (api) testsupport::awaitTask(api->dispose());
+        api.reset();
+        settle(10);
+        ApiConstant::resetForTesting();
+        PreferenceStore::setInstance(nullptr);
+        AppLogger::setCurrent(nullptr);
+    }
+
+    QString chatLink() const { return backend.baseUrl() + QStringLiteral("/chat"); }
+
+    QStringList lines(const QString& kind) const {
+        QStringList result;
+        for (const LogEntry& entry : logger.history())
+            if (entry.kind == kind) result << entry.message;
+        return result;
+    }
+    QString wholeLog() const {
+        QString text;
+        for (const LogEntry& entry : logger.history())
+            text += entry.message + QLatin1Char('\n') + entry.stackTrace + QLatin1Char('\n');
+        return text;
+    }
+
+    AppLogger logger{AppLogger::Settings{.useConsole = false}};
+    InMemoryPreferenceStore prefs;
+    SocketBackend backend;
+    devbackend::ChatService* chat = nullptr;
+    HttpClient client{HttpClient::sharedOptions()};
+    DioService dio{logger, DioService::languageFromPreferences(prefs)};
+    std::unique_ptr<ChatApi> api;
+};
+
+}  // namespace chattest
