@@ -21,6 +21,7 @@
 #include "data/datasource/local/prefs/preference_store.h"
 #include "data/datasource/remote/chat/chat_api.h"
 #include "dev_backend.h"
+#include "task_outcome.h"
 #include "in_memory_preference_store.h"
 
 namespace chattest {
@@ -40,46 +41,15 @@ inline void useChatLink(const QString& chatLink) {
             .toJson(QJsonDocument::Compact));
 }
 
-// Runs the event loop until `done` holds (real time; loopback only).
-inline bool pumpUntil(const std::function<bool()>& done, int realMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > realMs) return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
+using testsupport::pumpUntil;
 
 // A task started now and left running; its outcome once it is done.
 template <typename T>
-struct Running {
-    bool done = false;
-    std::optional<T> value;
-    std::exception_ptr error;
-};
-template <>
-struct Running<void> {
-    bool done = false;
-    std::exception_ptr error;
-};
+using Running = testsupport::Outcome<T>;
 
 template <typename T>
 std::shared_ptr<Running<T>> start(QCoro::Task<T> task) {
-    auto running = std::make_shared<Running<T>>();
-    // Parameters, not captures: they live in the coroutine frame.
-    [](QCoro::Task<T> task, std::shared_ptr<Running<T>> out) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(task);
-            else
-                out->value = co_await std::move(task);
-        } catch (...) {
-            out->error = std::current_exception();
-        }
-        out->done = true;
-    }(std::move(task), running);
-    return running;
+    return testsupport::startTask(std::move(task));
 }
 
 // Lets queued work and socket traffic settle for a moment.

@@ -15,56 +15,19 @@
 #include "core/config/http/http_client.h"
 #include "dev_backend.h"
 #include "manual_clock.h"
+#include "task_outcome.h"
 
 namespace nettest {
 
-struct OutcomeBase {
-    bool done = false;
-    std::exception_ptr error;
-
-    // The task's failure as E; none when it did not fail or failed otherwise.
-    template <typename E>
-    std::optional<E> errorAs() const {
-        if (!error) return std::nullopt;
-        try {
-            std::rethrow_exception(error);
-        } catch (const E& e) {
-            return e;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-};
-
-// The outcome of a task started now and left running.
-template <typename T>
-struct Outcome : OutcomeBase {
-    std::optional<T> value;
-};
-
-template <>
-struct Outcome<void> : OutcomeBase {};
+using testsupport::Outcome;
+using testsupport::OutcomeBase;
+using testsupport::pumpUntil;
 
 template <typename T>
 std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task) {
-    auto outcome = std::make_shared<Outcome<T>>();
-    // Parameters, not captures: they live in the coroutine frame.
-    [](QCoro::Task<T> running, std::shared_ptr<Outcome<T>> out) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(running);
-            else
-                out->value = co_await std::move(running);
-        } catch (...) {
-            out->error = std::current_exception();
-        }
-        out->done = true;
-    }(std::move(task), outcome);
-    return outcome;
+    return testsupport::startTask(std::move(task));
 }
 
-// Runs the event loop until `done` holds (real time, loopback only).
-inline bool pumpUntil(const std::function<bool()>& done, int realMs = 5000);
 
 // Drives a task to its end on the event loop; its value, or its failure rethrown. (QCoro's
 // waitFor needs default-constructible values.)
@@ -76,15 +39,6 @@ T wait(QCoro::Task<T> task) {
     if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
 }
 
-inline bool pumpUntil(const std::function<bool()>& done, int realMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > realMs) return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 // Runs the event loop and moves virtual time on, but only while everything on the network is
 // held by the backend (so only a time-out can make progress): a request in flight is never

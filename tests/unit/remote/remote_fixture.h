@@ -26,6 +26,7 @@
 #include "data/datasource/remote/subaccount_api.h"
 #include "data/datasource/remote/subscription_api.h"
 #include "dev_backend.h"
+#include "task_outcome.h"
 
 namespace remotetest {
 
@@ -65,57 +66,13 @@ struct Clients {
     AppApi app;
 };
 
-// The outcome of a task left running.
-struct OutcomeBase {
-    bool done = false;
-    std::exception_ptr error;
-
-    template <typename E>
-    std::optional<E> errorAs() const {
-        if (!error) return std::nullopt;
-        try {
-            std::rethrow_exception(error);
-        } catch (const E& e) {
-            return e;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-};
-
-template <typename T>
-struct Outcome : OutcomeBase {
-    std::optional<T> value;
-};
-
-template <>
-struct Outcome<void> : OutcomeBase {};
+using testsupport::Outcome;
+using testsupport::OutcomeBase;
+using testsupport::pumpUntil;
 
 template <typename T>
 std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task) {
-    auto outcome = std::make_shared<Outcome<T>>();
-    [](QCoro::Task<T> running, std::shared_ptr<Outcome<T>> out) -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(running);
-            else
-                out->value.emplace(co_await std::move(running));
-        } catch (...) {
-            out->error = std::current_exception();
-        }
-        out->done = true;
-    }(std::move(task), outcome);
-    return outcome;
-}
-
-inline bool pumpUntil(const std::function<bool()>& done, int realMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > realMs) return false;
-        QTest::qWait(2);
-    }
-    return true;
+    return testsupport::startTask(std::move(task));
 }
 
 // The text form of a failure, as the state holders show it.
