@@ -1,7 +1,8 @@
 // A stand-in for the tunnel core. It accepts only `xray run -c FILE --disable-color`, checks
 // that FILE is a JSON object, writes the log file the config names and stays up until killed.
 // A "fake_core" object in the config, or the XRAY_FAKE_* environment variables (which win),
-// script it to print lines, write log lines or exit.
+// script it to print lines (at once or after a delay, whole or split in two writes), write log
+// lines, record its arguments or exit with a code after a delay.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -28,6 +29,9 @@ struct Script {
     QStringList stdoutLines;
     QStringList logLines;
     bool splitWrites = false;
+    std::optional<int> splitAt;  // byte offset of the split; the middle when unset
+    int stderrAfterMs = 0;
+    QString argsFile;
 };
 
 void writeOut(FILE* stream, const QByteArray& bytes) {
@@ -40,8 +44,7 @@ void writeOut(FILE* stream, const QByteArray& bytes) {
     std::exit(kFatalExit);
 }
 
-void recordArguments(const QStringList& args) {
-    const QString path = qEnvironmentVariable("XRAY_FAKE_ARGS_FILE");
+void recordArguments(const QStringList& args, const QString& path) {
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
@@ -69,6 +72,9 @@ Script readScript(const QJsonObject& config) {
     script.stdoutLines = stringList(fake.value(u"stdout_lines"));
     script.logLines = stringList(fake.value(u"log_lines"));
     script.splitWrites = fake.value(u"split_writes").toBool();
+    if (fake.contains(u"split_at")) script.splitAt = fake.value(u"split_at").toInt();
+    script.stderrAfterMs = fake.value(u"stderr_after_ms").toInt();
+    script.argsFile = fake.value(u"args_file").toString();
 
     if (auto code = envInt("XRAY_FAKE_EXIT_CODE")) script.exitCode = code;
     if (auto delay = envInt("XRAY_FAKE_EXIT_AFTER_MS")) script.exitAfterMs = delay;
@@ -80,18 +86,21 @@ Script readScript(const QJsonObject& config) {
             qEnvironmentVariable("XRAY_FAKE_STDOUT").split(u'\n', Qt::SkipEmptyParts);
     if (qEnvironmentVariableIsSet("XRAY_FAKE_SPLIT_WRITES"))
         script.splitWrites = qEnvironmentVariableIntValue("XRAY_FAKE_SPLIT_WRITES") != 0;
+    if (auto at = envInt("XRAY_FAKE_SPLIT_AT")) script.splitAt = at;
+    if (auto delay = envInt("XRAY_FAKE_STDERR_AFTER_MS")) script.stderrAfterMs = *delay;
     return script;
 }
 
-// Split writes let a reader check that it reassembles a line that arrives in two pieces.
-void writeLines(FILE* stream, const QStringList& lines, bool split) {
+// Split writes show whether a reader judges a line that arrives in two pieces.
+void writeLines(FILE* stream, const QStringList& lines, bool split,
+                std::optional<int> splitAt = std::nullopt) {
     for (const QString& line : lines) {
         const QByteArray bytes = line.toUtf8() + '\n';
-        if (split && bytes.size() > 1) {
-            const qsizetype half = bytes.size() / 2;
-            writeOut(stream, bytes.left(half));
+        const qsizetype at = splitAt ? qsizetype(*splitAt) : bytes.size() / 2;
+        if (split && at > 0 && at < bytes.size()) {
+            writeOut(stream, bytes.left(at));
             QThread::msleep(kSplitPauseMs);
-            writeOut(stream, bytes.mid(half));
+            writeOut(stream, bytes.mid(at));
         } else {
             writeOut(stream, bytes);
         }
@@ -132,7 +141,8 @@ void writeLog(const QJsonObject& config, const QString& configPath, const QStrin
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    recordArguments(args);
+    // Recorded before anything is checked, so a bad command line shows too.
+    recordArguments(args, qEnvironmentVariable("XRAY_FAKE_ARGS_FILE"));
 
     QString configPath;
     bool disableColor = false;
@@ -152,9 +162,17 @@ int main(int argc, char* argv[]) {
 
     const QJsonObject config = loadConfig(configPath);
     const Script script = readScript(config);
+    // The environment's file, when set, already has them.
+    if (!qEnvironmentVariableIsSet("XRAY_FAKE_ARGS_FILE")) recordArguments(args, script.argsFile);
     writeLog(config, configPath, script.logLines);
     writeLines(stdout, script.stdoutLines, false);
-    writeLines(stderr, script.stderrLines, script.splitWrites);
+    if (script.stderrAfterMs > 0) {
+        QTimer::singleShot(script.stderrAfterMs, &app, [script] {
+            writeLines(stderr, script.stderrLines, script.splitWrites, script.splitAt);
+        });
+    } else {
+        writeLines(stderr, script.stderrLines, script.splitWrites, script.splitAt);
+    }
 
     if (script.exitCode || script.exitAfterMs) {
         const int code = script.exitCode.value_or(0);

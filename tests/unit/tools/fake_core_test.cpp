@@ -228,4 +228,42 @@ TEST_F(FakeCoreTest, EnvironmentLinesReplaceTheConfigLines) {
     EXPECT_EQ(process.readAllStandardOutput(), "ready\n");
 }
 
+TEST_F(FakeCoreTest, ConfigAloneScriptsDelayedSplitErrorLinesAndArgumentRecording) {
+    // What an app that only writes the configuration can ask for.
+    const QString argsFile = path(QStringLiteral("args-from-config.txt"));
+    const QString config = writeConfig(QJsonObject{
+        {QStringLiteral("fake_core"),
+         QJsonObject{{QStringLiteral("stderr_lines"), QJsonArray{QStringLiteral("xx ERROR[1] late")}},
+                     {QStringLiteral("stderr_after_ms"), 300},
+                     {QStringLiteral("split_writes"), true},
+                     {QStringLiteral("split_at"), 5},
+                     {QStringLiteral("args_file"), argsFile}}}});
+
+    QProcess process;
+    QList<QByteArray> pieces;
+    QElapsedTimer clock;
+    qint64 firstPieceAfterMs = -1;
+    QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
+        if (pieces.isEmpty()) firstPieceAfterMs = clock.elapsed();
+        pieces << process.readAllStandardError();
+    });
+    clock.start();
+    start(process, runArgs(config));
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::readyReadStandardError, &loop, [&] {
+        if (pieces.join().endsWith('\n')) loop.quit();
+    });
+    loop.exec();
+
+    EXPECT_GE(firstPieceAfterMs, 300);
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_EQ(pieces[0], "xx ER");  // the error pattern is cut in two
+    EXPECT_EQ(pieces[1], "ROR[1] late\n");
+    EXPECT_EQ(readFile(argsFile), "run\n-c\n" + config.toUtf8() + "\n--disable-color\n");
+    EXPECT_EQ(process.state(), QProcess::Running);  // no exit scripted: it stays up
+    process.kill();
+    process.waitForFinished(2000);
+}
+
 }  // namespace

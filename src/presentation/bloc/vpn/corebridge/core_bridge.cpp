@@ -1,0 +1,492 @@
+#include "presentation/bloc/vpn/corebridge/core_bridge.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include "core/utils/async/detached.h"
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/process/command_runner.h"
+#include "core/utils/process/process_inspector.h"
+#include "core/utils/process/process_launcher.h"
+#include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
+
+namespace {
+
+const QString kNetsh = QStringLiteral("netsh");
+const QString kCorePrefix = QStringLiteral("[sing-box] ");
+
+// Tested on every chunk of the error stream as it arrives; a line split across two chunks is
+// not seen.
+const QRegularExpression& errorLinePattern() {
+    static const QRegularExpression pattern(QStringLiteral("(FATAL|ERROR)\\s?\\["),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+// A chunk that is not valid UTF-8 on its own is dropped, not guessed at.
+std::optional<QString> decodeChunk(const QByteArray& chunk) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(chunk);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& content, bool ownerOnly) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppException(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    // The configuration carries the server's credentials.
+    if (ownerOnly) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(content) != content.size() || !file.commit())
+        throw AppException(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+}
+
+QString describeCommandFailure(const QString& program, const QStringList& arguments,
+                               const CommandResult& result) {
+    QString text = CommandRunner::describe(program, arguments) +
+                   QStringLiteral(" exited with code %1").arg(result.exitCode);
+    const QString output =
+        QString::fromLocal8Bit(result.standardOutput + result.standardError).trimmed();
+    if (!output.isEmpty()) text += QStringLiteral(": ") + output;
+    return text;
+}
+
+}  // namespace
+
+struct CoreBridge::Run {
+    quint64 serial = 0;
+    std::unique_ptr<ChildProcess> child;
+    qint64 pid = 0;
+    // The start was reported; until then the process's events wait in `pending`, so none of
+    // them is handled before the start itself.
+    bool announced = false;
+    bool stoppedByUser = false;
+    bool failureStarted = false;
+    bool failureDone = false;
+    bool exited = false;
+    QList<std::function<void()>> pending;
+};
+
+CoreBridge::CoreBridge(CoreBridgeCallbacks callbacks, CoreBridgeServices services, QObject* parent)
+    : QObject(parent), m_callbacks(std::move(callbacks)), m_services(std::move(services)) {}
+
+CoreBridge::~CoreBridge() {
+    // A core still running goes with its process object; nothing is reported any more.
+    for (auto& [serial, run] : m_runs) {
+        if (run->child) run->child->disconnect(this);
+    }
+}
+
+QList<QStringList> CoreBridge::killSwitchCommands() const {
+    const QString name = QStringLiteral("name=") + m_killSwitchRuleName;
+    return {
+        {QStringLiteral("advfirewall"), QStringLiteral("firewall"), QStringLiteral("add"),
+         QStringLiteral("rule"), name + QStringLiteral("_out"), QStringLiteral("dir=out"),
+         QStringLiteral("action=block"), QStringLiteral("profile=any"),
+         QStringLiteral("enable=yes")},
+        {QStringLiteral("advfirewall"), QStringLiteral("firewall"), QStringLiteral("add"),
+         QStringLiteral("rule"), name + QStringLiteral("_in"), QStringLiteral("dir=in"),
+         QStringLiteral("action=block"), QStringLiteral("profile=any"),
+         QStringLiteral("enable=yes")},
+        {QStringLiteral("interface"), QStringLiteral("ipv6"), QStringLiteral("set"),
+         QStringLiteral("state"), QStringLiteral("disabled")},
+        {QStringLiteral("advfirewall"), QStringLiteral("firewall"), QStringLiteral("add"),
+         QStringLiteral("rule"), name + QStringLiteral("_dns"), QStringLiteral("dir=out"),
+         QStringLiteral("action=block"), QStringLiteral("protocol=UDP"),
+         QStringLiteral("remoteport=53"), QStringLiteral("profile=any"),
+         QStringLiteral("enable=yes")},
+    };
+}
+
+QList<QStringList> CoreBridge::killSwitchResetCommands() const {
+    const QString name = QStringLiteral("name=") + m_killSwitchRuleName;
+    return {
+        {QStringLiteral("advfirewall"), QStringLiteral("firewall"), QStringLiteral("delete"),
+         QStringLiteral("rule"), name + QStringLiteral("_out")},
+        {QStringLiteral("advfirewall"), QStringLiteral("firewall"), QStringLiteral("delete"),
+         QStringLiteral("rule"), name + QStringLiteral("_in")},
+        {QStringLiteral("interface"), QStringLiteral("ipv6"), QStringLiteral("set"),
+         QStringLiteral("state"), QStringLiteral("enabled")},
+        {QStringLiteral("advfirewall"), QStringLiteral("firewall"), QStringLiteral("delete"),
+         QStringLiteral("rule"), name + QStringLiteral("_dns")},
+    };
+}
+
+// ---- start ---------------------------------------------------------------------------------
+
+QCoro::Task<> CoreBridge::startV2Ray(QString config, bool killSwitch) {
+    m_killSwitchEnabled = killSwitch;
+    if (m_current) co_return;
+    QPointer<CoreBridge> self(this);
+    const QString folder = co_await getXRayPath();
+    if (!self || m_current) co_return;
+
+    const QString configPath = QDir(folder).filePath(kConfigFileName);
+    writeFileAtomically(configPath, config.toUtf8(), /*ownerOnly=*/true);
+
+    const quint64 serial = m_nextSerial++;
+    auto created = std::make_unique<Run>();
+    created->serial = serial;
+    created->child = m_services.launcher.create();
+    Run& run = *created;
+    m_runs[serial] = std::move(created);
+    connectRun(run);
+    try {
+        run.child->start(xrayExecutablePath(folder),
+                         {QStringLiteral("run"), QStringLiteral("-c"), configPath,
+                          QStringLiteral("--disable-color")},
+                         m_services.workingDirectory);
+    } catch (...) {
+        m_runs.erase(serial);
+        throw;
+    }
+    run.pid = run.child->pid();
+    m_current = serial;
+    m_latest = serial;
+    m_ownPids.insert(run.pid);
+
+    try {
+        writeFileAtomically(pidFilePath(), QByteArray::number(run.pid), /*ownerOnly=*/false);
+    } catch (...) {
+        // No half-started core: one nobody knows of would block every later start.
+        m_current = 0;
+        m_runs.erase(serial);  // ends the process quietly
+        throw;
+    }
+
+    reportStatus(run.pid);
+
+    Run* announced = findRun(serial);
+    if (!announced) co_return;
+    announced->announced = true;
+    const QList<std::function<void()>> pending = std::move(announced->pending);
+    announced->pending.clear();
+    for (const auto& event : pending) event();
+}
+
+CoreBridge::Run* CoreBridge::findRun(quint64 serial) const {
+    const auto found = m_runs.find(serial);
+    return found == m_runs.end() ? nullptr : found->second.get();
+}
+
+void CoreBridge::connectRun(Run& run) {
+    const quint64 serial = run.serial;
+    connect(run.child.get(), &ChildProcess::finished, this,
+            [this, serial](int code) { handleExit(serial, code); });
+    connect(run.child.get(), &ChildProcess::standardOutput, this,
+            [this, serial](const QByteArray& chunk) { handleOutput(serial, chunk); });
+    connect(run.child.get(), &ChildProcess::standardError, this,
+            [this, serial](const QByteArray& chunk) { handleError(serial, chunk); });
+}
+
+void CoreBridge::whenAnnounced(quint64 serial, std::function<void()> event) {
+    Run* run = findRun(serial);
+    if (!run) return;
+    if (run->announced)
+        event();
+    else
+        run->pending.append(std::move(event));
+}
+
+void CoreBridge::handleExit(quint64 serial, int exitCode) {
+    if (Run* run = findRun(serial)) run->exited = true;
+    whenAnnounced(serial, [this, serial, exitCode] {
+        startFailurePath(serial);
+        reportLog(kCorePrefix + QStringLiteral("Процесс завершён с кодом: ") +
+                  QString::number(exitCode));
+        if (Run* run = findRun(serial); run && run->failureDone) dropRunLater(serial);
+    });
+}
+
+void CoreBridge::handleOutput(quint64 serial, const QByteArray& chunk) {
+    whenAnnounced(serial, [this, chunk] {
+        if (const std::optional<QString> text = decodeChunk(chunk)) reportLog(kCorePrefix + *text);
+    });
+}
+
+void CoreBridge::handleError(quint64 serial, const QByteArray& chunk) {
+    whenAnnounced(serial, [this, serial, chunk] {
+        const std::optional<QString> text = decodeChunk(chunk);
+        if (!text) return;
+        if (errorLinePattern().match(*text).hasMatch()) startFailurePath(serial);
+        reportLog(kCorePrefix + *text);
+    });
+}
+
+void CoreBridge::dropRunLater(quint64 serial) {
+    // Not from inside the process object's own signal.
+    QMetaObject::invokeMethod(
+        this, [this, serial] { m_runs.erase(serial); }, Qt::QueuedConnection);
+}
+
+// ---- stop and failure ----------------------------------------------------------------------
+
+void CoreBridge::startFailurePath(quint64 serial) {
+    runDetached(failurePath(serial), QStringLiteral("core_bridge stopOnError"));
+}
+
+QCoro::Task<> CoreBridge::stopOnError() {
+    if (m_current) {
+        co_await failurePath(m_current);
+        co_return;
+    }
+    co_await stopSequence(0);
+}
+
+QCoro::Task<> CoreBridge::failurePath(quint64 serial) {
+    QPointer<CoreBridge> self(this);
+    Run* run = findRun(serial);
+    // An error line and the exit that follows are one failure.
+    if (!run || run->failureStarted) co_return;
+    run->failureStarted = true;
+
+    co_await stopSequence(serial);
+    if (!self) co_return;
+
+    run = findRun(serial);
+    const bool stoppedByUser = run && run->stoppedByUser;
+    // A core that was already replaced by a newer one neither blocks traffic nor reports.
+    if (m_killSwitchEnabled && !stoppedByUser && serial == m_latest) {
+        co_await triggerKillSwitch(serial);
+        if (!self) co_return;
+    }
+    run = findRun(serial);
+    if (run) run->failureDone = true;
+    if (serial == m_latest) reportStatus(std::nullopt);
+    if (run && run->exited) dropRunLater(serial);
+}
+
+QCoro::Task<> CoreBridge::stopV2Ray() {
+    QPointer<CoreBridge> self(this);
+    try {
+        if (Run* run = findRun(m_current)) run->stoppedByUser = true;
+        co_await stopSequence(0);
+    } catch (...) {
+        if (self)
+            reportError(QStringLiteral("Ошибка остановки xray: ") + describeCurrentException());
+    }
+}
+
+QCoro::Task<> CoreBridge::stopSequence(quint64 serial) {
+    QPointer<CoreBridge> self(this);
+    if (m_current && (serial == 0 || serial == m_current)) {
+        try {
+            if (Run* run = findRun(m_current)) run->child->kill();
+            m_current = 0;
+        } catch (...) {
+            reportError(QStringLiteral("Ошибка остановки xray: ") + describeCurrentException());
+        }
+    }
+    if (m_isRestored) co_await stopRestoredCore();
+}
+
+QCoro::Task<> CoreBridge::stopRestoredCore() {
+    QPointer<CoreBridge> self(this);
+    const QString path = pidFilePath();
+    if (!QFile::exists(path)) co_return;
+    bool failed = false;
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppException(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        const std::optional<qint64> pid = parsePidText(file.readAll());
+        file.close();
+        // Written by this process: it names a core of our own, handled above, not the one an
+        // earlier process left behind.
+        if (pid && m_ownPids.contains(*pid)) co_return;
+
+        const QString folder = co_await getXRayPath();
+        if (!self) co_return;
+        // Process ids are reused: only the app's own core program is ended.
+        if (pid && m_services.processes.runsProgram(*pid, xrayExecutablePath(folder))) {
+            const QString program = QStringLiteral("taskkill");
+            const QStringList arguments{QStringLiteral("/PID"), QString::number(*pid),
+                                        QStringLiteral("/F")};
+            const CommandResult result = co_await m_services.commands.run(program, arguments);
+            if (!self) co_return;
+            logCommand(program, arguments, result.exitCode);
+        } else if (AppLogger* logger =
+                       m_services.logger ? m_services.logger : AppLogger::current()) {
+            logger->warning(
+                QStringLiteral("core_bridge: %1 names no core of this app; nothing ended")
+                    .arg(kPidFileName));
+        }
+        if (!QFile::remove(path) && QFile::exists(path))
+            throw AppException(QStringLiteral("cannot delete %1").arg(path));
+        reportStatus(std::nullopt);
+    } catch (...) {
+        failed = true;
+    }
+    if (failed && self) reportLog(QStringLiteral("Ошибка удаления pid файла"));
+}
+
+void CoreBridge::imitateConnectionError() {
+    Run* run = findRun(m_current);
+    if (!run) return;
+    try {
+        run->child->kill();
+    } catch (...) {
+        reportError(QStringLiteral("Ошибка остановки xray: ") + describeCurrentException());
+    }
+}
+
+// ---- kill switch ---------------------------------------------------------------------------
+
+QCoro::Task<> CoreBridge::acquireKillSwitch() {
+    QPointer<CoreBridge> self(this);
+    // Activations and resets never interleave: a reset asked for after a failure always
+    // runs after that failure's rules.
+    while (self && m_killSwitchBusy) co_await qCoro(this, &CoreBridge::killSwitchIdle);
+    if (self) m_killSwitchBusy = true;
+}
+
+void CoreBridge::releaseKillSwitch() {
+    m_killSwitchBusy = false;
+    Q_EMIT killSwitchIdle();
+}
+
+QCoro::Task<> CoreBridge::triggerKillSwitch(quint64 serial) {
+    QPointer<CoreBridge> self(this);
+    co_await acquireKillSwitch();
+    if (!self) co_return;
+    if (serial != m_latest) {
+        releaseKillSwitch();
+        co_return;
+    }
+    m_mayHaveRules = true;
+    QString failure;
+    for (const QStringList& step : killSwitchCommands()) {
+        const QStringList arguments = step;
+        try {
+            const CommandResult result = co_await m_services.commands.run(kNetsh, arguments);
+            if (!self) co_return;
+            logCommand(kNetsh, arguments, result.exitCode);
+            // A rule that was not added leaves traffic open: that is no active kill switch.
+            if (!result.succeeded()) failure = describeCommandFailure(kNetsh, arguments, result);
+        } catch (...) {
+            failure = describeCurrentException();
+        }
+        if (!self) co_return;
+        if (!failure.isEmpty()) break;
+    }
+    if (!failure.isEmpty()) {
+        reportError(QStringLiteral("[killswitch] Ошибка активации: ") + failure);
+        releaseKillSwitch();
+        co_return;
+    }
+    reportLog(QStringLiteral("[killswitch] Активен"));
+    reportKillSwitch(true);
+    releaseKillSwitch();
+    // A newer core came up while the rules went in: they would block it.
+    if (serial != m_latest) co_await resetKillSwitch();
+}
+
+QCoro::Task<> CoreBridge::resetKillSwitch() {
+    QPointer<CoreBridge> self(this);
+    co_await acquireKillSwitch();
+    if (!self) co_return;
+    QString failure;
+    for (const QStringList& step : killSwitchResetCommands()) {
+        const QStringList arguments = step;
+        try {
+            // Exit codes are logged only: deleting a rule that is not there fails as well.
+            const CommandResult result = co_await m_services.commands.run(kNetsh, arguments);
+            if (!self) co_return;
+            logCommand(kNetsh, arguments, result.exitCode);
+        } catch (...) {
+            failure = describeCurrentException();
+        }
+        if (!self) co_return;
+        if (!failure.isEmpty()) break;
+    }
+    if (!failure.isEmpty()) {
+        reportError(QStringLiteral("[killswitch] Ошибка сброса: ") + failure);
+    } else {
+        m_mayHaveRules = false;
+        reportLog(QStringLiteral("[killswitch] Неактивен"));
+        reportKillSwitch(false);
+    }
+    releaseKillSwitch();
+}
+
+// ---- running check -------------------------------------------------------------------------
+
+QCoro::Task<bool> CoreBridge::checkIsXRayConnected() {
+    QPointer<CoreBridge> self(this);
+    if (m_current) co_return true;
+
+    QFile file(pidFilePath());
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) co_return false;
+    const std::optional<qint64> pid = parsePidText(file.readAll());
+    file.close();
+    if (!pid) co_return false;
+
+    const QString folder = co_await getXRayPath();
+    if (!self) co_return false;
+    // The id may have gone to another program since the file was written.
+    if (!m_services.processes.runsProgram(*pid, xrayExecutablePath(folder))) {
+        m_isRestored = false;
+        co_return false;
+    }
+
+    const QString program = QStringLiteral("tasklist");
+    const QStringList arguments{QStringLiteral("/FI"),
+                                QStringLiteral("PID eq ") + QString::number(*pid)};
+    CommandResult result;
+    bool ran = true;
+    try {
+        result = co_await m_services.commands.run(program, arguments);
+    } catch (...) {
+        ran = false;
+    }
+    if (!self || !ran) co_return false;
+    const bool running = result.standardOutput.contains(QByteArray::number(*pid));
+    m_isRestored = running;
+    co_return running;
+}
+
+// ---- helpers -------------------------------------------------------------------------------
+
+QString CoreBridge::workingDirectory() const {
+    return m_services.workingDirectory.isEmpty() ? QDir::currentPath()
+                                                 : m_services.workingDirectory;
+}
+
+QString CoreBridge::pidFilePath() const {
+    return QDir(workingDirectory()).filePath(kPidFileName);
+}
+
+void CoreBridge::logCommand(const QString& program, const QStringList& arguments, int exitCode) {
+    AppLogger* logger = m_services.logger ? m_services.logger : AppLogger::current();
+    if (!logger) return;
+    const QString line = QStringLiteral("core_bridge: %1 exited with code %2")
+                             .arg(CommandRunner::describe(program, arguments))
+                             .arg(exitCode);
+    if (exitCode == 0)
+        logger->info(line);
+    else
+        logger->warning(line);
+}
+
+void CoreBridge::reportStatus(std::optional<qint64> pid) {
+    if (m_callbacks.onStatus) m_callbacks.onStatus(pid);
+}
+
+void CoreBridge::reportLog(const QString& text) {
+    if (m_callbacks.onLog) m_callbacks.onLog(text);
+}
+
+void CoreBridge::reportError(const QString& text) {
+    if (m_callbacks.onError) m_callbacks.onError(text);
+}
+
+void CoreBridge::reportKillSwitch(bool blocked) {
+    if (m_callbacks.onKillSwitch) m_callbacks.onKillSwitch(blocked);
+}

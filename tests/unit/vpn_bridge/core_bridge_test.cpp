@@ -1,0 +1,357 @@
+// The core bridge with the real stand-in core: start, output, failures, the kill switch and the
+// stop paths, as its one user sees them through the callbacks.
+
+#include <sys/stat.h>
+
+#include "bridge_fixture.h"
+#include "core/utils/async/detached.h"
+
+namespace {
+
+using testsupport::awaitTask;
+
+const QString kErrorLine =
+    QStringLiteral("2024/05/01 10:00:00 [Error] ERROR[0012] dial tcp: refused");
+
+QJsonObject errorScript(std::optional<int> exitAfterMs = std::nullopt) {
+    QJsonObject script{{QStringLiteral("stderr_lines"), QJsonArray{kErrorLine}}};
+    if (exitAfterMs) script.insert(QStringLiteral("exit_after_ms"), *exitAfterMs);
+    return script;
+}
+
+TEST_F(BridgeTest, StartWritesTheConfigAndPidFileAndReportsTheRunningCore) {
+    const QString argsFile = workDir.filePath(QStringLiteral("args.txt"));
+    const QString text =
+        config({{QStringLiteral("args_file"), argsFile},
+                {QStringLiteral("stdout_lines"), QJsonArray{QStringLiteral("core ready")}}});
+    // A configuration left by an earlier version, readable by everyone, is replaced whole.
+    writeFile(appDir.file(CoreBridge::kConfigFileName),
+              "{\"old\": true, \"padding\": \"" + QByteArray(4096, 'x') + "\"}");
+    QFile::setPermissions(appDir.file(CoreBridge::kConfigFileName),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    start(text, false);
+
+    const qint64 pid = reportedPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(events, QStringList{QStringLiteral("status:%1").arg(pid)});
+    EXPECT_TRUE(bridge->hasProcess());
+    EXPECT_TRUE(addedToJob);  // the core can be tied to the app as soon as it is reported
+    // The reported process is the core program of the app folder.
+    EXPECT_TRUE(inspector.runsProgram(pid, corePath));
+
+    const QString configPath = appDir.file(CoreBridge::kConfigFileName);
+    EXPECT_EQ(readFile(configPath), text.toUtf8());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(configPath).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the configuration holds credentials";
+    EXPECT_EQ(readFile(pidFile()), QByteArray::number(pid));
+
+    // Exactly these arguments, each one whole.
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(argsFile); }));
+    EXPECT_EQ(readFile(argsFile), "run\n-c\n" + configPath.toUtf8() + "\n--disable-color\n");
+    ASSERT_TRUE(waitFor([&] { return sawLog(QStringLiteral("core ready")); }));
+    EXPECT_TRUE(logs.contains(QStringLiteral("[sing-box] core ready\n")));
+
+    // While the core is known, a start writes nothing, starts nothing and reports nothing.
+    start(config({{QStringLiteral("exit_code"), 9}}), true);
+    EXPECT_EQ(readFile(configPath), text.toUtf8());
+    EXPECT_EQ(events.size(), 1);
+    EXPECT_TRUE(runner.calls.isEmpty());
+    EXPECT_TRUE(inspector.runsProgram(pid, corePath));
+}
+
+TEST_F(BridgeTest, AStartThatCannotRunTheCoreThrowsAndLeavesNothingKnown) {
+    ASSERT_TRUE(QFile::remove(corePath));
+    EXPECT_THROW(start(config(), true), AppException);
+    EXPECT_FALSE(bridge->hasProcess());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(QFile::exists(pidFile()));
+
+    // The next start, with the core back in place, runs.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_CORE_PATH), corePath));
+    start(config(), false);
+    EXPECT_GT(reportedPid(), 0);
+}
+
+// How a run ends, and what the kill switch and the status report make of it.
+struct EndCase {
+    const char* name;
+    QJsonObject script;
+    bool killSwitch;
+    bool expectRules;
+    QString expectExitLog;  // a log line that shows the run is over
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BridgeEndTest : public BridgeTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(BridgeEndTest, FailureIsHandledOnceWithTheKillSwitchWhenArmed) {
+    const EndCase& c = GetParam();
+    start(config(c.script), c.killSwitch);
+    const qint64 pid = reportedPid();
+    ASSERT_GT(pid, 0);
+
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }))
+        << events.join(u' ').toStdString();
+    ASSERT_TRUE(waitFor([&] { return sawLog(c.expectExitLog); })) << logs.join(u' ').toStdString();
+    settle();
+
+    // One end, one set of rules; the rules are reported before the end.
+    QStringList expected{QStringLiteral("status:%1").arg(pid)};
+    if (c.expectRules) expected << QStringLiteral("killswitch:true");
+    expected << QStringLiteral("status:none");
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(runner.lines(), c.expectRules ? killSwitchLines() : QStringList());
+    EXPECT_EQ(logs.contains(QStringLiteral("[killswitch] Активен")), c.expectRules);
+    EXPECT_FALSE(bridge->hasProcess());
+    EXPECT_TRUE(inspector.executablePath(pid).isEmpty()) << "the core must be gone";
+    // The pid file still names the core this process started.
+    EXPECT_EQ(readFile(pidFile()), QByteArray::number(pid));
+}
+
+const QString kExitLog = QStringLiteral("[sing-box] Процесс завершён с кодом: ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, BridgeEndTest,
+    ::testing::Values(
+        // The bridge ends the core itself on the error line.
+        EndCase{"ErrorLine", errorScript(), true, true, kExitLog},
+        // The core also exits by itself right after its error line: still one failure.
+        EndCase{"ErrorLineThenExit", errorScript(0), true, true, kExitLog},
+        EndCase{"ExitOnItsOwn",
+                {{QStringLiteral("exit_code"), 3}, {QStringLiteral("exit_after_ms"), 50}},
+                true,
+                true,
+                kExitLog + QStringLiteral("3")},
+        EndCase{"FatalWithoutBlankBeforeBracket",
+                {{QStringLiteral("stderr_lines"),
+                  QJsonArray{QStringLiteral("FATAL[0000] bad config")}}},
+                true,
+                true,
+                kExitLog},
+        EndCase{"KillSwitchOff", errorScript(0), false, false, kExitLog}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BridgeTest, ErrorTextWithoutTheBracketOrSplitAcrossTwoChunksIsNotAFailure) {
+    struct Case {
+        const char* name;
+        QJsonObject script;
+        QString lastPiece;  // the log ends with this once everything arrived
+    };
+    const Case cases[] = {
+        // Cut inside "ERROR[": neither chunk holds the whole pattern.
+        {"split line",
+         {{QStringLiteral("stderr_lines"), QJsonArray{QStringLiteral("xray ERROR[0001] broken")}},
+          {QStringLiteral("split_writes"), true},
+          {QStringLiteral("split_at"), 8}},
+         QStringLiteral("[sing-box] OR[0001] broken\n")},
+        {"no bracket",
+         {{QStringLiteral("stderr_lines"),
+           QJsonArray{QStringLiteral("ERROR: something"), QStringLiteral("error [x]")}}},
+         QStringLiteral("error [x]")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeBridge();
+        events.clear();
+        logs.clear();
+        start(config(c.script), true);
+        const qint64 pid = reportedPid();
+        ASSERT_TRUE(waitFor([&] { return sawLog(c.lastPiece); })) << logs.join(u'|').toStdString();
+        settle();
+        EXPECT_EQ(events, QStringList{QStringLiteral("status:%1").arg(pid)});
+        EXPECT_TRUE(runner.calls.isEmpty());
+        EXPECT_TRUE(inspector.runsProgram(pid, corePath));
+    }
+}
+
+TEST_F(BridgeTest, UserStopNeverSetsRulesAndReportsTheEndOnce) {
+    start(config(), true);
+    const qint64 pid = reportedPid();
+    awaitTask(bridge->stopV2Ray());
+    EXPECT_FALSE(bridge->hasProcess());
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    settle();
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("status:%1").arg(pid), QStringLiteral("status:none")}));
+    EXPECT_TRUE(runner.calls.isEmpty());
+    EXPECT_EQ(readFile(pidFile()), QByteArray::number(pid));
+
+    // The user's stop belonged to that run only: the next run's failure blocks traffic.
+    events.clear();
+    start(config({{QStringLiteral("exit_code"), 1}}), true);
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    EXPECT_EQ(runner.lines(), killSwitchLines());
+}
+
+TEST_F(BridgeTest, ImitatedErrorEndsTheCoreAsAFailure) {
+    start(config(), true);
+    const qint64 pid = reportedPid();
+    bridge->imitateConnectionError();
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    settle();
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("status:%1").arg(pid), QStringLiteral("killswitch:true"),
+                           QStringLiteral("status:none")}));
+    EXPECT_EQ(runner.lines(), killSwitchLines());
+}
+
+TEST_F(BridgeTest, LateExitOfAReplacedCoreLeavesTheCurrentOneAlone) {
+    start(config(), true);
+    const qint64 first = reportedPid();
+    // A reconnect: the first core is ended and the next one starts before its exit is seen.
+    awaitTask(bridge->stopV2Ray());
+    start(config(), true);
+    const qint64 second = reportedPid();
+    ASSERT_NE(first, second);
+
+    ASSERT_TRUE(
+        waitFor([&] { return inspector.executablePath(first).isEmpty() && sawLog(kExitLog); }));
+    settle();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("status:%1").arg(first),
+                                   QStringLiteral("status:%1").arg(second)}));
+    EXPECT_TRUE(runner.calls.isEmpty());
+    EXPECT_TRUE(bridge->hasProcess());
+    EXPECT_TRUE(inspector.runsProgram(second, corePath));
+
+    // The current core's own handlers still work.
+    bridge->imitateConnectionError();
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    settle();
+    EXPECT_EQ(events.mid(2),
+              (QStringList{QStringLiteral("killswitch:true"), QStringLiteral("status:none")}));
+    EXPECT_EQ(runner.lines(), killSwitchLines());
+}
+
+TEST_F(BridgeTest, ResetAfterAFailureIsNotFollowedByThatFailuresRules) {
+    // The user of the bridge reconnects as soon as the end is reported, which resets the rules;
+    // the exit that follows the error line must not bring them back.
+    bool resetStarted = false;
+    CoreBridgeCallbacks callbacks{
+        [&](std::optional<qint64> pid) {
+            events << (pid ? QStringLiteral("status:%1").arg(*pid) : QStringLiteral("status:none"));
+            if (!pid && !resetStarted) {
+                resetStarted = true;
+                runDetached(bridge->resetKillSwitch(), QStringLiteral("test reset"));
+            }
+        },
+        [&](const QString& text) { logs << text; },
+        [&](const QString& text) { events << QStringLiteral("error:") + text; },
+        [&](bool blocked) {
+            events << QStringLiteral("killswitch:%1").arg(blocked ? "true" : "false");
+        },
+    };
+    bridge = std::make_unique<CoreBridge>(
+        callbacks, CoreBridgeServices{launcher, runner, inspector, &logger, workDir.path()});
+    start(config(errorScript(0)), true);
+    ASSERT_TRUE(
+        waitFor([&] { return count(QStringLiteral("killswitch:false")) > 0 && sawLog(kExitLog); }));
+    settle();
+    EXPECT_EQ(runner.lines(), killSwitchLines() + resetLines());
+    EXPECT_EQ(count(QStringLiteral("status:none")), 1);
+    EXPECT_FALSE(bridge->mayHaveKillSwitchRules());
+}
+
+TEST_F(BridgeTest, KillSwitchIsActiveOnlyWhenEveryCommandSucceeded) {
+    struct Case {
+        int failingStep;  // 1..4
+        bool cannotRun;   // the command could not run at all, rather than failing
+    };
+    const Case cases[] = {{1, false}, {2, false}, {3, false}, {4, false}, {1, true}, {3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "step " << c.failingStep << (c.cannotRun ? " cannot run" : " fails"));
+        makeBridge();
+        events.clear();
+        runner.calls.clear();
+        runner.answer = [&](const QString&, const QStringList&) -> CommandResult {
+            if (runner.calls.size() != c.failingStep) return CommandResult{0, {}, {}};
+            if (c.cannotRun) throw AppException(QStringLiteral("not available on this platform"));
+            return CommandResult{1, "The requested operation requires elevation.\r\n", {}};
+        };
+        start(config({{QStringLiteral("exit_code"), 2}}), true);
+        const qint64 pid = reportedPid();
+        ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+        settle(100);
+
+        // Nothing after the failing command; no "active" report; the end is still reported.
+        EXPECT_EQ(runner.lines(), killSwitchLines().mid(0, c.failingStep));
+        ASSERT_EQ(events.size(), 3) << events.join(u'\n').toStdString();
+        EXPECT_EQ(events[0], QStringLiteral("status:%1").arg(pid));
+        const QString failing = CommandRunner::describe(
+            QStringLiteral("netsh"), bridge->killSwitchCommands()[c.failingStep - 1]);
+        if (c.cannotRun) {
+            EXPECT_EQ(events[1], QStringLiteral("error:[killswitch] Ошибка активации: Exception: "
+                                                "not available on this platform"));
+        } else {
+            EXPECT_EQ(events[1],
+                      QStringLiteral("error:[killswitch] Ошибка активации: ") + failing +
+                          QStringLiteral(
+                              " exited with code 1: The requested operation requires elevation."));
+        }
+        EXPECT_EQ(events[2], QStringLiteral("status:none"));
+        EXPECT_FALSE(logs.contains(QStringLiteral("[killswitch] Активен")));
+        // Rules added before the failure may be in force.
+        EXPECT_TRUE(bridge->mayHaveKillSwitchRules());
+    }
+    runner.answer = nullptr;
+    // Every exit code was logged, the failing one as a warning.
+    bool warned = false;
+    for (const LogEntry& entry : logger.history())
+        warned =
+            warned || (entry.kind == u"warning" && entry.message.contains(u"exited with code 1"));
+    EXPECT_TRUE(warned);
+}
+
+TEST_F(BridgeTest, ResetRemovesTheRulesInOrderAndReportsFailures) {
+    // Deleting a rule that is not there fails too: that is no failure of the reset.
+    runner.answer = [](const QString&, const QStringList& arguments) {
+        return CommandResult{arguments.contains(QStringLiteral("delete")) ? 1 : 0, {}, {}};
+    };
+    awaitTask(bridge->resetKillSwitch());
+    EXPECT_EQ(runner.lines(), resetLines());
+    EXPECT_EQ(events, QStringList{QStringLiteral("killswitch:false")});
+    EXPECT_TRUE(logs.contains(QStringLiteral("[killswitch] Неактивен")));
+
+    // A command that cannot run stops the reset.
+    events.clear();
+    runner.calls.clear();
+    runner.answer = [](const QString&, const QStringList& arguments) -> CommandResult {
+        if (arguments.contains(QStringLiteral("ipv6")))
+            throw AppException(QStringLiteral("no netsh"));
+        return CommandResult{0, {}, {}};
+    };
+    awaitTask(bridge->resetKillSwitch());
+    EXPECT_EQ(runner.lines(), resetLines().mid(0, 3));
+    EXPECT_EQ(events,
+              QStringList{QStringLiteral("error:[killswitch] Ошибка сброса: Exception: no netsh")});
+}
+
+TEST_F(BridgeTest, RuleNamesAndArgumentListsAreExact) {
+    EXPECT_EQ(bridge->killSwitchRuleName(), QStringLiteral("KillSwitch"));
+    const QList<QStringList> set = bridge->killSwitchCommands();
+    ASSERT_EQ(set.size(), 4);
+    EXPECT_EQ(set[0], (QStringList{"advfirewall", "firewall", "add", "rule", "name=KillSwitch_out",
+                                   "dir=out", "action=block", "profile=any", "enable=yes"}));
+    EXPECT_EQ(set[1], (QStringList{"advfirewall", "firewall", "add", "rule", "name=KillSwitch_in",
+                                   "dir=in", "action=block", "profile=any", "enable=yes"}));
+    EXPECT_EQ(set[2], (QStringList{"interface", "ipv6", "set", "state", "disabled"}));
+    EXPECT_EQ(set[3], (QStringList{"advfirewall", "firewall", "add", "rule", "name=KillSwitch_dns",
+                                   "dir=out", "action=block", "protocol=UDP", "remoteport=53",
+                                   "profile=any", "enable=yes"}));
+    const QList<QStringList> reset = bridge->killSwitchResetCommands();
+    ASSERT_EQ(reset.size(), 4);
+    EXPECT_EQ(reset[0],
+              (QStringList{"advfirewall", "firewall", "delete", "rule", "name=KillSwitch_out"}));
+    EXPECT_EQ(reset[1],
+              (QStringList{"advfirewall", "firewall", "delete", "rule", "name=KillSwitch_in"}));
+    EXPECT_EQ(reset[2], (QStringList{"interface", "ipv6", "set", "state", "enabled"}));
+    EXPECT_EQ(reset[3],
+              (QStringList{"advfirewall", "firewall", "delete", "rule", "name=KillSwitch_dns"}));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The QProcess child process: streams, exit codes, forced end, and the job object's hold on it.
+
+#include "core/utils/process/process_launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/process/process_inspector.h"
+#include "core/utils/services/job_object_manager_service.h"
+
+namespace {
+
+struct Seen {
+    QByteArray out;
+    QByteArray err;
+    std::optional<int> exitCode;
+    int started = 0;
+};
+
+void watch(ChildProcess& child, Seen& seen) {
+    QObject::connect(&child, &ChildProcess::standardOutput,
+                     [&](const QByteArray& c) { seen.out += c; });
+    QObject::connect(&child, &ChildProcess::standardError,
+                     [&](const QByteArray& c) { seen.err += c; });
+    QObject::connect(&child, &ChildProcess::finished, [&](int code) { seen.exitCode = code; });
+    QObject::connect(&child, &ChildProcess::started, [&] { ++seen.started; });
+}
+
+TEST(QtChildProcessTest, RunsWithoutAShellAndReportsStreamsAndExitCode) {
+    QTemporaryDir dir;
+    QtProcessLauncher launcher;
+    std::unique_ptr<ChildProcess> child = launcher.create();
+    Seen seen;
+    watch(*child, seen);
+    child->start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("pwd; echo \"$1\" >&2; exit 3"),
+                  QStringLiteral("sh"), QStringLiteral("a b; $(id)")},
+                 dir.path());
+    EXPECT_EQ(seen.started, 1);
+    const qint64 pid = child->pid();
+    EXPECT_GT(pid, 0);
+    // Nothing arrives from inside start(): output and exit come through the event loop.
+    EXPECT_TRUE(seen.out.isEmpty());
+    EXPECT_FALSE(seen.exitCode);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.exitCode.has_value(); }, 5000));
+    EXPECT_EQ(*seen.exitCode, 3);
+    EXPECT_EQ(seen.out, QFileInfo(dir.path()).canonicalFilePath().toUtf8() + "\n");
+    EXPECT_EQ(seen.err, "a b; $(id)\n");
+    EXPECT_EQ(child->pid(), pid);  // still known after the end
+    EXPECT_FALSE(child->isRunning());
+}
+
+TEST(QtChildProcessTest, KillEndsItWithTheSignalAndAMissingProgramThrows) {
+    AppLogger logger(AppLogger::Settings{.useConsole = false});
+    JobObjectManagerService job(logger);
+    QtProcessLauncher launcher(&job);
+    std::unique_ptr<ChildProcess> child = launcher.create();
+    Seen seen;
+    watch(*child, seen);
+    child->start(QStringLiteral("sleep"), {QStringLiteral("30")}, QString());
+    // Prepared before its start, so the app's end takes it along.
+    EXPECT_TRUE(job.addProcessToJob(child->pid()));
+    EXPECT_TRUE(child->isRunning());
+    SystemProcessInspector inspector;
+    EXPECT_TRUE(inspector.executablePath(child->pid()).endsWith(u"/sleep"));
+
+    child->kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.exitCode.has_value(); }, 5000));
+    EXPECT_EQ(*seen.exitCode, -9);
+    child->kill();  // nothing left to end
+
+    std::unique_ptr<ChildProcess> missing = launcher.create();
+    EXPECT_THROW(missing->start(QStringLiteral("/no/such/xray"), {}, QString()), AppException);
+    EXPECT_EQ(missing->pid(), 0);
+}
+
+TEST(ProcessInspectorTest, ComparesTheRunningProgramWithAPath) {
+    SystemProcessInspector inspector;
+    const qint64 self = QCoreApplication::applicationPid();
+    const QString program = QCoreApplication::applicationFilePath();
+    EXPECT_TRUE(inspector.runsProgram(self, program));
+    EXPECT_FALSE(inspector.runsProgram(self, program + QStringLiteral("x")));
+    EXPECT_FALSE(inspector.runsProgram(self, QString()));
+    EXPECT_FALSE(inspector.runsProgram(0, program));
+    EXPECT_FALSE(inspector.runsProgram(-1, program));
+    EXPECT_TRUE(inspector.executablePath(0).isEmpty());
+
+    // The same file through a symbolic link.
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(program, link));
+    EXPECT_TRUE(inspector.runsProgram(self, link));
+}
+
+}  // namespace
