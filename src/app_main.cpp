@@ -79,6 +79,7 @@ QCoro::Task<> appMain(QStringList arguments, AppEnvironment env) {
     co_await initializeFirebase(env.firebase);
     co_await ApiConstant::initSecrets();
     makeLogger(env.loggerSettings);
+    Locator::setPluginMessenger(env.messenger);
     co_await Locator::init(*g_logger);
     co_await WindowApp::initializeWindow(*env.window);
 

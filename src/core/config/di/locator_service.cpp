@@ -5,6 +5,13 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/logger_service.h"
 #include "core/utils/async/detached.h"
+#include "core/utils/process/command_runner.h"
+#include "core/utils/process/process_inspector.h"
+#include "core/utils/process/process_launcher.h"
+#include "engine/binary_messenger.h"
+#include "presentation/bloc/vpn/config/host_resolver.h"
+#include "presentation/bloc/vpn/inspectors/ifacemon.h"
+#include "presentation/bloc/vpn/inspectors/softlist.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/constant/outside_services.h"
 #include "core/utils/interceptor/domain_switch.h"
@@ -85,6 +92,14 @@ QCoro::Task<> Locator::init(AppLogger& logger) {
 
 namespace {
 
+engine::BinaryMessenger* g_pluginMessenger = nullptr;
+
+engine::BinaryMessenger* pluginMessenger() {
+    if (g_pluginMessenger) return g_pluginMessenger;
+    static engine::BinaryMessengerImpl noPlugins;
+    return &noPlugins;
+}
+
 // A table object starts creating its table, without waiting, when it is first resolved.
 template <typename Table>
 std::unique_ptr<Table> tableCreatingItsTable(QCoro::Task<> (Table::*create)(), const char* name) {
@@ -99,6 +114,8 @@ void registerPlain() {
 }
 
 }  // namespace
+
+void Locator::setPluginMessenger(engine::BinaryMessenger* messenger) { g_pluginMessenger = messenger; }
 
 void Locator::_di(AppLogger& logger) {
     sl.registerLazySingletonUnowned<AppLogger>([&logger]() -> AppLogger& { return logger; });
@@ -127,8 +144,11 @@ void Locator::_di(AppLogger& logger) {
         [] { return sl.make<DeviceInfoRepository, AppLogger, IpApi, AppVersionStorage>(); });
     sl.registerLazySingleton<DnsRepository>([] { return sl.make<DnsRepository, AppApi, DnsCustomServersDatabase>(); });
     sl.registerLazySingleton<ExceptionsRepository>([] {
-        return sl.make<ExceptionsRepository, AppApi, DeviceInfoStorage, AppExceptionsDatabase, ExceptionsStorage,
-                       AppLogger>();
+        auto repository = sl.make<ExceptionsRepository, AppApi, DeviceInfoStorage, AppExceptionsDatabase,
+                                  ExceptionsStorage, AppLogger>();
+        // Running applications come from the application inspector.
+        repository->setPlatformAppsSource([] { return sl.get<Softlist>().getPlatformApps(); });
+        return repository;
     });
     sl.registerLazySingleton<FAQRepository>([] { return sl.make<FAQRepository, AppApi, LanguageStorage>(); });
     sl.registerLazySingleton<FeedBackRepository>([] { return sl.make<FeedBackRepository, AppApi, DeviceInfoStorage>(); });
@@ -226,6 +246,15 @@ void Locator::_di(AppLogger& logger) {
     registerPlain<TestDomainStorage>();
     registerPlain<ThemeStorage>();
     registerPlain<VpnStorage>();
+
+    // The connection engine's platform pieces: processes, commands, host names, inspectors.
+    sl.registerLazySingleton<ProcessLauncher>(
+        [] { return std::make_unique<QtProcessLauncher>(&sl.get<JobObjectManagerService>()); });
+    sl.registerLazySingleton<ProcessInspector>([] { return ProcessInspector::createForPlatform(); });
+    sl.registerLazySingleton<CommandRunner>([] { return CommandRunner::createForPlatform(); });
+    sl.registerLazySingleton<HostResolver>([] { return std::make_unique<SystemHostResolver>(); });
+    sl.registerLazySingleton<Ifacemon>([] { return std::make_unique<Ifacemon>(pluginMessenger()); });
+    sl.registerLazySingleton<Softlist>([] { return std::make_unique<Softlist>(pluginMessenger()); });
 
     // Built here, it builds the language repository and its storage.
     {

@@ -3,6 +3,9 @@
 #include <qcoro/qcorotask.h>
 
 class AppLogger;
+namespace engine {
+class BinaryMessenger;
+}
 
 // Registers every long-lived object of the app logic with `sl` and prepares what the rest of
 // start-up relies on: the API origin, the device details and id, the SQLite access and the
@@ -10,6 +13,10 @@ class AppLogger;
 class Locator {
 public:
     static QCoro::Task<> init(AppLogger& logger);
+
+    // The channels to the native plug-ins that the host hands over; without a host (tests)
+    // every channel call answers "not implemented".
+    static void setPluginMessenger(engine::BinaryMessenger* messenger);
 
     // The registration pass; synchronous.
     static void _di(AppLogger& logger);
