@@ -12,6 +12,10 @@
 #include "presentation/bloc/vpn/config/host_resolver.h"
 #include "presentation/bloc/vpn/inspectors/ifacemon.h"
 #include "presentation/bloc/vpn/inspectors/softlist.h"
+#include "presentation/bloc/vpn/core_bridge_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/bloc/vpn/vpn_holder_stand_ins.h"
+#include "data/datasource/local/prefs/dns_storage.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/constant/outside_services.h"
 #include "core/utils/interceptor/domain_switch.h"
@@ -128,6 +132,19 @@ void Locator::_di(AppLogger& logger) {
         sl.registerSingleton(std::make_unique<ApiDomainService>(logger, PreferenceStore::instance(), options));
     }
     sl.registerSingleton(std::make_unique<JobObjectManagerService>(logger));
+    sl.registerLazySingleton<VpnCubit>([] {
+        // The server list, subscription and network-notice holders take these roles once they
+        // exist.
+        static EngineNoticeStandIns notices(sl.get<AppLogger>());
+        const VpnEnginePlatform platform{sl.get<ProcessLauncher>(), sl.get<CommandRunner>(), sl.get<ProcessInspector>(),
+                                         sl.get<HostResolver>(),    sl.get<Ifacemon>(),      sl.get<Softlist>()};
+        std::unique_ptr<VpnCubit> cubit = VpnCubit::create(
+            sl.get<AppLogger>(), sl.get<HttpClient>(), notices, sl.get<ServerRepository>(), notices,
+            sl.get<SubscriptionRepository>(), sl.get<VpnRepository>(), sl.get<ExceptionsRepository>(),
+            sl.get<FeedBackRepository>(), sl.get<DnsStorage>(), sl.get<KillSwitchStorage>(), notices,
+            sl.get<JobObjectManagerService>(), platform);
+        return cubit;
+    });
 
     // Repositories.
     sl.registerLazySingleton<AppLaunchRepository>([] { return sl.make<AppLaunchRepository, AppLaunchStorage>(); });
@@ -279,4 +296,4 @@ QCoro::Task<> Locator::_initDeviceId() { co_await sl.get<SubaccountRepository>()
 
 void Locator::_initDatabase() { DatabaseApp::initialize(); }
 
-QCoro::Task<> Locator::_initVpn() { co_return; }
+QCoro::Task<> Locator::_initVpn() { co_await sl.get<VpnCubit>().initialize(); }

@@ -1,0 +1,268 @@
+#include "presentation/bloc/vpn/core_bridge_cubit.h"
+
+#include <QPointer>
+
+#include "core/utils/async/detached.h"
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/process/command_runner.h"
+#include "core/utils/services/job_object_manager_service.h"
+#include "core/utils/time/clock.h"
+#include "presentation/bloc/vpn/corebridge/core_bridge.h"
+
+using namespace std::chrono_literals;
+
+CoreBridgeCubit::CoreBridgeCubit(AppLogger& logger, VpnEngineServices services,
+                                 VpnServerSelection& serverSelection,
+                                 VpnSubscriptionNotice& subscriptionNotice,
+                                 VpnNetworkNotice& networkNotice,
+                                 JobObjectManagerService* jobObjectManager,
+                                 CoreBridgePlatform platform, QObject* parent)
+    : VpnCubit(QStringLiteral("CoreBridgeCubit"), logger, std::move(services), serverSelection,
+               subscriptionNotice, networkNotice, parent),
+      m_jobObjectManager(jobObjectManager),
+      m_platform(std::move(platform)) {}
+
+CoreBridgeCubit::~CoreBridgeCubit() {
+    // The bridge reports into this object while it ends its core.
+    m_coreBridge.reset();
+}
+
+CoreBridge& CoreBridgeCubit::coreBridge() {
+    if (!m_coreBridge) {
+        CoreBridgeCallbacks callbacks{
+            [this](std::optional<qint64> pid) { onStatus(pid); },
+            [](const QString&) {},
+            [this](const QString& text) { onError(text); },
+            [this](bool blocked) { onKillSwitch(blocked); },
+        };
+        m_coreBridge = std::make_unique<CoreBridge>(
+            callbacks,
+            CoreBridgeServices{m_platform.launcher, m_platform.commands, m_platform.processes,
+                               &m_logger, m_platform.workingDirectory});
+    }
+    return *m_coreBridge;
+}
+
+// ---- the bridge's reports -------------------------------------------------------------------
+
+void CoreBridgeCubit::onStatus(std::optional<qint64> pid) {
+    if (pid) {
+        runDetached(setStatus(true), QStringLiteral("v2ray_cubit status"));
+        if (m_jobObjectManager) m_jobObjectManager->addProcessToJob(*pid);
+    } else if (!m_isReconnect) {
+        runDetached(setStatus(false), QStringLiteral("v2ray_cubit status"));
+    }
+    m_isReconnect = false;
+}
+
+void CoreBridgeCubit::onError(const QString& text) {
+    m_isReconnect = false;
+    runDetached(setStatus(false, QStringLiteral("errorListener: ") + text),
+                QStringLiteral("v2ray_cubit status"));
+    m_logger.error(text);
+}
+
+void CoreBridgeCubit::onKillSwitch(bool blocked) {
+    setIsTrafficBlocked(blocked);
+    m_logger.debug(QStringLiteral("killSwitchListener: traffic blocked ") +
+                   (blocked ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+// ---- connect and disconnect -----------------------------------------------------------------
+
+QCoro::Task<> CoreBridgeCubit::connect(bool isRetry, bool isSwitchToWhiteList) {
+    QPointer<CoreBridgeCubit> self(this);
+    if (!isRetry) {
+        resetRetryCount();
+        m_userStopped = false;
+    }
+    m_suppressRetry = state().isConnectionCheck;
+
+    bool liftedBlock = false;
+    if (state().isTrafficBlocked) {
+        co_await coreBridge().resetKillSwitch();
+        if (!self) co_return;
+        liftedBlock = true;
+    }
+
+    QString failure;
+    bool refused = false;
+    try {
+        const bool canConnect = co_await checkCanConnect();
+        if (!self) co_return;
+        if (!canConnect) {
+            emit(state().copyWith({.status = VpnStatus::disconnected}));
+            refused = true;
+        } else {
+            bool killSwitch = false;
+            if (m_services.killSwitchSetting) killSwitch = co_await m_services.killSwitchSetting();
+            if (!self) co_return;
+            const QString config = currentConfig();
+            co_await coreBridge().startV2Ray(config, killSwitch);
+            if (!self) co_return;
+            startConnectionCheck(isRetry, isSwitchToWhiteList);
+        }
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!self) co_return;
+    if (refused) {
+        if (liftedBlock) co_await restoreBlock();
+        co_return;
+    }
+    if (failure.isEmpty()) co_return;
+    m_logger.error(QStringLiteral("v2ray_cubit connect error: ") + failure);
+    // Before the status change: its retry must find the block in place to lift it again.
+    if (liftedBlock) co_await restoreBlock();
+    if (!self) co_return;
+    co_await setStatus(false, QStringLiteral("Error connecting: ") + failure);
+}
+
+QCoro::Task<> CoreBridgeCubit::restoreBlock() {
+    QPointer<CoreBridgeCubit> self(this);
+    if (m_userStopped || state().status == VpnStatus::connected || state().isTrafficBlocked)
+        co_return;
+    bool killSwitch = false;
+    try {
+        if (m_services.killSwitchSetting) killSwitch = co_await m_services.killSwitchSetting();
+    } catch (...) {
+        if (self)
+            m_logger.error(QStringLiteral("v2ray_cubit killswitch error: ") +
+                           describeCurrentException());
+    }
+    if (!self || !killSwitch || m_userStopped || state().status == VpnStatus::connected) co_return;
+    co_await blockTraffic();
+}
+
+QCoro::Task<> CoreBridgeCubit::blockTraffic() {
+    QPointer<CoreBridgeCubit> self(this);
+    const QString program = QStringLiteral("netsh");
+    QString failure;
+    for (const QStringList& step : coreBridge().killSwitchCommands()) {
+        const QStringList arguments = step;
+        try {
+            const CommandResult result = co_await m_platform.commands.run(program, arguments);
+            if (!self) co_return;
+            if (!result.succeeded())
+                failure = CommandRunner::describe(program, arguments) +
+                          QStringLiteral(" exited with code %1").arg(result.exitCode);
+        } catch (...) {
+            failure = describeCurrentException();
+        }
+        if (!self) co_return;
+        if (!failure.isEmpty()) break;
+    }
+    if (!failure.isEmpty()) {
+        // Not reported as blocked: a rule that did not go in leaves traffic open.
+        m_logger.error(QStringLiteral("v2ray_cubit killswitch error: ") + failure);
+        co_return;
+    }
+    onKillSwitch(true);
+}
+
+QCoro::Task<> CoreBridgeCubit::disconnect(bool isReconnect) {
+    co_await stop(isReconnect, !isReconnect);
+}
+
+QCoro::Task<> CoreBridgeCubit::stopAfterTimeout() {
+    co_await stop(false, false);
+}
+
+QCoro::Task<> CoreBridgeCubit::stop(bool isReconnect, bool byUser) {
+    if (state().status == VpnStatus::disconnected) co_return;
+    QPointer<CoreBridgeCubit> self(this);
+    m_suppressRetry = state().isConnectionCheck ? true : !isReconnect;
+    m_isReconnect = isReconnect;
+    if (byUser && !state().isConnectionCheck) m_userStopped = true;
+
+    QString failure;
+    try {
+        if (isReconnect) {
+            emit(state().copyWith({.status = VpnStatus::connecting}));
+            co_await Clock::instance().delay(kReconnectPause);
+            if (!self) co_return;
+        }
+        co_await coreBridge().stopV2Ray();
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!self || failure.isEmpty()) co_return;
+    m_logger.error(QStringLiteral("v2ray_cubit disconnect error: ") + failure);
+    co_await setStatus(false, QStringLiteral("Disconnecting error: ") + failure);
+}
+
+QCoro::Task<> CoreBridgeCubit::checkConfig(ConfigModel config) {
+    QPointer<CoreBridgeCubit> self(this);
+    co_await VpnCubit::checkConfig(config);
+    if (!self) co_return;
+    const QString built = currentConfig();
+    co_await coreBridge().startV2Ray(built, false);
+}
+
+void CoreBridgeCubit::imitateConnectionError() {
+    coreBridge().imitateConnectionError();
+}
+
+// ---- start-up and exit ----------------------------------------------------------------------
+
+QCoro::Task<> CoreBridgeCubit::initialize() {
+    if (m_isInitialized) co_return;
+    m_isInitialized = true;
+    QPointer<CoreBridgeCubit> self(this);
+    QString failure;
+    try {
+        if (m_services.inspectorCheck) {
+            const std::function<void(std::optional<WindowsApp>)> onBlockingApp =
+                [this, self](std::optional<WindowsApp> app) {
+                    if (self && app) emit(state().copyWith({.otherActiveVpnApp = app}));
+                };
+            co_await m_services.inspectorCheck(onBlockingApp);
+        }
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) {
+        m_logger.error(QStringLiteral("v2ray_cubit _initialize error: ") + failure);
+        co_await setStatus(false, QStringLiteral("Error initializing: ") + failure);
+        co_return;
+    }
+    runDetached(afterFirstFrame(), QStringLiteral("v2ray_cubit initialize"));
+}
+
+QCoro::Task<> CoreBridgeCubit::afterFirstFrame() {
+    QPointer<CoreBridgeCubit> self(this);
+    co_await Clock::instance().delay(1s);
+    if (!self || isClosed()) co_return;
+    QString failure;
+    bool running = false;
+    try {
+        running = co_await coreBridge().checkIsXRayConnected();
+        if (!self) co_return;
+        // Rules of a run that crashed or quit while blocked would keep the machine offline,
+        // and this process starts with no block of its own to lift.
+        if (!running) co_await coreBridge().resetKillSwitch();
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!self) co_return;
+    if (!failure.isEmpty()) {
+        m_logger.error(QStringLiteral("v2ray_cubit _initialize error: ") + failure);
+        co_await setStatus(false, QStringLiteral("Error initializing: ") + failure);
+        co_return;
+    }
+    co_await setStatus(running);
+    if (!self) co_return;
+    m_logger.debug(QStringLiteral("v2ray_cubit initialize() isVPNConnected = ") +
+                   (running ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+QCoro::Task<> CoreBridgeCubit::prepareForExit() {
+    // No automatic retry or new block while the app goes away.
+    m_userStopped = true;
+    m_suppressRetry = true;
+    if (!state().isTrafficBlocked && !(m_coreBridge && m_coreBridge->mayHaveKillSwitchRules()))
+        co_return;
+    co_await coreBridge().resetKillSwitch();
+}

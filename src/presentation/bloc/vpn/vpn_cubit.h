@@ -1,0 +1,196 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "data/models/config_model.h"
+#include "data/models/server_model.h"
+#include "data/models/subscription_info_model.h"
+#include "data/models/traffic_info_model.h"
+#include "presentation/bloc/cubit.h"
+#include "presentation/bloc/vpn/vpn_holder_ports.h"
+#include "presentation/bloc/vpn/vpn_state.h"
+
+class AppLogger;
+class CoreBridgeCubit;
+class SessionTimer;
+class DnsStorage;
+class ExceptionsRepository;
+class FeedBackRepository;
+class HttpClient;
+class JobObjectManagerService;
+class KillSwitchStorage;
+class ServerRepository;
+class SubscriptionRepository;
+class VpnRepository;
+namespace engine {
+class BinaryMessenger;
+}
+
+// The data and platform facilities the connection engine reads and writes. VpnCubit::create
+// binds them to the repositories, storages and services; tests bind their own. An empty
+// counter or log function is skipped.
+struct VpnEngineServices {
+    // The server the user selected (held by the server repository).
+    std::function<QCoro::Task<std::optional<ServerModel>>()> selectedServer;
+    std::function<QCoro::Task<std::optional<SubscriptionInfoModel>>()> cachedSubscription;
+    // The white-list traffic for true, the ordinary traffic for false.
+    std::function<QCoro::Task<TrafficInfoModel>(bool isWhiteList)> trafficInfo;
+    // The tunnel core's configuration for the server (with a test configuration for a check).
+    std::function<QCoro::Task<QString>(ServerModel, std::optional<ConfigModel>)> buildConfig;
+    std::function<QCoro::Task<bool>()> killSwitchSetting;
+    std::function<QCoro::Task<>()> incrementConnectCount;
+    std::function<QCoro::Task<>()> incrementDisconnectCount;
+    // Closes and sends the connection block of the core log.
+    std::function<QCoro::Task<>()> stopLoggingSession;
+    // The machine's connection kinds ("wifi", "ethernet", "mobile", "vpn", ...; "none").
+    std::function<QCoro::Task<QStringList>()> connectionKinds;
+    // A GET through the shared HTTP client; throws on any failure.
+    std::function<QCoro::Task<>(QUrl)> ping;
+    // The start-up look at the network adapters; reports a conflicting VPN client.
+    std::function<QCoro::Task<>(std::function<void(std::optional<WindowsApp>)>)> inspectorCheck;
+    // The developer menu's switches: the configuration log (answers the new value) and the
+    // core's debug log.
+    std::function<bool()> toggleConfigLogging;
+    std::function<void(bool)> setDebugLogEnabled;
+};
+
+// The state holder of the connection engine: decides whether a connect may start, retries a
+// dropped connection, watches the first 10 seconds of an attempt and owns VpnState. The core
+// itself is driven by the subclass (CoreBridgeCubit), the only kind ever created.
+class VpnCubit : public Cubit<VpnState> {
+    Q_OBJECT
+    Q_PROPERTY(VpnState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString trayIconPath READ trayIconPath NOTIFY trayIconPathChanged)
+
+public:
+    static inline const QString kTrayIconConnected =
+        QStringLiteral("assets/app_icon/app_icon_connected.ico");
+    static inline const QString kTrayIconDisconnected =
+        QStringLiteral("assets/app_icon/app_icon_disconnected.ico");
+    // The public web portal probed before the white-list server is offered.
+    static inline const QUrl kWhiteListProbeUrl{QStringLiteral("https://www.wikipedia.org/")};
+    static constexpr int maxRetries = 3;
+    static constexpr std::chrono::milliseconds kStableConnection{5000};
+    static constexpr std::chrono::milliseconds kConnectionCheckDelay{10000};
+    static constexpr std::chrono::milliseconds kConnectCountDelay{30000};
+    static constexpr std::chrono::milliseconds kReconnectPause{2000};
+
+    // Starts the refresh of every server configuration without waiting and gives the engine's
+    // one state holder. `platform` holds the process, command and inspector pieces it shares with the app.
+    static std::unique_ptr<CoreBridgeCubit> create(
+        AppLogger& logger, HttpClient& httpClient, VpnServerSelection& serverCubit,
+        ServerRepository& serverRepository, VpnSubscriptionNotice& subscriptionInfoCubit,
+        SubscriptionRepository& subscriptionRepository, VpnRepository& vpnRepository,
+        ExceptionsRepository& exceptionsRepository, FeedBackRepository& feedBackRepository,
+        DnsStorage& dnsStorage, KillSwitchStorage& killSwitchStorage,
+        VpnNetworkNotice& networkErrorCubit, JobObjectManagerService& jobObjectManager,
+        const VpnEnginePlatform& platform);
+
+    // Never throw.
+    virtual QCoro::Task<> connect(bool isRetry = false, bool isSwitchToWhiteList = false) = 0;
+    virtual QCoro::Task<> disconnect(bool isReconnect = false) = 0;
+    // Builds the configuration with a test configuration; throws without a selected server.
+    virtual QCoro::Task<> checkConfig(ConfigModel config);
+    // Start-up, called once by the locator's start-up.
+    virtual QCoro::Task<> initialize() = 0;
+    // Awaited by the tray and window menus' exit before the app quits.
+    virtual QCoro::Task<> prepareForExit() = 0;
+
+    // The session timer publishes through this holder's state; without one these do nothing.
+    void useSessionTimer(VpnRepository& repository);
+    QCoro::Task<> startSessionTimer(std::optional<std::chrono::milliseconds> duration);
+    QCoro::Task<> startReconnectionSessionTimer();
+    QCoro::Task<> stopSessionTimer();
+
+    QCoro::Task<bool> checkCanConnect();
+    QCoro::Task<bool> checkIsPeriodActive(SubscriptionInfoModel subscription, ServerModel server);
+    QCoro::Task<> reconnectAfterCoreDrop(bool suppress);
+    QCoro::Task<> setShouldSwitchToWhiteListServer();
+    QCoro::Task<> incrementVpnConnectCount();
+    QCoro::Task<> incrementVpnDisconnectCount();
+
+    Q_INVOKABLE void setIsServerError(bool value);
+    Q_INVOKABLE void setIsCheckCanConnectError();
+    Q_INVOKABLE void setIsTrafficBlocked(bool value);
+    Q_INVOKABLE void setIsTrafficLimitError();
+    Q_INVOKABLE void setNeedReconnect(bool value);
+    Q_INVOKABLE void setIsConnectionCheck(bool value);
+    Q_INVOKABLE void resetShouldSwitchToWhiteListServer();
+    // The session timer's ticks (none when it stops).
+    void emitSessionDuration(std::optional<std::chrono::milliseconds> duration);
+
+    // Developer menu.
+    Q_INVOKABLE bool toggleConfigLogging();
+    bool isConfigLoggingEnabled() const { return m_isConfigLoggingEnabled; }
+    Q_INVOKABLE void setDebugLogEnabled(bool enabled);
+    bool isDebugLogEnabled() const { return m_isDebugLogEnabled; }
+
+    int retryCount() const { return m_retryCount; }
+    bool isRetrying() const { return m_isRetrying; }
+    QString currentConfig() const { return m_currentConfig; }
+    QString trayIconPath() const { return m_trayIconPath; }
+
+Q_SIGNALS:
+    void trayIconPathChanged();
+
+public:
+    ~VpnCubit() override;
+
+protected:
+    VpnCubit(QString typeName, AppLogger& logger, VpnEngineServices services,
+             VpnServerSelection& serverSelection, VpnSubscriptionNotice& subscriptionNotice,
+             VpnNetworkNotice& networkNotice, QObject* parent);
+
+    // The engine's status change: connected or disconnected, with the handlers unless a
+    // configuration check drives the connection. The same status again drops `error`.
+    QCoro::Task<> setStatus(bool connected, std::optional<QString> error = std::nullopt);
+    // Watches the attempt that just started the core for 10 seconds.
+    void startConnectionCheck(bool isRetry, bool isSwitchToWhiteList);
+    // The stop of the 10-second check: not a user's stop.
+    virtual QCoro::Task<> stopAfterTimeout() = 0;
+    void resetRetryCount() { m_retryCount = 0; }
+    void onClose() override;
+
+    AppLogger& m_logger;
+    VpnEngineServices m_services;
+    bool m_suppressRetry = false;
+
+private:
+    struct CheckResult {
+        bool allowed = false;
+        QString failure;  // non-empty: the check failed
+    };
+
+    void onConnected();
+    QCoro::Task<> onDisconnected(std::optional<QString> error);
+    QCoro::Task<> resetRetryCountWhenStable(quint64 connection);
+    QCoro::Task<> connectionCheck(bool isRetry, bool isSwitchToWhiteList);
+    QCoro::Task<CheckResult> checkNetwork();
+    QCoro::Task<CheckResult> checkServerAvailable(ServerModel server);
+    QCoro::Task<CheckResult> checkNotifications();
+    QCoro::Task<CheckResult> checkPeriod(SubscriptionInfoModel subscription, ServerModel server);
+    // The reason not to offer the white-list server; "" to offer it.
+    QCoro::Task<QString> whiteListRefusal();
+    void setTrayIcon(const QString& path);
+
+    VpnServerSelection& m_serverSelection;
+    VpnSubscriptionNotice& m_subscriptionNotice;
+    VpnNetworkNotice& m_networkNotice;
+    int m_retryCount = 0;
+    bool m_isRetrying = false;
+    quint64 m_connectionSerial = 0;  // counts connected states, for the 5-second rule
+    QString m_currentConfig;
+    QString m_trayIconPath = kTrayIconDisconnected;
+    std::unique_ptr<SessionTimer> m_sessionTimer;
+    bool m_isConfigLoggingEnabled = false;
+    bool m_isDebugLogEnabled = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "data/models/server_model.h"
+
+// What the connection engine needs of the holders that own the server list, the subscription
+// notices and the network notice. Those holders implement these; the engine never sees more.
+
+class VpnServerSelection {
+public:
+    virtual ~VpnServerSelection() = default;
+    // The chosen server cannot be used on this account: the server list shows its notice.
+    virtual void setUnavailableServerForPopup(const ServerModel& server) = 0;
+};
+
+class VpnSubscriptionNotice {
+public:
+    virtual ~VpnSubscriptionNotice() = default;
+    virtual void setShouldShowNoSubscriptionPopup(bool value) = 0;
+};
+
+class VpnNetworkNotice {
+public:
+    virtual ~VpnNetworkNotice() = default;
+    // True when the network is up; otherwise shows the no-network notice (when `showPopup`)
+    // and answers false only after it has closed.
+    virtual QCoro::Task<bool> checkHasNetworkAndShowPopup(bool showPopup) = 0;
+};
+
+class CommandRunner;
+class HostResolver;
+class Ifacemon;
+class ProcessInspector;
+class ProcessLauncher;
+class Softlist;
+
+// The platform pieces the engine shares with the rest of the app: the core's process launcher,
+// the command runner, the process inspector, host-name resolution and the two inspectors.
+struct VpnEnginePlatform {
+    ProcessLauncher& launcher;
+    CommandRunner& commands;
+    ProcessInspector& processes;
+    HostResolver& resolver;
+    Ifacemon& ifacemon;
+    Softlist& softlist;
+};

@@ -1,0 +1,122 @@
+// The connection state machine with the real core bridge running the stand-in core.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "await_task.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/process/process_inspector.h"
+#include "core/utils/process/process_launcher.h"
+#include "manual_clock.h"
+#include "presentation/bloc/vpn/core_bridge_cubit.h"
+#include "presentation/bloc/vpn/corebridge/core_bridge.h"
+#include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
+#include "recording_command_runner.h"
+#include "temp_app_dir.h"
+
+using namespace std::chrono_literals;
+using testsupport::awaitTask;
+
+namespace {
+
+template <typename T>
+QCoro::Task<T> value(T v) {
+    co_return v;
+}
+
+struct AlwaysOk : VpnServerSelection, VpnSubscriptionNotice, VpnNetworkNotice {
+    void setUnavailableServerForPopup(const ServerModel&) override {}
+    void setShouldShowNoSubscriptionPopup(bool) override {}
+    QCoro::Task<bool> checkHasNetworkAndShowPopup(bool) override { co_return true; }
+};
+
+class VpnCubitCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString corePath = xrayExecutablePath(appDir.path());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_CORE_PATH), corePath));
+        QFile::setPermissions(
+            corePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        logger.setConsoleSink([](const QString&) {});
+
+        ServerModel server;
+        server.name = QStringLiteral("germany");
+        SubscriptionInfoModel subscription;
+        subscription.status = QStringLiteral("active");
+        subscription.expDate = 2000;
+        subscription.serverTime = 1000;
+
+        VpnEngineServices services;
+        services.selectedServer = [server] { return value(std::optional(server)); };
+        services.cachedSubscription = [subscription] { return value(std::optional(subscription)); };
+        services.trafficInfo = [](bool) { return value(TrafficInfoModel{}); };
+        services.buildConfig = [this](ServerModel, std::optional<ConfigModel>) {
+            return value(config);
+        };
+        services.killSwitchSetting = [] { return value(false); };
+        cubit = std::make_unique<CoreBridgeCubit>(
+            logger, std::move(services), holders, holders, holders, nullptr,
+            CoreBridgePlatform{launcher, runner, processes, workDir.path()});
+    }
+
+    int linesWith(const QString& part) const {
+        int count = 0;
+        for (const LogEntry& entry : logger.history())
+            count += entry.message.contains(part) ? 1 : 0;
+        return count;
+    }
+    bool waitForStatus(VpnStatus status) {
+        return QTest::qWaitFor([&] { return cubit->state().status == status; }, 5000);
+    }
+    bool waitForLine(const QString& part) {
+        return QTest::qWaitFor([&] { return linesWith(part) > 0; }, 5000);
+    }
+
+    ScopedManualClock time;
+    TempAppDir appDir;
+    QTemporaryDir workDir;
+    AppLogger logger{AppLogger::Settings{.useConsole = false}};
+    QtProcessLauncher launcher;
+    RecordingCommandRunner runner;
+    SystemProcessInspector processes;
+    AlwaysOk holders;
+    QString config = QStringLiteral("{\"log\":{\"loglevel\":\"warning\"}}");
+    std::unique_ptr<CoreBridgeCubit> cubit;
+};
+
+TEST_F(VpnCubitCoreTest, ConnectsAndStopsOnTheUsersRequest) {
+    awaitTask(cubit->connect());
+    EXPECT_EQ(cubit->state().status, VpnStatus::connected);
+    EXPECT_TRUE(cubit->coreBridge().hasProcess());
+    EXPECT_TRUE(QFile::exists(appDir.file(CoreBridge::kConfigFileName)));
+
+    awaitTask(cubit->disconnect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    QTest::qWait(200);
+    time.clock.advance(20s);
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    EXPECT_EQ(linesWith(QStringLiteral("Retry (")), 0);
+}
+
+TEST_F(VpnCubitCoreTest, ACoreThatExitsAtOnceIsRetriedThreeTimes) {
+    config = QStringLiteral("{\"fake_core\":{\"exit_code\":1}}");
+    awaitTask(cubit->connect());
+    const char* lines[] = {"Retry (1/3) in 0 seconds", "Retry (2/3) in 2 seconds",
+                           "Retry (3/3) in 4 seconds"};
+    const std::chrono::milliseconds waits[] = {0ms, 2s, 4s};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(waitForLine(QString::fromUtf8(lines[i]))) << lines[i];
+        time.clock.advance(waits[i]);
+    }
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    QTest::qWait(300);
+    time.clock.advance(30s);
+    EXPECT_EQ(linesWith(QStringLiteral("Retry (")), 3);
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+}
+
+}  // namespace

@@ -1,0 +1,612 @@
+// The connection state machine: the real core bridge with fake core processes, recorded
+// firewall commands and data seams, all on virtual time.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "await_task.h"
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/process/process_inspector.h"
+#include "fake_process_launcher.h"
+#include "manual_clock.h"
+#include "presentation/bloc/vpn/core_bridge_cubit.h"
+#include "presentation/bloc/vpn/corebridge/core_bridge.h"
+#include "recording_command_runner.h"
+#include "temp_app_dir.h"
+
+using namespace std::chrono_literals;
+using testsupport::awaitTask;
+
+// Readable failure output.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class ProcessTable : public ProcessInspector {
+public:
+    QString executablePath(qint64 pid) const override { return paths.value(pid); }
+    QMap<qint64, QString> paths;
+};
+
+struct FakeHolders : VpnServerSelection, VpnSubscriptionNotice, VpnNetworkNotice {
+    void setUnavailableServerForPopup(const ServerModel& server) override {
+        unavailable << server.name;
+    }
+    void setShouldShowNoSubscriptionPopup(bool value) override { noSubscriptionPopup = value; }
+    QCoro::Task<bool> checkHasNetworkAndShowPopup(bool) override {
+        // A notice on screen answers only once it is closed.
+        if (noticeOpenFor.count() > 0) co_await Clock::instance().delay(noticeOpenFor);
+        co_return hasNetwork;
+    }
+
+    QStringList unavailable;
+    bool noSubscriptionPopup = false;
+    bool hasNetwork = true;
+    std::chrono::milliseconds noticeOpenFor{0};
+};
+
+template <typename T>
+QCoro::Task<T> value(T v) {
+    co_return v;
+}
+
+QCoro::Task<> nothing() {
+    co_return;
+}
+
+QCoro::Task<QString> configAfter(std::chrono::milliseconds stall, QString config, QString failure) {
+    if (stall.count() > 0) co_await Clock::instance().delay(stall);
+    if (!failure.isEmpty()) throw AppException(failure);
+    co_return config;
+}
+
+QCoro::Task<TrafficInfoModel> trafficOrFailure(TrafficInfoModel traffic, bool fail) {
+    if (fail) throw AppException(QStringLiteral("traffic down"));
+    co_return traffic;
+}
+
+QCoro::Task<> pingResult(bool ok) {
+    if (!ok) throw AppException(QStringLiteral("no route"));
+    co_return;
+}
+
+ServerModel makeServer(const QString& name) {
+    ServerModel server;
+    server.name = name;
+    server.location = name;
+    return server;
+}
+
+class VpnCubitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = makeServer(QStringLiteral("germany"));
+        SubscriptionInfoModel info;
+        info.id = 987654;
+        info.status = QStringLiteral("active");
+        info.serverTime = 1000;
+        info.expDate = 2000;
+        subscription = info;
+        logger.setConsoleSink([](const QString&) {});
+
+        VpnEngineServices services;
+        services.selectedServer = [this] { return value(server); };
+        services.cachedSubscription = [this] { return value(subscription); };
+        services.trafficInfo = [this](bool isWhiteList) {
+            trafficAskedForWhiteList = isWhiteList;
+            return trafficOrFailure(traffic, trafficFails);
+        };
+        services.buildConfig = [this](ServerModel, std::optional<ConfigModel> test) {
+            if (test) ++configChecks;
+            return configAfter(configStall, QStringLiteral("{\"log\":{}}"), configFailure);
+        };
+        services.killSwitchSetting = [this] { return value(killSwitch); };
+        services.incrementConnectCount = [this] {
+            ++connectCount;
+            return nothing();
+        };
+        services.incrementDisconnectCount = [this] {
+            ++disconnectCount;
+            return nothing();
+        };
+        services.connectionKinds = [this] { return value(kinds); };
+        services.ping = [this](QUrl) { return pingResult(pingOk); };
+        services.inspectorCheck = [this](std::function<void(std::optional<WindowsApp>)> report) {
+            if (otherVpn) report(otherVpn);
+            return nothing();
+        };
+
+        cubit = std::make_unique<CoreBridgeCubit>(
+            logger, std::move(services), holders, holders, holders, nullptr,
+            CoreBridgePlatform{launcher, runner, processes, workDir.path()});
+        QObject::connect(cubit.get(), &CubitBase::stateChanged, [this] {
+            if (statuses.isEmpty() || statuses.last() != cubit->state().status)
+                statuses << cubit->state().status;
+        });
+    }
+
+    void TearDown() override { cubit.reset(); }
+
+    void connectNow() { awaitTask(cubit->connect()); }
+    FakeChildProcess* core() const { return launcher.last(); }
+    qsizetype cores() const { return launcher.children.size(); }
+
+    QStringList logsContaining(const QString& part) const {
+        QStringList found;
+        for (const LogEntry& entry : logger.history())
+            if (entry.message.contains(part)) found << entry.message;
+        return found;
+    }
+
+    QStringList netsh(const QList<QStringList>& commands) const {
+        QStringList lines;
+        for (const QStringList& arguments : commands)
+            lines << QStringLiteral("netsh|") + arguments.join(u'|');
+        return lines;
+    }
+    QStringList blockLines() { return netsh(cubit->coreBridge().killSwitchCommands()); }
+    QStringList resetLines() { return netsh(cubit->coreBridge().killSwitchResetCommands()); }
+
+    ScopedManualClock time;
+    TempAppDir appDir;
+    QTemporaryDir workDir;
+    AppLogger logger{AppLogger::Settings{.useConsole = false}};
+    FakeProcessLauncher launcher;
+    RecordingCommandRunner runner;
+    ProcessTable processes;
+    FakeHolders holders;
+
+    std::optional<ServerModel> server;
+    std::optional<SubscriptionInfoModel> subscription;
+    TrafficInfoModel traffic;
+    bool trafficFails = false;
+    bool trafficAskedForWhiteList = false;
+    std::chrono::milliseconds configStall{0};
+    QString configFailure;
+    int configChecks = 0;
+    bool killSwitch = false;
+    int connectCount = 0;
+    int disconnectCount = 0;
+    QStringList kinds{QStringLiteral("wifi")};
+    bool pingOk = true;
+    std::optional<WindowsApp> otherVpn;
+
+    std::unique_ptr<CoreBridgeCubit> cubit;
+    QList<VpnStatus> statuses;
+};
+
+TEST_F(VpnCubitTest, ConnectsAndAUserDisconnectIsNotRetried) {
+    connectNow();
+    EXPECT_EQ(statuses, (QList<VpnStatus>{VpnStatus::connecting, VpnStatus::connected}));
+    EXPECT_EQ(cores(), 1);
+    EXPECT_EQ(cubit->trayIconPath(), VpnCubit::kTrayIconConnected);
+    EXPECT_EQ(cubit->currentConfig(), QStringLiteral("{\"log\":{}}"));
+
+    time.clock.advance(30s);
+    EXPECT_EQ(connectCount, 1);  // the connection stayed up for 30 s
+
+    awaitTask(cubit->disconnect());
+    ASSERT_TRUE(core()->wasKilled());
+    core()->exit(0);
+    time.clock.advance(20s);
+
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    EXPECT_EQ(cubit->trayIconPath(), VpnCubit::kTrayIconDisconnected);
+    EXPECT_EQ(cores(), 1);
+    EXPECT_TRUE(logsContaining(QStringLiteral("Retry (")).isEmpty());
+    EXPECT_EQ(disconnectCount, 1);
+    EXPECT_FALSE(cubit->state().isServerError);
+    EXPECT_TRUE(runner.calls.isEmpty());  // kill switch off: no firewall commands at all
+}
+
+TEST_F(VpnCubitTest, ACoreThatExitsAtOnceIsRetriedThreeTimesAfterZeroTwoAndFourSeconds) {
+    connectNow();
+    const int waits[] = {0, 2, 4};
+    for (int i = 0; i < 3; ++i) {
+        core()->exit(1);
+        const QString line =
+            QStringLiteral("v2ray_cubit: Connection dropped. Retry (%1/3) in %2 seconds...")
+                .arg(i + 1)
+                .arg(waits[i]);
+        EXPECT_EQ(logsContaining(line).size(), 1) << qPrintable(line);
+        EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+        if (waits[i] > 0) {
+            time.clock.advance(std::chrono::seconds(waits[i]) - 1ms);
+            EXPECT_EQ(cores(), i + 1) << "retry " << i + 1 << " came early";
+            time.clock.advance(1ms);
+        } else {
+            time.clock.advance(0ms);
+        }
+        EXPECT_EQ(cores(), i + 2) << "retry " << i + 1;
+        EXPECT_EQ(cubit->state().status, VpnStatus::connected);
+    }
+    core()->exit(1);
+    time.clock.advance(30s);
+    EXPECT_EQ(cores(), 4);  // no fourth retry
+    EXPECT_EQ(logsContaining(QStringLiteral("Retry (")).size(), 3);
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+}
+
+TEST_F(VpnCubitTest, FiveSecondsConnectedResetsTheRetryCount) {
+    connectNow();
+    core()->exit(1);
+    time.clock.advance(0ms);  // retry 1 connects
+    ASSERT_EQ(cubit->retryCount(), 1);
+    time.clock.advance(4999ms);
+    EXPECT_EQ(cubit->retryCount(), 1);
+    time.clock.advance(1ms);
+    EXPECT_EQ(cubit->retryCount(), 0);
+
+    core()->exit(1);
+    EXPECT_EQ(logsContaining(QStringLiteral("Retry (1/3) in 0 seconds...")).size(), 2);
+    time.clock.advance(0ms);
+    EXPECT_EQ(cubit->state().status, VpnStatus::connected);
+}
+
+TEST_F(VpnCubitTest, ADropShortlyAfterAnEarlierConnectionKeepsCounting) {
+    connectNow();
+    time.clock.advance(3s);
+    core()->exit(1);
+    time.clock.advance(0ms);     // retry 1 connects at 3 s
+    time.clock.advance(2500ms);  // 5.5 s after the first connection, 2.5 s after this one
+    EXPECT_EQ(cubit->retryCount(), 1);
+}
+
+TEST_F(VpnCubitTest, ReconnectWhileConnectedNeverPassesThroughDisconnected) {
+    connectNow();
+    FakeChildProcess* first = core();
+    statuses.clear();
+
+    QCoro::Task<> reconnect = cubit->connect();
+    EXPECT_EQ(cubit->state().status, VpnStatus::connecting);
+    time.clock.advance(2s);
+    awaitTask(std::move(reconnect));
+    ASSERT_TRUE(first->wasKilled());
+    first->exit(0);  // the old core's end arrives late
+    time.clock.advance(20s);
+
+    EXPECT_EQ(statuses, (QList<VpnStatus>{VpnStatus::connecting, VpnStatus::connected}));
+    EXPECT_EQ(cores(), 2);
+    EXPECT_TRUE(logsContaining(QStringLiteral("Retry (")).isEmpty());
+    EXPECT_EQ(disconnectCount, 0);
+}
+
+struct OfferCase {
+    const char* name;
+    const char* serverName;
+    QStringList kinds;
+    bool pingOk;
+    bool offered;
+    const char* logLine;
+};
+
+class WhiteListOfferTest : public VpnCubitTest, public ::testing::WithParamInterface<OfferCase> {};
+
+// The first attempt's core drops and its retry hangs in the configuration step past 10 s.
+TEST_P(WhiteListOfferTest, TenSecondsWithoutConnectionAfterAFirstAttempt) {
+    const OfferCase& c = GetParam();
+    server = makeServer(QString::fromUtf8(c.serverName));
+    kinds = c.kinds;
+    pingOk = c.pingOk;
+    connectNow();
+    configStall = 20s;
+    core()->exit(1);
+    time.clock.advance(0ms);
+    ASSERT_EQ(cubit->state().status, VpnStatus::connecting);
+
+    time.clock.advance(10s);
+    EXPECT_EQ(cubit->state().shouldSwitchToWhiteListServer, c.offered);
+    EXPECT_EQ(cubit->state().status, VpnStatus::connecting);  // the attempt stays as it is
+    EXPECT_EQ(logsContaining(QString::fromUtf8(c.logLine)).size(), 1) << c.logLine;
+    EXPECT_FALSE(cubit->state().errorMessage.has_value());
+
+    cubit->resetShouldSwitchToWhiteListServer();
+    EXPECT_FALSE(cubit->state().shouldSwitchToWhiteListServer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhiteListOfferTest,
+    ::testing::Values(
+        OfferCase{"mobile",
+                  "germany",
+                  {"mobile"},
+                  true,
+                  true,
+                  "vpn_cubit is switching to whitelist server"},
+        OfferCase{"wifi",
+                  "germany",
+                  {"wifi"},
+                  true,
+                  false,
+                  "vpn_cubit switchToWhiteListServer error: Connection - ConnectivityResult.wifi"},
+        OfferCase{
+            "mobileOverVpn",
+            "germany",
+            {"mobile", "vpn"},
+            true,
+            false,
+            "vpn_cubit switchToWhiteListServer error: Connection - ConnectivityResult.mobile"},
+        OfferCase{"noNetwork",
+                  "germany",
+                  {},
+                  true,
+                  false,
+                  "vpn_cubit switchToWhiteListServer error: No internet"},
+        OfferCase{"noPing",
+                  "germany",
+                  {"mobile"},
+                  false,
+                  false,
+                  "vpn_cubit switchToWhiteListServer error: No ping https://www.wikipedia.org/"},
+        OfferCase{"alreadyWhiteList",
+                  "whitelist-ch",
+                  {"mobile"},
+                  true,
+                  false,
+                  "vpn_cubit switchToWhiteListServer error: Whitelist server is already selected"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VpnCubitTest, ARetryStillNotConnectedAfterTenSecondsTimesOut) {
+    connectNow();
+    core()->exit(1);
+    time.clock.advance(0ms);  // retry 1 connects at 0 s
+    configStall = 20s;
+    core()->exit(1);  // retry 2 starts at 2 s and hangs in its configuration
+    time.clock.advance(2s);
+    ASSERT_EQ(cubit->state().status, VpnStatus::connecting);
+
+    time.clock.advance(8s);  // 10 s after retry 1 started its core
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    EXPECT_EQ(cubit->state().errorMessage, std::optional(QStringLiteral("CONNECTION TIMEOUT")));
+    EXPECT_EQ(logsContaining(QStringLiteral("Retry (")).size(), 2);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(VpnCubitTest&)> setup;
+    bool checkError;
+};
+
+class RefusalTest : public VpnCubitTest, public ::testing::WithParamInterface<RefusalCase> {
+public:
+    using VpnCubitTest::configFailure;
+};
+
+TEST_P(RefusalTest, EndsDisconnectedWithoutCoreOrRetry) {
+    GetParam().setup(*this);
+    connectNow();
+    EXPECT_EQ(statuses, (QList<VpnStatus>{VpnStatus::connecting, VpnStatus::disconnected}));
+    EXPECT_EQ(cubit->state().isCheckCanConnectError, GetParam().checkError);
+    EXPECT_FALSE(cubit->state().errorMessage.has_value());
+    time.clock.advance(30s);
+    EXPECT_EQ(cores(), 0);
+    EXPECT_TRUE(logsContaining(QStringLiteral("Retry (")).isEmpty());
+    EXPECT_EQ(disconnectCount, 0);  // no disconnect handling
+    EXPECT_EQ(cubit->trayIconPath(), VpnCubit::kTrayIconDisconnected);
+}
+
+// Friends of the fixture's fields, for the table.
+struct Setups : VpnCubitTest {
+    static void noServer(VpnCubitTest& t) { static_cast<Setups&>(t).server.reset(); }
+    static void noSubscription(VpnCubitTest& t) { static_cast<Setups&>(t).subscription.reset(); }
+    static void emptyConfig(VpnCubitTest& t) {
+        static_cast<Setups&>(t).configFailure = QStringLiteral("configuration is empty");
+    }
+    static void noNetwork(VpnCubitTest& t) { static_cast<Setups&>(t).holders.hasNetwork = false; }
+    static void unavailable(VpnCubitTest& t) {
+        static_cast<Setups&>(t).server->isAvailable = false;
+    }
+    static void trafficUsedUp(VpnCubitTest& t) {
+        auto& s = static_cast<Setups&>(t);
+        s.subscription->status = QStringLiteral("expired");
+        s.traffic.isLimitExceeded = true;
+    }
+    void TestBody() override {}
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(RefusalCase{"noServer", Setups::noServer, true},
+                      RefusalCase{"noSubscription", Setups::noSubscription, true},
+                      RefusalCase{"emptyConfiguration", Setups::emptyConfig, true},
+                      RefusalCase{"noNetwork", Setups::noNetwork, false},
+                      RefusalCase{"serverUnavailable", Setups::unavailable, false},
+                      RefusalCase{"trafficUsedUp", Setups::trafficUsedUp, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VpnCubitTest, TrafficRuleForOrdinaryAndWhiteListServers) {
+    struct Case {
+        const char* server;
+        const char* status;
+        qint64 expDate;
+        bool exceeded;
+        bool allowed;
+    } cases[] = {
+        {"germany", "active", 500, true, true},  // active status is enough off the white list
+        {"germany", "expired", 5000, true, false},    {"germany", "expired", 5000, false, true},
+        {"whitelist-ch", "active", 5000, true, true},  // running
+        {"whitelist-ch", "active", 500, true, false},  // active but over: white list refused
+    };
+    for (const Case& c : cases) {
+        SubscriptionInfoModel info = *subscription;
+        info.status = QString::fromUtf8(c.status);
+        info.expDate = c.expDate;
+        traffic.isLimitExceeded = c.exceeded;
+        const ServerModel chosen = makeServer(QString::fromUtf8(c.server));
+        EXPECT_EQ(awaitTask(cubit->checkIsPeriodActive(info, chosen)), c.allowed)
+            << c.server << " " << c.status;
+        EXPECT_EQ(trafficAskedForWhiteList, chosen.isWhiteList());
+    }
+    EXPECT_EQ(
+        logsContaining(QStringLiteral("v2ray_cubit checkIsPeriodActive traffic limit reached"))
+            .size(),
+        2);
+
+    trafficFails = true;
+    EXPECT_TRUE(awaitTask(cubit->checkIsPeriodActive(*subscription, *server)));
+    EXPECT_EQ(
+        logsContaining(QStringLiteral("v2ray_cubit checkIsPeriodActive getTrafficInfo error: "))
+            .size(),
+        1);
+}
+
+TEST_F(VpnCubitTest, TrafficLimitFlagClearsAtTheNextConnectCheck) {
+    subscription->status = QStringLiteral("expired");
+    traffic.isLimitExceeded = true;
+    connectNow();
+    EXPECT_TRUE(cubit->state().isTrafficLimitError);
+    EXPECT_TRUE(holders.noSubscriptionPopup);
+    EXPECT_FALSE(cubit->state().isCheckCanConnectError);
+
+    traffic.isLimitExceeded = false;
+    connectNow();
+    EXPECT_FALSE(cubit->state().isTrafficLimitError);
+    EXPECT_EQ(cubit->state().status, VpnStatus::connected);
+}
+
+TEST_F(VpnCubitTest, ARetryThatFailsSetsTheKillSwitchAgain) {
+    killSwitch = true;
+    connectNow();
+    core()->exit(1);  // the bridge blocks traffic, then reports the end
+    ASSERT_TRUE(cubit->state().isTrafficBlocked);
+    ASSERT_EQ(runner.lines(), blockLines());
+
+    launcher.prepare = [](FakeChildProcess& child) {
+        child.startFailure = QStringLiteral("cannot start");
+    };
+    time.clock.advance(0ms);  // retry 1 lifts the block, then fails to start the core
+    EXPECT_EQ(runner.lines(), blockLines() + resetLines() + blockLines());
+    EXPECT_TRUE(cubit->state().isTrafficBlocked);
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    EXPECT_EQ(cubit->state().errorMessage,
+              std::optional(QStringLiteral("Error connecting: Exception: cannot start")));
+
+    time.clock.advance(30s);
+    EXPECT_TRUE(cubit->state().isTrafficBlocked);
+    EXPECT_EQ(runner.lines(), blockLines() + resetLines() + blockLines());
+}
+
+TEST_F(VpnCubitTest, AUserStopDuringARetryLeavesTheBlockOff) {
+    killSwitch = true;
+    connectNow();
+    core()->exit(1);
+    ASSERT_TRUE(cubit->state().isTrafficBlocked);
+    holders.hasNetwork = false;  // the retry is refused by the no-network notice...
+    holders.noticeOpenFor = 5s;
+    time.clock.advance(0ms);
+    ASSERT_EQ(cubit->state().status, VpnStatus::connecting);
+    awaitTask(cubit->disconnect());  // ...and the user stops while the notice is open
+    time.clock.advance(10s);
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    EXPECT_EQ(runner.lines(), blockLines() + resetLines());
+    EXPECT_FALSE(cubit->state().isTrafficBlocked);
+}
+
+TEST_F(VpnCubitTest, InitializeRemovesLeftoverBlockRulesWhenNoCoreRuns) {
+    awaitTask(cubit->initialize());
+    EXPECT_TRUE(runner.calls.isEmpty());
+    time.clock.advance(1s);
+    EXPECT_EQ(runner.lines(), resetLines());
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    EXPECT_EQ(
+        logsContaining(QStringLiteral("v2ray_cubit initialize() isVPNConnected = false")).size(),
+        1);
+    EXPECT_TRUE(cubit->isInitialized());
+}
+
+TEST_F(VpnCubitTest, InitializeAdoptsACoreLeftRunningAndNotesAnotherVpn) {
+    otherVpn = WindowsApp{QStringLiteral("Other VPN"), QStringLiteral("other.exe"), {}};
+    QFile pidFile(workDir.filePath(CoreBridge::kPidFileName));
+    ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
+    pidFile.write("777");
+    pidFile.close();
+    processes.paths[777] = appDir.file(QStringLiteral("xray"));
+    runner.answer = [](const QString& program, const QStringList&) {
+        if (program == QStringLiteral("tasklist"))
+            return CommandResult{0, "xray.exe    777 Console", {}};
+        return CommandResult{0, {}, {}};
+    };
+
+    awaitTask(cubit->initialize());
+    ASSERT_TRUE(cubit->state().otherActiveVpnApp.has_value());
+    EXPECT_EQ(cubit->state().otherActiveVpnApp->exe, QStringLiteral("other.exe"));
+    time.clock.advance(1s);
+    EXPECT_EQ(cubit->state().status, VpnStatus::connected);
+    EXPECT_EQ(cubit->trayIconPath(), VpnCubit::kTrayIconConnected);
+    for (const QString& line : runner.lines())  // a running core keeps whatever rules it has
+        EXPECT_FALSE(line.startsWith(QStringLiteral("netsh"))) << qPrintable(line);
+    EXPECT_EQ(
+        logsContaining(QStringLiteral("v2ray_cubit initialize() isVPNConnected = true")).size(), 1);
+}
+
+TEST_F(VpnCubitTest, AFailedStartIsRetriedAndFlaggedOnlyAfterTheRetryReturned) {
+    launcher.prepare = [](FakeChildProcess& child) {
+        child.startFailure = QStringLiteral("cannot start");
+    };
+    QCoro::Task<> connecting = cubit->connect();
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    EXPECT_EQ(cubit->state().errorMessage,
+              std::optional(QStringLiteral("Error connecting: Exception: cannot start")));
+    EXPECT_EQ(logsContaining(QStringLiteral("Retry (1/3) in 0 seconds...")).size(), 1);
+    EXPECT_FALSE(cubit->state().isServerError);
+
+    launcher.prepare = nullptr;
+    time.clock.advance(0ms);
+    awaitTask(std::move(connecting));
+    EXPECT_EQ(cubit->state().status, VpnStatus::connected);
+    EXPECT_TRUE(cubit->state().isServerError);
+    EXPECT_EQ(
+        logsContaining(QStringLiteral("v2ray_cubit connect error: Exception: cannot start")).size(),
+        1);
+}
+
+TEST_F(VpnCubitTest, ExitLiftsTheBlockFirst) {
+    awaitTask(cubit->prepareForExit());
+    EXPECT_TRUE(runner.calls.isEmpty());  // nothing blocked: nothing to run
+
+    killSwitch = true;
+    connectNow();
+    core()->exit(1);
+    ASSERT_TRUE(cubit->state().isTrafficBlocked);
+    awaitTask(cubit->prepareForExit());
+    EXPECT_FALSE(cubit->state().isTrafficBlocked);
+    EXPECT_EQ(runner.lines(), blockLines() + resetLines());
+    time.clock.advance(30s);
+    EXPECT_EQ(cores(), 2);  // the retry already under way ran; nothing blocked again
+    EXPECT_FALSE(cubit->state().isTrafficBlocked);
+}
+
+TEST_F(VpnCubitTest, ConfigurationCheckRunsNoHandlers) {
+    cubit->setIsConnectionCheck(true);
+    awaitTask(cubit->checkConfig(ConfigModel{}));
+    EXPECT_EQ(configChecks, 1);
+    EXPECT_EQ(cubit->state().status, VpnStatus::connected);
+    EXPECT_EQ(cubit->trayIconPath(), VpnCubit::kTrayIconDisconnected);
+    core()->exit(1);
+    time.clock.advance(30s);
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    EXPECT_EQ(cores(), 1);
+    EXPECT_TRUE(runner.calls.isEmpty());
+
+    server.reset();
+    EXPECT_THROW(awaitTask(cubit->checkConfig(ConfigModel{})), AppException);
+}
+
+TEST_F(VpnCubitTest, TheAccountIdNeverReachesTheLog) {
+    configFailure = QStringLiteral("GET /credentials/987654/germany failed");
+    connectNow();
+    const QStringList lines = logsContaining(QStringLiteral("v2ray_cubit checkCanConnect error: "));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_FALSE(lines.first().contains(QStringLiteral("987654"))) << qPrintable(lines.first());
+}
+
+}  // namespace
