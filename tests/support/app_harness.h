@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <memory>
+
+#include "app_main.h"
+#include "await_task.h"
+#include "core/config/firebase/firebase_core.h"
+#include "core/config/reporter/error_reporter.h"
+#include "core/config/window/window_control.h"
+#include "core/utils/constant/api_const.h"
+#include "data/datasource/local/prefs/preference_store.h"
+#include "data/datasource/local/prefs/test_domain_storage.h"
+#include "data/datasource/local/secure/secure_store.h"
+#include "dev_backend.h"
+#include "in_memory_preference_store.h"
+#include "in_memory_secure_store.h"
+#include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
+#include "temp_app_dir.h"
+
+// The whole app logic started as the program starts it, without a window: the local backend on a
+// free port as the API domain, preferences and secrets in memory, the executable's folder (and
+// the working directory) a temporary folder holding the stand-in core.
+class AppHarness {
+public:
+    // `corePath`: the stand-in core to copy beside the "executable".
+    explicit AppHarness(const QString& corePath) {
+        backend.setLogEnabled(false);
+        backend.listen();
+        PreferenceStore::setInstance(&preferences);
+        SecureStore::setInstance(&secrets);
+        preferences.setString(TestDomainStorage::kTestApiDomain, backend.baseUrl());
+        const QString core = xrayExecutablePath(appDir.path());
+        QFile::copy(corePath, core);
+        QFile::setPermissions(core, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_previousDir = QDir::currentPath();
+        QDir::setCurrent(appDir.path());  // the core's pid file lies in the working directory
+
+        shutdownApp();
+        ApiConstant::resetForTesting();
+        AppEnvironment env;
+        env.window = &window;
+        env.firebase = &firebase;
+        env.reporter = &reporter;
+        env.loggerSettings.useConsole = false;
+        env.showRoot = [](const QStringList&) {};
+        testsupport::awaitTask(appMain({}, env));
+    }
+
+    ~AppHarness() {
+        shutdownApp();
+        ApiConstant::resetForTesting();
+        QDir::setCurrent(m_previousDir);
+        PreferenceStore::setInstance(nullptr);
+        SecureStore::setInstance(nullptr);
+    }
+
+    // A window that is always ready and shown.
+    class Window : public WindowControl {
+    public:
+        QCoro::Task<> ensureInitialized() override { co_return; }
+        void doWhenWindowReady(std::function<void()>) override {}
+        void setPreventClose(bool) override {}
+        void waitUntilReadyToShow(std::function<QCoro::Task<>()>) override {}
+        QCoro::Task<> show() override { co_return; }
+        QCoro::Task<> hide() override { co_return; }
+        QCoro::Task<> focus() override { co_return; }
+        QCoro::Task<> setMinimumSize(QSize) override { co_return; }
+        QCoro::Task<> setMaximumSize(QSize) override { co_return; }
+        QCoro::Task<> setSize(QSize) override { co_return; }
+        QCoro::Task<> center() override { co_return; }
+        QCoro::Task<> setResizable(bool) override { co_return; }
+        QCoro::Task<> setAsFrameless() override { co_return; }
+        bool isVisible() const override { return true; }
+        bool isFocused() const override { return true; }
+    };
+
+    // Runs the app runner at once; reports go nowhere.
+    class Reporter : public ErrorReporter {
+    public:
+        QCoro::Task<> init(std::function<void(ErrorReporterOptions&)> configure,
+                           std::function<QCoro::Task<>()> appRunner) override {
+            ErrorReporterOptions o;
+            configure(o);
+            co_await appRunner();
+        }
+        void captureException(const QString&, const QString&) override {}
+        std::optional<ErrorReporterOptions> options() const override { return std::nullopt; }
+    };
+
+    devbackend::DevBackend backend;
+    TempAppDir appDir;
+    InMemoryPreferenceStore preferences;
+    InMemorySecureStore secrets;
+    Window window;
+    LocalFirebaseCore firebase;
+    Reporter reporter;
+
+private:
+    QString m_previousDir;
+};
