@@ -136,29 +136,9 @@ QCoro::Task<> CoreBridgeCubit::restoreBlock() {
 }
 
 QCoro::Task<> CoreBridgeCubit::blockTraffic() {
-    QPointer<CoreBridgeCubit> self(this);
-    const QString program = QStringLiteral("netsh");
-    QString failure;
-    for (const QStringList& step : coreBridge().killSwitchCommands()) {
-        const QStringList arguments = step;
-        try {
-            const CommandResult result = co_await m_platform.commands.run(program, arguments);
-            if (!self) co_return;
-            if (!result.succeeded())
-                failure = CommandRunner::describe(program, arguments) +
-                          QStringLiteral(" exited with code %1").arg(result.exitCode);
-        } catch (...) {
-            failure = describeCurrentException();
-        }
-        if (!self) co_return;
-        if (!failure.isEmpty()) break;
-    }
-    if (!failure.isEmpty()) {
-        // Not reported as blocked: a rule that did not go in leaves traffic open.
-        m_logger.error(QStringLiteral("v2ray_cubit killswitch error: ") + failure);
-        co_return;
-    }
-    onKillSwitch(true);
+    // The bridge sets the rules in its own order and reports through the kill-switch callback;
+    // a rule that did not go in is reported as an error, not as blocked.
+    co_await coreBridge().activateKillSwitch();
 }
 
 QCoro::Task<> CoreBridgeCubit::disconnect(bool isReconnect) {

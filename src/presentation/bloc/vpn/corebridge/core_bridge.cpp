@@ -388,6 +388,11 @@ QCoro::Task<> CoreBridge::triggerKillSwitch(quint64 serial) {
     if (serial != m_latest) co_await resetKillSwitch();
 }
 
+QCoro::Task<> CoreBridge::activateKillSwitch() {
+    const quint64 latest = m_latest;
+    co_await triggerKillSwitch(latest);
+}
+
 QCoro::Task<> CoreBridge::resetKillSwitch() {
     QPointer<CoreBridge> self(this);
     co_await acquireKillSwitch();

@@ -72,6 +72,9 @@ public:
     QCoro::Task<> stopOnError();
     // Removes the block rules and turns IPv6 back on.
     QCoro::Task<> resetKillSwitch();
+    // Sets the block rules now (an attempt that lifted them did not end connected), unless a
+    // newer core is started meanwhile; reported like the failure path's kill switch.
+    QCoro::Task<> activateKillSwitch();
     // Whether a core of this app runs: our own, or one an earlier process left running (which
     // must still run the app's own core program).
     QCoro::Task<bool> checkIsXRayConnected();
