@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <optional>
 
+#include "local_backend_environment.h"
 #include "await_task.h"
 #include "backend_routes.h"
 #include "core/config/http/http_client.h"
@@ -93,15 +94,8 @@ public:
 class RepositoryFixture : public ::testing::Test {
 protected:
     RepositoryFixture() {
-        AppLogger::setCurrent(&logger);
-        PreferenceStore::setInstance(&prefs);
-        ApiConstant::resetForTesting();
-        ApiConstant::initSecretsFromText(ApiConstant::compiledSettingsText());
-        backend.setLogEnabled(false);
-        EXPECT_NE(backend.listen(0), 0);
         // The backend's own data answers every path a test does not set itself.
-        devbackend::addBackendRoutes(backend);
-        ApiConstant::setBaseApiUrl(backend.baseUrl());
+        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
         testsupport::awaitTask(subscriptionDb.createSubscriptionInfoTable());
         testsupport::awaitTask(serversDb.createServersTable());
         testsupport::awaitTask(configDb.createServerConfigTable());

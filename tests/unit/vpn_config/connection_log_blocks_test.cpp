@@ -1,3 +1,4 @@
+#include "local_backend_environment.h"
 #include "presentation/bloc/vpn/logging/connection_log_blocks.h"
 
 #include <gtest/gtest.h>
@@ -206,14 +207,8 @@ TEST_F(ConnectionLogBlocksTest, FailuresAreLoggedAndLeaveTheNextConnectFree) {
 class ConnectionLogUploadTest : public ::testing::Test {
 protected:
     ConnectionLogUploadTest() {
-        AppLogger::setCurrent(&logger);
-        PreferenceStore::setInstance(&prefs);
-        ApiConstant::resetForTesting();
-        ApiConstant::initSecretsFromText(ApiConstant::compiledSettingsText());
-        backend.setLogEnabled(false);
-        EXPECT_NE(backend.listen(0), 0);
-        devbackend::addBackendRoutes(backend);
-        ApiConstant::setBaseApiUrl(backend.baseUrl());
+        // The backend's own data answers every path a test does not set itself.
+        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
         prefs.values.insert(DeviceInfoStorage::kDeviceId, QStringLiteral("dev-1234"));
     }
     ~ConnectionLogUploadTest() override {

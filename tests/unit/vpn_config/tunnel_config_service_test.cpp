@@ -1,3 +1,4 @@
+#include "local_backend_environment.h"
 #include "presentation/bloc/vpn/config/tunnel_config_service.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +65,8 @@ ConfigModel testVariant(const QString& name) {
 class TunnelConfigServiceTest : public ::testing::Test {
 protected:
     TunnelConfigServiceTest() {
-        AppLogger::setCurrent(&logger);
-        PreferenceStore::setInstance(&prefs);
-        ApiConstant::resetForTesting();
-        ApiConstant::initSecretsFromText(ApiConstant::compiledSettingsText());
-        backend.setLogEnabled(false);
-        EXPECT_NE(backend.listen(0), 0);
-        devbackend::addBackendRoutes(backend);
-        ApiConstant::setBaseApiUrl(backend.baseUrl());
+        // The backend's own data answers every path a test does not set itself.
+        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
         prefs.values.insert(DeviceInfoStorage::kDeviceId, kDeviceId);
         client.addInterceptor(std::make_unique<LoggingInterceptor>(logger));
         testsupport::awaitTask(configDb.createServerConfigTable());
