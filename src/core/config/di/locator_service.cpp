@@ -15,6 +15,11 @@
 #include "presentation/bloc/vpn/core_bridge_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/bloc/vpn/vpn_holder_stand_ins.h"
+#include "presentation/bloc/autostart_cubit/autostart_cubit.h"
+#include "presentation/bloc/autostart_cubit/autostart_entry.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/constant/outside_services.h"
@@ -143,6 +148,26 @@ void Locator::_di(AppLogger& logger) {
             sl.get<SubscriptionRepository>(), sl.get<VpnRepository>(), sl.get<ExceptionsRepository>(),
             sl.get<FeedBackRepository>(), sl.get<DnsStorage>(), sl.get<KillSwitchStorage>(), notices,
             sl.get<JobObjectManagerService>(), platform);
+        return cubit;
+    });
+
+    // State holders.
+    sl.registerLazySingleton<AutostartCubit>([] {
+        auto cubit = std::make_unique<AutostartCubit>(sl.get<AppLogger>(),
+                                                      AutostartEntry::createForPlatform(sl.get<CommandRunner>()),
+                                                      QStringLiteral("Vove ZAZ"), false);
+        runDetached(cubit->checkIsAutostartEnabled(), QStringLiteral("autostart_cubit checkIsAutostartEnabled"));
+        return cubit;
+    });
+    sl.registerLazySingleton<KillSwitchCubit>([] {
+        auto cubit = sl.make<KillSwitchCubit, AppLogger, KillSwitchStorage>();
+        runDetached(cubit->initValue(), QStringLiteral("kill_switch_cubit initValue"));
+        return cubit;
+    });
+    sl.registerLazySingleton<NetworkErrorCubit>([] { return sl.make<NetworkErrorCubit, AppLogger>(); });
+    sl.registerLazySingleton<TestDomainCubit>([] {
+        auto cubit = sl.make<TestDomainCubit, TestDomainStorage, ApiDomainService>();
+        cubit->init();
         return cubit;
     });
 

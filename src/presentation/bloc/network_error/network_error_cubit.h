@@ -1,0 +1,33 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "presentation/bloc/cubit.h"
+#include "presentation/bloc/network_error/network_error_state.h"
+#include "presentation/bloc/vpn/vpn_holder_ports.h"
+
+class AppLogger;
+
+// Checks the device's network before the engine works, tells the user when there is none and
+// remembers that the main data must be reloaded once the network is back.
+class NetworkErrorCubit : public Cubit<NetworkErrorState>, public VpnNetworkNotice {
+    Q_OBJECT
+    Q_PROPERTY(NetworkErrorState state READ state NOTIFY stateChanged)
+
+public:
+    // Fewest seconds between two popups that were not asked for by a connect attempt.
+    static constexpr int kPopupIntervalSeconds = 10;
+    static inline const QString kPopupComponent = QStringLiteral("ErrorWithLogsPopup");
+    static inline const QString kLogText = QStringLiteral("NETWORK ERROR");
+
+    explicit NetworkErrorCubit(AppLogger& logger, QObject* parent = nullptr);
+
+    // True when the device has a network. Otherwise shows the no-network popup (a connect
+    // attempt, `forced`, is not rate limited) and answers only once it has closed.
+    QCoro::Task<bool> checkHasNetworkAndShowPopup(bool forced = false) override;
+    QCoro::Task<> showPopup(bool rateLimited);
+    Q_INVOKABLE void setShouldUpdateData();
+
+private:
+    AppLogger& m_logger;
+};
