@@ -16,6 +16,8 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/bloc/vpn/vpn_holder_stand_ins.h"
 #include "presentation/bloc/autostart_cubit/autostart_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/autostart_cubit/autostart_entry.h"
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
@@ -157,6 +159,14 @@ void Locator::_di(AppLogger& logger) {
                                                       AutostartEntry::createForPlatform(sl.get<CommandRunner>()),
                                                       QStringLiteral("Vove ZAZ"), false);
         runDetached(cubit->checkIsAutostartEnabled(), QStringLiteral("autostart_cubit checkIsAutostartEnabled"));
+        return cubit;
+    });
+    sl.registerLazySingleton<DnsCubit>(
+        [] { return sl.make<DnsCubit, AppLogger, DnsStorage, DnsRepository, HostResolver>(); });
+    sl.registerLazySingleton<ExceptionsCubit>([] {
+        auto cubit = sl.make<ExceptionsCubit, AppLogger, ExceptionsRepository>();
+        // The executable picker is the application inspector's.
+        cubit->setPickedFileSource([] { return sl.get<Softlist>().getPickedFileData(); });
         return cubit;
     });
     sl.registerLazySingleton<KillSwitchCubit>([] {

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+#include "presentation/bloc/cubit.h"
+#include "presentation/bloc/dns/dns_state.h"
+
+class AppLogger;
+class DnsRepository;
+class DnsStorage;
+class HostResolver;
+
+// Which DNS servers the tunnel uses: the service's base or ad-free servers, a popular public
+// resolver or one of the user's own. The selection is stored; the tunnel configuration reads it
+// at every connect. Also owns the two text fields of the add-server form.
+class DnsCubit : public Cubit<DnsState> {
+    Q_OBJECT
+    Q_PROPERTY(DnsState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString nameText READ nameText WRITE setNameText NOTIFY fieldsChanged)
+    Q_PROPERTY(QString addressText READ addressText WRITE setAddressText NOTIFY fieldsChanged)
+
+public:
+    DnsCubit(AppLogger& logger, DnsStorage& storage, DnsRepository& repository,
+             HostResolver& resolver, QObject* parent = nullptr);
+
+    // The fixed list of well-known public resolvers.
+    static QList<DnsInfoModel> popularDnsList();
+
+    QCoro::Task<> initDnsValue(bool isSubscriptionActive);
+    QCoro::Task<> setDnsValue(DnsInfoModel dns);
+    QCoro::Task<> setAdsBlockValue();
+    // Validates the form, saves the server, selects it; true when it was added.
+    QCoro::Task<bool> addUserDns();
+    void removeUserDns(const DnsInfoModel& dns);
+    Q_INVOKABLE void clearFields();
+
+    // The fields' texts as typed, and trimmed.
+    QString nameText() const { return m_nameText; }
+    QString addressText() const { return m_addressText; }
+    void setNameText(const QString& text);
+    void setAddressText(const QString& text);
+    Q_INVOKABLE QString name() const { return m_nameText.trimmed(); }
+    Q_INVOKABLE QString address() const { return m_addressText.trimmed(); }
+
+    // Start the operations above from a view (failures are logged inside).
+    Q_INVOKABLE void selectDns(const DnsInfoModel& dns);
+    Q_INVOKABLE void toggleAdsBlock();
+    Q_INVOKABLE void addUserDnsFromForm();
+    Q_INVOKABLE void removeUserDnsEntry(const DnsInfoModel& dns) { removeUserDns(dns); }
+
+Q_SIGNALS:
+    void fieldsChanged();
+    // The answer of addUserDnsFromForm().
+    void userDnsAdded(bool added);
+
+protected:
+    void onClose() override;
+
+private:
+    enum class AddressCheck { valid, invalid, stamp };
+
+    QCoro::Task<> addUserDnsAndReport();
+    QCoro::Task<bool> checkIsFormValid();
+    QCoro::Task<AddressCheck> checkIsAddressValid(QString address);
+    QCoro::Task<bool> checkIsUrlAddressValid(QString address);
+    QCoro::Task<bool> checkIsHostReachable(QString host);
+    static bool checkIsIPValid(const QString& address);
+
+    AppLogger& m_logger;
+    DnsStorage& m_storage;
+    DnsRepository& m_repository;
+    HostResolver& m_resolver;
+    QString m_nameText;
+    QString m_addressText;
+};

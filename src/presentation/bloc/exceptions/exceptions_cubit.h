@@ -1,0 +1,92 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <QVariantMap>
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "presentation/bloc/cubit.h"
+#include "presentation/bloc/exceptions/exceptions_state.h"
+
+class AppLogger;
+class ExceptionsRepository;
+
+// The split-tunnel rules: domains (on the backend) and applications (local) per outbound, and
+// the running applications offered for adding. Every change of a rule list hands the joined list
+// to ExceptionsRepository, which the next connect builds its route rules from. Also owns the
+// search text of the add popup.
+class ExceptionsCubit : public Cubit<ExceptionsState> {
+    Q_OBJECT
+    Q_PROPERTY(ExceptionsState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+
+public:
+    // The executable picker: the picked file's data, or none when the user cancelled.
+    using PickedFileSource = std::function<QCoro::Task<std::optional<QVariantMap>>()>;
+
+    // Application identifiers never offered: the product's mobile app and this program itself.
+    static inline const QStringList kHiddenAppIdentifiers{QStringLiteral("com.zodo.vpn"),
+                                                          QStringLiteral("RuvaDid.exe")};
+
+    ExceptionsCubit(AppLogger& logger, ExceptionsRepository& repository, QObject* parent = nullptr);
+
+    void setPickedFileSource(PickedFileSource source) { m_pickFile = std::move(source); }
+
+    Q_INVOKABLE bool isDirectOutboundSelected() const;
+    QList<DomainExceptionModel> currentDomainList() const;
+    QList<ServiceExceptionModel> currentServiceList() const;
+    QList<AppExceptionModel> currentAppList() const;
+    // Running applications not yet in either outbound's list (names compared case-blind).
+    QList<AppExceptionModel> getAvailableApps() const;
+    // The available applications matching the search text, without the hidden ones.
+    QList<AppExceptionModel> getFilteredApps() const;
+    QList<ServiceExceptionModel> getFilteredServices() const;
+    Q_INVOKABLE bool haveAvailableItemsToAdd() const;
+    QCoro::Task<bool> haveAppsScanConsent();
+
+    QCoro::Task<> loadData();
+    Q_INVOKABLE void changeOutboundType(ModelEnums::ExceptionOutboundType outbound);
+    // None on success, else the failure's text for the add popup.
+    QCoro::Task<std::optional<QString>> addDomain(DomainExceptionModel domain);
+    void toggleServiceIsSelected(const ExceptionModel& item, bool isSelected);
+    QCoro::Task<> addApps(std::optional<AppExceptionModel> app = std::nullopt);
+    QCoro::Task<> addPickedApp();
+    QCoro::Task<> getPlatformApps();
+    QCoro::Task<> getDefaultLists();
+    QCoro::Task<> deleteItem(ExceptionModel item);
+    QCoro::Task<> deleteAllDomains();
+    QCoro::Task<> deleteAllServicesAndApps();
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+
+Q_SIGNALS:
+    void searchTextChanged();
+
+protected:
+    void onClose() override { m_searchText.clear(); }
+
+private:
+    struct Update {
+        std::optional<QList<DomainExceptionModel>> domains;
+        std::optional<QList<ServiceExceptionModel>> services;
+        std::optional<QList<AppExceptionModel>> apps;
+        std::optional<bool> isDomainSectionSelected;
+    };
+    // Replaces the selected outbound's lists, then hands the rules over.
+    void updateState(const Update& update);
+    void updateAllExceptionsList();
+    void logFailure(const QString& prefix, const std::exception_ptr& failure);
+
+    QCoro::Task<> deleteDomain(DomainExceptionModel domain);
+    QCoro::Task<> deleteApp(AppExceptionModel app);
+    QCoro::Task<> deleteService(ServiceExceptionModel service);
+
+    AppLogger& m_logger;
+    ExceptionsRepository& m_repository;
+    PickedFileSource m_pickFile;
+    QString m_searchText;
+};
