@@ -17,6 +17,8 @@
 #include "presentation/bloc/vpn/vpn_holder_stand_ins.h"
 #include "presentation/bloc/autostart_cubit/autostart_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/server_sheet/server_sheet_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/autostart_cubit/autostart_entry.h"
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
@@ -140,13 +142,14 @@ void Locator::_di(AppLogger& logger) {
     }
     sl.registerSingleton(std::make_unique<JobObjectManagerService>(logger));
     sl.registerLazySingleton<VpnCubit>([] {
-        // The server list, subscription and network-notice holders take these roles once they
-        // exist.
+        // The subscription and network-notice holders take these roles once they exist (the
+        // network notice needs the popup host of the screens).
         static EngineNoticeStandIns notices(sl.get<AppLogger>());
+        ServerCubit& servers = sl.get<ServerCubit>();
         const VpnEnginePlatform platform{sl.get<ProcessLauncher>(), sl.get<CommandRunner>(), sl.get<ProcessInspector>(),
                                          sl.get<HostResolver>(),    sl.get<Ifacemon>(),      sl.get<Softlist>()};
         std::unique_ptr<VpnCubit> cubit = VpnCubit::create(
-            sl.get<AppLogger>(), sl.get<HttpClient>(), notices, sl.get<ServerRepository>(), notices,
+            sl.get<AppLogger>(), sl.get<HttpClient>(), servers, sl.get<ServerRepository>(), notices,
             sl.get<SubscriptionRepository>(), sl.get<VpnRepository>(), sl.get<ExceptionsRepository>(),
             sl.get<FeedBackRepository>(), sl.get<DnsStorage>(), sl.get<KillSwitchStorage>(), notices,
             sl.get<JobObjectManagerService>(), platform);
@@ -175,6 +178,9 @@ void Locator::_di(AppLogger& logger) {
         return cubit;
     });
     sl.registerLazySingleton<NetworkErrorCubit>([] { return sl.make<NetworkErrorCubit, AppLogger>(); });
+    sl.registerLazySingleton<ServerCubit>(
+        [] { return sl.make<ServerCubit, AppLogger, ServerRepository, LanguageStorage>(); });
+    sl.registerLazySingleton<ServerSheetCubit>([] { return std::make_unique<ServerSheetCubit>(); });
     sl.registerLazySingleton<TestDomainCubit>([] {
         auto cubit = sl.make<TestDomainCubit, TestDomainStorage, ApiDomainService>();
         cubit->init();

@@ -1,0 +1,269 @@
+#include "presentation/bloc/server/server_cubit.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "core/utils/async/detached.h"
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/time/clock.h"
+#include "data/datasource/local/prefs/language_storage.h"
+#include "data/repositories/server_repository.h"
+
+ServerCubit::ServerCubit(AppLogger& logger, ServerRepository& repository,
+                         LanguageStorage& languageStorage, QObject* parent)
+    : Cubit(QStringLiteral("ServerCubit"), ServerState{}, parent),
+      m_logger(logger),
+      m_repository(repository),
+      m_languageStorage(languageStorage) {}
+
+QList<ServerModel> ServerCubit::speedOrder(const QList<ServerModel>& servers) {
+    QList<ServerModel> sorted = servers;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ServerModel& a, const ServerModel& b) {
+        if (a.speed != b.speed) return a.speed > b.speed;
+        return a.name < b.name;
+    });
+    return sorted;
+}
+
+std::optional<ServerModel> ServerCubit::bestServerOf(const QList<ServerModel>& servers) {
+    const QList<ServerModel> sorted = speedOrder(servers);
+    if (sorted.isEmpty()) return std::nullopt;
+    for (const ServerModel& server : sorted)
+        if (server.isAvailable) return server;
+    return sorted.first();
+}
+
+QList<ServerModel> ServerCubit::fullSortedServerList(const std::optional<ServerModel>& selection,
+                                                     const QList<ServerModel>& servers) {
+    QList<ServerModel> sorted = speedOrder(servers);
+    if (sorted.isEmpty() || !selection || sorted.first() == *selection) return sorted;
+    // The list's own entry carries the fresh speed and availability; equality is by name.
+    const qsizetype index = sorted.indexOf(*selection);
+    const ServerModel chosen = index >= 0 ? sorted.at(index) : *selection;
+    const ServerModel first = sorted.takeFirst();
+    sorted.removeAll(chosen);
+    sorted.prepend(first);
+    sorted.prepend(chosen);
+    return sorted;
+}
+
+QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
+                                                         QList<ServerModel> servers) {
+    const std::optional<QString> stored = co_await m_languageStorage.getCurrentLanguage();
+    const QString language = stored.value_or(QStringLiteral("en"));
+    const PlanCallbackType plan = state().selectedPlanType;
+    ServerMapModel result;
+    for (const ServerModel& server : servers) {
+        // A server without a name for this language shows its own name rather than failing
+        // the whole list.
+        const QString displayName = server.getLocalizedName(language);
+        if (!displayName.toLower().contains(query)) continue;
+        if (plan != PlanCallbackType::simple && plan != server.type) continue;
+        if (server.isWhiteList() || server.isGameServer())
+            result.specialServers << server;
+        else
+            result.regularServers << server;
+    }
+    co_return result;
+}
+
+QCoro::Task<> ServerCubit::applySortedServers(QList<ServerModel> servers,
+                                              bool allowWhiteListSelection) {
+    QPointer<ServerCubit> self(this);
+    const std::optional<ServerModel> best = bestServerOf(servers);
+    const bool quick = co_await m_repository.getIsQuickConnectSelected();
+    if (!self) co_return;
+    const std::optional<ServerModel> last = co_await m_repository.getLastSelectedServer();
+    if (!self) co_return;
+
+    std::optional<ServerModel> selection;
+    bool storedQualifies = false;
+    if (quick || !last) {
+        selection = best;
+    } else {
+        for (const ServerModel& server : servers) {
+            if (server.name != last->name) continue;
+            if (server.isAvailable && (!server.isWhiteList() || allowWhiteListSelection)) {
+                selection = server;
+                storedQualifies = true;
+            }
+            break;
+        }
+    }
+    if (!selection) selection = best;
+
+    const QList<ServerModel> ordered = fullSortedServerList(selection, servers);
+    const QString noQuery;
+    const ServerMapModel filtered = co_await filteredServers(noQuery, ordered);
+    if (!self) co_return;
+    if (selection) {
+        const ServerModel toSave = *selection;
+        co_await m_repository.saveLastSelectedServer(toSave);
+        if (!self) co_return;
+        // The stored choice fell back to the best server, just saved over it: keep that as
+        // quick connect, or the next load (the fresh list after the cached one, the next start)
+        // would take it for the user's own choice.
+        if (!quick && !storedQualifies) {
+            co_await m_repository.saveIsQuickConnectSelected(true);
+            if (!self) co_return;
+        }
+    }
+    emit(state().copyWith({.status = ServerStatus::loaded,
+                           .servers = ordered,
+                           .filteredServers = filtered,
+                           .selectedServer = selection,
+                           .bestServer = best,
+                           .isQuickConnectSelected = quick || !storedQualifies}));
+}
+
+QCoro::Task<> ServerCubit::getServers(bool allowWhiteListSelection) {
+    QPointer<ServerCubit> self(this);
+    emit(state().copyWith({.status = ServerStatus::loading}));
+
+    std::optional<QString> failure;
+    try {
+        const QList<ServerModel> cached = co_await m_repository.getCachedServers();
+        if (!self) co_return;
+        co_await applySortedServers(cached, allowWhiteListSelection);
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!self) co_return;
+    if (failure) m_logger.error(QStringLiteral("server_cubit getCachedServers error: ") + *failure);
+
+    failure.reset();
+    try {
+        const QList<ServerModel> fresh = co_await m_repository.getServers();
+        if (!self) co_return;
+        co_await applySortedServers(fresh, allowWhiteListSelection);
+        if (!self) co_return;
+        emit(state().copyWith({.status = ServerStatus::loaded}));
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!self || !failure) co_return;
+    m_logger.error(QStringLiteral("server_cubit getServers error: ") + *failure);
+    const ServerStatus status =
+        state().servers.isEmpty() ? ServerStatus::error : ServerStatus::loaded;
+    emit(state().copyWith({.status = status, .errorMessage = failure}));
+}
+
+QCoro::Task<> ServerCubit::selectServer(std::optional<ServerModel> server,
+                                        bool isSwitchToWhiteListServer) {
+    QPointer<ServerCubit> self(this);
+    std::optional<QString> failure;
+    try {
+        if (isSwitchToWhiteListServer) server = state().whiteListServer();
+        if (!server) throw AppException(QStringLiteral(" Ни один сервер не выбран"));
+        const ServerModel chosen = *server;
+
+        runDetached(m_repository.saveLastSelectedServer(chosen),
+                    QStringLiteral("server_cubit selectServer"));
+        runDetached(m_repository.saveIsQuickConnectSelected(false),
+                    QStringLiteral("server_cubit selectServer"));
+
+        const QList<ServerModel> current = state().servers;
+        const std::optional<ServerModel> best = bestServerOf(current);
+        const QList<ServerModel> ordered = fullSortedServerList(chosen, current);
+        const QString noQuery;
+        const ServerMapModel filtered = co_await filteredServers(noQuery, ordered);
+        if (!self) co_return;
+        emit(state().copyWith({.servers = ordered,
+                               .filteredServers = filtered,
+                               .selectedServer = chosen,
+                               .bestServer = best,
+                               .lastUpdated = Clock::instance().nowMs(),
+                               .isQuickConnectSelected = false}));
+        co_return;
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!self) co_return;
+    m_logger.error(QStringLiteral("server_cubit selectServer error: ") + *failure);
+    emit(state().copyWith({.status = ServerStatus::error, .errorMessage = failure}));
+}
+
+QCoro::Task<> ServerCubit::selectQuickConnect() {
+    QPointer<ServerCubit> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await m_repository.saveIsQuickConnectSelected(true);
+        if (!self) co_return;
+        co_await m_repository.removeLastSelectedServer();
+        if (!self) co_return;
+        const std::optional<ServerModel> best = state().bestServer;
+        if (!best) throw AppException(QStringLiteral("no best server to select"));
+        const ServerModel chosen = *best;
+        co_await m_repository.saveLastSelectedServer(chosen);
+        if (!self) co_return;
+
+        const QList<ServerModel> ordered = fullSortedServerList(chosen, state().servers);
+        const QString noQuery;
+        const ServerMapModel filtered = co_await filteredServers(noQuery, ordered);
+        if (!self) co_return;
+        emit(state().copyWith({.servers = ordered,
+                               .filteredServers = filtered,
+                               .selectedServer = chosen,
+                               .lastUpdated = Clock::instance().nowMs(),
+                               .isQuickConnectSelected = true}));
+        co_return;
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!self) co_return;
+    m_logger.error(QStringLiteral("server_cubit selectQuickConnect error: ") + *failure);
+    emit(state().copyWith({.status = ServerStatus::error, .errorMessage = failure}));
+}
+
+QCoro::Task<> ServerCubit::filterServers() {
+    QPointer<ServerCubit> self(this);
+    const QString query = m_searchText.trimmed().toLower();
+    const QList<ServerModel> servers = state().servers;
+    const ServerMapModel filtered = co_await filteredServers(query, servers);
+    if (!self) co_return;
+    emit(state().copyWith({.filteredServers = filtered, .queryText = query}));
+}
+
+void ServerCubit::startFiltering() {
+    runDetached(filterServers(), QStringLiteral("server_cubit filterServers"));
+}
+
+void ServerCubit::selectPlanType(ModelEnums::PlanCallbackType type) {
+    emit(state().copyWith({.selectedPlanType = type}));
+    startFiltering();
+}
+
+void ServerCubit::resetSearch() {
+    setSearchFocused(false);
+    if (!m_searchText.isEmpty()) {
+        m_searchText.clear();
+        Q_EMIT searchTextChanged();
+    }
+    startFiltering();
+}
+
+void ServerCubit::setUnavailableServerForPopup(const ServerModel& server) {
+    emit(state().copyWith({.unavailableServerForPopup = server}));
+}
+
+void ServerCubit::setUnavailableServerForPopup(std::optional<ServerModel> server) {
+    emit(state().copyWith({.unavailableServerForPopup = server}));
+}
+
+void ServerCubit::setSearchText(const QString& text) {
+    if (text == m_searchText) return;
+    m_searchText = text;
+    Q_EMIT searchTextChanged();
+    startFiltering();
+}
+
+void ServerCubit::setSearchFocused(bool focused) {
+    if (focused == m_searchFocused) return;
+    m_searchFocused = focused;
+    Q_EMIT searchFocusedChanged();
+}
+
+void ServerCubit::onClose() {
+    setSearchFocused(false);
+}

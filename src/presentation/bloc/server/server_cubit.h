@@ -1,0 +1,82 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "data/models/app_values.h"
+#include "data/models/server_model.h"
+#include "presentation/bloc/cubit.h"
+#include "presentation/bloc/server/server_state.h"
+#include "presentation/bloc/vpn/vpn_holder_ports.h"
+
+class AppLogger;
+class LanguageStorage;
+class ServerRepository;
+
+// The servers the account may see, the best server and the user's selection (a server or quick
+// connect), filtered by the search field and the plan kind for the server lists and the tray.
+// The selection is saved through ServerRepository, whose copy is what the engine connects to.
+class ServerCubit : public Cubit<ServerState>, public VpnServerSelection {
+    Q_OBJECT
+    Q_PROPERTY(ServerState state READ state NOTIFY stateChanged)
+    // The search field: the view binds its text and focus to these.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(
+        bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchFocusedChanged)
+
+public:
+    ServerCubit(AppLogger& logger, ServerRepository& repository, LanguageStorage& languageStorage,
+                QObject* parent = nullptr);
+
+    // Cached servers first, then fresh ones. A stored white-list selection is kept only when
+    // `allowWhiteListSelection`. Never throws.
+    QCoro::Task<> getServers(bool allowWhiteListSelection = true);
+    // With `isSwitchToWhiteListServer` the state's white-list server is selected. Never throws.
+    QCoro::Task<> selectServer(std::optional<ServerModel> server,
+                               bool isSwitchToWhiteListServer = false);
+    // Quick connect: the best server. Never throws.
+    QCoro::Task<> selectQuickConnect();
+
+    Q_INVOKABLE void selectPlanType(ModelEnums::PlanCallbackType type);
+    // Unfocuses and clears the search field and filters again.
+    Q_INVOKABLE void resetSearch();
+
+    void setUnavailableServerForPopup(const ServerModel& server) override;
+    void setUnavailableServerForPopup(std::optional<ServerModel> server);
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    bool searchFocused() const { return m_searchFocused; }
+    void setSearchFocused(bool focused);
+
+    // The servers sorted by speed, fastest first; equal speeds by name.
+    static QList<ServerModel> speedOrder(const QList<ServerModel>& servers);
+    // The first available server in speed order, else the fastest; none for an empty list.
+    static std::optional<ServerModel> bestServerOf(const QList<ServerModel>& servers);
+    // Speed order with the selection first and the previously first server second.
+    static QList<ServerModel> fullSortedServerList(const std::optional<ServerModel>& selection,
+                                                   const QList<ServerModel>& servers);
+
+Q_SIGNALS:
+    void searchTextChanged();
+    void searchFocusedChanged();
+
+protected:
+    void onClose() override;
+
+private:
+    QCoro::Task<> applySortedServers(QList<ServerModel> servers, bool allowWhiteListSelection);
+    QCoro::Task<ServerMapModel> filteredServers(QString query, QList<ServerModel> servers);
+    QCoro::Task<> filterServers();
+    void startFiltering();
+
+    AppLogger& m_logger;
+    ServerRepository& m_repository;
+    LanguageStorage& m_languageStorage;
+    QString m_searchText;
+    bool m_searchFocused = false;
+};
