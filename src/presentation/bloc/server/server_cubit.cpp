@@ -163,18 +163,8 @@ QCoro::Task<> ServerCubit::selectServer(std::optional<ServerModel> server,
         runDetached(m_repository.saveIsQuickConnectSelected(false),
                     QStringLiteral("server_cubit selectServer"));
 
-        const QList<ServerModel> current = state().servers;
-        const std::optional<ServerModel> best = bestServerOf(current);
-        const QList<ServerModel> ordered = fullSortedServerList(chosen, current);
-        const QString noQuery;
-        const ServerMapModel filtered = co_await filteredServers(noQuery, ordered);
-        if (!self) co_return;
-        emit(state().copyWith({.servers = ordered,
-                               .filteredServers = filtered,
-                               .selectedServer = chosen,
-                               .bestServer = best,
-                               .lastUpdated = Clock::instance().nowMs(),
-                               .isQuickConnectSelected = false}));
+        const std::optional<ServerModel> best = bestServerOf(state().servers);
+        if (!co_await showSelection(chosen, false, best)) co_return;
         co_return;
     } catch (...) {
         failure = describeCurrentException();
@@ -198,15 +188,8 @@ QCoro::Task<> ServerCubit::selectQuickConnect() {
         co_await m_repository.saveLastSelectedServer(chosen);
         if (!self) co_return;
 
-        const QList<ServerModel> ordered = fullSortedServerList(chosen, state().servers);
-        const QString noQuery;
-        const ServerMapModel filtered = co_await filteredServers(noQuery, ordered);
-        if (!self) co_return;
-        emit(state().copyWith({.servers = ordered,
-                               .filteredServers = filtered,
-                               .selectedServer = chosen,
-                               .lastUpdated = Clock::instance().nowMs(),
-                               .isQuickConnectSelected = true}));
+        const std::optional<ServerModel> keepBest;
+        if (!co_await showSelection(chosen, true, keepBest)) co_return;
         co_return;
     } catch (...) {
         failure = describeCurrentException();
@@ -214,6 +197,23 @@ QCoro::Task<> ServerCubit::selectQuickConnect() {
     if (!self) co_return;
     m_logger.error(QStringLiteral("server_cubit selectQuickConnect error: ") + *failure);
     emit(state().copyWith({.status = ServerStatus::error, .errorMessage = failure}));
+}
+
+QCoro::Task<bool> ServerCubit::showSelection(ServerModel chosen, bool isQuickConnect,
+                                              std::optional<ServerModel> best) {
+    QPointer<ServerCubit> self(this);
+    const QList<ServerModel> ordered = fullSortedServerList(chosen, state().servers);
+    const QString noQuery;
+    const ServerMapModel filtered = co_await filteredServers(noQuery, ordered);
+    if (!self) co_return false;
+    ServerStateChanges changes{.servers = ordered,
+                               .filteredServers = filtered,
+                               .selectedServer = chosen,
+                               .lastUpdated = Clock::instance().nowMs(),
+                               .isQuickConnectSelected = isQuickConnect};
+    if (best) changes.bestServer = best;
+    emit(state().copyWith(changes));
+    co_return true;
 }
 
 QCoro::Task<> ServerCubit::filterServers() {
