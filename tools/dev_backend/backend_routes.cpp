@@ -1038,7 +1038,22 @@ void addBackendRoutes(DevBackend& backend) {
         if (!ok || size < 0 || size > kMax)
             return detailReply(400, QStringLiteral("size must be 0 to 104857600"),
                                QStringLiteral("size должен быть от 0 до 104857600"));
-        return Reply::text(fake::speedtestBytes(size), 200, "application/octet-stream");
+        // A slow link: the body paced at this many bytes per second.
+        const bool paced = r.query.hasQueryItem(QStringLiteral("rate"));
+        const qint64 rate =
+            paced ? r.query.queryItemValue(QStringLiteral("rate")).toLongLong(&ok) : 0;
+        if (!ok || (paced && rate <= 0))
+            return detailReply(400, QStringLiteral("rate must be a positive number"),
+                               QStringLiteral("rate должен быть положительным числом"));
+        // A download whose end only shows when it arrives (no Content-Length).
+        const QString length = r.query.queryItemValue(QStringLiteral("length"));
+        if (r.query.hasQueryItem(QStringLiteral("length")) && length != u"0" && length != u"1")
+            return detailReply(400, QStringLiteral("length must be 0 or 1"),
+                               QStringLiteral("length должен быть 0 или 1"));
+        Reply reply = Reply::text(fake::speedtestBytes(size), 200, "application/octet-stream");
+        reply.bytesPerSecond = rate;
+        reply.withLength = length != u"0";
+        return reply;
     });
 }
 

@@ -3,6 +3,7 @@
 #include "backend_routes.h"
 #include "chat_routes.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QPointer>
@@ -13,6 +14,7 @@
 #include <QtHttpServer/QHttpServerResponder>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -53,6 +55,19 @@ QJsonObject requestToJson(const Request& request) {
     };
 }
 
+// One piece of a reply's body; with chunked framing when the reply goes without a length. An
+// empty piece only ends the headers (a zero-size chunk would end the body).
+void writeBodyPart(QHttpServerResponder& responder, const QByteArray& part, bool chunked) {
+    if (chunked && !part.isEmpty())
+        responder.writeBody(QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n");
+    else
+        responder.writeBody(part);
+}
+
+void endBody(QHttpServerResponder& responder, bool chunked) {
+    if (chunked) responder.writeBody("0\r\n\r\n");
+}
+
 Reply controlError(const QString& message) {
     return Reply::json(QJsonObject{{QStringLiteral("error"), message}}, 400);
 }
@@ -72,15 +87,19 @@ QJsonObject Request::jsonBody() const {
 }
 
 Reply Reply::json(const QJsonObject& object, int status) {
-    return {status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
+    return text(QJsonDocument(object).toJson(QJsonDocument::Compact), status, "application/json");
 }
 
 Reply Reply::json(const QJsonArray& array, int status) {
-    return {status, "application/json", QJsonDocument(array).toJson(QJsonDocument::Compact), {}};
+    return text(QJsonDocument(array).toJson(QJsonDocument::Compact), status, "application/json");
 }
 
 Reply Reply::text(const QByteArray& body, int status, const QByteArray& contentType) {
-    return {status, contentType, body, {}};
+    Reply reply;
+    reply.status = status;
+    reply.contentType = contentType;
+    reply.body = body;
+    return reply;
 }
 
 // ---- internals ----
@@ -440,9 +459,51 @@ void DevBackend::send(const std::shared_ptr<Pending>& pending, const Reply& repl
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
     if (!reply.contentType.isEmpty()) responder.writeHeader("Content-Type", reply.contentType);
     for (const auto& [name, value] : reply.headers) responder.writeHeader(name, value);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder.writeBody(reply.body);
+    if (reply.withLength)
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    else
+        responder.writeHeader("Transfer-Encoding", "chunked");
+    if (reply.bytesPerSecond > 0) {
+        sendPaced(pending, reply);
+        return;
+    }
+    writeBodyPart(responder, reply.body, !reply.withLength);
+    endBody(responder, !reply.withLength);
     pending->responder.reset();
+}
+
+void DevBackend::sendPaced(const std::shared_ptr<Pending>& pending, const Reply& reply) {
+    // Headers go out at once, as a real server's would before a slow body.
+    pending->responder->writeBody(QByteArray());
+    // The timer is the socket's child: a client that goes away takes the pacing with it. Each
+    // tick sends what the rate allows by now, so late ticks do not slow the download down.
+    auto* timer = new QTimer(pending->socket);
+    QElapsedTimer clock;
+    clock.start();
+    timer->callOnTimeout(
+        timer, [timer, pending, clock, body = reply.body, rate = reply.bytesPerSecond,
+                chunked = !reply.withLength, sent = qint64(0)]() mutable {
+            const auto stop = [&] {
+                timer->stop();
+                timer->deleteLater();
+                pending->responder.reset();
+            };
+            if (!pending->socket || pending->socket->state() != QAbstractSocket::ConnectedState) {
+                stop();
+                return;
+            }
+            const auto due =
+                qint64(std::min(double(body.size()), double(rate) * clock.elapsed() / 1000));
+            if (due > sent) {
+                writeBodyPart(*pending->responder, body.mid(sent, due - sent), chunked);
+                sent = due;
+            }
+            if (sent == body.size()) {
+                endBody(*pending->responder, chunked);
+                stop();
+            }
+        });
+    timer->start(50);
 }
 
 }  // namespace devbackend

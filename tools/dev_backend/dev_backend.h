@@ -40,6 +40,10 @@ struct Reply {
     QByteArray contentType = "application/json";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;  // extra headers
+    // How the body goes out: above 0 it is paced at this many bytes per second (slow links);
+    // without a length it is sent chunked, with no Content-Length (streamed downloads).
+    qint64 bytesPerSecond = 0;
+    bool withLength = true;
 
     static Reply json(const QJsonObject& object, int status = 200);
     static Reply json(const QJsonArray& array, int status = 200);
@@ -130,6 +134,7 @@ private:
     Reply replyFor(Request& request) const;
     Reply handleControl(const Request& request);
     void send(const std::shared_ptr<Pending>& pending, const Reply& reply);
+    void sendPaced(const std::shared_ptr<Pending>& pending, const Reply& reply);
     void releaseStalled();
 
     std::vector<Route> m_routes;

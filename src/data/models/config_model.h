@@ -1,10 +1,19 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 
 // A test configuration of the tunnel; the test name "default" stands for the plain one.
 struct ConfigModel {
+    Q_GADGET
+    Q_PROPERTY(QString testName MEMBER testName)
+    Q_PROPERTY(QString lbLocation MEMBER lbLocation)
+    Q_PROPERTY(QString protocol MEMBER protocol)
+    Q_PROPERTY(QString sni MEMBER sni)
+    Q_PROPERTY(qint64 port MEMBER port)
+
+public:
     QString testName;
     QString lbLocation;
     QString protocol;

@@ -13,8 +13,12 @@
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <csignal>
+#include <optional>
+
+#include "backend_routes.h"
 
 using devbackend::DevBackend;
 using devbackend::Reply;
@@ -27,7 +31,13 @@ struct HttpResult {
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+    QList<QNetworkReply::RawHeaderPair> headers;
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    std::optional<QByteArray> header(const QByteArray& name) const {
+        for (const auto& [key, value] : headers)
+            if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+        return std::nullopt;
+    }
 };
 
 class HttpClient {
@@ -54,6 +64,7 @@ public:
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
         result.body = reply->readAll();
+        result.headers = reply->rawHeaderPairs();
         reply->deleteLater();
         return result;
     }
@@ -244,6 +255,91 @@ TEST_F(DevBackendTest, ReporterStoreRecordsTheEventAndAnswersAnId) {
     // Other paths do not count as reports.
     m_http.fetch("POST", url(QStringLiteral("/api/3/other/")), "{}");
     EXPECT_EQ(m_backend.reportedEvents().size(), 1);
+}
+
+TEST_F(DevBackendTest, SpeedtestFileComesAtItsRateWithOrWithoutALength) {
+    struct Case {
+        const char* query;
+        qint64 size;
+        qint64 rate;  // 0: all at once
+        bool withLength;
+    };
+    const Case cases[] = {
+        {"size=5000&length=1", 5000, 0, true},
+        {"size=3000&length=0", 3000, 0, false},
+        {"size=0&length=0", 0, 0, false},
+        {"size=40000&rate=100000", 40000, 100000, true},
+        // Sizes that do not split evenly into the paced pieces.
+        {"size=30001&rate=100003&length=0", 30001, 100003, false},
+        {"size=0&rate=1000&length=0", 0, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply* reply = m_http.start(
+            "GET", url(QStringLiteral("/files/speedtest.bin?") + QString::fromLatin1(c.query)));
+        int pieces = 0;
+        QObject::connect(reply, &QNetworkReply::readyRead, [&pieces] { ++pieces; });
+        const HttpResult result = HttpClient::wait(reply);
+        const qint64 elapsedMs = clock.elapsed();
+
+        EXPECT_EQ(result.error, QNetworkReply::NoError);
+        EXPECT_EQ(result.status, 200);
+        EXPECT_EQ(result.contentType, "application/octet-stream");
+        EXPECT_TRUE(result.body == devbackend::fake::speedtestBytes(c.size))
+            << "got " << result.body.size() << " bytes";
+        if (c.withLength) {
+            EXPECT_EQ(result.header("Content-Length"), QByteArray::number(c.size));
+        } else {
+            EXPECT_FALSE(result.header("Content-Length").has_value());
+            EXPECT_EQ(result.header("Transfer-Encoding"), "chunked");
+        }
+        if (c.rate > 0 && c.size > 0) {
+            // Only a loose lower bound: a slow machine may take longer, never much shorter.
+            EXPECT_GE(elapsedMs, c.size * 1000 / c.rate * 6 / 10);
+            // Paced means spread out, not held back and sent whole.
+            EXPECT_GE(pieces, 2);
+        }
+    }
+}
+
+TEST_F(DevBackendTest, PacedDownloadKeepsOtherRequestsServedAndEndsWhenTheClientAborts) {
+    const auto timers = [this] { return m_backend.findChildren<QTimer*>().size(); };
+    const qsizetype idleTimers = timers();
+
+    // Two seconds of body if it ran to the end.
+    QNetworkReply* slow = m_http.start(
+        "GET", url(QStringLiteral("/files/speedtest.bin?size=200000&rate=100000&length=0")));
+    EXPECT_EQ(m_http.fetch("GET", url(QStringLiteral("/healthcheck"))).status, 200);
+    EXPECT_FALSE(slow->isFinished());
+    ASSERT_TRUE(QTest::qWaitFor([slow] { return slow->bytesAvailable() > 0; }, 1000));
+    EXPECT_GT(timers(), idleTimers);
+
+    slow->abort();
+    slow->deleteLater();
+    // The pacing stops with the connection instead of writing into a dead socket.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timers() == idleTimers; }, 1000));
+
+    const HttpResult again =
+        m_http.fetch("GET", url(QStringLiteral("/files/speedtest.bin?size=10000&rate=100000")));
+    EXPECT_EQ(again.status, 200);
+    EXPECT_TRUE(again.body == devbackend::fake::speedtestBytes(10000));
+    EXPECT_EQ(m_http.fetch("GET", url(QStringLiteral("/healthcheck"))).status, 200);
+}
+
+TEST_F(DevBackendTest, SpeedtestRejectsInvalidSizeRateAndLength) {
+    const char* queries[] = {
+        "size=-1",   "size=104857601", "size=big", "rate=0",    "rate=-100",
+        "rate=fast", "rate=",          "length=2", "length=no", "size=10&rate=1.5",
+    };
+    for (const char* query : queries) {
+        SCOPED_TRACE(query);
+        const HttpResult result = m_http.fetch(
+            "GET", url(QStringLiteral("/files/speedtest.bin?") + QString::fromLatin1(query)));
+        EXPECT_EQ(result.status, 400);
+        EXPECT_FALSE(result.json().value(u"detail").toString().isEmpty()) << result.body.data();
+    }
 }
 
 // The executable: control over HTTP, one log line per request, clean stop on SIGTERM.

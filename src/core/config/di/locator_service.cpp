@@ -19,6 +19,7 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/server_sheet/server_sheet_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/autostart_cubit/autostart_entry.h"
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
@@ -142,16 +143,16 @@ void Locator::_di(AppLogger& logger) {
     }
     sl.registerSingleton(std::make_unique<JobObjectManagerService>(logger));
     sl.registerLazySingleton<VpnCubit>([] {
-        // The subscription and network-notice holders take these roles once they exist (the
-        // network notice needs the popup host of the screens).
+        // The subscription holder takes this role once it exists.
         static EngineNoticeStandIns notices(sl.get<AppLogger>());
         ServerCubit& servers = sl.get<ServerCubit>();
+        NetworkErrorCubit& network = sl.get<NetworkErrorCubit>();
         const VpnEnginePlatform platform{sl.get<ProcessLauncher>(), sl.get<CommandRunner>(), sl.get<ProcessInspector>(),
                                          sl.get<HostResolver>(),    sl.get<Ifacemon>(),      sl.get<Softlist>()};
         std::unique_ptr<VpnCubit> cubit = VpnCubit::create(
             sl.get<AppLogger>(), sl.get<HttpClient>(), servers, sl.get<ServerRepository>(), notices,
             sl.get<SubscriptionRepository>(), sl.get<VpnRepository>(), sl.get<ExceptionsRepository>(),
-            sl.get<FeedBackRepository>(), sl.get<DnsStorage>(), sl.get<KillSwitchStorage>(), notices,
+            sl.get<FeedBackRepository>(), sl.get<DnsStorage>(), sl.get<KillSwitchStorage>(), network,
             sl.get<JobObjectManagerService>(), platform);
         return cubit;
     });
@@ -181,6 +182,13 @@ void Locator::_di(AppLogger& logger) {
     sl.registerLazySingleton<ServerCubit>(
         [] { return sl.make<ServerCubit, AppLogger, ServerRepository, LanguageStorage>(); });
     sl.registerLazySingleton<ServerSheetCubit>([] { return std::make_unique<ServerSheetCubit>(); });
+    sl.registerLazySingleton<SpeedtestCubit>([] {
+        // The adaptive layout's settings panel joins once its holder exists.
+        return std::make_unique<SpeedtestCubit>(
+            sl.get<AppLogger>(), sl.get<FeedBackRepository>(), sl.get<SpeedtestRepository>(),
+            sl.get<SubscriptionRepository>(), sl.get<VpnCubit>(), sl.get<AuthRepository>(),
+            sl.get<ServerRepository>(), SpeedtestAddresses::fromSettings());
+    });
     sl.registerLazySingleton<TestDomainCubit>([] {
         auto cubit = sl.make<TestDomainCubit, TestDomainStorage, ApiDomainService>();
         cubit->init();

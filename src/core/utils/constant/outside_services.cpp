@@ -13,3 +13,5 @@ QString read(const char* key) {
 }  // namespace
 
 QString OutsideServices::spreadsheetOrigin() { return read("SPREADSHEET_ORIGIN"); }
+QString OutsideServices::speedtestFileUrl() { return read("SPEEDTEST_FILE_URL"); }
+QString OutsideServices::configCheckObjectUrl() { return read("CONFIG_CHECK_OBJECT_URL"); }

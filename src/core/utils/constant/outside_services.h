@@ -8,4 +8,8 @@
 class OutsideServices {
 public:
     static QString spreadsheetOrigin();
+    // The diagnostics' downloads: a 100 MB file for the speed test and a 1 MB object for each
+    // variant of the configuration check.
+    static QString speedtestFileUrl();
+    static QString configCheckObjectUrl();
 };

@@ -1,5 +1,7 @@
 #include "core/utils/services/popup_requester.h"
 
+#include <QMetaMethod>
+
 #include <QQmlEngine>
 
 #include "core/utils/services/platform_service.h"
@@ -31,6 +33,10 @@ void PopupRequester::popupClosed(int id, const QVariant& result) {
     if (!m_awaited.remove(id)) return;
     m_results.insert(id, result);
     Q_EMIT popupFinished(id);
+}
+
+bool PopupRequester::hasHost() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&PopupRequester::popupRequested));
 }
 
 bool PopupRequester::isLargeDesktop() const { return PlatformService::isLargeDesktop(); }

@@ -45,6 +45,9 @@ public:
     int request(const QString& component, const QVariantMap& arguments, const QVariantMap& options,
                 bool awaitClose);
     bool isClosed(int id) const { return m_results.contains(id); }
+    // Whether a view listens for requests (the app root's popup host); without one, a popup
+    // that is waited for would never close.
+    bool hasHost() const;
     // The result of a closed popup, forgotten once taken.
     QVariant takeResult(int id) { return m_results.take(id); }
 

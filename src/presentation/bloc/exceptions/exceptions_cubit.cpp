@@ -1,5 +1,7 @@
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSet>
 
@@ -51,11 +53,19 @@ QList<AppExceptionModel> ExceptionsCubit::getAvailableApps() const {
     return available;
 }
 
+bool ExceptionsCubit::isHiddenApp(const AppExceptionModel& app) {
+    if (kHiddenAppIdentifiers.contains(app.appIdentifier)) return true;
+    // This program under the name it runs as (on Windows that is "RuvaDid.exe" already).
+    static const QString ownExecutable =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return !ownExecutable.isEmpty() && app.appIdentifier == ownExecutable;
+}
+
 QList<AppExceptionModel> ExceptionsCubit::getFilteredApps() const {
     const QString search = m_searchText.trimmed().toLower();
     QList<AppExceptionModel> filtered;
     for (const AppExceptionModel& app : getAvailableApps()) {
-        if (kHiddenAppIdentifiers.contains(app.appIdentifier)) continue;
+        if (isHiddenApp(app)) continue;
         if (app.name.trimmed().toLower().contains(search)) filtered.append(app);
     }
     return filtered;

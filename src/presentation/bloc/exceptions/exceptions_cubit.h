@@ -33,6 +33,9 @@ public:
 
     ExceptionsCubit(AppLogger& logger, ExceptionsRepository& repository, QObject* parent = nullptr);
 
+    // Never offered for adding: the hidden identifiers and this program's own executable.
+    static bool isHiddenApp(const AppExceptionModel& app);
+
     void setPickedFileSource(PickedFileSource source) { m_pickFile = std::move(source); }
 
     Q_INVOKABLE bool isDirectOutboundSelected() const;

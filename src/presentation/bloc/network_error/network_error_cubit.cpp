@@ -1,7 +1,10 @@
 #include "presentation/bloc/network_error/network_error_cubit.h"
 
+#include <QPointer>
+
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/platform_service.h"
+#include "core/utils/services/popup_requester.h"
 #include "core/utils/time/clock.h"
 
 NetworkErrorCubit::NetworkErrorCubit(AppLogger& logger, QObject* parent)
@@ -21,8 +24,8 @@ QCoro::Task<bool> NetworkErrorCubit::checkHasNetworkAndShowPopup(bool forced) {
 }
 
 QCoro::Task<> NetworkErrorCubit::showPopup(bool rateLimited) {
-    // One popup at a time.
-    if (state().isShowing) co_return;
+    // Nothing to show it in (no view yet), or one popup at a time.
+    if (!PopupRequester::instance().hasHost() || state().isShowing) co_return;
     const QDateTime now = Clock::instance().now();
     // No earlier popup counts as one shown long enough ago.
     qint64 secondsSinceLast = kPopupIntervalSeconds + 1;
@@ -40,8 +43,9 @@ QCoro::Task<> NetworkErrorCubit::showPopup(bool rateLimited) {
                                 {QStringLiteral("message"), message},
                                 {QStringLiteral("logText"), kLogText}};
     const PopupOptions options;
+    QPointer<NetworkErrorCubit> self(this);
     co_await PlatformService::openPopup(component, arguments, options);
-    emit(state().copyWith({.isShowing = false}));
+    if (self) emit(state().copyWith({.isShowing = false}));
 }
 
 void NetworkErrorCubit::setShouldUpdateData() {

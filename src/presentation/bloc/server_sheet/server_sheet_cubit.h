@@ -6,7 +6,8 @@
 
 using ServerSheetState = bool;
 
-// Kept with the other state holders for the server sheet; it has no operations yet.
+// Kept with the other state holders for the server sheet: a single flag, true from the start,
+// with no operations.
 class ServerSheetCubit : public Cubit<ServerSheetState> {
     Q_OBJECT
     Q_PROPERTY(bool state READ state NOTIFY stateChanged)

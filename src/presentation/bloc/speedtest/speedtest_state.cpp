@@ -32,6 +32,14 @@ bool SpeedtestState::isDefaultConfigUsed() const {
     return bestConfig && bestConfig->testName == QLatin1String("default");
 }
 
+QVariant SpeedtestState::bestConfigValue() const {
+    return bestConfig ? QVariant::fromValue(*bestConfig) : QVariant();
+}
+
+QVariant SpeedtestState::bestSpeedValue() const {
+    return bestSpeed ? QVariant(*bestSpeed) : QVariant();
+}
+
 int speedtestTotalProgress(int percent, int configNumber, int variantCount) {
     if (variantCount <= 0) return 0;
     // 100 / n * i + p / n, floored, without going through floating point.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
+#include <QVariant>
 #include <optional>
 
 #include "data/models/config_model.h"
@@ -22,6 +24,23 @@ struct SpeedtestStateChanges {
 
 // The picture of the speed test and of the configuration check.
 struct SpeedtestState {
+    Q_GADGET
+    Q_PROPERTY(bool shouldToggleVpn MEMBER shouldToggleVpn)
+    Q_PROPERTY(int totalProgress MEMBER totalProgress)
+    Q_PROPERTY(int downloadTimeMs MEMBER downloadTimeMs)
+    Q_PROPERTY(double downloadSpeed MEMBER downloadSpeed)
+    Q_PROPERTY(bool isSpeedtestCanceled MEMBER isSpeedtestCanceled)
+    Q_PROPERTY(bool isSpeedtestError MEMBER isSpeedtestError)
+    Q_PROPERTY(bool isConfigCheckError MEMBER isConfigCheckError)
+    Q_PROPERTY(bool isCheckConfigPaused MEMBER isCheckConfigPaused)
+    Q_PROPERTY(int checkedConfigNumber MEMBER checkedConfigNumber)
+    Q_PROPERTY(QList<ConfigModel> testConfigList MEMBER testConfigList)
+    Q_PROPERTY(int currentConfigCheckProgress MEMBER currentConfigCheckProgress)
+    Q_PROPERTY(QVariant bestConfig READ bestConfigValue)
+    Q_PROPERTY(QVariant bestSpeed READ bestSpeedValue)
+    Q_PROPERTY(bool isDefaultConfigUsed READ isDefaultConfigUsed)
+
+public:
     bool shouldToggleVpn = false;
     int totalProgress = 0;
     int downloadTimeMs = 0;
@@ -47,8 +66,13 @@ struct SpeedtestState {
     static ConfigModel defaultConfig();
     bool isDefaultConfigUsed() const;
 
+    QVariant bestConfigValue() const;  // a ConfigModel, or null
+    QVariant bestSpeedValue() const;   // Mbit/s, or null
+
     bool operator==(const SpeedtestState&) const = default;
 };
+
+Q_DECLARE_METATYPE(SpeedtestState)
 
 // Overall progress of the check in whole percent: `variantCount` variants, `configNumber` of
 // them done and the current one at `percent`. Integer arithmetic, so 4 variants, index 2 and

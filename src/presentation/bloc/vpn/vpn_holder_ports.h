@@ -23,9 +23,10 @@ public:
 class VpnNetworkNotice {
 public:
     virtual ~VpnNetworkNotice() = default;
-    // True when the network is up; otherwise shows the no-network notice (when `showPopup`)
-    // and answers false only after it has closed.
-    virtual QCoro::Task<bool> checkHasNetworkAndShowPopup(bool showPopup) = 0;
+    // True when the network is up; otherwise shows the no-network notice and answers false once
+    // it has closed. A `forced` check (a connect attempt) shows it whenever none is open; other
+    // checks at most every few seconds.
+    virtual QCoro::Task<bool> checkHasNetworkAndShowPopup(bool forced) = 0;
 };
 
 class CommandRunner;
