@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QVariantMap>
 
@@ -121,6 +123,16 @@ TEST_F(ExceptionsCubitTest, TickedAppsAreStoredOnTheSelectedOutboundAndHandedOve
     cubit.changeOutboundType(Outbound::direct);
     EXPECT_TRUE(cubit.currentAppList().isEmpty());
     EXPECT_EQ(ruleNames(repository.exceptionList()), (QStringList{"Browser", "Game"}));
+}
+
+TEST_F(ExceptionsCubitTest, ThisProgramIsNeverOfferedUnderTheNameItRunsAs) {
+    const QString ownName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    running = {appReply(QStringLiteral("Browser"), QStringLiteral("browser.exe")),
+               appReply(QStringLiteral("Me"), ownName)};
+    testsupport::awaitTask(cubit.getDefaultLists());
+    EXPECT_EQ(identifiers(cubit.getFilteredApps()), QStringList{"browser.exe"});
+    // Still counted as something to add (the button stays), as for the other hidden entries.
+    EXPECT_TRUE(cubit.haveAvailableItemsToAdd());
 }
 
 TEST_F(ExceptionsCubitTest, DeletingAnAppRemovesEveryEntryWithItsIdentifier) {

@@ -139,6 +139,19 @@ TEST_F(NetworkErrorTest, NetworkBackOnAConnectAttemptAsksForAReloadOnce) {
     EXPECT_FALSE(cubit.state().shouldUpdateData);
 }
 
+TEST_F(NetworkErrorTest, WithoutAViewToShowItInTheCheckAnswersAtOnce) {
+    // Before the app root's popup host exists a popup would never close: a connect attempt
+    // must still get its answer.
+    QObject::disconnect(connection);
+    ASSERT_FALSE(PopupRequester::instance().hasHost());
+    connectivity.online = false;
+    EXPECT_FALSE(check(true));
+    EXPECT_TRUE(popups.isEmpty());
+    EXPECT_FALSE(cubit.state().isShowing);
+    EXPECT_TRUE(cubit.state().shouldUpdateData);
+    EXPECT_FALSE(cubit.state().timeShownError.has_value());
+}
+
 TEST_F(NetworkErrorTest, ServesAsTheEnginesNetworkNotice) {
     VpnNetworkNotice& notice = cubit;
     connectivity.online = false;
