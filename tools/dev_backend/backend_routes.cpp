@@ -982,8 +982,8 @@ void addBackendRoutes(DevBackend& backend) {
         QList<DomainRule>& rules = state->rulesOf(r.params.value(QStringLiteral("user")));
         for (const DomainRule& rule : rules)
             if (rule.domain == domain)
-                return detailReply(400, QStringLiteral("Domain already added"),
-                                   QStringLiteral("Домен уже добавлен"));
+                return detailReply(400, QStringLiteral("Domain already exists in user rules"),
+                                   QStringLiteral("Домен уже есть в правилах пользователя"));
         const qint64 id = state->nextRuleId++;
         rules.append({id, domain, outbound});
         return Reply::json(QJsonObject{{QStringLiteral("id"), id}});

@@ -186,8 +186,7 @@ TEST_F(ExceptionsCubitTest, DomainsLiveOnTheBackendAndReloadPerOutbound) {
     // A refused add answers the backend's text and changes nothing.
     const std::optional<QString> refused =
         testsupport::awaitTask(cubit.addDomain(domain(QStringLiteral("video.example"))));
-    ASSERT_TRUE(refused);
-    EXPECT_FALSE(refused->isEmpty());
+    EXPECT_EQ(refused, QStringLiteral("Domain already exists in user rules"));
     EXPECT_EQ(cubit.state().proxyDomainList.size(), proxyBefore + 1);
 
     testsupport::awaitTask(cubit.deleteItem(cubit.state().proxyDomainList.last()));

@@ -1,6 +1,6 @@
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
 
-#include <cstdlib>
+#include <QCoreApplication>
 
 #include "core/utils/constant/api_const.h"
 #include "core/utils/services/api_domain_service.h"
@@ -11,7 +11,9 @@ TestDomainCubit::TestDomainCubit(TestDomainStorage& storage, ApiDomainService& d
     : Cubit(QStringLiteral("TestDomainCubit"), TestDomainState{}, parent),
       m_storage(storage),
       m_domainService(domainService),
-      m_exit([](int code) { std::exit(code); }) {}
+      // Leaves every event loop: the program ends through its normal shutdown (the core goes
+      // with it) and exits with `code`.
+      m_exit([](int code) { QCoreApplication::exit(code); }) {}
 
 void TestDomainCubit::init() {
     QStringList domains;

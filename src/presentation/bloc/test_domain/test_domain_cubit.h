@@ -23,7 +23,7 @@ public:
     TestDomainCubit(TestDomainStorage& storage, ApiDomainService& domainService,
                     QObject* parent = nullptr);
 
-    // Ends the process with the given exit code; std::exit unless replaced (tests).
+    // Ends the process with the given exit code (replaced by tests).
     void setProcessExit(std::function<void(int)> exit) { m_exit = std::move(exit); }
 
     // The domain in use and the choices: the development domain, the default domains, the
