@@ -1,9 +1,10 @@
 // The split-tunnel screen's restart notice against the real engine: rules changed while the
 // tunnel is up ask for a reconnect, and the engine's next status change clears the request.
 
+#include <gtest/gtest.h>
+
 #include <QJsonObject>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "app_harness.h"
 #include "core/config/di/service_locator.h"
@@ -52,7 +53,8 @@ TEST(ReconnectHintTest, RuleChangesWhileConnectedAskForAReconnectUntilTheNextSta
     EXPECT_TRUE(vpn.state().shouldReconnect);
 
     awaitTask(vpn.disconnect());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
     EXPECT_FALSE(vpn.state().shouldReconnect);
 }
 

@@ -16,3 +16,11 @@ QString describeCurrentException() {
         return QStringLiteral("unknown error");
     }
 }
+
+QString describeException(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (...) {
+        return describeCurrentException();
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 // A value read from decoded JSON (settings, backend replies, stored rows) that is missing,
@@ -26,3 +27,5 @@ private:
 // Text of any escaped exception, for log lines.
 QString describeException(const std::exception& e);
 QString describeCurrentException();
+// The same for a failure kept to be looked at later (after its catch block).
+QString describeException(const std::exception_ptr& failure);

@@ -3,6 +3,8 @@
 // virtual time. Download times are set by the test's download route, which moves "now" while
 // it answers; the virtual clock never runs during a download otherwise.
 
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -26,7 +28,6 @@
 #include "data/repositories/speedtest_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "manual_clock.h"
-#include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 
 using testsupport::awaitTask;
@@ -72,7 +73,8 @@ protected:
             sl.get<AppLogger>(), sl.get<FeedBackRepository>(), sl.get<SpeedtestRepository>(),
             sl.get<SubscriptionRepository>(), vpn(), sl.get<AuthRepository>(),
             sl.get<ServerRepository>(), addresses);
-        QObject::connect(cubit.get(), &CubitBase::stateChanged, [this] { states << cubit->state(); });
+        QObject::connect(cubit.get(), &CubitBase::stateChanged,
+                         [this] { states << cubit->state(); });
         awaitTask(cubit->init());
     }
 
@@ -123,7 +125,8 @@ protected:
     // The variant's test configuration makes the stand-in core exit at once.
     void failVariant(const QString& testName) {
         const QJsonObject config{
-            {QStringLiteral("log"), QJsonObject{{QStringLiteral("level"), QStringLiteral("warning")}}},
+            {QStringLiteral("log"),
+             QJsonObject{{QStringLiteral("level"), QStringLiteral("warning")}}},
             {QStringLiteral("outbounds"), QJsonArray{}},
             {QStringLiteral("fake_core"), QJsonObject{{QStringLiteral("exit_code"), 1}}},
         };
@@ -213,13 +216,14 @@ TEST_F(SpeedtestCubitTest, ConfigCheckMeasuresEachVariantAndKeepsTheFastestThatC
     const QString userId = awaitTask(sl.get<AuthRepository>().getUserId());
     const QString text = readFile(result.dataUrl);
     const QString brk = QStringLiteral("\n          ");
-    EXPECT_TRUE(text.startsWith(QStringLiteral("CONFIG CHECK RESULT:") + brk + addresses.configCheckObject +
-                                brk + QStringLiteral("platform: windows") + brk +
-                                QStringLiteral("server: ") + selected.location + brk +
-                                QStringLiteral("user: ") + userId.section(u'_', 0, 0) + brk +
-                                QStringLiteral("speed: ")))
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("CONFIG CHECK RESULT:") + brk + addresses.configCheckObject + brk +
+        QStringLiteral("platform: windows") + brk + QStringLiteral("server: ") + selected.location +
+        brk + QStringLiteral("user: ") + userId.section(u'_', 0, 0) + brk +
+        QStringLiteral("speed: ")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" MBit/sec.") + brk + QStringLiteral("config: reality 443")))
+    EXPECT_TRUE(
+        text.endsWith(QStringLiteral(" MBit/sec.") + brk + QStringLiteral("config: reality 443")))
         << text.toStdString();
     EXPECT_EQ(cubit->state().totalProgress, 0);
     EXPECT_FALSE(cubit->state().isConfigCheckError);
@@ -230,7 +234,8 @@ TEST_F(SpeedtestCubitTest, PauseKeepsThePositionAndResumeContinuesThere) {
     ASSERT_TRUE(drive([this] { return cubit->state().checkedConfigNumber == 2; }));
     // The third variant's download hangs until the pause.
     app.backend.setStall(kDownloadPath);
-    ASSERT_TRUE(drive([this] { return cubit->isDownloading() && app.backend.stalledCount() == 1; }));
+    ASSERT_TRUE(
+        drive([this] { return cubit->isDownloading() && app.backend.stalledCount() == 1; }));
 
     awaitTask(cubit->stopConfigCheck());
     SpeedtestState paused = cubit->state();
@@ -297,10 +302,13 @@ TEST_F(SpeedtestCubitTest, SpeedTestUsesAnExistingConnectionAndLeavesItUp) {
     const QString pid = readFile(app.appDir.file(QStringLiteral("xray.pid")));
 
     runDetached(cubit->runSpeedtest(), QStringLiteral("test"));
-    ASSERT_TRUE(drive([this] { return cubit->state().totalProgress == 100 && !vpn().state().isConnectionCheck; }));
+    ASSERT_TRUE(drive([this] {
+        return cubit->state().totalProgress == 100 && !vpn().state().isConnectionCheck;
+    }));
     settle(3s);
     EXPECT_EQ(vpn().state().status, VpnStatus::connected);
-    EXPECT_EQ(readFile(app.appDir.file(QStringLiteral("xray.pid"))), pid) << "the core was not restarted";
+    EXPECT_EQ(readFile(app.appDir.file(QStringLiteral("xray.pid"))), pid)
+        << "the core was not restarted";
     EXPECT_FALSE(cubit->state().isSpeedtestError);
 }
 

@@ -12,14 +12,6 @@
 
 namespace {
 
-QString failureText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (...) {
-        return describeCurrentException();
-    }
-}
-
 const QString kStampPrefix = QStringLiteral("sdns://");
 const QString kHttpsPrefix = QStringLiteral("https://");
 const QString kTlsPrefix = QStringLiteral("tls://");
@@ -80,7 +72,7 @@ QCoro::Task<> DnsCubit::initDnsValue(bool isSubscriptionActive) {
         failure = std::current_exception();
     }
     if (failure) {
-        const QString text = failureText(failure);
+        const QString text = describeException(failure);
         m_logger.error(QStringLiteral("dns_cubit initDnsValue ") + text);
         addError(text);
     }
@@ -95,7 +87,7 @@ QCoro::Task<> DnsCubit::setDnsValue(DnsInfoModel dns) {
         failure = std::current_exception();
     }
     if (failure) {
-        const QString text = failureText(failure);
+        const QString text = describeException(failure);
         m_logger.error(QStringLiteral("dns_cubit setDnsValue ") + text);
         addError(text);
     }
@@ -134,7 +126,7 @@ QCoro::Task<bool> DnsCubit::addUserDns() {
     } catch (...) {
         failure = std::current_exception();
     }
-    const QString text = failureText(failure);
+    const QString text = describeException(failure);
     m_logger.error(QStringLiteral("dns_cubit addUserDns ") + text);
     addError(text);
     co_return false;
@@ -257,7 +249,7 @@ QCoro::Task<bool> DnsCubit::checkIsHostReachable(QString host) {
         failure = std::current_exception();
     }
     if (failure) {
-        m_logger.error(QStringLiteral("dns_cubit _checkIsHostReachable ") + failureText(failure));
+        m_logger.error(QStringLiteral("dns_cubit _checkIsHostReachable ") + describeException(failure));
         co_return false;
     }
     if (resolved.isEmpty()) {

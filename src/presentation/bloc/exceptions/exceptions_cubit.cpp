@@ -9,18 +9,6 @@
 #include "core/utils/logger/app_logger.h"
 #include "data/repositories/exceptions_repository.h"
 
-namespace {
-
-QString failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (...) {
-        return describeCurrentException();
-    }
-}
-
-}  // namespace
-
 ExceptionsCubit::ExceptionsCubit(AppLogger& logger, ExceptionsRepository& repository,
                                  QObject* parent)
     : Cubit(QStringLiteral("ExceptionsCubit"), ExceptionsState{}, parent),
@@ -90,7 +78,7 @@ void ExceptionsCubit::setSearchText(const QString& text) {
 }
 
 void ExceptionsCubit::logFailure(const QString& prefix, const std::exception_ptr& failure) {
-    const QString text = failureText(failure);
+    const QString text = describeException(failure);
     m_logger.error(prefix + text);
     addError(text);
 }
@@ -151,7 +139,7 @@ QCoro::Task<std::optional<QString>> ExceptionsCubit::addDomain(DomainExceptionMo
     } catch (...) {
         failure = std::current_exception();
     }
-    const QString text = failureText(failure);
+    const QString text = describeException(failure);
     m_logger.error(QStringLiteral("exceptions_cubit addDomain ") + text);
     addError(text);
     std::optional<QString> answer = text;

@@ -21,18 +21,6 @@
 #include "presentation/bloc/speedtest/speedtest_result_text.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 
-namespace {
-
-QString failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (...) {
-        return describeCurrentException();
-    }
-}
-
-}  // namespace
-
 SpeedtestAddresses SpeedtestAddresses::fromSettings() {
     return {OutsideServices::speedtestFileUrl(), OutsideServices::configCheckObjectUrl()};
 }
@@ -81,7 +69,8 @@ QCoro::Task<> SpeedtestCubit::init() {
 
         const qint64 checked = co_await m_speedtestRepository.getCheckedConfigNumber();
         if (!self) co_return;
-        const QList<ConfigModel> tests = co_await m_subscriptionRepository.getAvailableConfigTests();
+        const QList<ConfigModel> tests =
+            co_await m_subscriptionRepository.getAvailableConfigTests();
         if (!self) co_return;
         const ConfigModel best = co_await getBestConfig();
         if (!self) co_return;
@@ -112,7 +101,8 @@ QCoro::Task<ConfigModel> SpeedtestCubit::getBestConfig() {
 
 // ---- steps shared by both diagnostics ----------------------------------------------------------
 
-QCoro::Task<bool> SpeedtestCubit::setVpnConnection(quint64 run, std::optional<ConfigModel> variant) {
+QCoro::Task<bool> SpeedtestCubit::setVpnConnection(quint64 run,
+                                                   std::optional<ConfigModel> variant) {
     QPointer<SpeedtestCubit> self(this);
     if (m_vpnCubit.state().status == VpnStatus::connected) {
         // The speed test measures the connection the user already has.
@@ -206,7 +196,7 @@ QCoro::Task<SpeedtestCubit::DownloadOutcome> SpeedtestCubit::downloadFile(
         co_await setIsError(run, variant.has_value());
         if (!self) co_return DownloadOutcome::failed;
         m_logger.error(QStringLiteral("speedtest_cubit _downloadFile error: ") +
-                       failureText(failure));
+                       describeException(failure));
         cancelDownload();
         std::rethrow_exception(failure);
     }
@@ -251,7 +241,7 @@ void SpeedtestCubit::onDownloadError(quint64 download, const std::optional<Confi
         return;
     }
     if (variant) emit(state().copyWith({.currentConfigCheckProgress = 0}));
-    m_downloadError = failureText(error);
+    m_downloadError = describeException(error);
     endDownload(download, DownloadOutcome::failed);
 }
 
@@ -458,7 +448,8 @@ void SpeedtestCubit::resetState() {
                            .currentConfigCheckProgress = 0}));
 }
 
-// ---- result files --------------------------------------------------------------------------------
+// ---- result files
+// --------------------------------------------------------------------------------
 
 QCoro::Task<QString> SpeedtestCubit::selectedServerLocation() {
     const std::optional<ServerModel> server = co_await m_serverRepository.getLastSelectedServer();
@@ -504,8 +495,7 @@ QCoro::Task<ChatAttachmentModel> SpeedtestCubit::writeResult(QString fileName, Q
     const QString path = co_await PlatformService::getFileSavingPath(fileName);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw AppException(
-            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        throw AppException(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     m_logger.debug(QStringLiteral("speedtest_cubit ") + resultLogLine(text));
     co_return ChatAttachmentModel{fileName, path};
 }
@@ -528,7 +518,8 @@ QCoro::Task<> SpeedtestCubit::deleteConfigCheckResultFile() {
     co_await deleteResultFile(name);
 }
 
-// ---- popups and views ----------------------------------------------------------------------------
+// ---- popups and views
+// ----------------------------------------------------------------------------
 
 QCoro::Task<> SpeedtestCubit::openSpeedtestCheck() {
     PopupOptions options;

@@ -12,7 +12,8 @@ SpeedtestState SpeedtestState::copyWith(const SpeedtestStateChanges& c) const {
     if (c.isCheckConfigPaused) next.isCheckConfigPaused = *c.isCheckConfigPaused;
     if (c.checkedConfigNumber) next.checkedConfigNumber = *c.checkedConfigNumber;
     if (c.testConfigList) next.testConfigList = *c.testConfigList;
-    if (c.currentConfigCheckProgress) next.currentConfigCheckProgress = *c.currentConfigCheckProgress;
+    if (c.currentConfigCheckProgress)
+        next.currentConfigCheckProgress = *c.currentConfigCheckProgress;
     return next;
 }
 
