@@ -21,8 +21,9 @@
 #include "data/datasource/local/prefs/preference_store.h"
 #include "data/datasource/remote/chat/chat_api.h"
 #include "dev_backend.h"
-#include "task_outcome.h"
 #include "in_memory_preference_store.h"
+#include "log_lines.h"
+#include "task_outcome.h"
 
 namespace chattest {
 
@@ -96,12 +97,7 @@ protected:
 
     QString chatLink() const { return backend.baseUrl() + QStringLiteral("/chat"); }
 
-    QStringList lines(const QString& kind) const {
-        QStringList result;
-        for (const LogEntry& entry : logger.history())
-            if (entry.kind == kind) result << entry.message;
-        return result;
-    }
+    QStringList lines(const QString& kind) const { return testsupport::logMessages(logger, kind); }
     QString wholeLog() const {
         QString text;
         for (const LogEntry& entry : logger.history())

@@ -21,6 +21,7 @@
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
 #include "local_backend_environment.h"
+#include "log_lines.h"
 #include "presentation/bloc/vpn/config/host_resolver.h"
 #include "presentation/bloc/vpn/config/tunnel_config_edits.h"
 #include "temp_app_dir.h"
@@ -89,11 +90,7 @@ protected:
         return testsupport::awaitTask(cubit.addUserDns());
     }
 
-    bool logged(const QString& part) const {
-        for (const LogEntry& entry : logger.history())
-            if (entry.message.contains(part)) return true;
-        return false;
-    }
+    bool logged(const QString& part) const { return testsupport::logged(logger, part); }
 
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     InMemoryPreferenceStore prefs;

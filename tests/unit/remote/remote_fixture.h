@@ -26,6 +26,7 @@
 #include "data/datasource/remote/subaccount_api.h"
 #include "data/datasource/remote/subscription_api.h"
 #include "dev_backend.h"
+#include "log_lines.h"
 #include "task_outcome.h"
 
 namespace remotetest {
@@ -110,10 +111,7 @@ protected:
 
     // Debug lines the clients and DioService wrote.
     QStringList debugLines() const {
-        QStringList lines;
-        for (const LogEntry& entry : logger.history())
-            if (entry.kind == u"debug") lines << entry.message;
-        return lines;
+        return testsupport::logMessages(logger, QStringLiteral("debug"));
     }
 
     AppLogger logger{AppLogger::Settings{.useConsole = false}};

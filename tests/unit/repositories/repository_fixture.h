@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <optional>
 
-#include "local_backend_environment.h"
 #include "await_task.h"
 #include "backend_routes.h"
 #include "core/config/http/http_client.h"
@@ -30,6 +29,8 @@
 #include "data/datasource/remote/subscription_api.h"
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
+#include "local_backend_environment.h"
+#include "log_lines.h"
 #include "temp_app_dir.h"
 
 namespace repotest {
@@ -124,11 +125,7 @@ protected:
         });
     }
 
-    bool logged(const QString& part) const {
-        for (const LogEntry& entry : logger.history())
-            if (entry.message.contains(part)) return true;
-        return false;
-    }
+    bool logged(const QString& part) const { return testsupport::logged(logger, part); }
     QStringList logLines() const {
         QStringList lines;
         for (const LogEntry& entry : logger.history()) lines << entry.kind + ": " + entry.message;

@@ -14,6 +14,7 @@
 #include "data/datasource/local/sqlite/servers_config_database.h"
 #include "data/datasource/local/sqlite/subscription_info_database.h"
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
+#include "log_lines.h"
 #include "storage_test_util.h"
 #include "temp_app_dir.h"
 
@@ -94,12 +95,7 @@ protected:
         return result;
     }
 
-    QStringList errors() const {
-        QStringList lines;
-        for (const LogEntry& entry : logger.history())
-            if (entry.kind == "error") lines.append(entry.message);
-        return lines;
-    }
+    QStringList errors() const { return testsupport::logMessages(logger, QStringLiteral("error")); }
 
     static QStringList locations(const QList<ServerModel>& servers) {
         QStringList result;

@@ -11,6 +11,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/process_inspector.h"
 #include "core/utils/process/process_launcher.h"
+#include "log_lines.h"
 #include "manual_clock.h"
 #include "presentation/bloc/vpn/core_bridge_cubit.h"
 #include "presentation/bloc/vpn/corebridge/core_bridge.h"
@@ -64,10 +65,7 @@ protected:
     }
 
     int linesWith(const QString& part) const {
-        int count = 0;
-        for (const LogEntry& entry : logger.history())
-            count += entry.message.contains(part) ? 1 : 0;
-        return count;
+        return int(testsupport::logMessages(logger).filter(part).size());
     }
     bool waitForStatus(VpnStatus status) {
         return QTest::qWaitFor([&] { return cubit->state().status == status; }, 5000);

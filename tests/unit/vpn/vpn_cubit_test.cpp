@@ -15,6 +15,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/process_inspector.h"
 #include "fake_process_launcher.h"
+#include "log_lines.h"
 #include "manual_clock.h"
 #include "presentation/bloc/vpn/core_bridge_cubit.h"
 #include "presentation/bloc/vpn/corebridge/core_bridge.h"
@@ -141,10 +142,7 @@ protected:
     qsizetype cores() const { return launcher.children.size(); }
 
     QStringList logsContaining(const QString& part) const {
-        QStringList found;
-        for (const LogEntry& entry : logger.history())
-            if (entry.message.contains(part)) found << entry.message;
-        return found;
+        return testsupport::logMessages(logger).filter(part);
     }
 
     QStringList netsh(const QList<QStringList>& commands) const {

@@ -24,7 +24,8 @@ class BridgeFakeTest : public ::testing::Test {
 protected:
     void SetUp() override { makeBridge(workDir.path()); }
 
-    void makeBridge(const QString& workingDirectory) {
+    // `commands`: the runner of the firewall commands, the recording one when none is given.
+    void makeBridge(const QString& workingDirectory, CommandRunner* commands = nullptr) {
         CoreBridgeCallbacks callbacks{
             [this](std::optional<qint64> pid) {
                 events << (pid ? QStringLiteral("status:%1").arg(*pid)
@@ -37,7 +38,8 @@ protected:
             },
         };
         bridge = std::make_unique<CoreBridge>(
-            callbacks, CoreBridgeServices{launcher, runner, processes, &logger, workingDirectory});
+            callbacks, CoreBridgeServices{launcher, commands ? *commands : runner, processes,
+                                          &logger, workingDirectory});
     }
 
     FakeChildProcess* start(bool killSwitch) {
@@ -133,21 +135,7 @@ public:
 
 class BridgeSlowCommandsTest : public BridgeFakeTest {
 protected:
-    void SetUp() override {
-        CoreBridgeCallbacks callbacks{
-            [this](std::optional<qint64> pid) {
-                events << (pid ? QStringLiteral("status:%1").arg(*pid)
-                               : QStringLiteral("status:none"));
-            },
-            [this](const QString& text) { logs << text; },
-            [this](const QString& text) { events << QStringLiteral("error:") + text; },
-            [this](bool blocked) {
-                events << QStringLiteral("killswitch:%1").arg(blocked ? "true" : "false");
-            },
-        };
-        bridge = std::make_unique<CoreBridge>(
-            callbacks, CoreBridgeServices{launcher, slow, processes, &logger, workDir.path()});
-    }
+    void SetUp() override { makeBridge(workDir.path(), &slow); }
 
     QStringList expectedLines() const {
         QStringList lines;

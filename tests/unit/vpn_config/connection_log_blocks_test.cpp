@@ -1,4 +1,3 @@
-#include "local_backend_environment.h"
 #include "presentation/bloc/vpn/logging/connection_log_blocks.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +18,8 @@
 #include "data/repositories/feedback_repository.h"
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
+#include "local_backend_environment.h"
+#include "log_lines.h"
 #include "qt_printers.h"
 #include "temp_app_dir.h"
 
@@ -56,12 +57,7 @@ protected:
     }
     void start() { testsupport::awaitTask(blocks.startLoggingSession()); }
     void stop() { testsupport::awaitTask(blocks.stopLoggingSession()); }
-    QStringList errors() const {
-        QStringList lines;
-        for (const LogEntry& entry : logger.history())
-            if (entry.kind == QStringLiteral("error")) lines << entry.message;
-        return lines;
-    }
+    QStringList errors() const { return testsupport::logMessages(logger, QStringLiteral("error")); }
 
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     TempAppDir appDir;

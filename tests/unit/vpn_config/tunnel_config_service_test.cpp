@@ -1,4 +1,3 @@
-#include "local_backend_environment.h"
 #include "presentation/bloc/vpn/config/tunnel_config_service.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +34,8 @@
 #include "dev_backend.h"
 #include "fake_host_resolver.h"
 #include "in_memory_preference_store.h"
+#include "local_backend_environment.h"
+#include "log_lines.h"
 #include "presentation/bloc/vpn/config/tunnel_config_edits.h"
 #include "presentation/bloc/vpn/logging/connection_log_blocks.h"
 #include "qt_printers.h"
@@ -88,10 +89,7 @@ protected:
     }
 
     QStringList logLines(const QString& kind) const {
-        QStringList lines;
-        for (const LogEntry& entry : logger.history())
-            if (entry.kind == kind) lines << entry.message;
-        return lines;
+        return testsupport::logMessages(logger, kind);
     }
 
     QString readFile(const QString& path) const {

@@ -113,6 +113,15 @@ void sanitiseAttachment(ChatMessageModel& message) {
         message.attachment->fileName = ChatApi::safeFileName(message.attachment->fileName);
 }
 
+// A conversation reply: none when it has no body.
+std::optional<ChatResponseModel> chatFromReply(const HttpResponse& response) {
+    if (!response.hasData()) return std::nullopt;
+    ChatResponseModel chat = ChatResponseModel::fromJson(
+        JsonReader::fromValue(response.data, "ChatResponseModel").object());
+    for (ChatMessageModel& message : chat.messages) sanitiseAttachment(message);
+    return chat;
+}
+
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
@@ -247,10 +256,7 @@ QCoro::Task<std::optional<ChatResponseModel>> ChatApi::createChat(QString contac
     request.url = QUrl(conversationsAddress(inboxId, contactId));
     const QString logName = QStringLiteral("createChat");
     const HttpResponse response = co_await send(std::move(request), logName);
-    if (!response.hasData()) co_return std::nullopt;
-    ChatResponseModel chat = ChatResponseModel::fromJson(
-        JsonReader::fromValue(response.data, "ChatResponseModel").object());
-    for (ChatMessageModel& message : chat.messages) sanitiseAttachment(message);
+    const std::optional<ChatResponseModel> chat = chatFromReply(response);
     co_return chat;
 }
 
@@ -261,10 +267,7 @@ QCoro::Task<std::optional<ChatResponseModel>> ChatApi::getChat(QString chatId, Q
     request.url = QUrl(conversationAddress(inboxId, contactId, chatId));
     const QString logName = QStringLiteral("getChat");
     const HttpResponse response = co_await send(std::move(request), logName);
-    if (!response.hasData()) co_return std::nullopt;
-    ChatResponseModel chat = ChatResponseModel::fromJson(
-        JsonReader::fromValue(response.data, "ChatResponseModel").object());
-    for (ChatMessageModel& message : chat.messages) sanitiseAttachment(message);
+    const std::optional<ChatResponseModel> chat = chatFromReply(response);
     co_return chat;
 }
 
