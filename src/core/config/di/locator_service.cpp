@@ -159,9 +159,8 @@ void Locator::_di(AppLogger& logger) {
 
     // State holders.
     sl.registerLazySingleton<AutostartCubit>([] {
-        auto cubit = std::make_unique<AutostartCubit>(sl.get<AppLogger>(),
-                                                      AutostartEntry::createForPlatform(sl.get<CommandRunner>()),
-                                                      QStringLiteral("Vove ZAZ"), false);
+        auto cubit = std::make_unique<AutostartCubit>(
+            sl.get<AppLogger>(), AutostartEntry::createForPlatform(sl.get<CommandRunner>()));
         runDetached(cubit->checkIsAutostartEnabled(), QStringLiteral("autostart_cubit checkIsAutostartEnabled"));
         return cubit;
     });

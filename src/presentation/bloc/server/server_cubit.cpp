@@ -164,7 +164,7 @@ QCoro::Task<> ServerCubit::selectServer(std::optional<ServerModel> server,
                     QStringLiteral("server_cubit selectServer"));
 
         const std::optional<ServerModel> best = bestServerOf(state().servers);
-        if (!co_await showSelection(chosen, false, best)) co_return;
+        co_await showSelection(chosen, false, best);
         co_return;
     } catch (...) {
         failure = describeCurrentException();
@@ -189,7 +189,7 @@ QCoro::Task<> ServerCubit::selectQuickConnect() {
         if (!self) co_return;
 
         const std::optional<ServerModel> keepBest;
-        if (!co_await showSelection(chosen, true, keepBest)) co_return;
+        co_await showSelection(chosen, true, keepBest);
         co_return;
     } catch (...) {
         failure = describeCurrentException();
@@ -199,13 +199,13 @@ QCoro::Task<> ServerCubit::selectQuickConnect() {
     emit(state().copyWith({.status = ServerStatus::error, .errorMessage = failure}));
 }
 
-QCoro::Task<bool> ServerCubit::showSelection(ServerModel chosen, bool isQuickConnect,
-                                              std::optional<ServerModel> best) {
+QCoro::Task<> ServerCubit::showSelection(ServerModel chosen, bool isQuickConnect,
+                                         std::optional<ServerModel> best) {
     QPointer<ServerCubit> self(this);
     const QList<ServerModel> ordered = fullSortedServerList(chosen, state().servers);
     const QString noQuery;
     const ServerMapModel filtered = co_await filteredServers(noQuery, ordered);
-    if (!self) co_return false;
+    if (!self) co_return;
     ServerStateChanges changes{.servers = ordered,
                                .filteredServers = filtered,
                                .selectedServer = chosen,
@@ -213,7 +213,6 @@ QCoro::Task<bool> ServerCubit::showSelection(ServerModel chosen, bool isQuickCon
                                .isQuickConnectSelected = isQuickConnect};
     if (best) changes.bestServer = best;
     emit(state().copyWith(changes));
-    co_return true;
 }
 
 QCoro::Task<> ServerCubit::filterServers() {

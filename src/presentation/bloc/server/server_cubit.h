@@ -72,9 +72,9 @@ private:
     QCoro::Task<> applySortedServers(QList<ServerModel> servers, bool allowWhiteListSelection);
     QCoro::Task<ServerMapModel> filteredServers(QString query, QList<ServerModel> servers);
     // Puts `chosen` first in the list, shows the whole list again and emits the selection;
-    // `best` replaces the best server when given. False when the holder went away meanwhile.
-    QCoro::Task<bool> showSelection(ServerModel chosen, bool isQuickConnect,
-                                    std::optional<ServerModel> best);
+    // `best` replaces the best server when given.
+    QCoro::Task<> showSelection(ServerModel chosen, bool isQuickConnect,
+                                std::optional<ServerModel> best);
     QCoro::Task<> filterServers();
     void startFiltering();
 

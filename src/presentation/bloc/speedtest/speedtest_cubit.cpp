@@ -127,7 +127,7 @@ QCoro::Task<bool> SpeedtestCubit::setVpnConnection(quint64 run,
 }
 
 QCoro::Task<> SpeedtestCubit::setIsError(quint64 run, bool isConfigCheck) {
-    if (!isConfigCheck && state().isSpeedtestCanceled) co_return;
+    // (A cancelled speed test never gets here: the cancel retires its run.)
     if (isConfigCheck)
         emit(state().copyWith({.isConfigCheckError = true}));
     else
@@ -165,8 +165,6 @@ QCoro::Task<> SpeedtestCubit::disconnectAndWait() {
 QCoro::Task<SpeedtestCubit::DownloadOutcome> SpeedtestCubit::downloadFile(
     quint64 run, std::optional<ConfigModel> variant) {
     QPointer<SpeedtestCubit> self(this);
-    if (m_downloadPath.isEmpty()) co_return DownloadOutcome::failed;
-
     cancelDownload();
     const quint64 download = ++m_downloadSerial;
     m_activeDownload = download;
@@ -215,10 +213,6 @@ QCoro::Task<SpeedtestCubit::DownloadOutcome> SpeedtestCubit::downloadFile(
 void SpeedtestCubit::onDownloadEvent(quint64 download, const std::optional<ConfigModel>& variant,
                                      const SpeedtestResult& event) {
     if (download != m_activeDownload || m_downloadOutcome) return;
-    if (!variant && state().isSpeedtestCanceled) {
-        cancelDownload();
-        return;
-    }
     const int percent = int(event.percent);
     SpeedtestStateChanges changes{.currentConfigCheckProgress = percent};
     changes.totalProgress = variant ? totalProgress(percent) : percent;
@@ -236,10 +230,6 @@ void SpeedtestCubit::onDownloadEvent(quint64 download, const std::optional<Confi
 void SpeedtestCubit::onDownloadError(quint64 download, const std::optional<ConfigModel>& variant,
                                      std::exception_ptr error) {
     if (download != m_activeDownload || m_downloadOutcome) return;
-    if (!variant && state().isSpeedtestCanceled) {
-        endDownload(download, DownloadOutcome::cancelled);
-        return;
-    }
     if (variant) emit(state().copyWith({.currentConfigCheckProgress = 0}));
     m_downloadError = describeException(error);
     endDownload(download, DownloadOutcome::failed);
