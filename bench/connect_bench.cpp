@@ -22,7 +22,8 @@ void waitFor(VpnCubit& vpn, VpnStatus status) {
 void BM_ConnectToCoreRunning(benchmark::State& state) {
     AppHarness app(QStringLiteral(FAKE_CORE_PATH));
     testsupport::awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
-    const QList<ServerModel> servers = testsupport::awaitTask(sl.get<ServerRepository>().getServers());
+    const QList<ServerModel> servers =
+        testsupport::awaitTask(sl.get<ServerRepository>().getServers());
     for (const ServerModel& server : servers)
         if (server.isAvailable && !server.isWhiteList()) {
             testsupport::awaitTask(sl.get<ServerRepository>().saveLastSelectedServer(server));

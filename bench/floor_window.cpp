@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     view.resize(800, 652);
     view.setColor(QColor(0x17, 0x18, 0x1c));
     QObject::connect(&view, &QQuickWindow::frameSwapped, &app, [&] {
-        std::printf("host: first frame after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+        std::printf("host: first frame after %lld ms\n",
+                    static_cast<long long>(sinceStart.elapsed()));
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });

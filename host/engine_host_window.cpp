@@ -23,11 +23,14 @@ const QUrl kRootUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml"));
 
 EngineHostWindow::EngineHostWindow(EngineProject project) : m_project(std::move(project)) {}
 
-EngineHostWindow::~EngineHostWindow() { ReleaseWindow(); }
+EngineHostWindow::~EngineHostWindow() {
+    ReleaseWindow();
+}
 
 QStringList EngineHostWindow::toQStringList(const std::vector<std::string>& arguments) {
     QStringList list;
-    for (const std::string& argument : arguments) list << QString::fromUtf8(argument.c_str(), qsizetype(argument.size()));
+    for (const std::string& argument : arguments)
+        list << QString::fromUtf8(argument.c_str(), qsizetype(argument.size()));
     return list;
 }
 
@@ -76,9 +79,10 @@ bool EngineHostWindow::OnCreate() {
     env.qmlEngine = m_view->engine();
     env.messenger = m_registry->messenger();
     env.showRoot = [this](const QStringList& arguments) { showRoot(arguments); };
-    startApp(toQStringList(m_project.entrypointArguments), std::move(env), [this](const QString& error) {
-        if (m_onFatal) m_onFatal(error);
-    });
+    startApp(toQStringList(m_project.entrypointArguments), std::move(env),
+             [this](const QString& error) {
+                 if (m_onFatal) m_onFatal(error);
+             });
     return true;
 }
 
@@ -93,7 +97,8 @@ void EngineHostWindow::showRoot(const QStringList& arguments) {
     if (m_view->status() == QQuickView::Error) {
         QStringList errors;
         for (const QQmlError& error : m_view->errors()) errors << error.toString();
-        throw AppException(QStringLiteral("the app root could not be loaded: ") + errors.join(QStringLiteral("; ")));
+        throw AppException(QStringLiteral("the app root could not be loaded: ") +
+                           errors.join(QStringLiteral("; ")));
     }
 }
 
@@ -114,8 +119,8 @@ bool EngineHostWindow::eventFilter(QObject* watched, QEvent* event) {
     // A close that the app logic did not prevent reaches here: the window goes, and with it the
     // message loop.
     if (watched == m_view.get() && event->type() == QEvent::Close && m_quitOnClose)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 

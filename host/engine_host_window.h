@@ -40,9 +40,13 @@ public:
     engine::PluginRegistryImpl* registry() const { return m_registry.get(); }
 
     // Called once the app root has drawn its first frame (start-up measurements).
-    void setOnRootFirstFrame(std::function<void()> callback) { m_onRootFirstFrame = std::move(callback); }
+    void setOnRootFirstFrame(std::function<void()> callback) {
+        m_onRootFirstFrame = std::move(callback);
+    }
     // Called with the error text when the app logic fails to start.
-    void setOnFatal(std::function<void(const QString&)> callback) { m_onFatal = std::move(callback); }
+    void setOnFatal(std::function<void(const QString&)> callback) {
+        m_onFatal = std::move(callback);
+    }
 
     static QStringList toQStringList(const std::vector<std::string>& arguments);
 

@@ -1,6 +1,7 @@
 #include "engine_project.h"
 
-EngineProject EngineProject::fromBaseFolder(const std::string& base, std::vector<std::string> arguments) {
+EngineProject EngineProject::fromBaseFolder(const std::string& base,
+                                            std::vector<std::string> arguments) {
 #ifdef _WIN32
     const char separator = '\\';
     const char* library = "app.dll";

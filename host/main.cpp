@@ -61,12 +61,15 @@ int main(int argc, char** argv) {
         // behind the single-instance guard.
         hostLine(QStringLiteral("start-up failed: ") + error);
         if (hasDisplay()) {
-            QMessageBox::critical(nullptr, QStringLiteral("Vove ZAZ"),
-                                  QStringLiteral("Vove ZAZ could not start.\nНе удалось запустить Vove ZAZ.\n\n") + error);
+            QMessageBox::critical(
+                nullptr, QStringLiteral("Vove ZAZ"),
+                QStringLiteral("Vove ZAZ could not start.\nНе удалось запустить Vove ZAZ.\n\n") +
+                    error);
         }
         QCoreApplication::exit(1);
     });
-    const bool quitAfterFirstFrame = qEnvironmentVariableIntValue("RUVADID_QUIT_AFTER_FIRST_FRAME") == 1;
+    const bool quitAfterFirstFrame =
+        qEnvironmentVariableIntValue("RUVADID_QUIT_AFTER_FIRST_FRAME") == 1;
     window->setOnRootFirstFrame([&sinceStart, quitAfterFirstFrame] {
         hostLine(QStringLiteral("first frame after %1 ms").arg(sinceStart.elapsed()));
         if (quitAfterFirstFrame) QCoreApplication::exit(0);
@@ -78,7 +81,8 @@ int main(int argc, char** argv) {
     window->SetQuitOnClose(true);
     guard.onRaiseRequested([&window] {
         window->Raise();
-        hostLine(QStringLiteral("raised by another instance (visible=%1)").arg(window->view()->isVisible() ? 1 : 0));
+        hostLine(QStringLiteral("raised by another instance (visible=%1)")
+                     .arg(window->view()->isVisible() ? 1 : 0));
     });
 
     const int code = QApplication::exec();

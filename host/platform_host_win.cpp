@@ -25,6 +25,10 @@ void AttachConsoleForOutput() {
     if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::IsDebuggerPresent()) OpenDebugConsole();
 }
 
-void InitializeCom() { ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+void InitializeCom() {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+}
 
-void UninitializeCom() { ::CoUninitialize(); }
+void UninitializeCom() {
+    ::CoUninitialize();
+}

@@ -30,7 +30,8 @@ SingleInstanceGuard::Result SingleInstanceGuard::acquire(const std::string&) {
     const QString name = QString::fromStdString(guardName());
     // The lock file is the guard itself (a crashed owner's stale lock is taken over); the local
     // socket carries the request to raise the window.
-    m_impl->lock = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock")));
+    m_impl->lock = std::make_unique<QLockFile>(
+        QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock")));
     m_impl->lock->setStaleLockTime(0);
     if (!m_impl->lock->tryLock(0)) {
         if (m_impl->lock->error() == QLockFile::LockFailedError) {

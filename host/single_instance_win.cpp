@@ -14,7 +14,8 @@ struct SingleInstanceGuard::Impl {
 std::string SingleInstanceGuard::guardName() {
     const char* key = std::getenv("RUVADID_INSTANCE_KEY");
     // The Global\ namespace: one instance per machine, across the users logged on.
-    return (key && *key) ? std::string(key) : std::string("Global\\GrrqOQHOdyjgzjWbvaeaJcwhplehBwshh");
+    return (key && *key) ? std::string(key)
+                         : std::string("Global\\GrrqOQHOdyjgzjWbvaeaJcwhplehBwshh");
 }
 
 SingleInstanceGuard::SingleInstanceGuard() : m_impl(std::make_unique<Impl>()) {}

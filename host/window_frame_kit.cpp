@@ -9,5 +9,9 @@ void WindowFrameKit::configure(bool customFrame, bool hiddenAtStartup) {
     g_customFrame = customFrame;
     g_hiddenAtStartup = hiddenAtStartup;
 }
-bool WindowFrameKit::customFrame() { return g_customFrame; }
-bool WindowFrameKit::hiddenAtStartup() { return g_hiddenAtStartup; }
+bool WindowFrameKit::customFrame() {
+    return g_customFrame;
+}
+bool WindowFrameKit::hiddenAtStartup() {
+    return g_hiddenAtStartup;
+}

@@ -64,7 +64,9 @@ void makeLogger(const AppLogger::Settings& settings) {
 
 }  // namespace
 
-AppLogger* appLogger() { return g_logger.get(); }
+AppLogger* appLogger() {
+    return g_logger.get();
+}
 
 void shutdownApp() {
     sl.reset();
@@ -94,7 +96,8 @@ QCoro::Task<> appMain(QStringList arguments, AppEnvironment env) {
         options.tracesSampleRate = 1.0;
         options.profilesSampleRate = 1.0;
     };
-    std::function<QCoro::Task<>()> appRunner = [showRoot = env.showRoot, arguments]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> appRunner = [showRoot = env.showRoot,
+                                                arguments]() -> QCoro::Task<> {
         if (showRoot) showRoot(arguments);
         co_return;
     };

@@ -18,7 +18,9 @@ using testsupport::awaitTask;
 
 namespace {
 
-bool processAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+bool processAlive(qint64 pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
 
 TEST(ConnectRoadTest, ConnectStartsTheCoreWithTheServersConfigurationAndDisconnectEndsIt) {
     AppHarness app(QStringLiteral(FAKE_CORE_PATH));
@@ -44,7 +46,8 @@ TEST(ConnectRoadTest, ConnectStartsTheCoreWithTheServersConfigurationAndDisconne
     // The backend was asked for this server's configuration.
     bool asked = false;
     for (const auto& request : app.backend.requests())
-        asked = asked || (request.path.startsWith("/credentials/") && request.path.endsWith("/" + chosen.location));
+        asked = asked || (request.path.startsWith("/credentials/") &&
+                          request.path.endsWith("/" + chosen.location));
     EXPECT_TRUE(asked);
 
     // config.json beside the executable, with the core's log file set; the pid of a live core.
@@ -59,7 +62,8 @@ TEST(ConnectRoadTest, ConnectStartsTheCoreWithTheServersConfigurationAndDisconne
     EXPECT_TRUE(processAlive(pid));
 
     awaitTask(vpn.disconnect());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(pid); }, 5000));
     EXPECT_FALSE(vpn.state().isServerError);
 }

@@ -34,7 +34,8 @@ public:
         preferences.setString(TestDomainStorage::kTestApiDomain, backend.baseUrl());
         const QString core = xrayExecutablePath(appDir.path());
         QFile::copy(corePath, core);
-        QFile::setPermissions(core, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            core, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_previousDir = QDir::currentPath();
         QDir::setCurrent(appDir.path());  // the core's pid file lies in the working directory
 

@@ -8,7 +8,9 @@
 // A preference store that lives in memory, for tests. `failWrites` makes every write fail.
 class InMemoryPreferenceStore : public PreferenceStore {
 public:
-    std::optional<bool> getBool(const QString& key) const override { return typed<bool>(key, QMetaType::Bool); }
+    std::optional<bool> getBool(const QString& key) const override {
+        return typed<bool>(key, QMetaType::Bool);
+    }
     std::optional<qint64> getInt(const QString& key) const override {
         return typed<qint64>(key, QMetaType::LongLong);
     }
@@ -24,10 +26,14 @@ public:
     bool containsKey(const QString& key) const override { return values.contains(key); }
 
     bool setBool(const QString& key, bool value) override { return put(key, value); }
-    bool setInt(const QString& key, qint64 value) override { return put(key, QVariant::fromValue(value)); }
+    bool setInt(const QString& key, qint64 value) override {
+        return put(key, QVariant::fromValue(value));
+    }
     bool setDouble(const QString& key, double value) override { return put(key, value); }
     bool setString(const QString& key, const QString& value) override { return put(key, value); }
-    bool setStringList(const QString& key, const QStringList& value) override { return put(key, value); }
+    bool setStringList(const QString& key, const QStringList& value) override {
+        return put(key, value);
+    }
     bool remove(const QString& key) override {
         if (failWrites) return false;
         values.remove(key);

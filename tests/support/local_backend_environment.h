@@ -11,7 +11,8 @@ namespace testsupport {
 // The usual ground of a test against the backend: `logger` as the process's shared logger,
 // `prefs` as the preference store, the development settings read, and `backend` listening on a
 // free port as the API origin. Answers whether the backend listens.
-inline bool useLocalBackend(AppLogger& logger, InMemoryPreferenceStore& prefs, devbackend::DevBackend& backend) {
+inline bool useLocalBackend(AppLogger& logger, InMemoryPreferenceStore& prefs,
+                            devbackend::DevBackend& backend) {
     AppLogger::setCurrent(&logger);
     PreferenceStore::setInstance(&prefs);
     ApiConstant::resetForTesting();

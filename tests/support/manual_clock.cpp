@@ -20,7 +20,6 @@ private:
 };
 }  // namespace
 
-
 ManualClock::ManualClock(QDateTime start) : m_now(std::move(start)) {}
 ManualClock::~ManualClock() = default;
 
@@ -47,7 +46,8 @@ void ManualClock::advance(std::chrono::milliseconds by) {
                 it = m_entries.erase(it);
                 continue;
             }
-            if (it->second->due <= target && (!next || it->second->due < next->due)) next = it->second;
+            if (it->second->due <= target && (!next || it->second->due < next->due))
+                next = it->second;
             ++it;
         }
         if (!next) break;

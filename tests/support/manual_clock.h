@@ -21,7 +21,6 @@ public:
     void setNow(const QDateTime& now) { m_now = now; }
     int activeTimers() const;
 
-
 private:
     struct Entry {
         qint64 due;

@@ -17,14 +17,16 @@ public:
 
     QCoro::Task<CommandResult> run(QString program, QStringList arguments) override {
         calls.append({program, arguments});
-        if (answer) co_return answer(program, arguments);  // may throw, like a command that cannot run
+        if (answer)
+            co_return answer(program, arguments);  // may throw, like a command that cannot run
         co_return CommandResult{0, {}, {}};
     }
 
     // Each call as "program arg1 arg2 ...", arguments joined by a '|' so blanks stay visible.
     QStringList lines() const {
         QStringList out;
-        for (const Call& call : calls) out << call.program + QLatin1Char('|') + call.arguments.join(QLatin1Char('|'));
+        for (const Call& call : calls)
+            out << call.program + QLatin1Char('|') + call.arguments.join(QLatin1Char('|'));
         return out;
     }
 

@@ -6,8 +6,12 @@ namespace {
 CubitObserver* g_observer = nullptr;
 }
 
-CubitObserver* CubitObserver::current() { return g_observer; }
-void CubitObserver::setCurrent(CubitObserver* observer) { g_observer = observer; }
+CubitObserver* CubitObserver::current() {
+    return g_observer;
+}
+void CubitObserver::setCurrent(CubitObserver* observer) {
+    g_observer = observer;
+}
 
 void LoggingCubitObserver::onCreate(const QString& typeName) {
     m_logger.log(QStringLiteral("bloc-create"), typeName + QStringLiteral(" created"));

@@ -11,7 +11,8 @@ public:
     virtual ~CubitObserver() = default;
     virtual void onCreate(const QString& typeName) = 0;
     virtual void onClose(const QString& typeName) = 0;
-    virtual void onError(const QString& typeName, const QString& error, const QString& stackTrace) = 0;
+    virtual void onError(const QString& typeName, const QString& error,
+                         const QString& stackTrace) = 0;
 
     static CubitObserver* current();
     static void setCurrent(CubitObserver* observer);

@@ -20,7 +20,9 @@ public:
         events << "window.doWhenWindowReady";
         frameReady = std::move(callback);
     }
-    void setPreventClose(bool prevent) override { events << QString("window.setPreventClose(%1)").arg(prevent); }
+    void setPreventClose(bool prevent) override {
+        events << QString("window.setPreventClose(%1)").arg(prevent);
+    }
     void waitUntilReadyToShow(std::function<QCoro::Task<>()> callback) override {
         events << "window.waitUntilReadyToShow";
         readyToShow = std::move(callback);
@@ -28,9 +30,15 @@ public:
     QCoro::Task<> show() override { return record("show"); }
     QCoro::Task<> hide() override { return record("hide"); }
     QCoro::Task<> focus() override { return record("focus"); }
-    QCoro::Task<> setMinimumSize(QSize s) override { return record(QString("min %1x%2").arg(s.width()).arg(s.height())); }
-    QCoro::Task<> setMaximumSize(QSize s) override { return record(QString("max %1x%2").arg(s.width()).arg(s.height())); }
-    QCoro::Task<> setSize(QSize s) override { return record(QString("size %1x%2").arg(s.width()).arg(s.height())); }
+    QCoro::Task<> setMinimumSize(QSize s) override {
+        return record(QString("min %1x%2").arg(s.width()).arg(s.height()));
+    }
+    QCoro::Task<> setMaximumSize(QSize s) override {
+        return record(QString("max %1x%2").arg(s.width()).arg(s.height()));
+    }
+    QCoro::Task<> setSize(QSize s) override {
+        return record(QString("size %1x%2").arg(s.width()).arg(s.height()));
+    }
     QCoro::Task<> center() override { return record("center"); }
     QCoro::Task<> setResizable(bool r) override { return record(QString("resizable %1").arg(r)); }
     QCoro::Task<> setAsFrameless() override { return record("frameless"); }

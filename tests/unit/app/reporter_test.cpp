@@ -18,7 +18,7 @@ TEST(ReporterDsnTest, ParsesKeyAndStoreEndpoint) {
         {"https://0123456789abcdef0123456789abcdef@errors.example.com/42",
          "0123456789abcdef0123456789abcdef", "https://errors.example.com/api/42/store/"},
         {"http://abc@127.0.0.1:18080/3", "abc", "http://127.0.0.1:18080/api/3/store/"},
-        {"https://errors.example.com/42", nullptr, nullptr},  // no key
+        {"https://errors.example.com/42", nullptr, nullptr},    // no key
         {"https://key@errors.example.com/", nullptr, nullptr},  // no project
         {"file://key@host/1", nullptr, nullptr},
         {"", nullptr, nullptr},
@@ -58,7 +58,8 @@ TEST(GlitchReporterTest, SendsAMaskedReportToTheLocalBackend) {
     testsupport::awaitTask(reporter.init(configure, runner));
     EXPECT_TRUE(ran);
 
-    EXPECT_TRUE(testsupport::awaitTask(reporter.send("crash for planted-device-id-77", R"({"token":"tok-123456"})")));
+    EXPECT_TRUE(testsupport::awaitTask(
+        reporter.send("crash for planted-device-id-77", R"({"token":"tok-123456"})")));
     AppLogger::setCurrent(nullptr);
 
     const auto events = backend.reportedEvents();
@@ -70,13 +71,17 @@ TEST(GlitchReporterTest, SendsAMaskedReportToTheLocalBackend) {
     EXPECT_FALSE(body.contains("0123456789abcdef0123456789abcdef"));
     const auto requests = backend.requests("POST", "/api/7/store/");
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_TRUE(requests[0].header("X-Glitch-Auth").contains("glitch_key=0123456789abcdef0123456789abcdef"));
+    EXPECT_TRUE(requests[0]
+                    .header("X-Glitch-Auth")
+                    .contains("glitch_key=0123456789abcdef0123456789abcdef"));
 }
 
 TEST(GlitchReporterTest, AnUnusableDsnTurnsReportsOffButStillRunsTheApp) {
     QNetworkAccessManager network;
     GlitchReporter reporter(network, "1");
-    std::function<void(ErrorReporterOptions&)> configure = [](ErrorReporterOptions& o) { o.dsn = "not a dsn"; };
+    std::function<void(ErrorReporterOptions&)> configure = [](ErrorReporterOptions& o) {
+        o.dsn = "not a dsn";
+    };
     bool ran = false;
     std::function<QCoro::Task<>()> runner = [&ran]() -> QCoro::Task<> {
         ran = true;

@@ -148,11 +148,12 @@ TEST_F(StartupTest, WindowIsFixedAt800By652CentredFramelessAndShown) {
     EXPECT_TRUE(rootArguments.isEmpty());
     ASSERT_TRUE(window.frameReady && window.readyToShow);
     window.frameReady();
-    EXPECT_EQ(window.calls, (QStringList{"min 800x652", "max 800x652", "size 800x652", "center", "show"}));
+    EXPECT_EQ(window.calls,
+              (QStringList{"min 800x652", "max 800x652", "size 800x652", "center", "show"}));
     window.calls.clear();
     testsupport::awaitTask(window.readyToShow());
-    EXPECT_EQ(window.calls,
-              (QStringList{"show", "focus", "min 800x652", "max 800x652", "resizable 0", "frameless"}));
+    EXPECT_EQ(window.calls, (QStringList{"show", "focus", "min 800x652", "max 800x652",
+                                         "resizable 0", "frameless"}));
 }
 
 TEST_F(StartupTest, FirebaseFailuresAndAnExistingAppLeaveStartUpUnaffected) {
@@ -160,7 +161,8 @@ TEST_F(StartupTest, FirebaseFailuresAndAnExistingAppLeaveStartUpUnaffected) {
         bool failApps, failInit;
         QStringList existing;
         bool expectInit;
-    } cases[] = {{true, false, {}, false}, {false, true, {}, true}, {false, false, {"[DEFAULT]"}, false}};
+    } cases[] = {
+        {true, false, {}, false}, {false, true, {}, true}, {false, false, {"[DEFAULT]"}, false}};
     for (const Case& c : cases) {
         shutdownApp();
         ApiConstant::resetForTesting();
@@ -186,7 +188,8 @@ TEST_F(StartupTest, AFailureAfterTheWindowExistsIsLoggedAndHandedToTheHost) {
     EXPECT_EQ(fatal, "Exception: window control unavailable");
     EXPECT_FALSE(events.contains("root.show"));
     ASSERT_NE(appLogger(), nullptr);
-    EXPECT_EQ(appLogger()->history().last().message, "main error: Exception: window control unavailable");
+    EXPECT_EQ(appLogger()->history().last().message,
+              "main error: Exception: window control unavailable");
 }
 
 }  // namespace

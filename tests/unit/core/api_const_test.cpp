@@ -38,7 +38,8 @@ TEST_F(ApiConstantTest, CompiledDevelopmentSettingsHaveEveryMemberInItsForm) {
         {"GLITCH_DSN_DESKTOP", "^https?://[0-9a-f]{32}@[^/]+/[0-9]+$"},
     };
     for (const Form& form : forms) {
-        EXPECT_TRUE(QRegularExpression(form.pattern).match(settings.value(form.key).toString()).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(form.pattern).match(settings.value(form.key).toString()).hasMatch())
             << form.key;
     }
     // Paths are appended to the domains and the web links directly.
@@ -47,7 +48,8 @@ TEST_F(ApiConstantTest, CompiledDevelopmentSettingsHaveEveryMemberInItsForm) {
 }
 
 TEST_F(ApiConstantTest, ReadsFieldsAndDerivedLinks) {
-    ApiConstant::initSecretsFromText(R"({"BASE_WEB_LINK":"https://web.example","API_MIRRORG_URL":"https://g.example",
+    ApiConstant::initSecretsFromText(
+        R"({"BASE_WEB_LINK":"https://web.example","API_MIRRORG_URL":"https://g.example",
         "CHATWOOT_INBOX_ID":"aaaa","CHATWOOT_BASE_INBOX_ID":"bbbb"})");
     EXPECT_EQ(ApiConstant::mirrorGDomain(), "https://g.example");
     EXPECT_EQ(ApiConstant::fullWebLink(), "https://web.example/start.html");

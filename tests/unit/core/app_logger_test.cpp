@@ -9,9 +9,11 @@ namespace {
 TEST(MyColoredLoggerFormatterTest, TimeWithTenthsTwoBlanksMessageThenAnEmptyLine) {
     const QDateTime time(QDate(2026, 3, 4), QTime(9, 5, 7, 891));
     EXPECT_EQ(MyColoredLoggerFormatter::format(time, "hello"), "09:05:07.8  hello\n\n");
-    EXPECT_EQ(MyColoredLoggerFormatter::format(time, "first\nsecond"), "09:05:07.8  first\nsecond\n\n");
-    EXPECT_EQ(MyColoredLoggerFormatter::format(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59, 45)), "x"),
-              "23:59:59.0  x\n\n");
+    EXPECT_EQ(MyColoredLoggerFormatter::format(time, "first\nsecond"),
+              "09:05:07.8  first\nsecond\n\n");
+    EXPECT_EQ(
+        MyColoredLoggerFormatter::format(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59, 45)), "x"),
+        "23:59:59.0  x\n\n");
 }
 
 TEST(AppLoggerTest, HistoryKeepsTheLastEntriesUpToItsCap) {
@@ -68,16 +70,20 @@ TEST_P(SecretMaskingTest, PlantedValuesNeverReachTheHistoryOrConsole) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, SecretMaskingTest,
     ::testing::Values(
-        MaskCase{"JsonToken", R"(reply {"access_token": "tok-AAA111", "status": "ok"})", "tok-AAA111", "status"},
+        MaskCase{"JsonToken", R"(reply {"access_token": "tok-AAA111", "status": "ok"})",
+                 "tok-AAA111", "status"},
         MaskCase{"JsonCodeNumber", R"({"email":"a@b.c","code":123456})", "123456", "a@b.c"},
         MaskCase{"JsonUserIdAnyCase", R"({"User_Id":"u-7777-x"})", "u-7777-x", "User_Id"},
         MaskCase{"JsonEscapedQuote", R"({"secret":"ab\"cd-zzz","n":1})", "cd-zzz", "\"n\":1"},
-        MaskCase{"QueryCode", "GET https://x.example/auth?code=4/0AbCdEf&state=1", "4/0AbCdEf", "state=1"},
+        MaskCase{"QueryCode", "GET https://x.example/auth?code=4/0AbCdEf&state=1", "4/0AbCdEf",
+                 "state=1"},
         MaskCase{"QueryDeviceId", "url ?device_id=abc123def&lang=en", "abc123def", "lang=en"},
-        MaskCase{"BearerHeader", "Authorization: Bearer eyJhbGciOi.payload.sig", "eyJhbGciOi", "Authorization"},
+        MaskCase{"BearerHeader", "Authorization: Bearer eyJhbGciOi.payload.sig", "eyJhbGciOi",
+                 "Authorization"},
         MaskCase{"RegisteredSecretInAPath", "GET /credentials/registered-device-id_9f8e7d/de-fra",
                  "registered-device-id_9f8e7d", "/credentials/"},
-        MaskCase{"PubsubToken", R"({"pubsub_token":"ps-secret-1"})", "ps-secret-1", "pubsub_token"}),
+        MaskCase{"PubsubToken", R"({"pubsub_token":"ps-secret-1"})", "ps-secret-1",
+                 "pubsub_token"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SecretMaskerTest, ShortValuesAreNotRegisteredAndLongerSecretsWinOverShorterOnes) {

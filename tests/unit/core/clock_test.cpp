@@ -64,10 +64,12 @@ TEST(RunDetachedTest, AnEscapedFailureIsLoggedWithItsContext) {
     AppLogger logger(AppLogger::Settings{.useConsole = false});
     AppLogger::setCurrent(&logger);
     QString reported;
-    runDetached([]() -> QCoro::Task<> {
-        throw std::runtime_error("went wrong");
-        co_return;
-    }(), "v2ray_cubit connect", [&](const QString& error) { reported = error; });
+    runDetached(
+        []() -> QCoro::Task<> {
+            throw std::runtime_error("went wrong");
+            co_return;
+        }(),
+        "v2ray_cubit connect", [&](const QString& error) { reported = error; });
     AppLogger::setCurrent(nullptr);
     EXPECT_EQ(reported, "went wrong");
     ASSERT_FALSE(logger.history().isEmpty());

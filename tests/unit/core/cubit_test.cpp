@@ -28,9 +28,7 @@ public:
     CounterCubit() : Cubit(QStringLiteral("CounterCubit"), CounterState{}) {}
     void increment() { emit(state().copyWith({.count = state().count + 1})); }
     void rename(const QString& label) { emit(state().copyWith({.label = label})); }
-    void fail() {
-        addError(QStringLiteral("boom"), QStringLiteral("#0 fail"));
-    }
+    void fail() { addError(QStringLiteral("boom"), QStringLiteral("#0 fail")); }
     int closedCalls = 0;
 
 protected:

@@ -14,7 +14,9 @@
 
 namespace {
 
-QCoro::Task<QString> text(QString value) { co_return value; }
+QCoro::Task<QString> text(QString value) {
+    co_return value;
+}
 
 Logger::Sources sources(QString userId, QString email) {
     Logger::Sources s;
@@ -51,7 +53,8 @@ TEST_F(LoggerServiceTest, HeaderCarriesTheIdBeforeTheFirstUnderscoreAndDefaults)
     for (const Case& c : cases) {
         Logger service(logger, sources(c.userId, c.email));
         const QString header = testsupport::awaitTask(service.userInfo());
-        EXPECT_EQ(header, "\nMAC: " + c.expectedMac + "\nPLATFORM: windows\nAPP VERSION: 1.16.3+72\nCOUNTRY: DE\nEMAIL: " +
+        EXPECT_EQ(header, "\nMAC: " + c.expectedMac +
+                              "\nPLATFORM: windows\nAPP VERSION: 1.16.3+72\nCOUNTRY: DE\nEMAIL: " +
                               c.expectedEmail + "\nSTORE: -\n");
     }
 }
@@ -73,13 +76,15 @@ TEST_F(LoggerServiceTest, ExportHasHeaderHistoryAndCoreLogInOrder) {
     core.write("core started\n");
     core.close();
     exported = testsupport::awaitTask(service.getFullLog());
-    EXPECT_TRUE(exported.endsWith("trace line\n==========XRAY LOGS==========\ncore started\n")) << exported.toStdString();
+    EXPECT_TRUE(exported.endsWith("trace line\n==========XRAY LOGS==========\ncore started\n"))
+        << exported.toStdString();
 }
 
 TEST_F(LoggerServiceTest, LogFileIsReplacedOnEachExportAndHoldsNoPlantedSecrets) {
     Logger service(logger, sources("hash_key", ""));
     logger.addSecret("planted-device-id-0001");
-    logger.debug(R"(request {"token":"planted-token-0002","code":"planted-code-0003"} for planted-device-id-0001)");
+    logger.debug(
+        R"(request {"token":"planted-token-0002","code":"planted-code-0003"} for planted-device-id-0001)");
     QFile core(appDir.file("xray.log"));
     ASSERT_TRUE(core.open(QIODevice::WriteOnly));
     core.write(R"({"id": "planted-uuid-0004"})");
@@ -90,7 +95,8 @@ TEST_F(LoggerServiceTest, LogFileIsReplacedOnEachExportAndHoldsNoPlantedSecrets)
     EXPECT_EQ(QFileInfo(*first).fileName(), "app_logs.txt");
     EXPECT_EQ(QFileInfo(*first).absolutePath(), QFileInfo(appDir.path()).absoluteFilePath());
     const QString firstText = readAll(*first);
-    for (const char* planted : {"planted-device-id-0001", "planted-token-0002", "planted-code-0003", "planted-uuid-0004"})
+    for (const char* planted :
+         {"planted-device-id-0001", "planted-token-0002", "planted-code-0003", "planted-uuid-0004"})
         EXPECT_FALSE(firstText.contains(planted)) << planted;
 
     logger.info("added between the exports");
@@ -107,7 +113,8 @@ TEST_F(LoggerServiceTest, AFailedWriteGivesNoFileAndLogsTheError) {
     EXPECT_FALSE(testsupport::awaitTask(service.getLogFile()).has_value());
     const LogEntry last = logger.history().last();
     EXPECT_EQ(last.kind, "error");
-    EXPECT_TRUE(last.message.startsWith("logger_service getLogFile error: ")) << last.message.toStdString();
+    EXPECT_TRUE(last.message.startsWith("logger_service getLogFile error: "))
+        << last.message.toStdString();
     EXPECT_TRUE(last.message.endsWith("."));
 }
 

@@ -37,8 +37,10 @@ protected:
     void SetUp() override {
         g_built.clear();
         locator.registerSingleton(std::make_unique<Eager>());
-        locator.registerLazySingleton<Holder>([this] { return std::make_unique<Holder>(locator.get<Repository>()); });
-        locator.registerLazySingleton<Repository>([this] { return locator.make<Repository, Api, Storage>(); });
+        locator.registerLazySingleton<Holder>(
+            [this] { return std::make_unique<Holder>(locator.get<Repository>()); });
+        locator.registerLazySingleton<Repository>(
+            [this] { return locator.make<Repository, Api, Storage>(); });
         locator.registerLazySingleton<Api>([] { return std::make_unique<Api>(); });
         locator.registerLazySingleton<Storage>([] { return std::make_unique<Storage>(); });
         locator.registerFactory<Clipboard>([] { return std::make_unique<Clipboard>(); });
@@ -49,7 +51,8 @@ protected:
 TEST_F(ServiceLocatorTest, EagerIsBuiltAtRegistrationLazyOnFirstUseDepthFirst) {
     EXPECT_EQ(g_built, std::vector<std::string>{"Eager"});
     Holder& holder = locator.get<Holder>();
-    EXPECT_EQ(g_built, (std::vector<std::string>{"Eager", "Api", "Storage", "Repository", "Holder"}));
+    EXPECT_EQ(g_built,
+              (std::vector<std::string>{"Eager", "Api", "Storage", "Repository", "Holder"}));
     EXPECT_EQ(&holder.repository, &locator.get<Repository>());
     EXPECT_EQ(&holder.repository.api, &locator.get<Api>());
 }
@@ -62,7 +65,8 @@ TEST_F(ServiceLocatorTest, LazySingletonsAreBuiltOnceFactoriesEveryTime) {
 
 TEST_F(ServiceLocatorTest, ResolvingAnUnregisteredTypeIsAnError) {
     EXPECT_THROW(locator.get<Unregistered>(), LocatorError);
-    EXPECT_THROW(locator.registerLazySingleton<Api>([] { return std::make_unique<Api>(); }), LocatorError);
+    EXPECT_THROW(locator.registerLazySingleton<Api>([] { return std::make_unique<Api>(); }),
+                 LocatorError);
 }
 
 TEST_F(ServiceLocatorTest, ABuilderThatNeedsItselfFailsInsteadOfRecursing) {

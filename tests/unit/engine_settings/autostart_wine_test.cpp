@@ -13,7 +13,8 @@
 namespace {
 
 QString winePath() {
-    for (const QString& candidate : {QStringLiteral("/usr/lib/wine/wine64"), QStringLiteral("/usr/bin/wine64")})
+    for (const QString& candidate :
+         {QStringLiteral("/usr/lib/wine/wine64"), QStringLiteral("/usr/bin/wine64")})
         if (QFileInfo(candidate).isExecutable()) return candidate;
     return {};
 }
@@ -21,7 +22,8 @@ QString winePath() {
 // Runs "<program>.exe" with its arguments under Wine in one prefix.
 class WineCommandRunner : public CommandRunner {
 public:
-    WineCommandRunner(QString wine, QString prefix) : m_wine(std::move(wine)), m_prefix(std::move(prefix)) {}
+    WineCommandRunner(QString wine, QString prefix)
+        : m_wine(std::move(wine)), m_prefix(std::move(prefix)) {}
 
     QCoro::Task<CommandResult> run(QString program, QStringList arguments) override {
         QStringList wineArguments{program + QStringLiteral(".exe")};
@@ -44,7 +46,8 @@ public:
             process.waitForFinished(5000);
             return CommandResult{-1, {}, "timed out"};
         }
-        return CommandResult{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        return CommandResult{process.exitCode(), process.readAllStandardOutput(),
+                             process.readAllStandardError()};
     }
 
     void stopServer() {
@@ -52,7 +55,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("WINEPREFIX"), m_prefix);
         server.setProcessEnvironment(env);
-        server.start(QFileInfo(m_wine).absolutePath() + QStringLiteral("/wineserver"), {QStringLiteral("-k")});
+        server.start(QFileInfo(m_wine).absolutePath() + QStringLiteral("/wineserver"),
+                     {QStringLiteral("-k")});
         server.waitForFinished(10000);
     }
 
@@ -66,7 +70,8 @@ TEST(AutostartUnderWineTest, TheEntrysCommandsAddQueryAndDeleteTheQuotedValue) {
     if (wine.isEmpty()) GTEST_SKIP() << "wine64 is not installed (Debian package wine64)";
     QTemporaryDir prefix;
     WineCommandRunner runner(wine, prefix.path() + QStringLiteral("/prefix"));
-    const CommandResult boot = runner.runBlocking({QStringLiteral("wineboot"), QStringLiteral("--init")}, 120000);
+    const CommandResult boot =
+        runner.runBlocking({QStringLiteral("wineboot"), QStringLiteral("--init")}, 120000);
     if (boot.exitCode != 0) {
         runner.stopServer();
         GTEST_SKIP() << "Wine cannot start here: " << boot.standardError.toStdString();
@@ -75,13 +80,15 @@ TEST(AutostartUnderWineTest, TheEntrysCommandsAddQueryAndDeleteTheQuotedValue) {
     RegistryAutostartEntry entry(runner);
     const QString name = QStringLiteral("Vove ZAZ");
     EXPECT_FALSE(testsupport::awaitTask(entry.isEnabled(name)));  // query before add fails
-    testsupport::awaitTask(entry.enable(name, QStringLiteral("C:\\Program Files\\VoveZAZ\\RuvaDid.exe")));
+    testsupport::awaitTask(
+        entry.enable(name, QStringLiteral("C:\\Program Files\\VoveZAZ\\RuvaDid.exe")));
     EXPECT_TRUE(testsupport::awaitTask(entry.isEnabled(name)));
 
     // The value's name carries its quote characters, and so does its data.
-    const CommandResult listed = testsupport::awaitTask(
-        runner.run(QStringLiteral("reg"), {QStringLiteral("query"), RegistryAutostartEntry::kRunKey}));
-    EXPECT_TRUE(listed.standardOutput.contains("\"Vove ZAZ\"")) << listed.standardOutput.toStdString();
+    const CommandResult listed = testsupport::awaitTask(runner.run(
+        QStringLiteral("reg"), {QStringLiteral("query"), RegistryAutostartEntry::kRunKey}));
+    EXPECT_TRUE(listed.standardOutput.contains("\"Vove ZAZ\""))
+        << listed.standardOutput.toStdString();
     EXPECT_TRUE(listed.standardOutput.contains("\"C:\\Program Files\\VoveZAZ\\RuvaDid.exe\""));
 
     testsupport::awaitTask(entry.disable(name));

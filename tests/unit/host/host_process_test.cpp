@@ -35,7 +35,9 @@ bool waitForLine(QProcess& process, const QByteArray& needle, QByteArray& seen, 
     return false;
 }
 
-QString uniqueKey() { return "ruvadid-test-" + QUuid::createUuid().toString(QUuid::Id128); }
+QString uniqueKey() {
+    return "ruvadid-test-" + QUuid::createUuid().toString(QUuid::Id128);
+}
 
 TEST(HostProcessTest, ExitsWithZeroWhenTheProgramEndsItsLoop) {
     QProcess host;
@@ -57,7 +59,8 @@ TEST(HostProcessTest, ASecondStartRaisesTheFirstAndExitsWithZero) {
     first.setProcessEnvironment(hostEnvironment(key));
     first.start(RUVADID_PATH, {});
     QByteArray firstOutput;
-    ASSERT_TRUE(waitForLine(first, "host: first frame", firstOutput, 20000)) << firstOutput.toStdString();
+    ASSERT_TRUE(waitForLine(first, "host: first frame", firstOutput, 20000))
+        << firstOutput.toStdString();
 
     QProcess second;
     second.setProcessEnvironment(hostEnvironment(key));

@@ -22,9 +22,11 @@
 namespace {
 
 TEST(EntrypointArgumentsTest, ProgramPathSkippedEveryOtherArgumentKeptAsUtf8) {
-    const char* argv[] = {"/opt/vovezaz/RuvaDid", "a b", "c", "", "привет", "vovezaz://l/x/suoj4s3a/CODE"};
+    const char* argv[] = {"/opt/vovezaz/RuvaDid",       "a b", "c", "", "привет",
+                          "vovezaz://l/x/suoj4s3a/CODE"};
     const auto arguments = CollectEntrypointArguments(6, argv);
-    EXPECT_EQ(arguments, (std::vector<std::string>{"a b", "c", "", "привет", "vovezaz://l/x/suoj4s3a/CODE"}));
+    EXPECT_EQ(arguments,
+              (std::vector<std::string>{"a b", "c", "", "привет", "vovezaz://l/x/suoj4s3a/CODE"}));
     EXPECT_TRUE(CollectEntrypointArguments(1, argv).empty());
     EXPECT_EQ(EngineHostWindow::toQStringList(arguments)[3], QString::fromUtf8("привет"));
 }
@@ -40,15 +42,18 @@ TEST(EngineProjectTest, TheAppLogicAndItsAssetsLieInTheDataFolder) {
 TEST(RegisterAllPluginsTest, RegistersInOrderAndThePluginsAnswerOnTheirChannels) {
     engine::PluginRegistryImpl registry;
     RegisterAllPlugins(&registry);
-    EXPECT_EQ(registry.requested_names(), (std::vector<std::string>{"SoftlistPluginCApi", "IfacemonPluginCApi",
-                                                                   "CoreBridgePluginCApi", "ErrorReporterPlugin"}));
+    EXPECT_EQ(registry.requested_names(),
+              (std::vector<std::string>{"SoftlistPluginCApi", "IfacemonPluginCApi",
+                                        "CoreBridgePluginCApi", "ErrorReporterPlugin"}));
     for (const char* channelName : {"ifacewatch", "softlist"}) {
-        engine::MethodChannel channel(registry.messenger(), channelName, &engine::StandardMethodCodec::GetInstance());
+        engine::MethodChannel channel(registry.messenger(), channelName,
+                                      &engine::StandardMethodCodec::GetInstance());
         int answers = 0;
         channel.InvokeMethod("noSuchMethod", std::nullopt,
                              std::make_unique<engine::MethodResultFunctions>(
                                  [&](const engine::EncodableValue&) { ++answers; },
-                                 [&](const std::string&, const std::string&, const engine::EncodableValue&) { ++answers; },
+                                 [&](const std::string&, const std::string&,
+                                     const engine::EncodableValue&) { ++answers; },
                                  [&] { ++answers; }));
         EXPECT_EQ(answers, 1) << channelName;
     }
@@ -76,7 +81,8 @@ TEST(EngineHostWindowTest, CreatesTheWindowStartsTheAppAndHandsTheArgumentsToThe
     QQuickItem* root = window.view()->rootObject();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->objectName(), "voveZazRoot");
-    EXPECT_EQ(root->property("entrypointArguments").toStringList(), (QStringList{"first", "second arg"}));
+    EXPECT_EQ(root->property("entrypointArguments").toStringList(),
+              (QStringList{"first", "second arg"}));
     EXPECT_TRUE(window.view()->isVisible());
     EXPECT_EQ(window.view()->size(), QSize(800, 652));
     EXPECT_EQ(window.view()->minimumSize(), window.view()->maximumSize());

@@ -38,7 +38,8 @@ protected:
     DevBackend backend;
     quint16 control = 0;
     quint16 domain = 0;
-    HttpClient client{HttpClientOptions{std::chrono::milliseconds(300), std::chrono::milliseconds(300),
+    HttpClient client{HttpClientOptions{std::chrono::milliseconds(300),
+                                        std::chrono::milliseconds(300),
                                         std::chrono::milliseconds(300)}};
 };
 
@@ -74,7 +75,8 @@ TEST_F(DevBackendDomainsTest, SpreadsheetExportListsDomains) {
     r.responseType = ResponseType::plain;
     auto outcome = send(r);
     ASSERT_TRUE(outcome->value);
-    EXPECT_EQ(outcome->value->body, (backend.baseUrl(control) + "\r\n" + backend.baseUrl(domain) + "\r\n").toUtf8());
+    EXPECT_EQ(outcome->value->body,
+              (backend.baseUrl(control) + "\r\n" + backend.baseUrl(domain) + "\r\n").toUtf8());
     EXPECT_TRUE(outcome->value->header("Content-Type").startsWith("text/csv"));
 
     controlCall("/__control/sheet", {{"text", "https://a.example\r\n"}});

@@ -28,7 +28,6 @@ std::shared_ptr<Outcome<T>> start(QCoro::Task<T> task) {
     return testsupport::startTask(std::move(task));
 }
 
-
 // Drives a task to its end on the event loop; its value, or its failure rethrown. (QCoro's
 // waitFor needs default-constructible values.)
 template <typename T>
@@ -38,7 +37,6 @@ T wait(QCoro::Task<T> task) {
     if (outcome->error) std::rethrow_exception(outcome->error);
     if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
 }
-
 
 // Runs the event loop and moves virtual time on, but only while everything on the network is
 // held by the backend (so only a time-out can make progress): a request in flight is never

@@ -14,7 +14,8 @@ TEST(ProcessCommandRunnerTest, RunsWithoutAShellAndReportsExitCodeAndOutput) {
     EXPECT_EQ(echo.exitCode, 0);
     EXPECT_EQ(echo.standardOutput, "a b $(id)\n");
 
-    const CommandResult failing = testsupport::awaitTask(runner.run("/bin/sh", {"-c", "echo oops >&2; exit 3"}));
+    const CommandResult failing =
+        testsupport::awaitTask(runner.run("/bin/sh", {"-c", "echo oops >&2; exit 3"}));
     EXPECT_EQ(failing.exitCode, 3);
     EXPECT_FALSE(failing.succeeded());
     EXPECT_EQ(failing.standardError, "oops\n");
@@ -27,14 +28,16 @@ TEST(UnavailableCommandRunnerTest, DoesNotPretendAndLogsWhatItWouldRun) {
     AppLogger::setCurrent(&logger);
     UnavailableCommandRunner runner;
     try {
-        testsupport::awaitTask(runner.run("netsh", {"interface", "ipv6", "set", "state", "disabled"}));
+        testsupport::awaitTask(
+            runner.run("netsh", {"interface", "ipv6", "set", "state", "disabled"}));
         FAIL() << "expected a failure";
     } catch (const AppException& e) {
         EXPECT_EQ(e.message(), "not available on this platform");
     }
     AppLogger::setCurrent(nullptr);
     EXPECT_EQ(logger.history().last().message,
-              "command not run (not available on this platform): netsh interface ipv6 set state disabled");
+              "command not run (not available on this platform): netsh interface ipv6 set state "
+              "disabled");
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ TEST_F(Downloads, SpeedTestReportsPercentagesThenOneFinalResultOnceTheFileIsComp
         if (!advanced) time.clock.advance(2000ms);
         advanced = true;
     });
-    auto result = collect(clients.app.runSpeedtest(url, target("speedtest")),
-                          std::function<void(const SpeedtestResult&)>([](const SpeedtestResult&) {}));
+    auto result =
+        collect(clients.app.runSpeedtest(url, target("speedtest")),
+                std::function<void(const SpeedtestResult&)>([](const SpeedtestResult&) {}));
     ASSERT_TRUE(pumpUntil([&] { return result->done; }, 30000));
 
     ASSERT_FALSE(result->error);

@@ -34,8 +34,9 @@ TEST(SpeedtestResultText, ConfigCheckUserAndConfigName) {
     };
     for (const auto& c : cases) {
         const QStringList lines =
-            configCheckResultText(QStringLiteral("http://h/1mb"), QString(), QString::fromUtf8(c.contact),
-                                  QString::fromUtf8(c.userId), c.speed, c.best)
+            configCheckResultText(QStringLiteral("http://h/1mb"), QString(),
+                                  QString::fromUtf8(c.contact), QString::fromUtf8(c.userId),
+                                  c.speed, c.best)
                 .split(kBreak);
         ASSERT_EQ(lines.size(), 7);
         EXPECT_EQ(lines[0], "CONFIG CHECK RESULT:");

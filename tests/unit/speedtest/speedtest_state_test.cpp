@@ -4,22 +4,22 @@
 
 namespace {
 
-ConfigModel variant(const char* name) { return ConfigModel{.testName = QString::fromLatin1(name)}; }
+ConfigModel variant(const char* name) {
+    return ConfigModel{.testName = QString::fromLatin1(name)};
+}
 
 TEST(SpeedtestProgress, WholePartOfOverallFormula) {
     struct Case {
         int percent, configNumber, variantCount, expected;
     };
     const Case cases[] = {
-        {50, 2, 4, 62},   // 62.5 floors, not rounds
-        {50, 1, 4, 37},   // second variant at 50 %
-        {0, 0, 4, 0},
-        {100, 3, 4, 100}, // last variant done
-        {99, 0, 3, 33},   // 33.0
-        {1, 2, 3, 67},    // 66.67 + 0.33 = 67 exactly
-        {0, 1, 3, 33},    // 33.33
-        {50, 0, 1, 50},
-        {50, 0, 0, 0},    // empty list
+        {50, 2, 4, 62},                    // 62.5 floors, not rounds
+        {50, 1, 4, 37},                    // second variant at 50 %
+        {0, 0, 4, 0},   {100, 3, 4, 100},  // last variant done
+        {99, 0, 3, 33},                    // 33.0
+        {1, 2, 3, 67},                     // 66.67 + 0.33 = 67 exactly
+        {0, 1, 3, 33},                     // 33.33
+        {50, 0, 1, 50}, {50, 0, 0, 0},     // empty list
     };
     for (const auto& c : cases) {
         EXPECT_EQ(speedtestTotalProgress(c.percent, c.configNumber, c.variantCount), c.expected)

@@ -232,12 +232,12 @@ TEST_F(FakeCoreTest, ConfigAloneScriptsDelayedSplitErrorLinesAndArgumentRecordin
     // What an app that only writes the configuration can ask for.
     const QString argsFile = path(QStringLiteral("args-from-config.txt"));
     const QString config = writeConfig(QJsonObject{
-        {QStringLiteral("fake_core"),
-         QJsonObject{{QStringLiteral("stderr_lines"), QJsonArray{QStringLiteral("xx ERROR[1] late")}},
-                     {QStringLiteral("stderr_after_ms"), 300},
-                     {QStringLiteral("split_writes"), true},
-                     {QStringLiteral("split_at"), 5},
-                     {QStringLiteral("args_file"), argsFile}}}});
+        {QStringLiteral("fake_core"), QJsonObject{{QStringLiteral("stderr_lines"),
+                                                   QJsonArray{QStringLiteral("xx ERROR[1] late")}},
+                                                  {QStringLiteral("stderr_after_ms"), 300},
+                                                  {QStringLiteral("split_writes"), true},
+                                                  {QStringLiteral("split_at"), 5},
+                                                  {QStringLiteral("args_file"), argsFile}}}});
 
     QProcess process;
     QList<QByteArray> pieces;

@@ -129,7 +129,9 @@ void registerPlain() {
 
 }  // namespace
 
-void Locator::setPluginMessenger(engine::BinaryMessenger* messenger) { g_pluginMessenger = messenger; }
+void Locator::setPluginMessenger(engine::BinaryMessenger* messenger) {
+    g_pluginMessenger = messenger;
+}
 
 void Locator::_di(AppLogger& logger) {
     sl.registerLazySingletonUnowned<AppLogger>([&logger]() -> AppLogger& { return logger; });
@@ -139,7 +141,8 @@ void Locator::_di(AppLogger& logger) {
         options.readTestDomain = []() -> QCoro::Task<std::optional<QString>> {
             return sl.get<TestDomainStorage>().getTestDomain();
         };
-        sl.registerSingleton(std::make_unique<ApiDomainService>(logger, PreferenceStore::instance(), options));
+        sl.registerSingleton(
+            std::make_unique<ApiDomainService>(logger, PreferenceStore::instance(), options));
     }
     sl.registerSingleton(std::make_unique<JobObjectManagerService>(logger));
     sl.registerLazySingleton<VpnCubit>([] {
@@ -147,13 +150,14 @@ void Locator::_di(AppLogger& logger) {
         static EngineNoticeStandIns notices(sl.get<AppLogger>());
         ServerCubit& servers = sl.get<ServerCubit>();
         NetworkErrorCubit& network = sl.get<NetworkErrorCubit>();
-        const VpnEnginePlatform platform{sl.get<ProcessLauncher>(), sl.get<CommandRunner>(), sl.get<ProcessInspector>(),
-                                         sl.get<HostResolver>(),    sl.get<Ifacemon>(),      sl.get<Softlist>()};
+        const VpnEnginePlatform platform{sl.get<ProcessLauncher>(),  sl.get<CommandRunner>(),
+                                         sl.get<ProcessInspector>(), sl.get<HostResolver>(),
+                                         sl.get<Ifacemon>(),         sl.get<Softlist>()};
         std::unique_ptr<VpnCubit> cubit = VpnCubit::create(
             sl.get<AppLogger>(), sl.get<HttpClient>(), servers, sl.get<ServerRepository>(), notices,
-            sl.get<SubscriptionRepository>(), sl.get<VpnRepository>(), sl.get<ExceptionsRepository>(),
-            sl.get<FeedBackRepository>(), sl.get<DnsStorage>(), sl.get<KillSwitchStorage>(), network,
-            sl.get<JobObjectManagerService>(), platform);
+            sl.get<SubscriptionRepository>(), sl.get<VpnRepository>(),
+            sl.get<ExceptionsRepository>(), sl.get<FeedBackRepository>(), sl.get<DnsStorage>(),
+            sl.get<KillSwitchStorage>(), network, sl.get<JobObjectManagerService>(), platform);
         return cubit;
     });
 
@@ -161,7 +165,8 @@ void Locator::_di(AppLogger& logger) {
     sl.registerLazySingleton<AutostartCubit>([] {
         auto cubit = std::make_unique<AutostartCubit>(
             sl.get<AppLogger>(), AutostartEntry::createForPlatform(sl.get<CommandRunner>()));
-        runDetached(cubit->checkIsAutostartEnabled(), QStringLiteral("autostart_cubit checkIsAutostartEnabled"));
+        runDetached(cubit->checkIsAutostartEnabled(),
+                    QStringLiteral("autostart_cubit checkIsAutostartEnabled"));
         return cubit;
     });
     sl.registerLazySingleton<DnsCubit>(
@@ -177,7 +182,8 @@ void Locator::_di(AppLogger& logger) {
         runDetached(cubit->initValue(), QStringLiteral("kill_switch_cubit initValue"));
         return cubit;
     });
-    sl.registerLazySingleton<NetworkErrorCubit>([] { return sl.make<NetworkErrorCubit, AppLogger>(); });
+    sl.registerLazySingleton<NetworkErrorCubit>(
+        [] { return sl.make<NetworkErrorCubit, AppLogger>(); });
     sl.registerLazySingleton<ServerCubit>(
         [] { return sl.make<ServerCubit, AppLogger, ServerRepository, LanguageStorage>(); });
     sl.registerLazySingleton<ServerSheetCubit>([] { return std::make_unique<ServerSheetCubit>(); });
@@ -195,61 +201,76 @@ void Locator::_di(AppLogger& logger) {
     });
 
     // Repositories.
-    sl.registerLazySingleton<AppLaunchRepository>([] { return sl.make<AppLaunchRepository, AppLaunchStorage>(); });
+    sl.registerLazySingleton<AppLaunchRepository>(
+        [] { return sl.make<AppLaunchRepository, AppLaunchStorage>(); });
     sl.registerLazySingleton<AppRepository>([] { return sl.make<AppRepository, AppApi>(); });
     sl.registerLazySingleton<AppVersionRepository>(
         [] { return sl.make<AppVersionRepository, AppApi, AppVersionStorage>(); });
-    sl.registerLazySingleton<AuthRepository>(
-        [] { return sl.make<AuthRepository, AppLogger, AuthApi, DeviceInfoStorage, DeviceInfoService>(); });
+    sl.registerLazySingleton<AuthRepository>([] {
+        return sl.make<AuthRepository, AppLogger, AuthApi, DeviceInfoStorage, DeviceInfoService>();
+    });
     sl.registerLazySingleton<ChatRepository>([] {
-        return sl.make<ChatRepository, AppLogger, ChatApi, ChatStorage, DeviceInfoStorage, SubscriptionInfoDatabase,
-                       Logger>();
+        return sl.make<ChatRepository, AppLogger, ChatApi, ChatStorage, DeviceInfoStorage,
+                       SubscriptionInfoDatabase, Logger>();
     });
     sl.registerLazySingleton<DeviceInfoRepository>(
         [] { return sl.make<DeviceInfoRepository, AppLogger, IpApi, AppVersionStorage>(); });
-    sl.registerLazySingleton<DnsRepository>([] { return sl.make<DnsRepository, AppApi, DnsCustomServersDatabase>(); });
+    sl.registerLazySingleton<DnsRepository>(
+        [] { return sl.make<DnsRepository, AppApi, DnsCustomServersDatabase>(); });
     sl.registerLazySingleton<ExceptionsRepository>([] {
-        auto repository = sl.make<ExceptionsRepository, AppApi, DeviceInfoStorage, AppExceptionsDatabase,
-                                  ExceptionsStorage, AppLogger>();
+        auto repository = sl.make<ExceptionsRepository, AppApi, DeviceInfoStorage,
+                                  AppExceptionsDatabase, ExceptionsStorage, AppLogger>();
         // Running applications come from the application inspector.
         repository->setPlatformAppsSource([] { return sl.get<Softlist>().getPlatformApps(); });
         return repository;
     });
-    sl.registerLazySingleton<FAQRepository>([] { return sl.make<FAQRepository, AppApi, LanguageStorage>(); });
-    sl.registerLazySingleton<FeedBackRepository>([] { return sl.make<FeedBackRepository, AppApi, DeviceInfoStorage>(); });
-    sl.registerLazySingleton<NotificationsRepository>(
-        [] { return sl.make<NotificationsRepository, NotificationsApi, DeviceInfoStorage, NotificationsStorage>(); });
-    sl.registerLazySingleton<LanguageRepository>([] { return sl.make<LanguageRepository, LanguageStorage>(); });
-    sl.registerLazySingleton<PaymentRepository>([] { return sl.make<PaymentRepository, PaymentApi, DeviceInfoStorage>(); });
-    sl.registerLazySingleton<PopupRepository>([] { return sl.make<PopupRepository, PopupStorage>(); });
+    sl.registerLazySingleton<FAQRepository>(
+        [] { return sl.make<FAQRepository, AppApi, LanguageStorage>(); });
+    sl.registerLazySingleton<FeedBackRepository>(
+        [] { return sl.make<FeedBackRepository, AppApi, DeviceInfoStorage>(); });
+    sl.registerLazySingleton<NotificationsRepository>([] {
+        return sl.make<NotificationsRepository, NotificationsApi, DeviceInfoStorage,
+                       NotificationsStorage>();
+    });
+    sl.registerLazySingleton<LanguageRepository>(
+        [] { return sl.make<LanguageRepository, LanguageStorage>(); });
+    sl.registerLazySingleton<PaymentRepository>(
+        [] { return sl.make<PaymentRepository, PaymentApi, DeviceInfoStorage>(); });
+    sl.registerLazySingleton<PopupRepository>(
+        [] { return sl.make<PopupRepository, PopupStorage>(); });
     sl.registerLazySingleton<PromotionsRepository>(
         [] { return sl.make<PromotionsRepository, AppLogger, PromocodeApi, DeviceInfoStorage>(); });
-    sl.registerLazySingleton<QuestsRepository>([] { return sl.make<QuestsRepository, QuestsApi, DeviceInfoStorage>(); });
+    sl.registerLazySingleton<QuestsRepository>(
+        [] { return sl.make<QuestsRepository, QuestsApi, DeviceInfoStorage>(); });
     sl.registerLazySingleton<ServerRepository>([] {
-        return sl.make<ServerRepository, AppLogger, ServerApi, DeviceInfoStorage, SubscriptionServersDatabase,
-                       SelectedServerStorage, IconLoaderService, SubscriptionApi, ServersConfigDatabase,
-                       SpeedtestStorage>();
+        return sl.make<ServerRepository, AppLogger, ServerApi, DeviceInfoStorage,
+                       SubscriptionServersDatabase, SelectedServerStorage, IconLoaderService,
+                       SubscriptionApi, ServersConfigDatabase, SpeedtestStorage>();
     });
-    sl.registerLazySingleton<SpeedtestRepository>([] { return sl.make<SpeedtestRepository, SpeedtestStorage>(); });
+    sl.registerLazySingleton<SpeedtestRepository>(
+        [] { return sl.make<SpeedtestRepository, SpeedtestStorage>(); });
     sl.registerLazySingleton<SubaccountRepository>([] {
-        return sl.make<SubaccountRepository, AppLogger, SubaccountApi, DeviceInfoService, DeviceInfoStorage>();
+        return sl.make<SubaccountRepository, AppLogger, SubaccountApi, DeviceInfoService,
+                       DeviceInfoStorage>();
     });
     sl.registerLazySingleton<SubscriptionRepository>([] {
-        return sl.make<SubscriptionRepository, AppLogger, SubscriptionApi, DeviceInfoStorage, SubscriptionInfoDatabase,
-                       SubscriptionStorage>();
+        return sl.make<SubscriptionRepository, AppLogger, SubscriptionApi, DeviceInfoStorage,
+                       SubscriptionInfoDatabase, SubscriptionStorage>();
     });
     sl.registerLazySingleton<VpnRepository>([] { return sl.make<VpnRepository, VpnStorage>(); });
 
     // Backend clients and services.
     sl.registerLazySingleton<AppApi>([] { return sl.make<AppApi, HttpClient, DioService>(); });
     sl.registerLazySingleton<AuthApi>([] { return sl.make<AuthApi, HttpClient, DioService>(); });
-    sl.registerLazySingleton<ChatApi>([] { return sl.make<ChatApi, HttpClient, AppLogger, DioService>(); });
+    sl.registerLazySingleton<ChatApi>(
+        [] { return sl.make<ChatApi, HttpClient, AppLogger, DioService>(); });
     sl.registerLazySingleton<DeviceInfoService>([] {
         // The device repository holds the details the service reads.
-        return std::make_unique<DeviceInfoService>(sl.get<AppLogger>(), sl.get<DeviceInfoRepository>(),
-                                                   DeviceDetailsReader::platform());
+        return std::make_unique<DeviceInfoService>(
+            sl.get<AppLogger>(), sl.get<DeviceInfoRepository>(), DeviceDetailsReader::platform());
     });
-    sl.registerLazySingleton<IconLoaderService>([] { return std::make_unique<IconLoaderService>(sl.get<AppLogger>()); });
+    sl.registerLazySingleton<IconLoaderService>(
+        [] { return std::make_unique<IconLoaderService>(sl.get<AppLogger>()); });
     sl.registerLazySingleton<IpApi>([] { return sl.make<IpApi, HttpClient, DioService>(); });
     sl.registerLazySingleton<Logger>([] {
         Logger::Sources sources;
@@ -266,27 +287,37 @@ void Locator::_di(AppLogger& logger) {
         sources.email = [] { return sl.get<SubscriptionRepository>().cachedEmail(); };
         return std::make_unique<Logger>(sl.get<AppLogger>(), sources);
     });
-    sl.registerLazySingleton<NotificationsApi>([] { return sl.make<NotificationsApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<NotificationsApi>(
+        [] { return sl.make<NotificationsApi, HttpClient, DioService>(); });
     // The payment client writes one debug line of its own, so it takes the logger too.
-    sl.registerLazySingleton<PaymentApi>([] { return sl.make<PaymentApi, AppLogger, HttpClient, DioService>(); });
-    sl.registerLazySingleton<PromocodeApi>([] { return sl.make<PromocodeApi, HttpClient, DioService>(); });
-    sl.registerLazySingleton<QuestsApi>([] { return sl.make<QuestsApi, HttpClient, DioService>(); });
-    sl.registerLazySingleton<ServerApi>([] { return sl.make<ServerApi, HttpClient, DioService>(); });
-    sl.registerLazySingleton<SubaccountApi>([] { return sl.make<SubaccountApi, HttpClient, DioService>(); });
-    sl.registerLazySingleton<SubscriptionApi>([] { return sl.make<SubscriptionApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<PaymentApi>(
+        [] { return sl.make<PaymentApi, AppLogger, HttpClient, DioService>(); });
+    sl.registerLazySingleton<PromocodeApi>(
+        [] { return sl.make<PromocodeApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<QuestsApi>(
+        [] { return sl.make<QuestsApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<ServerApi>(
+        [] { return sl.make<ServerApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<SubaccountApi>(
+        [] { return sl.make<SubaccountApi, HttpClient, DioService>(); });
+    sl.registerLazySingleton<SubscriptionApi>(
+        [] { return sl.make<SubscriptionApi, HttpClient, DioService>(); });
 
     // Tables and storages.
     sl.registerLazySingleton<AppExceptionsDatabase>([] {
-        return tableCreatingItsTable(&AppExceptionsDatabase::createAppExceptionsTable, "app_exceptions_database");
+        return tableCreatingItsTable(&AppExceptionsDatabase::createAppExceptionsTable,
+                                     "app_exceptions_database");
     });
     registerPlain<AppLaunchStorage>();
     registerPlain<AppVersionStorage>();
     registerPlain<CanUsePromocodeStorage>();
     registerPlain<ChatStorage>();
-    sl.registerLazySingleton<DeviceInfoStorage>([] { return sl.make<DeviceInfoStorage, AppLogger>(); });
+    sl.registerLazySingleton<DeviceInfoStorage>(
+        [] { return sl.make<DeviceInfoStorage, AppLogger>(); });
     registerPlain<DnsStorage>();
     sl.registerLazySingleton<DnsCustomServersDatabase>([] {
-        return tableCreatingItsTable(&DnsCustomServersDatabase::createDnsServersTable, "dns_custom_servers_database");
+        return tableCreatingItsTable(&DnsCustomServersDatabase::createDnsServersTable,
+                                     "dns_custom_servers_database");
     });
     registerPlain<ExceptionsStorage>();
     registerPlain<IsLoggingScreenStorage>();
@@ -296,17 +327,21 @@ void Locator::_di(AppLogger& logger) {
     registerPlain<PopupStorage>();
     registerPlain<PlanStorage>();
     registerPlain<PremiumStorage>();
-    sl.registerLazySingleton<SelectedServerStorage>([] { return sl.make<SelectedServerStorage, AppLogger>(); });
+    sl.registerLazySingleton<SelectedServerStorage>(
+        [] { return sl.make<SelectedServerStorage, AppLogger>(); });
     sl.registerLazySingleton<ServersConfigDatabase>([] {
-        return tableCreatingItsTable(&ServersConfigDatabase::createServerConfigTable, "servers_config_database");
+        return tableCreatingItsTable(&ServersConfigDatabase::createServerConfigTable,
+                                     "servers_config_database");
     });
     registerPlain<SpeedtestStorage>();
     sl.registerLazySingleton<SubscriptionInfoDatabase>([] {
-        return tableCreatingItsTable(&SubscriptionInfoDatabase::createSubscriptionInfoTable, "subscription_info_database");
+        return tableCreatingItsTable(&SubscriptionInfoDatabase::createSubscriptionInfoTable,
+                                     "subscription_info_database");
     });
     registerPlain<SubscriptionStorage>();
     sl.registerLazySingleton<SubscriptionServersDatabase>([] {
-        return tableCreatingItsTable(&SubscriptionServersDatabase::createServersTable, "subscription_servers_database");
+        return tableCreatingItsTable(&SubscriptionServersDatabase::createServersTable,
+                                     "subscription_servers_database");
     });
     registerPlain<TestDomainStorage>();
     registerPlain<ThemeStorage>();
@@ -315,16 +350,20 @@ void Locator::_di(AppLogger& logger) {
     // The connection engine's platform pieces: processes, commands, host names, inspectors.
     sl.registerLazySingleton<ProcessLauncher>(
         [] { return std::make_unique<QtProcessLauncher>(&sl.get<JobObjectManagerService>()); });
-    sl.registerLazySingleton<ProcessInspector>([] { return ProcessInspector::createForPlatform(); });
+    sl.registerLazySingleton<ProcessInspector>(
+        [] { return ProcessInspector::createForPlatform(); });
     sl.registerLazySingleton<CommandRunner>([] { return CommandRunner::createForPlatform(); });
     sl.registerLazySingleton<HostResolver>([] { return std::make_unique<SystemHostResolver>(); });
-    sl.registerLazySingleton<Ifacemon>([] { return std::make_unique<Ifacemon>(pluginMessenger()); });
-    sl.registerLazySingleton<Softlist>([] { return std::make_unique<Softlist>(pluginMessenger()); });
+    sl.registerLazySingleton<Ifacemon>(
+        [] { return std::make_unique<Ifacemon>(pluginMessenger()); });
+    sl.registerLazySingleton<Softlist>(
+        [] { return std::make_unique<Softlist>(pluginMessenger()); });
 
     // Built here, it builds the language repository and its storage.
     {
         LanguageRepository& language = sl.get<LanguageRepository>();
-        sl.registerSingleton(std::make_unique<DioService>(logger, [&language] { return language.languageCode(); }));
+        sl.registerSingleton(
+            std::make_unique<DioService>(logger, [&language] { return language.languageCode(); }));
     }
 }
 
@@ -338,10 +377,18 @@ QCoro::Task<> Locator::_initDomain(AppLogger& logger) {
     co_await domains.setInitDomain();
 }
 
-QCoro::Task<> Locator::_initDeviceInfo() { co_await sl.get<DeviceInfoService>().init(); }
+QCoro::Task<> Locator::_initDeviceInfo() {
+    co_await sl.get<DeviceInfoService>().init();
+}
 
-QCoro::Task<> Locator::_initDeviceId() { co_await sl.get<SubaccountRepository>().initializeDeviceId(); }
+QCoro::Task<> Locator::_initDeviceId() {
+    co_await sl.get<SubaccountRepository>().initializeDeviceId();
+}
 
-void Locator::_initDatabase() { DatabaseApp::initialize(); }
+void Locator::_initDatabase() {
+    DatabaseApp::initialize();
+}
 
-QCoro::Task<> Locator::_initVpn() { co_await sl.get<VpnCubit>().initialize(); }
+QCoro::Task<> Locator::_initVpn() {
+    co_await sl.get<VpnCubit>().initialize();
+}

@@ -6,7 +6,7 @@ extern const char* const kVoveCompiledFirebaseOptions;
 
 FirebaseOptions FirebaseOptions::fromJson(const QJsonObject& json) {
     auto text = [&json](const char* key) { return json.value(QLatin1String(key)).toString(); };
-    return {text("apiKey"),    text("appId"),         text("messagingSenderId"), text("projectId"),
+    return {text("apiKey"),     text("appId"),         text("messagingSenderId"), text("projectId"),
             text("authDomain"), text("storageBucket"), text("measurementId")};
 }
 

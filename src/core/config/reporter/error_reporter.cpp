@@ -14,7 +14,8 @@
 
 std::optional<ReporterDsn> ReporterDsn::parse(const QString& dsn) {
     const QUrl url(dsn, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) ||
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) ||
         url.host().isEmpty() || url.userName().isEmpty())
         return std::nullopt;
     const QString project = url.path().section(QLatin1Char('/'), -1);
@@ -38,16 +39,19 @@ QCoro::Task<> GlitchReporter::init(std::function<void(ErrorReporterOptions&)> co
     m_dsn = ReporterDsn::parse(options.dsn);
     if (!m_dsn) {
         if (auto* logger = AppLogger::current())
-            logger->warning(QStringLiteral("error reporter: the DSN is not usable, reports are off"));
+            logger->warning(
+                QStringLiteral("error reporter: the DSN is not usable, reports are off"));
     }
     if (appRunner) co_await appRunner();
 }
 
 void GlitchReporter::captureException(const QString& error, const QString& stackTrace) {
     if (!m_dsn) return;
-    runDetached([](GlitchReporter* self, QString e, QString s) -> QCoro::Task<> {
-        co_await self->send(e, s);
-    }(this, error, stackTrace), QStringLiteral("error reporter captureException"));
+    runDetached(
+        [](GlitchReporter* self, QString e, QString s) -> QCoro::Task<> {
+            co_await self->send(e, s);
+        }(this, error, stackTrace),
+        QStringLiteral("error reporter captureException"));
 }
 
 QCoro::Task<bool> GlitchReporter::send(const QString& error, const QString& stackTrace) {
@@ -67,13 +71,14 @@ QCoro::Task<bool> GlitchReporter::send(const QString& error, const QString& stac
     };
     QNetworkRequest request(m_dsn->storeEndpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("X-Glitch-Auth",
-                         QStringLiteral("Glitch glitch_version=7, glitch_key=%1, glitch_client=vovezaz/%2")
-                             .arg(m_dsn->publicKey, m_release)
-                             .toUtf8());
+    request.setRawHeader(
+        "X-Glitch-Auth",
+        QStringLiteral("Glitch glitch_version=7, glitch_key=%1, glitch_client=vovezaz/%2")
+            .arg(m_dsn->publicKey, m_release)
+            .toUtf8());
     request.setTransferTimeout(15000);
     std::unique_ptr<QNetworkReply> reply(
         co_await m_network.post(request, QJsonDocument(event).toJson(QJsonDocument::Compact)));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    co_return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    co_return reply->error() == QNetworkReply::NoError&& status >= 200 && status < 300;
 }

@@ -13,18 +13,23 @@ QtWindowControl::QtWindowControl(QQuickWindow* window, QObject* parent)
     m_window->installEventFilter(this);
 }
 
-QCoro::Task<> QtWindowControl::ensureInitialized() { co_return; }
+QCoro::Task<> QtWindowControl::ensureInitialized() {
+    co_return;
+}
 
 void QtWindowControl::doWhenWindowReady(std::function<void()> callback) {
     // The window exists already; "ready" is the next turn of the event loop.
     QTimer::singleShot(0, this, [cb = std::move(callback)] { cb(); });
 }
 
-void QtWindowControl::setPreventClose(bool prevent) { m_preventClose = prevent; }
+void QtWindowControl::setPreventClose(bool prevent) {
+    m_preventClose = prevent;
+}
 
 void QtWindowControl::waitUntilReadyToShow(std::function<QCoro::Task<>()> callback) {
     QTimer::singleShot(0, this, [this, cb = std::move(callback)] {
-        if (m_window->windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
+        if (m_window->windowStates() &
+            (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
             m_window->setWindowStates(Qt::WindowNoState);
         runDetached(cb(), QStringLiteral("window_app waitUntilReadyToShow"));
     });
@@ -84,8 +89,12 @@ QCoro::Task<> QtWindowControl::setAsFrameless() {
     co_return;
 }
 
-bool QtWindowControl::isVisible() const { return m_window->isVisible(); }
-bool QtWindowControl::isFocused() const { return m_window->isActive(); }
+bool QtWindowControl::isVisible() const {
+    return m_window->isVisible();
+}
+bool QtWindowControl::isFocused() const {
+    return m_window->isActive();
+}
 
 bool QtWindowControl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Close && m_preventClose) {

@@ -16,7 +16,9 @@ std::optional<QString> g_baseApiUrl;
 std::optional<QString> g_webUrl;
 }  // namespace
 
-QByteArray ApiConstant::compiledSettingsText() { return QByteArray(kVoveCompiledSettingsText); }
+QByteArray ApiConstant::compiledSettingsText() {
+    return QByteArray(kVoveCompiledSettingsText);
+}
 
 QCoro::Task<> ApiConstant::initSecrets() {
     initSecretsFromText(compiledSettingsText());
@@ -29,7 +31,8 @@ void ApiConstant::initSecretsFromText(const QByteArray& text) {
     if (error.error != QJsonParseError::NoError)
         throw AppException(QStringLiteral("build-time settings are not valid JSON: ") +
                            error.errorString());
-    if (!doc.isObject()) throw TypeError(QStringLiteral("build-time settings are not a JSON object"));
+    if (!doc.isObject())
+        throw TypeError(QStringLiteral("build-time settings are not a JSON object"));
     g_secrets = doc.object();
 }
 
@@ -51,8 +54,10 @@ QString ApiConstant::readText(const QString& key) {
     return text;
 }
 
-#define VOVE_SETTING(field, key) \
-    QString ApiConstant::field() { return readText(QStringLiteral(key)); }
+#define VOVE_SETTING(field, key)              \
+    QString ApiConstant::field() {            \
+        return readText(QStringLiteral(key)); \
+    }
 VOVE_SETTING(blockedDomain, "API_BLOCKED_URL")
 VOVE_SETTING(helloZodoDomain, "API_HELLOZUNO_URL")
 VOVE_SETTING(mirrorADomain, "API_MIRRORA_URL")
@@ -101,15 +106,24 @@ QString ApiConstant::fullWebLinkWithPath() {
 }
 
 QString ApiConstant::baseApiUrl() {
-    if (!g_baseApiUrl) throw AppException(QStringLiteral("baseApiUrl read before an API domain was chosen"));
+    if (!g_baseApiUrl)
+        throw AppException(QStringLiteral("baseApiUrl read before an API domain was chosen"));
     return *g_baseApiUrl;
 }
 
-bool ApiConstant::hasBaseApiUrl() { return g_baseApiUrl.has_value(); }
-void ApiConstant::setBaseApiUrl(const QString& url) { g_baseApiUrl = url; }
+bool ApiConstant::hasBaseApiUrl() {
+    return g_baseApiUrl.has_value();
+}
+void ApiConstant::setBaseApiUrl(const QString& url) {
+    g_baseApiUrl = url;
+}
 
-QString ApiConstant::webUrl() { return g_webUrl ? *g_webUrl : fullWebLink(); }
-void ApiConstant::setWebUrl(const QString& url) { g_webUrl = url; }
+QString ApiConstant::webUrl() {
+    return g_webUrl ? *g_webUrl : fullWebLink();
+}
+void ApiConstant::setWebUrl(const QString& url) {
+    g_webUrl = url;
+}
 
 QStringList ApiConstant::secretValues() {
     QStringList values;

@@ -7,11 +7,18 @@ extern const char* const kVoveCompiledOutsideServices;
 
 namespace {
 QString read(const char* key) {
-    static const QJsonObject services = QJsonDocument::fromJson(QByteArray(kVoveCompiledOutsideServices)).object();
+    static const QJsonObject services =
+        QJsonDocument::fromJson(QByteArray(kVoveCompiledOutsideServices)).object();
     return services.value(QLatin1String(key)).toString();
 }
 }  // namespace
 
-QString OutsideServices::spreadsheetOrigin() { return read("SPREADSHEET_ORIGIN"); }
-QString OutsideServices::speedtestFileUrl() { return read("SPEEDTEST_FILE_URL"); }
-QString OutsideServices::configCheckObjectUrl() { return read("CONFIG_CHECK_OBJECT_URL"); }
+QString OutsideServices::spreadsheetOrigin() {
+    return read("SPREADSHEET_ORIGIN");
+}
+QString OutsideServices::speedtestFileUrl() {
+    return read("SPEEDTEST_FILE_URL");
+}
+QString OutsideServices::configCheckObjectUrl() {
+    return read("CONFIG_CHECK_OBJECT_URL");
+}

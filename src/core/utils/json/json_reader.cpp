@@ -8,13 +8,20 @@
 namespace {
 QString describe(const QJsonValue& value) {
     switch (value.type()) {
-        case QJsonValue::Undefined: return QStringLiteral("missing");
-        case QJsonValue::Null: return QStringLiteral("null");
-        case QJsonValue::Bool: return QStringLiteral("a bool");
-        case QJsonValue::Double: return QStringLiteral("a number");
-        case QJsonValue::String: return QStringLiteral("a text");
-        case QJsonValue::Array: return QStringLiteral("a list");
-        case QJsonValue::Object: return QStringLiteral("a map");
+        case QJsonValue::Undefined:
+            return QStringLiteral("missing");
+        case QJsonValue::Null:
+            return QStringLiteral("null");
+        case QJsonValue::Bool:
+            return QStringLiteral("a bool");
+        case QJsonValue::Double:
+            return QStringLiteral("a number");
+        case QJsonValue::String:
+            return QStringLiteral("a text");
+        case QJsonValue::Array:
+            return QStringLiteral("a list");
+        case QJsonValue::Object:
+            return QStringLiteral("a map");
     }
     return QStringLiteral("unknown");
 }
@@ -28,7 +35,8 @@ bool isWhole(const QJsonValue& value) {
 
 JsonReader JsonReader::fromValue(const QJsonValue& value, const char* model) {
     if (!value.isObject())
-        throw TypeError(QStringLiteral("%1: expected a map, got %2").arg(QLatin1String(model), describe(value)));
+        throw TypeError(QStringLiteral("%1: expected a map, got %2")
+                            .arg(QLatin1String(model), describe(value)));
     return JsonReader(value.toObject(), model);
 }
 
@@ -140,9 +148,12 @@ std::optional<QMap<QString, QString>> JsonReader::maybeStringMap(const QString& 
 QString JsonReader::textOf(const QJsonValue& value) {
     switch (value.type()) {
         case QJsonValue::Undefined:
-        case QJsonValue::Null: return QStringLiteral("null");
-        case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        case QJsonValue::String: return value.toString();
+        case QJsonValue::Null:
+            return QStringLiteral("null");
+        case QJsonValue::Bool:
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QJsonValue::String:
+            return value.toString();
         case QJsonValue::Double: {
             if (isWhole(value)) return QString::number(static_cast<qint64>(value.toDouble()));
             return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);

@@ -20,12 +20,13 @@ class JsonReader {
 public:
     JsonReader(const QJsonObject& object, const char* model) : m_object(object), m_model(model) {}
 
-    static JsonReader fromValue(const QJsonValue& value, const char* model);  // value must be an object
+    static JsonReader fromValue(const QJsonValue& value,
+                                const char* model);  // value must be an object
 
     bool has(const QString& key) const;  // present and not null
 
     QString requireString(const QString& key) const;
-    qint64 requireInt(const QString& key) const;  // a whole number; 5.0 counts, 5.5 does not
+    qint64 requireInt(const QString& key) const;     // a whole number; 5.0 counts, 5.5 does not
     double requireDouble(const QString& key) const;  // any number
     bool requireBool(const QString& key) const;
     QJsonObject requireObject(const QString& key) const;

@@ -17,8 +17,8 @@ const char* const kSecretKeys =
 }  // namespace
 
 QString MyColoredLoggerFormatter::format(const QDateTime& time, const QString& message) {
-    const QString stamp = time.toString(QStringLiteral("HH:mm:ss.")) +
-                          QString::number(time.time().msec() / 100);
+    const QString stamp =
+        time.toString(QStringLiteral("HH:mm:ss.")) + QString::number(time.time().msec() / 100);
     const QStringList lines = message.split(QLatin1Char('\n'));
     QString out = stamp + QStringLiteral("  ") + lines.first() + QLatin1Char('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) out += lines[i] + QLatin1Char('\n');
@@ -33,11 +33,13 @@ SecretMasker::SecretMasker() {
         QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|-?\\d+)").arg(keys),
         QRegularExpression::CaseInsensitiveOption);
     // key=value in query strings and forms.
-    m_patterns << QRegularExpression(QStringLiteral("((?:^|[?&\\s])(?:%1)=)([^&\\s#\"]+)").arg(keys),
-                                     QRegularExpression::CaseInsensitiveOption);
+    m_patterns << QRegularExpression(
+        QStringLiteral("((?:^|[?&\\s])(?:%1)=)([^&\\s#\"]+)").arg(keys),
+        QRegularExpression::CaseInsensitiveOption);
     // Authorization headers written as text.
-    m_patterns << QRegularExpression(QStringLiteral("((?:Bearer|Basic|Token)\\s+)([A-Za-z0-9._~+/=-]+)"),
-                                     QRegularExpression::CaseInsensitiveOption);
+    m_patterns << QRegularExpression(
+        QStringLiteral("((?:Bearer|Basic|Token)\\s+)([A-Za-z0-9._~+/=-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
 }
 
 void SecretMasker::addSecret(const QString& value) {
@@ -67,8 +69,7 @@ QString SecretMasker::mask(QString text) const {
     return text;
 }
 
-AppLogger::AppLogger(Settings settings, QObject* parent)
-    : QObject(parent), m_settings(settings) {
+AppLogger::AppLogger(Settings settings, QObject* parent) : QObject(parent), m_settings(settings) {
     m_consoleSink = [](const QString& line) {
         const QByteArray bytes = line.toUtf8();
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
@@ -96,5 +97,9 @@ void AppLogger::log(const QString& kind, const QString& message, const QString& 
     Q_EMIT entryAdded(entry);
 }
 
-AppLogger* AppLogger::current() { return g_current; }
-void AppLogger::setCurrent(AppLogger* logger) { g_current = logger; }
+AppLogger* AppLogger::current() {
+    return g_current;
+}
+void AppLogger::setCurrent(AppLogger* logger) {
+    g_current = logger;
+}

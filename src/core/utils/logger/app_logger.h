@@ -76,7 +76,9 @@ public:
     QString mask(const QString& text) const { return m_masker.mask(text); }
 
     // Where console lines go (stdout by default); tests capture them here.
-    void setConsoleSink(std::function<void(const QString&)> sink) { m_consoleSink = std::move(sink); }
+    void setConsoleSink(std::function<void(const QString&)> sink) {
+        m_consoleSink = std::move(sink);
+    }
 
     // The process's shared logger, for code that runs before or outside the service locator
     // (escaped failures of detached tasks, the state-holder observer).

@@ -11,7 +11,9 @@
 QString CommandRunner::describe(const QString& program, const QStringList& arguments) {
     QStringList parts{program};
     for (const QString& argument : arguments)
-        parts << (argument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
+        parts << (argument.contains(QLatin1Char(' '))
+                      ? QLatin1Char('"') + argument + QLatin1Char('"')
+                      : argument);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -27,13 +29,15 @@ QCoro::Task<CommandResult> ProcessCommandRunner::run(QString program, QStringLis
     // A missing program is known before starting; QProcess would only say so after the start
     // time-out.
     const QFileInfo asPath(program);
-    if (QStandardPaths::findExecutable(program).isEmpty() && !(asPath.isFile() && asPath.isExecutable()))
+    if (QStandardPaths::findExecutable(program).isEmpty() &&
+        !(asPath.isFile() && asPath.isExecutable()))
         throw AppException(QStringLiteral("cannot run %1: no such program").arg(program));
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     auto coro = qCoro(process);
-    const bool started = co_await coro.start(QIODevice::ReadWrite, std::chrono::milliseconds(10000));
+    const bool started =
+        co_await coro.start(QIODevice::ReadWrite, std::chrono::milliseconds(10000));
     if (!started)
         throw AppException(QStringLiteral("cannot run %1: %2").arg(program, process.errorString()));
     // Commands of the app finish in seconds; a hung one must not hold its caller forever.

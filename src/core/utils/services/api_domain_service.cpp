@@ -42,10 +42,11 @@ ApiDomainService::ApiDomainService(AppLogger& logger, PreferenceStore& prefs)
 ApiDomainService::ApiDomainService(AppLogger& logger, PreferenceStore& prefs, Options options)
     : m_logger(logger), m_prefs(prefs), m_options(std::move(options)) {
     m_defaultDomains = {
-        ApiConstant::mirrorGDomain(), ApiConstant::mirrorADomain(),     ApiConstant::mirrorBDomain(),
-        ApiConstant::mirrorCDomain(), ApiConstant::mirrorDDomain(),     ApiConstant::mirrorEDomain(),
-        ApiConstant::mirrorFDomain(), ApiConstant::mirrorHDomain(),     ApiConstant::helloZodoDomain(),
-        ApiConstant::downloadZodoDomain(),
+        ApiConstant::mirrorGDomain(),   ApiConstant::mirrorADomain(),
+        ApiConstant::mirrorBDomain(),   ApiConstant::mirrorCDomain(),
+        ApiConstant::mirrorDDomain(),   ApiConstant::mirrorEDomain(),
+        ApiConstant::mirrorFDomain(),   ApiConstant::mirrorHDomain(),
+        ApiConstant::helloZodoDomain(), ApiConstant::downloadZodoDomain(),
     };
     if (!m_options.microsNow) m_options.microsNow = steadyMicros;
     if (!m_options.shuffle) {
@@ -138,8 +139,8 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
     try {
         co_await _probeAll(list);
         const double elapsedMs = double(m_options.microsNow() - started) / 1000.0;
-        m_logger.debug(kTag + QStringLiteral("проверка заняла ") + QString::number(elapsedMs, 'f', 2) +
-                       QStringLiteral("ms"));
+        m_logger.debug(kTag + QStringLiteral("проверка заняла ") +
+                       QString::number(elapsedMs, 'f', 2) + QStringLiteral("ms"));
         co_await _saveBestDomain();
     } catch (...) {
         failed = true;
@@ -218,7 +219,8 @@ QCoro::Task<> ApiDomainService::_checkGoogleSheetDomains() {
 
 QStringList ApiDomainService::_getCachedGoogleSheetDomains() const {
     // Only origins: these texts become the address of every request.
-    const QStringList list = onlyOrigins(m_prefs.getStringList(kCachedSheetDomainsKey).value_or(QStringList()));
+    const QStringList list =
+        onlyOrigins(m_prefs.getStringList(kCachedSheetDomainsKey).value_or(QStringList()));
     m_logger.debug(kTag + QStringLiteral("_getCachedGoogleSheetDomains ") + listText(list));
     return list;
 }

@@ -21,7 +21,8 @@ class PreferenceStore;
 class ApiDomainService {
 public:
     static inline const QString kLastWorkingDomainKey = QStringLiteral("last_working_domain");
-    static inline const QString kCachedSheetDomainsKey = QStringLiteral("cached_google_sheet_domains");
+    static inline const QString kCachedSheetDomainsKey =
+        QStringLiteral("cached_google_sheet_domains");
     static inline const QString kTestApiDomainKey = QStringLiteral("test_api_domain");
 
     struct Options {

@@ -19,9 +19,9 @@ QString DeviceInfoService::md5Hex(const QString& text) {
 }
 
 QString DeviceInfoService::hmacSha256Hex(const QString& key, const QString& message) {
-    return QString::fromLatin1(QMessageAuthenticationCode::hash(message.toUtf8(), key.toUtf8(),
-                                                                QCryptographicHash::Sha256)
-                                   .toHex());
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(message.toUtf8(), key.toUtf8(), QCryptographicHash::Sha256)
+            .toHex());
 }
 
 QCoro::Task<> DeviceInfoService::init() {
@@ -50,8 +50,9 @@ QCoro::Task<QString> DeviceInfoService::getDeviceHash() {
         // id made from it is stored once and kept.
         if (!m_randomSeed) {
             m_randomSeed = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            m_logger.warning(QStringLiteral(
-                "device_info_service no machine identifier: the device hash is made from a random value"));
+            m_logger.warning(
+                QStringLiteral("device_info_service no machine identifier: the device hash is made "
+                               "from a random value"));
         }
         hash = md5Hex(*m_randomSeed);
     } else {
@@ -69,7 +70,8 @@ QString DeviceInfoService::generateDeviceIdFromHash(const QString& hash) {
     const QString id = hash + QLatin1Char('_') + hmacSha256Hex(ApiConstant::secretKey(), hash);
     m_logger.addSecret(hash);
     m_logger.addSecret(id);
-    m_logger.debug(QStringLiteral("device_info_service generateDeviceIdFromHash: a device id was generated"));
+    m_logger.debug(
+        QStringLiteral("device_info_service generateDeviceIdFromHash: a device id was generated"));
     return id;
 }
 

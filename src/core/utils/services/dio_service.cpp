@@ -58,14 +58,18 @@ DioService::DioService(AppLogger& logger, LanguageCode languageCode)
     : m_logger(logger), m_languageCode(std::move(languageCode)) {}
 
 DioService::LanguageCode DioService::languageFromPreferences(PreferenceStore& prefs) {
-    return [&prefs] { return prefs.getString(QStringLiteral("current_language")).value_or(QStringLiteral("en")); };
+    return [&prefs] {
+        return prefs.getString(QStringLiteral("current_language")).value_or(QStringLiteral("en"));
+    };
 }
 
-QCoro::Task<DioErrorModel> DioService::handleException(const HttpException& failure, QString logText) {
+QCoro::Task<DioErrorModel> DioService::handleException(const HttpException& failure,
+                                                       QString logText) {
     // The body is written only in its masked form: error replies can echo identifiers and codes.
     const HttpLogMasker masker(&m_logger);
     QString body = QStringLiteral("null");
-    if (failure.response && failure.response->hasData()) body = masker.responseData(*failure.response);
+    if (failure.response && failure.response->hasData())
+        body = masker.responseData(*failure.response);
     m_logger.debug(logText + QLatin1Char(' ') + body);
 
     if (!failure.response) co_return DioErrorModel(QStringLiteral("Network error"), 0);

@@ -20,18 +20,23 @@ QCoro::Task<QString> IconLoaderService::loadIcon(QString url) {
     // The raw segment: decoding could turn "%2E%2E%2F" into a path.
     const QString segment = parsed.path(QUrl::FullyEncoded).section(QLatin1Char('/'), -1);
     if (!parsed.isValid())
-        m_logger.error(QStringLiteral("icon_loader_service _extractFlagNameFromUrl error: ") + parsed.errorString());
+        m_logger.error(QStringLiteral("icon_loader_service _extractFlagNameFromUrl error: ") +
+                       parsed.errorString());
     else if (segment.isEmpty())
-        m_logger.error(QStringLiteral("icon_loader_service _extractFlagNameFromUrl error: no path segment"));
+        m_logger.error(
+            QStringLiteral("icon_loader_service _extractFlagNameFromUrl error: no path segment"));
     else if (!isSafeFlagName(segment))
-        m_logger.error(QStringLiteral("icon_loader_service _extractFlagNameFromUrl error: unsafe name \"%1\"").arg(segment));
+        m_logger.error(
+            QStringLiteral("icon_loader_service _extractFlagNameFromUrl error: unsafe name \"%1\"")
+                .arg(segment));
     else
         name = segment;
 
     QFile asset(m_assetFolder + name);
     if (name.isEmpty() || !asset.open(QIODevice::ReadOnly)) {
-        m_logger.error(QStringLiteral("icon_loader_service _loadSvgFromAssets error: cannot load ") +
-                       m_assetFolder + name);
+        m_logger.error(
+            QStringLiteral("icon_loader_service _loadSvgFromAssets error: cannot load ") +
+            m_assetFolder + name);
         co_return QString();
     }
     co_return QString::fromLatin1(asset.readAll().toBase64());

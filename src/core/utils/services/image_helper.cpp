@@ -13,7 +13,8 @@ namespace {
 bool g_allowLoopbackHttp = false;
 
 std::optional<QByteArray> strictBase64(const QString& text) {
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty()) return std::nullopt;
     return decoded.decoded;
 }
@@ -27,12 +28,15 @@ HttpClient& imageClient() {
 }
 
 void logIconError(const QString& error) {
-    if (auto* logger = AppLogger::current()) logger->error(QStringLiteral("icon_helper buildIcon error: ") + error);
+    if (auto* logger = AppLogger::current())
+        logger->error(QStringLiteral("icon_helper buildIcon error: ") + error);
 }
 
 }  // namespace
 
-void ImageHelper::setAllowLoopbackHttpForTesting(bool allow) { g_allowLoopbackHttp = allow; }
+void ImageHelper::setAllowLoopbackHttpForTesting(bool allow) {
+    g_allowLoopbackHttp = allow;
+}
 
 bool ImageHelper::isAllowedImageUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -49,7 +53,8 @@ IconImage ImageHelper::buildIcon(const QString& text) {
     }
     if (text.startsWith(u"http://") || text.startsWith(u"https://")) {
         const QString flag = text.section(QLatin1Char('/'), -1);
-        const QString fallback = IconLoaderService::isSafeFlagName(flag) ? kFlagFolder + flag : kGlobeAsset;
+        const QString fallback =
+            IconLoaderService::isSafeFlagName(flag) ? kFlagFolder + flag : kGlobeAsset;
         // An address that may not be fetched is drawn as a failed load: the flag.
         if (!isAllowedImageUrl(QUrl(text, QUrl::StrictMode))) return {fallback, QString(), false};
         return {text, fallback, false};

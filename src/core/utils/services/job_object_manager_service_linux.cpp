@@ -30,4 +30,6 @@ bool JobObjectManagerService::addProcessToJob(qint64 pid) {
     return false;
 }
 
-bool JobObjectManagerService::hasJob() const { return true; }
+bool JobObjectManagerService::hasJob() const {
+    return true;
+}

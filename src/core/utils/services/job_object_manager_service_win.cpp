@@ -11,7 +11,8 @@ JobObjectManagerService::JobObjectManagerService(AppLogger& logger) : m_logger(l
     // The handle stays open for the life of the process: Windows closes it at exit and ends
     // every process in the job with it.
     m_job = created.job;
-    if (!created.limitSet) m_logger.error(QStringLiteral("Не удалось установить информацию Job Object"));
+    if (!created.limitSet)
+        m_logger.error(QStringLiteral("Не удалось установить информацию Job Object"));
 }
 
 JobObjectManagerService::~JobObjectManagerService() = default;
@@ -23,16 +24,20 @@ bool JobObjectManagerService::addProcessToJob(qint64 pid) {
         m_logger.error(QStringLiteral("AssignProcessToJobObject failed: no job object"));
         return false;
     }
-    const jobobject::AssignResult result = jobobject::assignProcess(m_job, static_cast<unsigned long>(pid));
+    const jobobject::AssignResult result =
+        jobobject::assignProcess(m_job, static_cast<unsigned long>(pid));
     if (!result.opened) {
         m_logger.error(QStringLiteral("OpenProcess failed: %1").arg(result.openError));
         return false;
     }
     if (!result.assigned) {
-        m_logger.error(QStringLiteral("AssignProcessToJobObject failed: %1").arg(result.assignError));
+        m_logger.error(
+            QStringLiteral("AssignProcessToJobObject failed: %1").arg(result.assignError));
         return false;
     }
     return true;
 }
 
-bool JobObjectManagerService::hasJob() const { return m_job != nullptr; }
+bool JobObjectManagerService::hasJob() const {
+    return m_job != nullptr;
+}

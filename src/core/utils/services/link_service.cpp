@@ -10,12 +10,15 @@ namespace {
 std::function<bool(const QUrl&)> g_launcher;
 
 void logError(const QString& error) {
-    if (auto* logger = AppLogger::current()) logger->error(QStringLiteral("link_service openLink error ") + error);
+    if (auto* logger = AppLogger::current())
+        logger->error(QStringLiteral("link_service openLink error ") + error);
 }
 
 }  // namespace
 
-void LinkService::setLauncher(std::function<bool(const QUrl&)> launcher) { g_launcher = std::move(launcher); }
+void LinkService::setLauncher(std::function<bool(const QUrl&)> launcher) {
+    g_launcher = std::move(launcher);
+}
 
 QCoro::Task<bool> LinkService::openLink(QString url) {
     const QUrl parsed(url, QUrl::StrictMode);

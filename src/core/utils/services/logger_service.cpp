@@ -7,7 +7,8 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/platform_service.h"
 
-Logger::Logger(AppLogger& logger, Sources sources) : m_logger(logger), m_sources(std::move(sources)) {}
+Logger::Logger(AppLogger& logger, Sources sources)
+    : m_logger(logger), m_sources(std::move(sources)) {}
 
 QCoro::Task<QString> Logger::userInfo() {
     // Plain statements around each co_await: g++ 12 mishandles co_await inside ?: with
@@ -66,14 +67,17 @@ QCoro::Task<std::optional<QString>> Logger::getLogFile() {
         const QString text = co_await getFullLog();
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            throw AppException(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
+            throw AppException(QStringLiteral("cannot write ") + path + QStringLiteral(": ") +
+                               file.errorString());
         file.write(text.toUtf8());
         if (!file.commit())
-            throw AppException(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
+            throw AppException(QStringLiteral("cannot write ") + path + QStringLiteral(": ") +
+                               file.errorString());
         co_return path;
     } catch (...) {
         failure = describeCurrentException();
     }
-    m_logger.error(QStringLiteral("logger_service getLogFile error: ") + failure + QStringLiteral("."));
+    m_logger.error(QStringLiteral("logger_service getLogFile error: ") + failure +
+                   QStringLiteral("."));
     co_return std::nullopt;
 }

@@ -12,7 +12,9 @@ ToastNotifier* g_initialized = nullptr;
 QString g_iconAsset;
 }  // namespace
 
-void NotificationService::setIconAsset(const QString& path) { g_iconAsset = path; }
+void NotificationService::setIconAsset(const QString& path) {
+    g_iconAsset = path;
+}
 
 void NotificationService::setNotifier(ToastNotifier* notifier) {
     g_notifier = notifier;

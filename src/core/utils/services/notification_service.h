@@ -41,7 +41,8 @@ class NotificationService {
 public:
     static inline const QString kAppName = QStringLiteral("RuvaDid");
     static inline const QString kAppUserModelId = QStringLiteral("com.zodo.vpn");
-    static inline const QString kToastActivatorId = QStringLiteral("12345678-1234-1234-1234-1234567890ab");
+    static inline const QString kToastActivatorId =
+        QStringLiteral("12345678-1234-1234-1234-1234567890ab");
 
     // Once; later calls do nothing.
     static QCoro::Task<> initializeNotifications();

@@ -9,10 +9,12 @@ void PermissionsService::setCameraPermissionFacility(
     g_cameraFacility = std::move(facility);
 }
 
-QCoro::Task<bool> PermissionsService::checkIsNotificationsAllowed() { co_return true; }
+QCoro::Task<bool> PermissionsService::checkIsNotificationsAllowed() {
+    co_return true;
+}
 
 QCoro::Task<bool> PermissionsService::requestPermission() {
     std::optional<QString> answer = QStringLiteral("granted");
     if (g_cameraFacility) answer = co_await g_cameraFacility();
-    co_return answer && *answer == u"granted";
+    co_return answer&&* answer == u"granted";
 }

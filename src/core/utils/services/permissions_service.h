@@ -16,5 +16,6 @@ public:
 
     // The permission facility: the answer for the camera ("granted", "denied", ...), none when
     // it gives none. Desktop Qt 6.4 has no such prompt, so by default a desktop app is granted.
-    static void setCameraPermissionFacility(std::function<QCoro::Task<std::optional<QString>>()> facility);
+    static void setCameraPermissionFacility(
+        std::function<QCoro::Task<std::optional<QString>>()> facility);
 };

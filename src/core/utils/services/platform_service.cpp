@@ -110,10 +110,12 @@ QCoro::Task<QVariant> PlatformService::openPopup(QString component, QVariantMap 
 QString PlatformService::defaultShareText(const QString& languageCode) {
     const bool ru = languageCode == u"ru";
     const QString recommendation =
-        ru ? QStringLiteral("Привет! Хочу порекомендовать отличный VPN – VoveZAZ. Он быстрый, "
-                            "безопасный и работает без перебоев!")
-           : QStringLiteral("Hello! I want to recommend an excellent VPN service - VoveZAZ. It's "
-                            "fast, secure, and works flawlessly!");
+        ru ? QStringLiteral(
+                 "Привет! Хочу порекомендовать отличный VPN – VoveZAZ. Он быстрый, "
+                 "безопасный и работает без перебоев!")
+           : QStringLiteral(
+                 "Hello! I want to recommend an excellent VPN service - VoveZAZ. It's "
+                 "fast, secure, and works flawlessly!");
     const QString tryIt = ru ? QStringLiteral("Попробуй: ") : QStringLiteral("Try it: ");
     return recommendation + QStringLiteral("\n\n") + tryIt + ApiConstant::webUrl();
 }
@@ -136,7 +138,9 @@ QString PlatformService::appDirectory() {
     return QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
 }
 
-QCoro::Task<QString> PlatformService::getAppDirectory() { co_return appDirectory(); }
+QCoro::Task<QString> PlatformService::getAppDirectory() {
+    co_return appDirectory();
+}
 
 QString PlatformService::fileSavingPath(const QString& name) {
     return QDir(appDirectory()).filePath(name);
@@ -162,7 +166,8 @@ void PlatformService::copyFileReplacing(const QString& source, const QString& ta
         }
         if (out.write(chunk) != chunk.size()) {
             out.cancelWriting();
-            throw AppException(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+            throw AppException(
+                QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
         }
     }
     if (!out.commit())
@@ -204,9 +209,15 @@ bool PlatformService::isLargeDesktop() {
     return view && view->width() > 1500;
 }
 
-void PlatformService::setAppDirectoryForTesting(const QString& path) { g_appDirectoryOverride = path; }
-void PlatformService::setNetworkConnectivity(NetworkConnectivity* value) { g_connectivity = value; }
-void PlatformService::setSaveFileDialog(SaveFileDialog* dialog) { g_saveDialog = dialog; }
+void PlatformService::setAppDirectoryForTesting(const QString& path) {
+    g_appDirectoryOverride = path;
+}
+void PlatformService::setNetworkConnectivity(NetworkConnectivity* value) {
+    g_connectivity = value;
+}
+void PlatformService::setSaveFileDialog(SaveFileDialog* dialog) {
+    g_saveDialog = dialog;
+}
 void PlatformService::setLanguageProvider(std::function<QString()> provider) {
     g_languageProvider = std::move(provider);
 }

@@ -39,4 +39,6 @@ bool PopupRequester::hasHost() const {
     return isSignalConnected(QMetaMethod::fromSignal(&PopupRequester::popupRequested));
 }
 
-bool PopupRequester::isLargeDesktop() const { return PlatformService::isLargeDesktop(); }
+bool PopupRequester::isLargeDesktop() const {
+    return PlatformService::isLargeDesktop();
+}

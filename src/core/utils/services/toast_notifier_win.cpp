@@ -11,8 +11,8 @@ namespace {
 class WindowsToastNotifier : public ToastNotifier {
 public:
     void initialize(const AppInfo& info) override {
-        const HRESULT result =
-            SetCurrentProcessExplicitAppUserModelID(reinterpret_cast<PCWSTR>(info.appUserModelId.utf16()));
+        const HRESULT result = SetCurrentProcessExplicitAppUserModelID(
+            reinterpret_cast<PCWSTR>(info.appUserModelId.utf16()));
         if (FAILED(result)) {
             if (auto* logger = AppLogger::current())
                 logger->error(QStringLiteral("notification_service initialize error: %1")

@@ -48,9 +48,13 @@ Clock& Clock::instance() {
     return g_installed ? *g_installed : systemClock;
 }
 
-void Clock::setInstance(Clock* clock) { g_installed = clock; }
+void Clock::setInstance(Clock* clock) {
+    g_installed = clock;
+}
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
 std::unique_ptr<ClockTimer> SystemClock::startTimer(std::chrono::milliseconds delay, bool repeat,
                                                     std::function<void()> callback) {

@@ -249,7 +249,8 @@ QCoro::Task<bool> DnsCubit::checkIsHostReachable(QString host) {
         failure = std::current_exception();
     }
     if (failure) {
-        m_logger.error(QStringLiteral("dns_cubit _checkIsHostReachable ") + describeException(failure));
+        m_logger.error(QStringLiteral("dns_cubit _checkIsHostReachable ") +
+                       describeException(failure));
         co_return false;
     }
     if (resolved.isEmpty()) {

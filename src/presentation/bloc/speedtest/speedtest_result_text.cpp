@@ -31,7 +31,8 @@ QString configCheckResultText(const QString& address, const QString& server, con
     QString user = contact.trimmed();
     if (user.isEmpty()) user = userId.section(QLatin1Char('_'), 0, 0);
     QString configName = bestConfig ? bestConfig->testName : QString();
-    configName.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+    configName.replace(QLatin1Char('-'), QLatin1Char(' '))
+        .replace(QLatin1Char('_'), QLatin1Char(' '));
     return joinLines({
         QStringLiteral("CONFIG CHECK RESULT:"),
         address,

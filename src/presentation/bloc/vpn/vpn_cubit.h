@@ -85,7 +85,8 @@ public:
     static constexpr std::chrono::milliseconds kReconnectPause{2000};
 
     // Starts the refresh of every server configuration without waiting and gives the engine's
-    // one state holder. `platform` holds the process, command and inspector pieces it shares with the app.
+    // one state holder. `platform` holds the process, command and inspector pieces it shares with
+    // the app.
     static std::unique_ptr<CoreBridgeCubit> create(
         AppLogger& logger, HttpClient& httpClient, VpnServerSelection& serverCubit,
         ServerRepository& serverRepository, VpnSubscriptionNotice& subscriptionInfoCubit,

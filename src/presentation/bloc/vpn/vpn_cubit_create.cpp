@@ -48,7 +48,8 @@ QCoro::Task<> ping(HttpClient* client, QUrl url) {
 
 QCoro::Task<> inspectAdapters(EngineParts* parts, AppLogger* logger,
                               std::function<void(std::optional<WindowsApp>)> onBlockingApp) {
-    co_await checkNetworkInterfaces(parts->platform.ifacemon, parts->platform.softlist, *logger, onBlockingApp);
+    co_await checkNetworkInterfaces(parts->platform.ifacemon, parts->platform.softlist, *logger,
+                                    onBlockingApp);
 }
 
 }  // namespace
