@@ -2,6 +2,7 @@
 
 #include "backend_routes.h"
 #include "chat_routes.h"
+#include "routes_google_auth.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
@@ -287,6 +288,7 @@ void DevBackend::addDefaultRoutes() {
     });
     // The product's backend paths with their plausible data.
     addBackendRoutes(*this);
+    addGoogleAuthRoutes(*this);
     // The support chat's REST paths and its socket, under the chat link's path.
     addChatRoutes(*this);
 }

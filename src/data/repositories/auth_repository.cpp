@@ -71,6 +71,7 @@ QCoro::Task<> AuthRepository::saveAccountId(QString accountId) {
     co_await m_deviceInfo.saveAccountId(accountId);
 }
 
-QCoro::Task<QJsonObject> AuthRepository::getOAuthTokens(QString code, QString redirectUri) {
-    co_return co_await m_api.getOAuthTokens(code, redirectUri);
+QCoro::Task<QJsonObject> AuthRepository::getOAuthTokens(QString code, QString redirectUri,
+                                                        std::optional<QString> codeVerifier) {
+    co_return co_await m_api.getOAuthTokens(code, redirectUri, codeVerifier);
 }

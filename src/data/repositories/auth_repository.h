@@ -39,7 +39,8 @@ public:
     QCoro::Task<> authWithGoogle(QString idToken);
     // From then on the account id is the user id.
     QCoro::Task<> saveAccountId(QString accountId);
-    QCoro::Task<QJsonObject> getOAuthTokens(QString code, QString redirectUri);
+    QCoro::Task<QJsonObject> getOAuthTokens(QString code, QString redirectUri,
+                                            std::optional<QString> codeVerifier = std::nullopt);
 
 private:
     AppLogger& m_logger;

@@ -1,5 +1,7 @@
 #include "core/config/di/locator_service.h"
 
+#include "core/config/di/locator_auth.h"
+
 #include "core/config/di/service_locator.h"
 #include "core/utils/constant/api_const.h"
 #include "core/utils/logger/app_logger.h"
@@ -199,6 +201,7 @@ void Locator::_di(AppLogger& logger) {
         cubit->init();
         return cubit;
     });
+    registerAuthHolders();
 
     // Repositories.
     sl.registerLazySingleton<AppLaunchRepository>(

@@ -22,3 +22,12 @@ QString OutsideServices::speedtestFileUrl() {
 QString OutsideServices::configCheckObjectUrl() {
     return read("CONFIG_CHECK_OBJECT_URL");
 }
+QString OutsideServices::googleAuthUrl() {
+    return read("GOOGLE_AUTH_URL");
+}
+QString OutsideServices::googleTokenUrl() {
+    return read("GOOGLE_TOKEN_URL");
+}
+QString OutsideServices::identityToolkitUrl() {
+    return read("IDENTITY_TOOLKIT_URL");
+}

@@ -12,4 +12,9 @@ public:
     // variant of the configuration check.
     static QString speedtestFileUrl();
     static QString configCheckObjectUrl();
+    // Google sign-in: the OAuth 2.0 authorization page (opened in the browser), the token
+    // endpoint, and the origin of Firebase Authentication's identity toolkit.
+    static QString googleAuthUrl();
+    static QString googleTokenUrl();
+    static QString identityToolkitUrl();
 };

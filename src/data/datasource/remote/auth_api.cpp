@@ -6,6 +6,7 @@
 
 #include "core/config/http/http_client.h"
 #include "core/utils/constant/api_const.h"
+#include "core/utils/constant/outside_services.h"
 #include "core/utils/json/json_reader.h"
 
 namespace {
@@ -32,7 +33,10 @@ QString accountIdOf(const HttpResponse& response, const QString& operation) {
 }  // namespace
 
 AuthApi::AuthApi(HttpClient& client, DioService& dio)
-    : m_api(client, dio, QStringLiteral("auth_api")) {}
+    : m_api(client, dio, QStringLiteral("auth_api")) {
+    const QString configured = OutsideServices::googleTokenUrl();
+    m_tokenEndpoint = QUrl(configured.isEmpty() ? kGoogleTokenEndpoint : configured);
+}
 
 QCoro::Task<CaptchaDataModel> AuthApi::getCaptchaData() {
     HttpRequest request =
@@ -91,14 +95,16 @@ QCoro::Task<QString> AuthApi::authWithGoogle(QString deviceId, QString deviceNam
     co_return accountIdOf(response, operation.logName);
 }
 
-QCoro::Task<QJsonObject> AuthApi::getOAuthTokens(QString code, QString redirectUri) {
-    const QList<QPair<QString, QString>> fields{
+QCoro::Task<QJsonObject> AuthApi::getOAuthTokens(QString code, QString redirectUri,
+                                                 std::optional<QString> codeVerifier) {
+    QList<QPair<QString, QString>> fields{
         {QStringLiteral("code"), code},
         {QStringLiteral("client_id"), ApiConstant::googleAuthIdWeb()},
         {QStringLiteral("client_secret"), ApiConstant::googleAuthWebSecret()},
         {QStringLiteral("redirect_uri"), redirectUri},
         {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
     };
+    if (codeVerifier) fields.append({QStringLiteral("code_verifier"), *codeVerifier});
     HttpRequest request = makeApiRequest("POST", m_tokenEndpoint, HttpBody::fromForm(fields));
 
     std::optional<HttpResponse> response;

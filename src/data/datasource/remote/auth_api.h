@@ -36,13 +36,15 @@ public:
     QCoro::Task<QString> authWithGoogle(QString deviceId, QString deviceName, QString idToken);
     // The authorization-code grant at the token endpoint; any 2xx reply object is returned.
     // A failure raises the bare text error "OAuth Token Error: <reply body or null>".
-    QCoro::Task<QJsonObject> getOAuthTokens(QString code, QString redirectUri);
+    // `codeVerifier` proves that this client asked for the code (PKCE); sent only when given.
+    QCoro::Task<QJsonObject> getOAuthTokens(QString code, QString redirectUri,
+                                            std::optional<QString> codeVerifier = std::nullopt);
 
-    // Google's endpoint unless a development run or a test points it elsewhere.
+    // The build-time token endpoint (Google's in a release) unless a test points it elsewhere.
     void setTokenEndpoint(const QUrl& url) { m_tokenEndpoint = url; }
     QUrl tokenEndpoint() const { return m_tokenEndpoint; }
 
 private:
     ApiRequester m_api;
-    QUrl m_tokenEndpoint{kGoogleTokenEndpoint};
+    QUrl m_tokenEndpoint;
 };

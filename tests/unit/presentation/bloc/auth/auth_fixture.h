@@ -1,0 +1,184 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "await_task.h"
+#include "core/config/firebase/firebase_auth.h"
+#include "core/config/firebase/firebase_core.h"
+#include "core/config/http/http_client.h"
+#include "core/utils/async/detached.h"
+#include "core/utils/constant/api_const.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/device_info_service.h"
+#include "core/utils/services/dio_service.h"
+#include "core/utils/services/link_service.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "data/datasource/local/prefs/language_storage.h"
+#include "data/datasource/local/prefs/subscription_storage.h"
+#include "data/datasource/local/sqlite/database_app.h"
+#include "data/datasource/local/sqlite/subscription_info_database.h"
+#include "data/datasource/remote/auth_api.h"
+#include "data/datasource/remote/subscription_api.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/language_repository.h"
+#include "data/repositories/subscription_repository.h"
+#include "dev_backend.h"
+#include "in_memory_preference_store.h"
+#include "local_backend_environment.h"
+#include "log_lines.h"
+#include "manual_clock.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/auth/subscription_loader.h"
+#include "temp_app_dir.h"
+
+namespace authtest {
+
+using devbackend::Reply;
+using devbackend::Request;
+
+inline const QString kDeviceId = QStringLiteral("device-under-test");
+
+class FakeDetailsReader : public DeviceDetailsReader {
+public:
+    QCoro::Task<QVariantMap> deviceDetails() override {
+        co_return QVariantMap{{QStringLiteral("id"), QStringLiteral("machine-0001")},
+                              {QStringLiteral("name"), QStringLiteral("TEST PC")}};
+    }
+};
+
+// A port nobody listens on right now.
+inline quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Whether 127.0.0.1:`port` can be bound now.
+inline bool portIsFree(quint16 port) {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, port);
+}
+
+// The sign-in holder with its real collaborators against the local backend on a free port, on
+// virtual time: the data layer, the subscription load, Firebase's REST client, and a loopback
+// port of its own for the Google redirect.
+class AuthFixture : public ::testing::Test {
+public:
+    AuthFixture() {
+        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
+        prefs.values.insert(DeviceInfoStorage::kDeviceId, kDeviceId);
+        tokenEndpointAtBackend();
+        firebase = std::make_unique<RestFirebaseAuth>(FirebaseOptions::compiled().apiKey,
+                                                      QUrl(backend.baseUrl()));
+        testsupport::awaitTask(deviceInfoService.init());
+        testsupport::awaitTask(subscriptionDb.createSubscriptionInfoTable());
+        LinkService::setLauncher([this](const QUrl& url) {
+            opened << url;
+            if (browser) browser(url);
+            return true;
+        });
+        makeCubit();
+    }
+
+    ~AuthFixture() override {
+        cubit.reset();
+        LinkService::setLauncher({});
+        DatabaseApp::closeAll();
+        ApiConstant::resetForTesting();
+        PreferenceStore::setInstance(nullptr);
+        AppLogger::setCurrent(nullptr);
+    }
+
+    void tokenEndpointAtBackend() {
+        authApi.setTokenEndpoint(QUrl(backend.baseUrl() + QStringLiteral("/oauth2/token")));
+    }
+
+    void makeCubit() {
+        cubit.reset();
+        google = {backend.baseUrl() + QStringLiteral("/o/oauth2/v2/auth"),
+                  ApiConstant::googleAuthIdWeb(), freePort()};
+        cubit = std::make_unique<AuthCubit>(logger, auth, subscriptionLoader, language, *firebase,
+                                            google);
+        QObject::connect(cubit.get(), &CubitBase::stateChanged,
+                         [this] { states << cubit->state(); });
+    }
+
+    // Runs the loop, moving virtual time on in `step`s, until `done` (false after 15 s real).
+    bool drive(const std::function<bool()>& done,
+               std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > 15000) return false;
+            QTest::qWait(2);
+            if (!done()) time.clock.advance(step);
+        }
+        return true;
+    }
+
+    // Starts `task` and tells when it ended.
+    std::shared_ptr<bool> start(QCoro::Task<> task) {
+        auto done = std::make_shared<bool>(false);
+        runDetached(markDone(std::move(task), done), QStringLiteral("test"));
+        return done;
+    }
+    static QCoro::Task<> markDone(QCoro::Task<> task, std::shared_ptr<bool> done) {
+        co_await std::move(task);
+        *done = true;
+    }
+    bool finish(QCoro::Task<> task) {
+        auto done = start(std::move(task));
+        return drive([done] { return *done; });
+    }
+
+    std::optional<QString> storedAccountId() const {
+        const QVariant value = prefs.values.value(DeviceInfoStorage::kAccountId);
+        if (!value.isValid()) return std::nullopt;
+        return value.toString();
+    }
+
+    int requestCount(const QString& method, const QString& path) const {
+        return int(backend.requests(method, path).size());
+    }
+
+    ScopedManualClock time;
+    AppLogger logger{AppLogger::Settings{.useConsole = false}};
+    InMemoryPreferenceStore prefs;
+    TempAppDir appDir;
+    devbackend::DevBackend backend;
+
+    HttpClient client;
+    DioService dio{logger, [] { return QStringLiteral("en"); }};
+    AuthApi authApi{client, dio};
+    SubscriptionApi subscriptionApi{client, dio};
+    DeviceInfoStorage deviceInfo{logger};
+    SimpleDeviceDetailsHolder holder;
+    DeviceInfoService deviceInfoService{logger, holder, std::make_unique<FakeDetailsReader>()};
+    SubscriptionInfoDatabase subscriptionDb{logger, appDir.file(DatabaseApp::kFileName)};
+    SubscriptionStorage subscriptionStorage;
+    LanguageStorage languageStorage;
+
+    AuthRepository auth{logger, authApi, deviceInfo, deviceInfoService};
+    SubscriptionRepository subscriptions{logger, subscriptionApi, deviceInfo, subscriptionDb,
+                                         subscriptionStorage};
+    LanguageRepository language{languageStorage};
+    RepositorySubscriptionLoader subscriptionLoader{subscriptions};
+    std::unique_ptr<RestFirebaseAuth> firebase;
+
+    GoogleAuthSettings google;
+    std::unique_ptr<AuthCubit> cubit;
+    QList<AuthState> states;
+    QList<QUrl> opened;
+    // What the "browser" does with an opened address; nothing by default.
+    std::function<void(const QUrl&)> browser;
+};
+
+}  // namespace authtest
