@@ -110,6 +110,29 @@ TEST_F(GoogleSignInTest, BrowserPageListenerTokensFirebaseBackendVerified) {
     EXPECT_FALSE(testsupport::logged(logger, devbackend::fake::kGoogleIdToken));
 }
 
+// A form decoder reads "+" as a blank: every value must arrive exactly as it was sent.
+TEST_F(GoogleSignInTest, TokenExchangeSendsCodeAndVerifierAsExactFormValues) {
+    const QString code = QStringLiteral("4/0A+b c&d=%2F");
+    const std::optional<QString> verifier = QStringLiteral("v+e/r~i_f-i.er");
+    backend.setReply("POST", "/oauth2/token",
+                     Reply::json(QJsonObject{{"id_token", "t"}, {"access_token", "a"}}));
+    testsupport::awaitTask(auth.getOAuthTokens(code, cubit->redirectUri(), verifier));
+
+    const auto sent = backend.requests("POST", "/oauth2/token");
+    ASSERT_EQ(sent.size(), 1);
+    QHash<QString, QString> form;
+    for (const QByteArray& pair : sent.first().body.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        QByteArray value = pair.mid(eq + 1);
+        value.replace('+', ' ');
+        form.insert(QString::fromUtf8(pair.left(eq)),
+                    QString::fromUtf8(QByteArray::fromPercentEncoding(value)));
+    }
+    EXPECT_EQ(form.value("code"), code);
+    EXPECT_EQ(form.value("code_verifier"), *verifier);
+    EXPECT_EQ(form.value("redirect_uri"), cubit->redirectUri());
+}
+
 enum class BrowserDoes { followPage, returnWith, nothing };
 
 struct GoogleCase {
