@@ -35,18 +35,19 @@ QJsonObject paymentStatusJson(PaymentOutcome outcome, int check) {
 
 void addPaymentRoutes(DevBackend& backend) {
     DevBackend* target = &backend;
-    backend.addRoute(QStringLiteral("POST"), QStringLiteral("/dev/payment-outcome"),
-                     [target](const Request& request) {
-                         const std::optional<PaymentOutcome> outcome = paymentOutcomeFromName(
-                             request.jsonBody().value(QStringLiteral("outcome")).toString());
-                         if (!outcome)
-                             return Reply::json(
-                                 QJsonObject{{QStringLiteral("detail"),
-                                              QStringLiteral("outcome is paid, canceled or never")}},
-                                 400);
-                         setPaymentOutcome(*target, *outcome);
-                         return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
-                     });
+    backend.addRoute(
+        QStringLiteral("POST"), QStringLiteral("/dev/payment-outcome"),
+        [target](const Request& request) {
+            const std::optional<PaymentOutcome> outcome = paymentOutcomeFromName(
+                request.jsonBody().value(QStringLiteral("outcome")).toString());
+            if (!outcome)
+                return Reply::json(
+                    QJsonObject{{QStringLiteral("detail"),
+                                 QStringLiteral("outcome is paid, canceled or never")}},
+                    400);
+            setPaymentOutcome(*target, *outcome);
+            return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+        });
 }
 
 }  // namespace devbackend

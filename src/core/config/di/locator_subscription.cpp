@@ -26,7 +26,8 @@ void registerSubscriptionHolders() {
         });
         return cubit;
     });
-    sl.registerLazySingleton<DiscountTimerCubit>([] { return std::make_unique<DiscountTimerCubit>(); });
+    sl.registerLazySingleton<DiscountTimerCubit>(
+        [] { return std::make_unique<DiscountTimerCubit>(); });
     sl.registerLazySingleton<GooglePlayPurchaseCubit>(
         [] { return std::make_unique<GooglePlayPurchaseCubit>(sl.get<AppLogger>()); });
 }

@@ -87,7 +87,6 @@ VOVE_SETTING(chatwootBaseInboxId, "CHATWOOT_BASE_INBOX_ID")
 VOVE_SETTING(chatwootSubscribedUsersInboxId, "CHATWOOT_SUBSCRIBED_USERS_INBOX_ID")
 VOVE_SETTING(chatwootQuestBlogLinkInboxId, "CHATWOOT_QUEST_BLOG_LINK_INBOX_ID")
 VOVE_SETTING(glitchDsnDesktop, "GLITCH_DSN_DESKTOP")
-VOVE_SETTING(shortLinkUrl, "SHORT_LINK_URL")
 #undef VOVE_SETTING
 
 QString ApiConstant::fullWebLink() {

@@ -46,8 +46,6 @@ public:
     static QString chatwootSubscribedUsersInboxId();
     static QString chatwootQuestBlogLinkInboxId();
     static QString glitchDsnDesktop();
-    // The product's short-link service, base of the QR sign-in link.
-    static QString shortLinkUrl();
 
     // baseWebLink + "/start.html", and that + "?path=/".
     static QString fullWebLink();

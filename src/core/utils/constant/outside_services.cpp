@@ -22,3 +22,6 @@ QString OutsideServices::speedtestFileUrl() {
 QString OutsideServices::configCheckObjectUrl() {
     return read("CONFIG_CHECK_OBJECT_URL");
 }
+QString OutsideServices::shortLinkOrigin() {
+    return read("SHORT_LINK_ORIGIN");
+}

@@ -12,4 +12,6 @@ public:
     // variant of the configuration check.
     static QString speedtestFileUrl();
     static QString configCheckObjectUrl();
+    // The product's short-link service, base of the QR sign-in link ("" when not configured).
+    static QString shortLinkOrigin();
 };

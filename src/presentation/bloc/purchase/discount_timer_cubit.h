@@ -35,7 +35,9 @@ public:
 
     // `elapsed` of zero, or of the whole offer or more, shows no countdown.
     void initTimer(std::chrono::seconds elapsed);
-    Q_INVOKABLE void initTimer(qint64 elapsedSeconds) { initTimer(std::chrono::seconds(elapsedSeconds)); }
+    Q_INVOKABLE void initTimer(qint64 elapsedSeconds) {
+        initTimer(std::chrono::seconds(elapsedSeconds));
+    }
     Q_INVOKABLE void stopAndReset();
 
 protected:

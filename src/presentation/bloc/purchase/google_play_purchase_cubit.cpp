@@ -40,9 +40,9 @@ QCoro::Task<> GooglePlayPurchaseCubit::buySubscription(PurchasedProduct product)
     const bool available = co_await m_store->isAvailable();
     if (!self) co_return;
     if (!available) {
-        emit(state().copyWith({.purchasePending = false,
-                               .purchaseError =
-                                   QStringLiteral("Store unavailable. Please try again later.")}));
+        emit(state().copyWith(
+            {.purchasePending = false,
+             .purchaseError = QStringLiteral("Store unavailable. Please try again later.")}));
         m_logger.error(kLogPrefix + QStringLiteral("Store unavailable"));
         addError(QStringLiteral("Store unavailable"));
         co_return;
@@ -60,9 +60,9 @@ QCoro::Task<> GooglePlayPurchaseCubit::buySubscription(PurchasedProduct product)
         failure = describeCurrentException();
     }
     if (!self || failure.isEmpty()) co_return;
-    emit(state().copyWith({.purchasePending = false,
-                           .purchaseError = QStringLiteral("Failed to initiate purchase: ") +
-                                            failure}));
+    emit(state().copyWith(
+        {.purchasePending = false,
+         .purchaseError = QStringLiteral("Failed to initiate purchase: ") + failure}));
     m_logger.error(kLogPrefix + failure);
     addError(failure);
 }

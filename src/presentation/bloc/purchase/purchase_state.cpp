@@ -73,7 +73,8 @@ QVariant PurchaseState::selectedPackageValue() const {
 }
 QVariant PurchaseState::purchasedProductValue() const {
     if (!purchasedProduct) return {};
-    return std::visit([](const auto& item) { return QVariant::fromValue(item); }, *purchasedProduct);
+    return std::visit([](const auto& item) { return QVariant::fromValue(item); },
+                      *purchasedProduct);
 }
 QVariant PurchaseState::paymentUrlValue() const {
     return valueOf(paymentUrl);

@@ -78,9 +78,9 @@ QCoro::Task<bool> SubscriptionInfoCubit::load(bool isAccountChanged, bool isAppS
     if (!self) co_return false;
     const QString text = describeException(failure);
     reportFailure(QStringLiteral("initializeActualSubscriptionInfo"), text);
-    emit(state().copyWith({.status = SubscriptionInfoStatus::error,
-                           .errorMessage = QStringLiteral("Failed to initialize subscription info: ") +
-                                           text}));
+    emit(state().copyWith(
+        {.status = SubscriptionInfoStatus::error,
+         .errorMessage = QStringLiteral("Failed to initialize subscription info: ") + text}));
     co_return false;
 }
 
@@ -117,9 +117,9 @@ QCoro::Task<> SubscriptionInfoCubit::saveSubscriptionData(SubscriptionInfoModel 
         .referralId = record.id,
         .plan = record.plan,
         .periodDays = record.plan ? record.plan->period : 0,
-        .daysRemaining = isActive ? SubscriptionTimeRules::calculateRemainingDays(record.expDate,
-                                                                                  serverTime)
-                                  : 0,
+        .daysRemaining =
+            isActive ? SubscriptionTimeRules::calculateRemainingDays(record.expDate, serverTime)
+                     : 0,
         .expirationDate = toFormattedDate(record.expDate),
         .expirationDateSec = record.expDate,
         .timerTime = SubscriptionTimeRules::getTimerDuration(record),
@@ -207,7 +207,8 @@ QCoro::Task<> SubscriptionInfoCubit::initTrafficInfo() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self) reportFailure(QStringLiteral("initTrafficInfo"), describeException(failure));
+    if (failure && self)
+        reportFailure(QStringLiteral("initTrafficInfo"), describeException(failure));
 }
 
 QCoro::Task<> SubscriptionInfoCubit::trafficTick() {
@@ -241,7 +242,7 @@ QCoro::Task<bool> SubscriptionInfoCubit::checkIsSubscriptionExpiring() {
     const QString today = SubscriptionTimeRules::formattedServerDay(current.serverTime);
     const std::optional<QString> shown = co_await m_popups.getExpiringSubscriptionShownDate();
     const bool dueByDays = current.daysRemaining >= 0 && current.daysRemaining <= 2;
-    co_return dueByDays && shown != today;
+    co_return dueByDays&& shown != today;
 }
 
 QCoro::Task<bool> SubscriptionInfoCubit::checkIsSubscriptionEnded() {
@@ -332,7 +333,8 @@ void SubscriptionInfoCubit::saveTestServerTime(std::optional<qint64> seconds) {
 
 void SubscriptionInfoCubit::setIsRollAvailable(bool value) {
     if (!state().questsInfo) return;
-    emit(state().copyWith({.questsInfo = state().questsInfo->copyWith({.isRollAvailable = value})}));
+    emit(
+        state().copyWith({.questsInfo = state().questsInfo->copyWith({.isRollAvailable = value})}));
 }
 
 void SubscriptionInfoCubit::incrementDaysSeries() {

@@ -1,6 +1,6 @@
 #include "presentation/bloc/subscription/subscription_info_state.h"
 
-#include "core/utils/constant/api_const.h"
+#include "core/utils/constant/outside_services.h"
 
 namespace {
 template <typename T>
@@ -17,8 +17,7 @@ QVariant valueOf(const std::optional<T>& field) {
 }
 }  // namespace
 
-SubscriptionInfoState SubscriptionInfoState::copyWith(
-    const SubscriptionInfoStateChanges& c) const {
+SubscriptionInfoState SubscriptionInfoState::copyWith(const SubscriptionInfoStateChanges& c) const {
     SubscriptionInfoState next = *this;
     take(next.status, c.status);
     take(next.isStatusActive, c.isStatusActive);
@@ -59,14 +58,7 @@ std::optional<QString> SubscriptionInfoState::qrAuthLink(const QString& shortLin
 }
 
 std::optional<QString> SubscriptionInfoState::qrAuthLink() const {
-    QString base;
-    try {
-        base = ApiConstant::shortLinkUrl();
-    } catch (...) {
-        // Not configured (or settings not read yet): no link rather than a failing view.
-        return std::nullopt;
-    }
-    return qrAuthLink(base, accountId, deviceName);
+    return qrAuthLink(OutsideServices::shortLinkOrigin(), accountId, deviceName);
 }
 
 QVariant SubscriptionInfoState::deviceNameValue() const {

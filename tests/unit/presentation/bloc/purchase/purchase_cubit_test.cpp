@@ -94,15 +94,16 @@ TEST_F(PurchaseCubitTest, PlansGroupByFirstAppearanceDearestFirst) {
     EXPECT_EQ(s.selectedPeriodFilter, 365);
     EXPECT_EQ(s.maxTariffPlan()->callback, "legend365days");
     EXPECT_TRUE(s.haveRussianPaymentMethods);
-    EXPECT_TRUE(logged("subscription_plan_cubit initializeSubscriptionPlan currentCallback = demo"));
+    EXPECT_TRUE(
+        logged("subscription_plan_cubit initializeSubscriptionPlan currentCallback = demo"));
 
     struct Case {
         qint64 period;
         QString selected;
     } cases[] = {
-        {30, "premium30days"},   // the second dearest of three
-        {7, "simple7days"},      // the only one
-        {90, "simple7days"},     // no such period: the selection stays
+        {30, "premium30days"},  // the second dearest of three
+        {7, "simple7days"},     // the only one
+        {90, "simple7days"},    // no such period: the selection stays
     };
     for (const Case& c : cases) {
         cubit.setPlanCategory(c.period);
@@ -273,8 +274,7 @@ TEST(DiscountTimerCubitTest, CountsDownWhatIsLeftOfTheDay) {
     DiscountTimerCubit ending;
     ending.initTimer(24h - 2s);
     QList<std::optional<std::chrono::seconds>> seen{ending.state().remaining};
-    QObject::connect(&ending, &CubitBase::stateChanged,
-                     [&] { seen << ending.state().remaining; });
+    QObject::connect(&ending, &CubitBase::stateChanged, [&] { seen << ending.state().remaining; });
     clock.clock.advance(5s);
     EXPECT_EQ(seen, (QList<std::optional<std::chrono::seconds>>{2s, 1s, 0s, std::nullopt}));
     EXPECT_EQ(clock.clock.activeTimers(), 0);
@@ -293,8 +293,8 @@ TEST(GooglePlayPurchaseCubitTest, StorePurchaseEndsInAnError) {
     awaitTask(desktop.buySubscription(planOf("premium30days")));
     EXPECT_EQ(desktop.state().purchaseError, "Store unavailable. Please try again later.");
     EXPECT_FALSE(desktop.state().purchasePending);
-    EXPECT_TRUE(testsupport::logged(logger,
-                                    "subscription_google_play buySubscription error: Store unavailable"));
+    EXPECT_TRUE(testsupport::logged(
+        logger, "subscription_google_play buySubscription error: Store unavailable"));
     desktop.resetError();
     EXPECT_EQ(desktop.state().purchaseError, "");
 

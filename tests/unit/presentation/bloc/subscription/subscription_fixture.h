@@ -50,8 +50,8 @@ inline QJsonObject recordJson(const Record& r, qint64 id = 42) {
         plan.insert("period", r.period);
         json.insert("plan", plan);
     }
-    QJsonObject quests{{"roll_available", r.rollAvailable}, {"feedback_available", true},
-                       {"roll_days", 3}};
+    QJsonObject quests{
+        {"roll_available", r.rollAvailable}, {"feedback_available", true}, {"roll_days", 3}};
     if (r.rollAgo) quests.insert("roll_time", r.serverTime - *r.rollAgo);
     json.insert("quests", quests);
     return json;

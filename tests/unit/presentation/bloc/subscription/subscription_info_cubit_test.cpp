@@ -1,7 +1,7 @@
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 
 #include "core/utils/async/detached.h"
-#include "core/utils/constant/api_const.h"
+#include "core/utils/constant/outside_services.h"
 #include "presentation/bloc/subscription/subscription_time_rules.h"
 #include "subscription_fixture.h"
 
@@ -142,7 +142,7 @@ TEST_F(SubscriptionInfoCubitTest, LoadDerivesTheAccountPicture) {
     EXPECT_EQ(state().serverTime, kServerNow);
     EXPECT_FALSE(state().isRegisteredUser);
     EXPECT_EQ(state().qrAuthLink(),
-              ApiConstant::shortLinkUrl() + "/2MSU/qgv0o829?" + kDevice + "&TEST_PC");
+              "http://127.0.0.1:18080/l/2MSU/qgv0o829?" + kDevice + "&TEST_PC");
 }
 
 TEST_F(SubscriptionInfoCubitTest, AppStartShowsTheCacheThenTheFreshRecordWithItsQuests) {
@@ -153,7 +153,8 @@ TEST_F(SubscriptionInfoCubitTest, AppStartShowsTheCacheThenTheFreshRecordWithIts
     // The backend now holds a later record, and stalls: the cached one is shown meanwhile.
     serve({.expiresIn = 20 * kDay, .rollAvailable = true});
     backend.setStall("/subscription/{id}");
-    SubscriptionInfoCubit fresh{logger, subscriptionRepository, payments, auth, subaccounts, popups};
+    SubscriptionInfoCubit fresh{logger, subscriptionRepository, payments, auth, subaccounts,
+                                popups};
     runDetached(fresh.initializeActualSubscriptionInfo(false, true), "test");
     ASSERT_TRUE(waitFor([&] { return fresh.state().daysRemaining == 5; }));
     EXPECT_EQ(fresh.state().status, SubscriptionInfoStatus::loaded);
@@ -221,8 +222,8 @@ TEST_F(SubscriptionInfoCubitTest, EndedPopupComesBackAfterTheNextActiveRecord) {
 
     serve({});
     awaitTask(cubit.initializeActualSubscriptionInfo());
-    ASSERT_TRUE(waitFor(
-        [&] { return !prefs.values.value(PopupStorage::kEndSubscriptionShown).toBool(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return !prefs.values.value(PopupStorage::kEndSubscriptionShown).toBool(); }));
     serve({.status = "expired", .expiresIn = -kDay});
     awaitTask(cubit.initializeActualSubscriptionInfo());
     EXPECT_TRUE(awaitTask(cubit.checkIsSubscriptionEnded()));
@@ -239,11 +240,13 @@ TEST_F(SubscriptionInfoCubitTest, DeviceStatusTickSignsOutADeviceThatLeftTheAcco
     // Still a member: a tick changes nothing.
     const int before = subscriptionRequests(kAccount);
     clock.clock.advance(SubscriptionInfoCubit::kStatusCheckInterval);
-    ASSERT_TRUE(waitFor([&] { return backend.requests("GET", "/subaccount/" + kAccount).size() == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return backend.requests("GET", "/subaccount/" + kAccount).size() == 1; }));
     // The list cannot be fetched: nothing changes either.
     backend.setReply("GET", "/subaccount/{account}", repotest::Reply::text("down", 500));
     clock.clock.advance(SubscriptionInfoCubit::kStatusCheckInterval);
-    ASSERT_TRUE(waitFor([&] { return logged("subscription_info_cubit checkDeviceStatus error: "); }));
+    ASSERT_TRUE(
+        waitFor([&] { return logged("subscription_info_cubit checkDeviceStatus error: "); }));
     EXPECT_EQ(awaitTask(deviceInfo.getAccountId()), kAccount);
     EXPECT_EQ(subscriptionRequests(kAccount), before);
 
