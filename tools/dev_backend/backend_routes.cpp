@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "dev_backend.h"
+#include "routes_payment.h"
 
 namespace devbackend {
 
@@ -311,6 +312,7 @@ struct Payment {
     QString userId;
     QString callback;
     int statusChecks = 0;
+    PaymentOutcome outcome = PaymentOutcome::paid;
 };
 
 struct Device {
@@ -335,6 +337,7 @@ struct State {
     int rolls = 0;
     QHash<QString, Payment> payments;
     int nextPayment = 1;
+    const DevBackend* backend = nullptr;  // where the outcome of new payments is chosen
 
     QList<DomainRule>& rulesOf(const QString& userId) {
         auto it = rules.find(userId);
@@ -479,7 +482,7 @@ bool isOutbound(const QString& text) {
 QJsonObject paymentLink(State& state, const Request& request, const QString& userId,
                         const QString& callback) {
     const QString id = QStringLiteral("pay_%1").arg(state.nextPayment++, 6, 10, QLatin1Char('0'));
-    state.payments.insert(id, {userId, callback});
+    state.payments.insert(id, {userId, callback, 0, paymentOutcome(*state.backend)});
     return {{QStringLiteral("url"), originOf(request) + QStringLiteral("/pay/") + id},
             {QStringLiteral("payment_id"), id}};
 }
@@ -599,6 +602,7 @@ QByteArray speedtestBytes(qint64 size) {
 
 void addBackendRoutes(DevBackend& backend) {
     auto state = std::make_shared<State>();
+    state->backend = &backend;
     const auto route = [&backend](const char* method, const char* pattern, RouteHandler handler) {
         backend.addRoute(QString::fromLatin1(method), QString::fromUtf8(pattern),
                          std::move(handler));
@@ -814,16 +818,15 @@ void addBackendRoutes(DevBackend& backend) {
     };
     route("GET", "/payment/generate/{user}/{callback}", cardPayment(false));
     route("GET", "/payment/whitelist-packets/generate/{user}/{callback}", cardPayment(true));
-    // A payment is pending at its first check and paid from then on.
+    // A payment is pending at its first check and then ends as chosen when it was created.
     route("GET", "/payment/status/{id}", [state](const Request& r) {
         auto it = state->payments.find(r.params.value(QStringLiteral("id")));
         if (it == state->payments.end())
             return detailReply(404, QStringLiteral("Payment not found"),
                                QStringLiteral("Платёж не найден"));
-        const bool paid = it->statusChecks++ > 0;
-        return Reply::json(QJsonObject{
-            {QStringLiteral("status"), paid ? QStringLiteral("paid") : QStringLiteral("pending")}});
+        return Reply::json(paymentStatusJson(it->outcome, it->statusChecks++));
     });
+    addPaymentRoutes(backend);
     route("GET", "/pay/{id}", [](const Request& r) {
         return Reply::text("<!doctype html><title>Payment</title><p>Fake payment page for " +
                                r.params.value(QStringLiteral("id")).toHtmlEscaped().toUtf8() +

@@ -2,6 +2,7 @@
 
 #include "core/config/di/locator_auth.h"
 
+#include "core/config/di/locator_subscription.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/constant/api_const.h"
 #include "core/utils/logger/app_logger.h"
@@ -16,7 +17,7 @@
 #include "presentation/bloc/vpn/inspectors/softlist.h"
 #include "presentation/bloc/vpn/core_bridge_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/bloc/vpn/vpn_holder_stand_ins.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/autostart_cubit/autostart_cubit.h"
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
@@ -148,8 +149,7 @@ void Locator::_di(AppLogger& logger) {
     }
     sl.registerSingleton(std::make_unique<JobObjectManagerService>(logger));
     sl.registerLazySingleton<VpnCubit>([] {
-        // The subscription holder takes this role once it exists.
-        static EngineNoticeStandIns notices(sl.get<AppLogger>());
+        VpnSubscriptionNotice& notices = sl.get<SubscriptionInfoCubit>();
         ServerCubit& servers = sl.get<ServerCubit>();
         NetworkErrorCubit& network = sl.get<NetworkErrorCubit>();
         const VpnEnginePlatform platform{sl.get<ProcessLauncher>(),  sl.get<CommandRunner>(),
@@ -164,6 +164,7 @@ void Locator::_di(AppLogger& logger) {
     });
 
     // State holders.
+    registerSubscriptionHolders();
     sl.registerLazySingleton<AutostartCubit>([] {
         auto cubit = std::make_unique<AutostartCubit>(
             sl.get<AppLogger>(), AutostartEntry::createForPlatform(sl.get<CommandRunner>()));

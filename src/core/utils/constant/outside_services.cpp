@@ -31,3 +31,6 @@ QString OutsideServices::googleTokenUrl() {
 QString OutsideServices::identityToolkitUrl() {
     return read("IDENTITY_TOOLKIT_URL");
 }
+QString OutsideServices::shortLinkOrigin() {
+    return read("SHORT_LINK_ORIGIN");
+}

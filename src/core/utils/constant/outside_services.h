@@ -17,4 +17,6 @@ public:
     static QString googleAuthUrl();
     static QString googleTokenUrl();
     static QString identityToolkitUrl();
+    // The product's short-link service, base of the QR sign-in link ("" when not configured).
+    static QString shortLinkOrigin();
 };

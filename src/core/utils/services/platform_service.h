@@ -10,6 +10,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "data/models/subscription_plan_model.h"
+
+class PurchaseCubit;
+class SubscriptionInfoCubit;
+
 // How a popup is shown. Without customPadding the view sits in 24 on every side.
 struct PopupOptions {
     std::optional<QMarginsF> customPadding;
@@ -51,6 +56,18 @@ public:
     // the popup's result; a full-window popup is not waited for.
     static QCoro::Task<QVariant> openPopup(QString component, QVariantMap arguments = {},
                                            PopupOptions options = {});
+
+    // The way into the subscription pages: selects `planToSelect` (else the current plan) and
+    // goes to "/subscription_manage" for an active paid plan unless `isRedirectToPlans`, else to
+    // "/subscription". Answers the route it went to. The holders come from the locator unless
+    // given.
+    static QString goToSubscription(bool isRedirectToPlans = false,
+                                    std::optional<SubscriptionPlanModel> planToSelect = {});
+    static QString goToSubscription(SubscriptionInfoCubit& subscription, PurchaseCubit& purchase,
+                                    bool isRedirectToPlans,
+                                    std::optional<SubscriptionPlanModel> planToSelect);
+    // The router's push, installed by the app root; without one a route is only answered.
+    static void setRouteNavigator(std::function<void(const QString& route)> navigator);
 
     // The share popup with `customText` or the default recommendation. `afterShareAction` gets
     // whether a share target was opened; it is not called when the popup is dismissed.

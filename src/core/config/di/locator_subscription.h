@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the subscription, plan and payment state holders with `sl`.
+void registerSubscriptionHolders();

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "presentation/bloc/cubit.h"
+
+class ClockTimer;
+
+// The time left of a 24-hour discount offer; none while no countdown runs.
+struct DiscountTimerState {
+    Q_GADGET
+    Q_PROPERTY(QVariant remainingSeconds READ remainingSecondsValue)
+
+public:
+    std::optional<std::chrono::seconds> remaining;
+
+    QVariant remainingSecondsValue() const;
+    bool operator==(const DiscountTimerState&) const = default;
+};
+
+// Counts a discount offer down once a second from 24 hours minus the time already gone.
+class DiscountTimerCubit : public Cubit<DiscountTimerState> {
+    Q_OBJECT
+    Q_PROPERTY(DiscountTimerState state READ state NOTIFY stateChanged)
+
+public:
+    static constexpr std::chrono::seconds kOfferLength{24 * 60 * 60};
+
+    explicit DiscountTimerCubit(QObject* parent = nullptr);
+    ~DiscountTimerCubit() override;
+
+    // `elapsed` of zero, or of the whole offer or more, shows no countdown.
+    void initTimer(std::chrono::seconds elapsed);
+    Q_INVOKABLE void initTimer(qint64 elapsedSeconds) {
+        initTimer(std::chrono::seconds(elapsedSeconds));
+    }
+    Q_INVOKABLE void stopAndReset();
+
+protected:
+    void onClose() override;
+
+private:
+    void tick();
+
+    std::unique_ptr<ClockTimer> m_timer;
+    bool m_running = false;
+};

@@ -1,0 +1,395 @@
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+#include "core/utils/async/detached.h"
+#include "core/utils/errors.h"
+#include "core/utils/extensions/date_extensions.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/platform_service.h"
+#include "core/utils/time/clock.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/payment_repository.h"
+#include "data/repositories/popup_repository.h"
+#include "data/repositories/subaccount_repository.h"
+#include "data/repositories/subscription_repository.h"
+#include "presentation/bloc/subscription/subscription_time_rules.h"
+
+namespace {
+const QString kLogPrefix = QStringLiteral("subscription_info_cubit ");
+
+QCoro::Task<> openPopupNamed(QString component) {
+    co_await PlatformService::openPopup(component);
+}
+}  // namespace
+
+SubscriptionInfoCubit::SubscriptionInfoCubit(AppLogger& logger,
+                                             SubscriptionRepository& subscriptions,
+                                             PaymentRepository& payments, AuthRepository& auth,
+                                             SubaccountRepository& subaccounts,
+                                             PopupRepository& popups, QObject* parent)
+    : Cubit(QStringLiteral("SubscriptionInfoCubit"), SubscriptionInfoState{}, parent),
+      m_logger(logger),
+      m_subscriptions(subscriptions),
+      m_payments(payments),
+      m_auth(auth),
+      m_subaccounts(subaccounts),
+      m_popups(popups) {}
+
+SubscriptionInfoCubit::~SubscriptionInfoCubit() = default;
+
+void SubscriptionInfoCubit::reportFailure(const QString& operation, const QString& failure) {
+    m_logger.error(kLogPrefix + operation + QStringLiteral(" error: ") + failure);
+    addError(failure);
+}
+
+QCoro::Task<> SubscriptionInfoCubit::initializeActualSubscriptionInfo(bool isAccountChanged,
+                                                                      bool isAppStart) {
+    co_await load(isAccountChanged, isAppStart);
+}
+
+QCoro::Task<bool> SubscriptionInfoCubit::loadSubscription(bool isAccountChanged) {
+    co_return co_await load(isAccountChanged, false);
+}
+
+QCoro::Task<bool> SubscriptionInfoCubit::load(bool isAccountChanged, bool isAppStart) {
+    QPointer<SubscriptionInfoCubit> self(this);
+    emit(state().copyWith({.status = SubscriptionInfoStatus::loading}));
+    std::exception_ptr failure;
+    try {
+        if (isAppStart) {
+            const std::optional<SubscriptionInfoModel> cached =
+                co_await m_subscriptions.getCachedSubscriptionInfo();
+            if (!self || isClosed()) co_return false;
+            if (cached) co_await saveSubscriptionData(*cached, false);
+            if (!self || isClosed()) co_return false;
+        }
+        const SubscriptionInfoModel fresh = co_await m_subscriptions.getSubscriptionInfo();
+        if (!self || isClosed()) co_return false;
+        co_await saveSubscriptionData(fresh, isAccountChanged || isAppStart);
+        if (!self || isClosed()) co_return false;
+        runDetached(startStatusCheckTimer(), kLogPrefix + QStringLiteral("startStatusCheckTimer"));
+        emit(state().copyWith({.status = SubscriptionInfoStatus::loaded}));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return true;
+    if (!self) co_return false;
+    const QString text = describeException(failure);
+    reportFailure(QStringLiteral("initializeActualSubscriptionInfo"), text);
+    emit(state().copyWith(
+        {.status = SubscriptionInfoStatus::error,
+         .errorMessage = QStringLiteral("Failed to initialize subscription info: ") + text}));
+    co_return false;
+}
+
+QCoro::Task<> SubscriptionInfoCubit::saveSubscriptionData(SubscriptionInfoModel record,
+                                                          bool isAccountChanged) {
+    QPointer<SubscriptionInfoCubit> self(this);
+    const QString userId = co_await m_auth.getUserId();
+    const bool isRegistered = co_await m_subscriptions.isRegisterUser();
+    const qint64 recordServerTime = record.serverTime;
+    const qint64 serverTime = co_await m_subscriptions.getServerTime(recordServerTime);
+    if (!self || isClosed()) co_return;
+
+    std::optional<QString> deviceName;
+    try {
+        deviceName = m_auth.getDeviceName().replace(QLatin1Char(' '), QLatin1Char('_'));
+    } catch (const AppException&) {
+        // A machine without a name only loses the QR sign-in link, not its subscription.
+    }
+
+    const bool isActive = record.status == QStringLiteral("active");
+    const bool isDemo = record.plan && record.plan->callback == QStringLiteral("demo");
+    if (isActive)
+        runDetached(m_popups.saveIsEndSubscriptionPopupShown(false),
+                    kLogPrefix + QStringLiteral("saveIsEndSubscriptionPopupShown"));
+
+    SubscriptionInfoStateChanges changes{
+        .status = SubscriptionInfoStatus::loaded,
+        .isStatusActive = isActive,
+        .acceptedTos = record.acceptedTos,
+        .isVerified = record.verified,
+        .accountId = userId,
+        .deviceName = deviceName,
+        .isRegisteredUser = isRegistered,
+        .referralId = record.id,
+        .plan = record.plan,
+        .periodDays = record.plan ? record.plan->period : 0,
+        .daysRemaining =
+            isActive ? SubscriptionTimeRules::calculateRemainingDays(record.expDate, serverTime)
+                     : 0,
+        .expirationDate = toFormattedDate(record.expDate),
+        .expirationDateSec = record.expDate,
+        .timerTime = SubscriptionTimeRules::getTimerDuration(record),
+        .appliedPromocode = record.appliedPromocode,
+        .emailAddress = record.email,
+        .isRecurring = record.recurring,
+        .isDemo = isDemo,
+        .isFreePlan = !isActive,
+        .serverTime = serverTime,
+        .haveDiscount = record.discountedPriceAvailable,
+        .isFirstDemoDay = SubscriptionTimeRules::checkIsFirstDemoDay(record, serverTime),
+    };
+    if (isAccountChanged) changes.questsInfo = record.quests;
+    emit(state().copyWith(changes));
+}
+
+QCoro::Task<> SubscriptionInfoCubit::startStatusCheckTimer() {
+    QPointer<SubscriptionInfoCubit> self(this);
+    const std::optional<QString> accountId = co_await m_auth.getAccountId();
+    if (!self || isClosed()) co_return;
+    if (!accountId || accountId->isEmpty() || isStatusCheckRunning()) co_return;
+    m_statusTimer = Clock::instance().startTimer(kStatusCheckInterval, true, [this] {
+        runDetached(statusCheckTick(), kLogPrefix + QStringLiteral("checkDeviceStatus"));
+    });
+}
+
+QCoro::Task<> SubscriptionInfoCubit::statusCheckTick() {
+    if (isClosed()) {
+        if (m_statusTimer) m_statusTimer->cancel();
+        co_return;
+    }
+    co_await checkDeviceStatus();
+}
+
+QCoro::Task<> SubscriptionInfoCubit::checkDeviceStatus() {
+    QPointer<SubscriptionInfoCubit> self(this);
+    bool signedOut = false;
+    std::exception_ptr failure;
+    try {
+        const std::optional<QString> accountId = co_await m_auth.getAccountId();
+        if (!self) co_return;
+        if (!accountId || accountId->isEmpty()) {
+            if (m_statusTimer) m_statusTimer->cancel();
+            co_return;
+        }
+        const std::optional<QString> deviceId = co_await m_auth.getDeviceId();
+        const QList<QJsonObject> devices = co_await m_subaccounts.getSubaccount();
+        if (!self) co_return;
+        // A list fetched for an account that was left meanwhile says nothing about the new one.
+        const std::optional<QString> accountNow = co_await m_auth.getAccountId();
+        if (!self || accountNow != accountId) co_return;
+        const QString hash = deviceId.value_or(QString()).section(QLatin1Char('_'), 0, 0);
+        bool member = false;
+        for (const QJsonObject& device : devices)
+            if (device.value(QStringLiteral("mac")).toVariant().toString() == hash) member = true;
+        if (!member) {
+            co_await m_auth.delAccountId();
+            signedOut = true;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        reportFailure(QStringLiteral("checkDeviceStatus"), describeException(failure));
+        co_return;
+    }
+    // The device now acts as an unsigned device with its own id.
+    if (signedOut) co_await initializeActualSubscriptionInfo();
+}
+
+QCoro::Task<> SubscriptionInfoCubit::initTrafficInfo() {
+    QPointer<SubscriptionInfoCubit> self(this);
+    std::exception_ptr failure;
+    try {
+        const TrafficInfoModel general = co_await m_subscriptions.getTrafficInfo(false);
+        const TrafficInfoModel whiteList = co_await m_subscriptions.getTrafficInfo(true);
+        if (!self || isClosed()) co_return;
+        emit(state().copyWith({.trafficInfo = general, .whiteListTrafficInfo = whiteList}));
+        if (!isTrafficTimerRunning()) {
+            m_trafficTimer = Clock::instance().startTimer(kTrafficInterval, true, [this] {
+                runDetached(trafficTick(), kLogPrefix + QStringLiteral("updateTrafficInfo"));
+            });
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        reportFailure(QStringLiteral("initTrafficInfo"), describeException(failure));
+}
+
+QCoro::Task<> SubscriptionInfoCubit::trafficTick() {
+    if (isClosed()) {
+        if (m_trafficTimer) m_trafficTimer->cancel();
+        co_return;
+    }
+    co_await updateTrafficInfo();
+}
+
+QCoro::Task<> SubscriptionInfoCubit::updateTrafficInfo() {
+    QPointer<SubscriptionInfoCubit> self(this);
+    std::exception_ptr failure;
+    try {
+        // A paid plan keeps its last general traffic.
+        std::optional<TrafficInfoModel> general;
+        if (state().isFreePlan) general = co_await m_subscriptions.getTrafficInfo(false);
+        const TrafficInfoModel whiteList = co_await m_subscriptions.getTrafficInfo(true);
+        if (!self || isClosed()) co_return;
+        emit(state().copyWith({.trafficInfo = general, .whiteListTrafficInfo = whiteList}));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        reportFailure(QStringLiteral("updateTrafficInfo"), describeException(failure));
+}
+
+QCoro::Task<bool> SubscriptionInfoCubit::checkIsSubscriptionExpiring() {
+    const SubscriptionInfoState current = state();
+    if (current.plan && current.plan->type() == PlanCallbackType::demo) co_return false;
+    const QString today = SubscriptionTimeRules::formattedServerDay(current.serverTime);
+    const std::optional<QString> shown = co_await m_popups.getExpiringSubscriptionShownDate();
+    const bool dueByDays = current.daysRemaining >= 0 && current.daysRemaining <= 2;
+    co_return dueByDays&& shown != today;
+}
+
+QCoro::Task<bool> SubscriptionInfoCubit::checkIsSubscriptionEnded() {
+    const SubscriptionInfoState current = state();
+    if (current.isStatusActive || current.isDemo) co_return false;
+    const bool shown = co_await m_popups.getIsEndSubscriptionPopupShown();
+    co_return !shown;
+}
+
+QCoro::Task<> SubscriptionInfoCubit::saveExpiringSubscriptionLastShownDay() {
+    const QString today = SubscriptionTimeRules::formattedServerDay(state().serverTime);
+    co_await m_popups.saveExpiringSubscriptionShownDate(today);
+}
+
+QCoro::Task<std::optional<QString>> SubscriptionInfoCubit::getExpiringSubscriptionLastShownDay() {
+    co_return co_await m_popups.getExpiringSubscriptionShownDate();
+}
+
+QCoro::Task<> SubscriptionInfoCubit::saveIsEndSubscriptionPopupShown(bool value) {
+    co_await m_popups.saveIsEndSubscriptionPopupShown(value);
+}
+
+QCoro::Task<bool> SubscriptionInfoCubit::getIsEndSubscriptionPopupShown() {
+    co_return co_await m_popups.getIsEndSubscriptionPopupShown();
+}
+
+void SubscriptionInfoCubit::setShouldShowNoSubscriptionPopup(bool value) {
+    emit(state().copyWith({.shouldShowNoSubscriptionPopup = value}));
+}
+
+void SubscriptionInfoCubit::startPurchase() {
+    const QString component = state().acceptedTos ? kPaymentMethodPopup : kTosPopup;
+    runDetached(openPopupNamed(component), kLogPrefix + QStringLiteral("startPurchase"));
+}
+
+QCoro::Task<bool> SubscriptionInfoCubit::acceptTos() {
+    QPointer<SubscriptionInfoCubit> self(this);
+    QString failure;
+    try {
+        const bool accepted = co_await m_subscriptions.acceptTos();
+        if (!accepted) failure = QStringLiteral("the backend did not take the acceptance");
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!self) co_return false;
+    if (!failure.isEmpty()) {
+        reportFailure(QStringLiteral("acceptTos"), failure);
+        co_return false;
+    }
+    emit(state().copyWith({.acceptedTos = true}));
+    co_return true;
+}
+
+QCoro::Task<bool> SubscriptionInfoCubit::cancelSubscription() {
+    QPointer<SubscriptionInfoCubit> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await m_payments.cancelSubscription();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return true;
+    if (self) reportFailure(QStringLiteral("cancelSubscription"), describeException(failure));
+    co_return false;
+}
+
+QCoro::Task<> SubscriptionInfoCubit::restoreSubscription() {
+    QPointer<SubscriptionInfoCubit> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await m_subscriptions.restoreSubscription();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        reportFailure(QStringLiteral("restoreSubscription"), describeException(failure));
+}
+
+void SubscriptionInfoCubit::setHaveDiscount() {
+    emit(state().copyWith({.haveDiscount = false}));
+}
+
+void SubscriptionInfoCubit::saveTestServerTime(std::optional<qint64> seconds) {
+    if (seconds) emit(state().copyWith({.serverTime = *seconds}));
+    runDetached(m_subscriptions.saveTestServerTime(seconds),
+                kLogPrefix + QStringLiteral("saveTestServerTime"));
+}
+
+void SubscriptionInfoCubit::setIsRollAvailable(bool value) {
+    if (!state().questsInfo) return;
+    emit(
+        state().copyWith({.questsInfo = state().questsInfo->copyWith({.isRollAvailable = value})}));
+}
+
+void SubscriptionInfoCubit::incrementDaysSeries() {
+    if (!state().questsInfo) return;
+    const QuestsInfoModel& quests = *state().questsInfo;
+    onUpdateQuestsInfo(quests.copyWith({.rollSeriesDays = quests.rollSeriesDays + 1}));
+}
+
+void SubscriptionInfoCubit::resetDaysSeries() {
+    if (!state().questsInfo) return;
+    onUpdateQuestsInfo(state().questsInfo->copyWith({.rollSeriesDays = 0}));
+}
+
+void SubscriptionInfoCubit::markQuestChallengeIsCompleted(ModelEnums::QuestChallenge challenge) {
+    if (!state().questsInfo) return;
+    QuestsInfoModel::Changes changes;
+    switch (challenge) {
+        case QuestChallenge::feedback:
+            changes.isFeedbackAvailable = false;
+            break;
+        case QuestChallenge::share:
+            changes.isShareAvailable = false;
+            break;
+        case QuestChallenge::likes:
+            changes.isLikeAvailable = false;
+            break;
+        case QuestChallenge::rateGoogleMaps:
+            changes.isRateGoogleMaps = false;
+            break;
+        case QuestChallenge::rateYandexMaps:
+            changes.isRateYandexMaps = false;
+            break;
+        case QuestChallenge::subscribeTg:
+            changes.isSubscribedTg = false;
+            break;
+    }
+    onUpdateQuestsInfo(state().questsInfo->copyWith(changes));
+}
+
+void SubscriptionInfoCubit::onUpdateQuestsInfo(QuestsInfoModel quests) {
+    emit(state().copyWith({.questsInfo = quests}));
+    // Not an account change: the locally edited flags stay through this reload.
+    runDetached(initializeActualSubscriptionInfo(),
+                kLogPrefix + QStringLiteral("initializeActualSubscriptionInfo"));
+}
+
+bool SubscriptionInfoCubit::isStatusCheckRunning() const {
+    return m_statusTimer && m_statusTimer->isActive();
+}
+
+bool SubscriptionInfoCubit::isTrafficTimerRunning() const {
+    return m_trafficTimer && m_trafficTimer->isActive();
+}
+
+void SubscriptionInfoCubit::onClose() {
+    if (m_statusTimer) m_statusTimer->cancel();
+    if (m_trafficTimer) m_trafficTimer->cancel();
+}
