@@ -1,4 +1,5 @@
 #include "core/config/di/locator_service.h"
+#include "core/config/di/locator_engagement.h"
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/constant/api_const.h"
@@ -199,6 +200,7 @@ void Locator::_di(AppLogger& logger) {
         cubit->init();
         return cubit;
     });
+    registerEngagementHolders();
 
     // Repositories.
     sl.registerLazySingleton<AppLaunchRepository>(
