@@ -120,7 +120,8 @@ ChatMessageModel ChatCubit::ownMessage(std::optional<QString> text,
 
 QCoro::Task<> ChatCubit::onOpenChat() {
     QPointer<ChatCubit> self(this);
-    emit(state().copyWith({.unreadMessagesCount = 0, .isUserInChat = true, .isInitializing = true}));
+    emit(
+        state().copyWith({.unreadMessagesCount = 0, .isUserInChat = true, .isInitializing = true}));
     co_await startChat();
     if (!self) co_return;
     emit(state().copyWith({.isInitializing = false}));
@@ -133,9 +134,9 @@ QCoro::Task<> ChatCubit::startChat() {
         if (!m_subscription) {
             // Once for the holder's life: the socket is reconnected on every opening, the
             // stream stays the same.
-            m_subscription = connect(&m_repository.messagesStream(),
-                                     &ChatMessageStream::messageReceived, this,
-                                     &ChatCubit::onMessageReceived);
+            m_subscription =
+                connect(&m_repository.messagesStream(), &ChatMessageStream::messageReceived, this,
+                        &ChatCubit::onMessageReceived);
         }
         const QList<ChatMessageModel> loaded = co_await m_repository.loadMessages();
         if (!self || isClosed()) co_return;
@@ -145,7 +146,8 @@ QCoro::Task<> ChatCubit::startChat() {
         if (state().messageList.isEmpty()) showHelloMessage();
         co_await m_repository.connectSocket();
         if (!self || isClosed()) co_return;
-        co_await m_repository.saveOperatorMessagesCount(state().operatorMessagesCount());
+        const qint64 operatorMessages = state().operatorMessagesCount();
+        co_await m_repository.saveOperatorMessagesCount(operatorMessages);
     } catch (...) {
         failure = std::current_exception();
     }

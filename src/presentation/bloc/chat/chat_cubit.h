@@ -28,9 +28,9 @@ class ChatCubit : public Cubit<ChatState> {
 
 public:
     static inline const QStringList kAllowedExtensions{
-        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-        QStringLiteral("webp"), QStringLiteral("mp4"), QStringLiteral("mov"),
-        QStringLiteral("pdf"), QStringLiteral("txt"), QStringLiteral("doc"),
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("webp"), QStringLiteral("mp4"),  QStringLiteral("mov"),
+        QStringLiteral("pdf"),  QStringLiteral("txt"),  QStringLiteral("doc"),
         QStringLiteral("docx")};
     // 10 MiB; a file of exactly this size is accepted.
     static constexpr qint64 kMaxAttachmentBytes = 0xA00000;

@@ -47,9 +47,8 @@ bool CrashreportCubit::isMessageValid() const {
 }
 
 void CrashreportCubit::clearError() {
-    emit(state().copyWith({.status = CrashreportStatus::initial,
-                           .errorMessage = QString(),
-                           .isLogMissing = false}));
+    emit(state().copyWith(
+        {.status = CrashreportStatus::initial, .errorMessage = QString(), .isLogMissing = false}));
 }
 
 QCoro::Task<> CrashreportCubit::sendCrashReport() {
@@ -65,7 +64,8 @@ QCoro::Task<> CrashreportCubit::sendCrashReport() {
     try {
         if (withLogs) {
             std::optional<QString> text = message;
-            logAttached = co_await m_repository.sendLogs(std::move(text));
+            std::optional<ChatAttachmentModel> noFile;
+            logAttached = co_await m_repository.sendLogs(std::move(text), std::move(noFile));
         } else {
             ChatRepository::SendOptions options{.message = message};
             co_await m_repository.sendMessage(std::move(options));

@@ -70,7 +70,8 @@ QCoro::Task<> QuestsCubit::getDailyPrizeValue() {
     emit(state().copyWith({.isWheelSpinning = true}));
     // Both run at once: the wheel spins for at least the minimum, however fast the answer.
     QCoro::Task<RollOutcome> roll = fetchRoll(m_quests);
-    co_await Clock::instance().delay(kMinimumSpin);
+    const std::chrono::milliseconds spin = kMinimumSpin;
+    co_await Clock::instance().delay(spin);
     const RollOutcome outcome = co_await std::move(roll);
     if (!self || isClosed()) co_return;
 

@@ -27,8 +27,8 @@ qint64 daysBetween(const QDateTime& since, const QDateTime& now) {
 }  // namespace
 
 RatingCubit::RatingCubit(AppLogger& logger, AppVersionRepository& appVersion,
-                         PopupRepository& popups, AppLaunchRepository& appLaunch, VpnRepository& vpn,
-                         ChatRepository& chat, QObject* parent)
+                         PopupRepository& popups, AppLaunchRepository& appLaunch,
+                         VpnRepository& vpn, ChatRepository& chat, QObject* parent)
     : Cubit(QStringLiteral("RatingCubit"), RatingState{}, parent),
       m_logger(logger),
       m_appVersion(appVersion),
@@ -97,7 +97,8 @@ QCoro::Task<> RatingCubit::checkAndShowPopup() {
 
 QCoro::Task<> RatingCubit::showPopup() {
     emit(state().copyWith({.shouldShowPopup = true}));
-    co_await m_popups.saveLastRatingPopupShownDate(Clock::instance().now().toLocalTime());
+    const QDateTime now = Clock::instance().now().toLocalTime();
+    co_await m_popups.saveLastRatingPopupShownDate(now);
 }
 
 void RatingCubit::selectGrade(int grade) {
@@ -118,7 +119,8 @@ QCoro::Task<bool> RatingCubit::sendFeedBack() {
         }
         std::optional<QString> message =
             QStringLiteral("Оценка: ") + QString::number(grade + 1) + QLatin1Char('\n') + text;
-        co_await m_chat.sendLogs(std::move(message));
+        std::optional<ChatAttachmentModel> noFile;
+        co_await m_chat.sendLogs(std::move(message), std::move(noFile));
     } catch (...) {
         failure = std::current_exception();
     }

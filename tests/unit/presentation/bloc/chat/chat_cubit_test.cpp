@@ -30,9 +30,8 @@ protected:
     void SetUp() override {
         SupportChatFixture::SetUp();
         cubit = std::make_unique<ChatCubit>(logger, *repository, language);
-        cubit->setAttachmentPicker([this](QStringList) -> QCoro::Task<std::optional<QString>> {
-            co_return picked;
-        });
+        cubit->setAttachmentPicker(
+            [this](QStringList) -> QCoro::Task<std::optional<QString>> { co_return picked; });
         LinkService::setLauncher([this](const QUrl& url) {
             opened << url.toString();
             return true;
@@ -54,7 +53,8 @@ protected:
     // Opens the chat and waits until its socket has joined the conversation's room.
     void openChat() {
         awaitTask(cubit->onOpenChat());
-        const auto params = awaitTask(chatStorage.getInboxParams(ApiConstant::chatwootBaseInboxId()));
+        const auto params =
+            awaitTask(chatStorage.getInboxParams(ApiConstant::chatwootBaseInboxId()));
         ASSERT_TRUE(params);
         ASSERT_TRUE(pumpUntil([&] { return chat->subscriptionCount(params->socketId) == 1; }));
     }
@@ -143,10 +143,8 @@ TEST_F(ChatCubitTest, AttachmentsUpToTenMebibytesGoOutLargerOrOtherFilesDoNot) {
         bool sent;
         bool sizeFlag;
     } cases[] = {
-        {"exact.pdf", 10'485'760, true, false},
-        {"over.pdf", 10'485'761, false, true},
-        {"photo.JPG", 1'000, true, false},
-        {"tool.exe", 1'000, false, false},
+        {"exact.pdf", 10'485'760, true, false}, {"over.pdf", 10'485'761, false, true},
+        {"photo.JPG", 1'000, true, false},      {"tool.exe", 1'000, false, false},
         {"cancelled", -1, false, false},
     };
     for (const auto& c : cases) {
@@ -233,10 +231,10 @@ TEST_F(ChatCubitTest, AnEmptyConversationShowsTheGreetingOfTheLanguageAndNeverSe
         QString begins;  // empty: no greeting
         QString ends;
     } cases[] = {
-        {"en", "Hello! We will be happy to help.",
-         "on our website " + ApiConstant::webUrl() + "."},
+        {"en", "Hello! We will be happy to help.", "on our website " + ApiConstant::webUrl() + "."},
         {"ru", "Здравствуйте! Будем рады вам помочь.",
-         "На нашем сайте " + ApiConstant::webUrl() + " вы можете найти ссылки на актуальную версию."},
+         "На нашем сайте " + ApiConstant::webUrl() +
+             " вы можете найти ссылки на актуальную версию."},
         {"de", "", ""},
     };
     for (const auto& c : cases) {

@@ -65,11 +65,13 @@ protected:
     // The messages of this user's conversation as the service keeps them (none before one
     // exists).
     QJsonArray serverMessages() {
-        const auto params = awaitTask(chatStorage.getInboxParams(ApiConstant::chatwootBaseInboxId()));
+        const auto params =
+            awaitTask(chatStorage.getInboxParams(ApiConstant::chatwootBaseInboxId()));
         return params ? chat->messages(params->chatId.toLongLong()) : QJsonArray{};
     }
     qint64 conversationId() {
-        const auto params = awaitTask(chatStorage.getInboxParams(ApiConstant::chatwootBaseInboxId()));
+        const auto params =
+            awaitTask(chatStorage.getInboxParams(ApiConstant::chatwootBaseInboxId()));
         return params ? params->chatId.toLongLong() : 0;
     }
     // The contents the user sent, without their service-information tails.

@@ -72,7 +72,10 @@ TEST_F(CrashreportCubitTest, TheLogsGoAlongWhenAskedAndTheViewLearnsWhenTheyCoul
     } cases[] = {
         {"with logs", true, true, {"text:" + kForty, "file:app_logs.txt"}, false},
         {"without logs", false, true, {"text:" + kForty}, false},
-        {"logs unwritable", true, false, {"text:" + kForty, "text:" + ChatRepository::kMissingLogNote},
+        {"logs unwritable",
+         true,
+         false,
+         {"text:" + kForty, "text:" + ChatRepository::kMissingLogNote},
          true},
     };
     for (const auto& c : cases) {

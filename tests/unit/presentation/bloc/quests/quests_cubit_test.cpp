@@ -77,9 +77,12 @@ TEST_F(QuestsCubitTest, TheWheelSpinsAtLeastThreeSecondsAndRestsOnNothingWhenThe
 
         auto roll = start(wheel.getDailyPrizeValue());
         EXPECT_TRUE(wheel.state().isWheelSpinning);
-        ASSERT_TRUE(pumpUntil([&] { return !backend.requests("GET", "/quests/" + QString(
-                                                     "devhash0123_keyedhash4567") + "/roll")
-                                                 .isEmpty(); }));
+        ASSERT_TRUE(pumpUntil([&] {
+            return !backend
+                        .requests("GET",
+                                  "/quests/" + QString("devhash0123_keyedhash4567") + "/roll")
+                        .isEmpty();
+        }));
         settle(100);  // the answer is in
         time.clock.advance(2999ms);
         settle(10);
@@ -166,7 +169,8 @@ TEST_F(QuestsCubitTest, BlogLinksNeedFifteenCharactersAndAreConfirmedOnlyWhenAcc
 
 TEST_F(QuestsCubitTest, AClaimReachesTheBackendOnceAndAFailedOneIsOnlyLogged) {
     EXPECT_TRUE(awaitTask(cubit->setChallengeIsCompleted(QuestChallenge::rateGoogleMaps)));
-    const auto claims = backend.requests("POST", "/quests/claim/devhash0123_keyedhash4567/google_maps");
+    const auto claims =
+        backend.requests("POST", "/quests/claim/devhash0123_keyedhash4567/google_maps");
     EXPECT_EQ(claims.size(), 1);
 
     const QuestsState before = cubit->state();

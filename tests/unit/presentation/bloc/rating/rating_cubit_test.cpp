@@ -83,7 +83,8 @@ TEST_F(RatingCubitTest, ThePromptComesAfterTheFirstDaysThenEveryTwoWeeksAndOnceA
 
     // An update: one prompt from the next day on, whatever the connect count.
     awaitTask(appVersion.savePreviousAppVersion("1.16.0"));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return prefs.containsKey(AppVersionStorage::kUpdateDate); }));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return prefs.containsKey(AppVersionStorage::kUpdateDate); }));
     time.clock.advance(23h);
     EXPECT_FALSE(startApp()) << "less than a day after the update";
     time.clock.advance(1h);
@@ -155,7 +156,11 @@ TEST_F(RatingCubitTest, AGradeIsReportedSentOnlyOnceSupportAcceptedIt) {
         QStringList received;  // texts without their tails, files by name
     } cases[] = {
         {"five stars", 4, false, true, RatingStatus::initial, {}},
-        {"four stars", 3, false, true, RatingStatus::feedbackSent,
+        {"four stars",
+         3,
+         false,
+         true,
+         RatingStatus::feedbackSent,
          {"Оценка: 4\nslow", "file:app_logs.txt"}},
         {"support down", 1, true, false, RatingStatus::error, {}},
     };
@@ -179,10 +184,10 @@ TEST_F(RatingCubitTest, AGradeIsReportedSentOnlyOnceSupportAcceptedIt) {
         QStringList received;
         for (const QJsonValue& message : serverMessages()) {
             const QJsonArray files = message["attachments"].toArray();
-            received << (files.isEmpty() ? message["content"].toString().section(
-                                               ChatRepository::kServiceInfoMarker, 0, 0)
-                                         : "file:" + files.first()["data_url"].toString().section(
-                                                         '/', -1));
+            received << (files.isEmpty()
+                             ? message["content"].toString().section(
+                                   ChatRepository::kServiceInfoMarker, 0, 0)
+                             : "file:" + files.first()["data_url"].toString().section('/', -1));
         }
         EXPECT_EQ(received, c.received);
         if (c.status == RatingStatus::feedbackSent) {
