@@ -50,6 +50,7 @@ struct ChatMessageModel {
     Q_PROPERTY(QVariant attachment READ attachmentValue)
     Q_PROPERTY(QVariantList actions READ actionsValue)
     Q_PROPERTY(bool sendFailed MEMBER sendFailed)
+    Q_PROPERTY(qint64 localId MEMBER localId)
 
 public:
     bool isUserMessage = false;
@@ -60,6 +61,9 @@ public:
     std::optional<ChatAttachmentModel> attachment;
     QList<ChatAction> actions;  // one per "__" token of the content, in order
     bool sendFailed = false;
+    // Given by the chat holder when the message enters its list (0 before), so a later update
+    // finds the same message even after others were added around it.
+    qint64 localId = 0;
 
     // "message_type" 0 is the user's message; "created_at" (required, seconds) becomes
     // milliseconds. Throws TypeError for a missing, null or mistyped required key and for

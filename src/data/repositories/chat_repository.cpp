@@ -220,8 +220,8 @@ QCoro::Task<> ChatRepository::sendMessage(SendOptions options) {
     }
 }
 
-QCoro::Task<> ChatRepository::sendLogs(std::optional<QString> message,
-                                       std::optional<ChatAttachmentModel> file) {
+QCoro::Task<bool> ChatRepository::sendLogs(std::optional<QString> message,
+                                           std::optional<ChatAttachmentModel> file) {
     const std::optional<QString> logPath = co_await m_diagnostics.getLogFile();
     if (message) {
         SendOptions text;
@@ -240,6 +240,7 @@ QCoro::Task<> ChatRepository::sendLogs(std::optional<QString> message,
         // The user's report still goes out; support learns why no log came with it.
         logs.message = kMissingLogNote;
     co_await sendMessage(std::move(logs));
+    co_return logPath.has_value();
 }
 
 QCoro::Task<> ChatRepository::migrateToInboxParams() {

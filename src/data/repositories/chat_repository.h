@@ -55,8 +55,9 @@ public:
 
     // The message, the file, then the diagnostics "app_logs.txt". When the diagnostics cannot
     // be written, the message and the file still go, followed by a note that the log is missing.
-    QCoro::Task<> sendLogs(std::optional<QString> message,
-                           std::optional<ChatAttachmentModel> file = std::nullopt);
+    // True when the diagnostics went along, false when the note went in their place.
+    QCoro::Task<bool> sendLogs(std::optional<QString> message,
+                               std::optional<ChatAttachmentModel> file = std::nullopt);
 
     QCoro::Task<> migrateToInboxParams();
     QCoro::Task<qint64> getOperatorMessagesCount();

@@ -1,7 +1,7 @@
 #include "core/config/di/locator_service.h"
 
 #include "core/config/di/locator_auth.h"
-
+#include "core/config/di/locator_engagement.h"
 #include "core/config/di/locator_subscription.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/constant/api_const.h"
@@ -203,6 +203,7 @@ void Locator::_di(AppLogger& logger) {
         return cubit;
     });
     registerAuthHolders();
+    registerEngagementHolders();
 
     // Repositories.
     sl.registerLazySingleton<AppLaunchRepository>(

@@ -338,8 +338,9 @@ TEST_F(ChatRepositoryTest, AnotherInboxIsAddressedWithTheCurrentInboxIdentifiers
 TEST_F(ChatRepositoryTest, SendLogsSendsTheMessageTheFileAndTheDiagnostics) {
     awaitTask(repository->loadMessages());
     const QString result = writeFile("speedtest_result.txt", "12 Mbit/s");
-    awaitTask(repository->sendLogs(QStringLiteral("It is slow"),
-                                   ChatAttachmentModel{"speedtest_result.txt", result}));
+    EXPECT_TRUE(awaitTask(repository->sendLogs(
+        QStringLiteral("It is slow"), ChatAttachmentModel{"speedtest_result.txt", result})))
+        << "the diagnostics went along";
 
     const QJsonArray messages = conversationMessages();
     ASSERT_EQ(messages.size(), 3);
@@ -360,8 +361,9 @@ TEST_F(ChatRepositoryTest, SendLogsWithoutDiagnosticsStillSendsTheReportAndSaysS
     ASSERT_TRUE(QDir(appDir.path()).mkdir("app_logs.txt"));
     const QString result = writeFile("config_check_result.txt", "best: 2");
 
-    awaitTask(repository->sendLogs(QStringLiteral("Nothing works"),
-                                   ChatAttachmentModel{"config_check_result.txt", result}));
+    EXPECT_FALSE(awaitTask(repository->sendLogs(
+        QStringLiteral("Nothing works"), ChatAttachmentModel{"config_check_result.txt", result})))
+        << "the note went in place of the diagnostics";
     QJsonArray messages = conversationMessages();
     ASSERT_EQ(messages.size(), 3);
     EXPECT_TRUE(

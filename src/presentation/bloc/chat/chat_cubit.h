@@ -1,0 +1,100 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QMetaObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "presentation/bloc/chat/chat_state.h"
+#include "presentation/bloc/cubit.h"
+
+class AppLogger;
+class ChatRepository;
+class LanguageRepository;
+
+// The support chat as its view shows it: opens the conversation (history, the local greeting,
+// the live socket), appends support messages as they arrive, counts unread ones while the view
+// is closed, sends the user's texts and files and keeps a failed one for resend or delete, sends
+// logs and result files for other views, and opens received attachments. Owns the text field of
+// the message being typed.
+class ChatCubit : public Cubit<ChatState> {
+    Q_OBJECT
+    Q_PROPERTY(ChatState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString messageText READ messageText WRITE setMessageText NOTIFY messageTextChanged)
+
+public:
+    static inline const QStringList kAllowedExtensions{
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("webp"), QStringLiteral("mp4"),  QStringLiteral("mov"),
+        QStringLiteral("pdf"),  QStringLiteral("txt"),  QStringLiteral("doc"),
+        QStringLiteral("docx")};
+    // 10 MiB; a file of exactly this size is accepted.
+    static constexpr qint64 kMaxAttachmentBytes = 0xA00000;
+
+    // The file picker: the chosen file's path, or none when the user cancelled.
+    using AttachmentPicker = std::function<QCoro::Task<std::optional<QString>>(QStringList)>;
+
+    ChatCubit(AppLogger& logger, ChatRepository& repository, LanguageRepository& language,
+              QObject* parent = nullptr);
+    ~ChatCubit() override;
+
+    // Tests put their own picker in place of the system dialog.
+    void setAttachmentPicker(AttachmentPicker picker) { m_pickAttachment = std::move(picker); }
+
+    // The greeting shown in an empty conversation; none for a language without one.
+    static std::optional<QString> greeting(const QString& languageCode);
+    // Only a well-formed https link is handed to the system: a received address never becomes
+    // a file path, a share or another scheme.
+    static bool isSecureWebLink(const QString& address);
+
+    QCoro::Task<> onOpenChat();
+    Q_INVOKABLE void setUserLeaved();
+    QCoro::Task<> checkUnreadMessages();
+    QCoro::Task<> sendMessage(bool withAttachment);
+    // Sends the user's latest failed message again.
+    QCoro::Task<> resendMessage();
+    // Drops the user's latest failed message.
+    Q_INVOKABLE void deleteLastMessage();
+    Q_INVOKABLE void setIsFileSizeError(bool value);
+    // True when everything went out.
+    QCoro::Task<bool> sendErrorWithLogs(std::optional<QString> message = std::nullopt);
+    QCoro::Task<bool> sendServiceFileWithLogs(ChatAttachmentModel attachment);
+    QCoro::Task<> saveFile(ChatAttachmentModel attachment);
+
+    QString messageText() const { return m_messageText; }
+    void setMessageText(const QString& text);
+
+Q_SIGNALS:
+    void messageTextChanged();
+
+protected:
+    void onClose() override;
+
+private:
+    QCoro::Task<> startChat();
+    void showHelloMessage();
+    void onMessageReceived(const ChatMessageModel& message);
+    QCoro::Task<std::optional<ChatAttachmentModel>> getAttachment();
+    // Sets the send-error flag of the message with `localId` in the current list (if it is still
+    // there) together with the state's isSendError.
+    void markSendFailed(qint64 localId, bool failed);
+    ChatMessageModel withLocalId(ChatMessageModel message);
+    ChatMessageModel ownMessage(std::optional<QString> text,
+                                std::optional<ChatAttachmentModel> attachment);
+    QCoro::Task<bool> sendLogsReporting(std::optional<QString> message,
+                                        std::optional<ChatAttachmentModel> file);
+
+    AppLogger& m_logger;
+    ChatRepository& m_repository;
+    LanguageRepository& m_language;
+    AttachmentPicker m_pickAttachment;
+    QString m_messageText;
+    qint64 m_lastLocalId = 0;
+    // Files the user picked in this process: the only local paths a save may copy from.
+    QSet<QString> m_ownAttachmentPaths;
+    std::optional<QMetaObject::Connection> m_subscription;
+};
