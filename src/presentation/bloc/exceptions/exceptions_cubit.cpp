@@ -78,9 +78,7 @@ void ExceptionsCubit::setSearchText(const QString& text) {
 }
 
 void ExceptionsCubit::logFailure(const QString& prefix, const std::exception_ptr& failure) {
-    const QString text = describeException(failure);
-    m_logger.error(prefix + text);
-    addError(text);
+    reportFailure(m_logger, prefix, describeException(failure));
 }
 
 QCoro::Task<> ExceptionsCubit::loadData() {
@@ -140,13 +138,47 @@ QCoro::Task<std::optional<QString>> ExceptionsCubit::addDomain(DomainExceptionMo
         failure = std::current_exception();
     }
     const QString text = describeException(failure);
-    m_logger.error(QStringLiteral("exceptions_cubit addDomain ") + text);
-    addError(text);
+    reportFailure(m_logger, QStringLiteral("exceptions_cubit addDomain "), text);
     std::optional<QString> answer = text;
     co_return answer;
 }
 
-void ExceptionsCubit::toggleServiceIsSelected(const ExceptionModel& item, bool isSelected) {
+std::optional<ExceptionModel> ExceptionsCubit::itemFromVariant(const QVariant& item) {
+    if (item.canView<AppExceptionModel>()) return ExceptionModel(item.value<AppExceptionModel>());
+    if (item.canView<DomainExceptionModel>())
+        return ExceptionModel(item.value<DomainExceptionModel>());
+    if (item.canView<ServiceExceptionModel>())
+        return ExceptionModel(item.value<ServiceExceptionModel>());
+    return std::nullopt;
+}
+
+QCoro::QmlTask ExceptionsCubit::startAddDomain(DomainExceptionModel domain) {
+    return startOperation(addDomainForView(std::move(domain)));
+}
+
+QCoro::Task<QVariant> ExceptionsCubit::addDomainForView(DomainExceptionModel domain) {
+    const std::optional<QString> failure = co_await addDomain(std::move(domain));
+    co_return failure ? QVariant(*failure) : QVariant();
+}
+
+void ExceptionsCubit::toggleServiceIsSelected(QVariant item, bool isSelected) {
+    if (const std::optional<ExceptionModel> model = itemFromVariant(item))
+        toggleServiceIsSelected(*model, isSelected);
+}
+
+QCoro::QmlTask ExceptionsCubit::startAddApps(QVariant app) {
+    std::optional<AppExceptionModel> chosen;
+    if (app.canView<AppExceptionModel>()) chosen = app.value<AppExceptionModel>();
+    return startOperation(addApps(chosen));
+}
+
+QCoro::QmlTask ExceptionsCubit::startDeleteItem(QVariant item) {
+    const std::optional<ExceptionModel> model = itemFromVariant(item);
+    if (!model) return startOperation(nothingToDo());
+    return startOperation(deleteItem(*model));
+}
+
+void ExceptionsCubit::toggleServiceIsSelected(ExceptionModel item, bool isSelected) {
     if (const auto* app = std::get_if<AppExceptionModel>(&item)) {
         QList<AppExceptionModel> added = state().addedApps;
         if (isSelected)

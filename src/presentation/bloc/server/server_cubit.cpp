@@ -242,7 +242,13 @@ void ServerCubit::resetSearch() {
     startFiltering();
 }
 
-void ServerCubit::setUnavailableServerForPopup(const ServerModel& server) {
+QCoro::QmlTask ServerCubit::startSelectServer(QVariant server, bool isSwitchToWhiteListServer) {
+    std::optional<ServerModel> chosen;
+    if (server.canView<ServerModel>()) chosen = server.value<ServerModel>();
+    return startOperation(selectServer(chosen, isSwitchToWhiteListServer));
+}
+
+void ServerCubit::setUnavailableServerForPopup(ServerModel server) {
     emit(state().copyWith({.unavailableServerForPopup = server}));
 }
 

@@ -9,7 +9,10 @@
 
 #include "data/models/app_values.h"
 #include "data/models/server_model.h"
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/server/server_state.h"
 #include "presentation/bloc/vpn/vpn_holder_ports.h"
 
@@ -20,8 +23,12 @@ class ServerRepository;
 // The servers the account may see, the best server and the user's selection (a server or quick
 // connect), filtered by the search field and the plan kind for the server lists and the tray.
 // The selection is saved through ServerRepository, whose copy is what the engine connects to.
-class ServerCubit : public Cubit<ServerState>, public VpnServerSelection {
+class ServerCubit : public Cubit<ServerState>,
+                    public VpnServerSelection,
+                    public LocatorSingleton<ServerCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(ServerState state READ state NOTIFY stateChanged)
     // The search field: the view binds its text and focus to these.
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
@@ -41,11 +48,21 @@ public:
     // Quick connect: the best server. Never throws.
     QCoro::Task<> selectQuickConnect();
 
+    Q_INVOKABLE QCoro::QmlTask startGetServers(bool allowWhiteListSelection = true) {
+        return startOperation(getServers(allowWhiteListSelection));
+    }
+    // `server`: a ServerModel, or null with `isSwitchToWhiteListServer`.
+    Q_INVOKABLE QCoro::QmlTask startSelectServer(QVariant server,
+                                                 bool isSwitchToWhiteListServer = false);
+    Q_INVOKABLE QCoro::QmlTask startSelectQuickConnect() {
+        return startOperation(selectQuickConnect());
+    }
+
     Q_INVOKABLE void selectPlanType(ModelEnums::PlanCallbackType type);
     // Unfocuses and clears the search field and filters again.
     Q_INVOKABLE void resetSearch();
 
-    void setUnavailableServerForPopup(const ServerModel& server) override;
+    void setUnavailableServerForPopup(ServerModel server) override;
     void setUnavailableServerForPopup(std::optional<ServerModel> server);
 
     QString searchText() const { return m_searchText; }

@@ -529,26 +529,6 @@ QCoro::Task<> SpeedtestCubit::openConfigCheckPopup() {
     co_await PlatformService::openPopup(component, arguments, options);
 }
 
-void SpeedtestCubit::startSpeedtest() {
-    runDetached(runSpeedtest(), QStringLiteral("speedtest_cubit runSpeedtest"));
-}
-
-void SpeedtestCubit::startCancelSpeedtest() {
-    runDetached(cancelSpeedtest(), QStringLiteral("speedtest_cubit cancelSpeedtest"));
-}
-
-void SpeedtestCubit::startConfigCheck() {
-    runDetached(runConfigCheck(), QStringLiteral("speedtest_cubit runConfigCheck"));
-}
-
-void SpeedtestCubit::startStopConfigCheck(bool isCancel) {
-    runDetached(stopConfigCheck(isCancel), QStringLiteral("speedtest_cubit stopConfigCheck"));
-}
-
-void SpeedtestCubit::startRestoreDefaultConfig() {
-    runDetached(restoreDefaultConfig(), QStringLiteral("speedtest_cubit restoreDefaultConfig"));
-}
-
 void SpeedtestCubit::onClose() {
     retireRun();
     cancelDownload();

@@ -351,7 +351,7 @@ TEST_F(ServerCubitTest, UnavailableServerPopupIsOneShot) {
 }
 
 TEST(ServerSheetCubitTest, StartsTrue) {
-    ServerSheetCubit sheet;
+    ServerSheetCubit sheet(nullptr);
     EXPECT_TRUE(sheet.state());
 }
 

@@ -39,7 +39,7 @@ public:
 };
 
 struct FakeHolders : VpnServerSelection, VpnSubscriptionNotice, VpnNetworkNotice {
-    void setUnavailableServerForPopup(const ServerModel& server) override {
+    void setUnavailableServerForPopup(ServerModel server) override {
         unavailable << server.name;
     }
     void setShouldShowNoSubscriptionPopup(bool value) override { noSubscriptionPopup = value; }
