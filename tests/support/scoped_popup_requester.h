@@ -11,7 +11,8 @@ namespace testsupport {
 // locator is emptied again at the end.
 class ScopedPopupRequester {
 public:
-    ScopedPopupRequester() : m_requester(sl.registerSingleton(std::make_unique<PopupRequester>(nullptr))) {}
+    ScopedPopupRequester()
+        : m_requester(sl.registerSingleton(std::make_unique<PopupRequester>(nullptr))) {}
     ~ScopedPopupRequester() { sl.reset(); }
     ScopedPopupRequester(const ScopedPopupRequester&) = delete;
     ScopedPopupRequester& operator=(const ScopedPopupRequester&) = delete;

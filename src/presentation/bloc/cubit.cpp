@@ -61,8 +61,8 @@ void CubitBase::reportFailure(AppLogger& logger, const QString& logText, const Q
     addError(error);
 }
 
-QCoro::Task<std::optional<QString>> CubitBase::guarded(AppLogger& logger,
-                                                       QCoro::Task<> operation, QString logText) {
+QCoro::Task<std::optional<QString>> CubitBase::guarded(AppLogger& logger, QCoro::Task<> operation,
+                                                       QString logText) {
     QPointer<CubitBase> self(this);
     std::optional<QString> failure;
     try {

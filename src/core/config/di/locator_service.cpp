@@ -188,7 +188,8 @@ void Locator::_di(AppLogger& logger) {
         [] { return sl.make<NetworkErrorCubit, AppLogger>(); });
     sl.registerLazySingleton<ServerCubit>(
         [] { return sl.make<ServerCubit, AppLogger, ServerRepository, LanguageStorage>(); });
-    sl.registerLazySingleton<ServerSheetCubit>([] { return std::make_unique<ServerSheetCubit>(nullptr); });
+    sl.registerLazySingleton<ServerSheetCubit>(
+        [] { return std::make_unique<ServerSheetCubit>(nullptr); });
     sl.registerLazySingleton<SpeedtestCubit>([] {
         // The adaptive layout's settings panel joins once its holder exists.
         return std::make_unique<SpeedtestCubit>(

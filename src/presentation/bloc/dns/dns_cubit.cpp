@@ -59,7 +59,8 @@ QCoro::Task<> DnsCubit::loadDnsValue(bool isSubscriptionActive) {
     const DefaultDnsModel defaults = co_await m_repository.getDefaultDnsServers();
     if (!self) co_return;
     const DnsInfoModel base = entry(QStringLiteral("base"), DnsServerType::base, defaults.base);
-    const DnsInfoModel adFree = entry(QStringLiteral("base"), DnsServerType::adFree, defaults.adFree);
+    const DnsInfoModel adFree =
+        entry(QStringLiteral("base"), DnsServerType::adFree, defaults.adFree);
     const std::optional<DnsInfoModel> stored = co_await m_storage.getDnsValue();
     if (!self) co_return;
     const bool isAdsBlockEnabled =
@@ -97,7 +98,7 @@ QCoro::Task<bool> DnsCubit::addUserDns() {
     QPointer<DnsCubit> self(this);
     bool added = false;
     co_await guarded(m_logger, addCheckedUserDns(&added), QStringLiteral("dns_cubit addUserDns "));
-    co_return self && added;
+    co_return self&& added;
 }
 
 QCoro::Task<> DnsCubit::addCheckedUserDns(bool* added) {

@@ -152,51 +152,50 @@ QCoro::Task<> ServerCubit::getServers(bool allowWhiteListSelection) {
 QCoro::Task<> ServerCubit::selectServer(std::optional<ServerModel> server,
                                         bool isSwitchToWhiteListServer) {
     QPointer<ServerCubit> self(this);
-    std::optional<QString> failure;
-    try {
-        if (isSwitchToWhiteListServer) server = state().whiteListServer();
-        if (!server) throw AppException(QStringLiteral(" Ни один сервер не выбран"));
-        const ServerModel chosen = *server;
-
-        runDetached(m_repository.saveLastSelectedServer(chosen),
-                    QStringLiteral("server_cubit selectServer"));
-        runDetached(m_repository.saveIsQuickConnectSelected(false),
-                    QStringLiteral("server_cubit selectServer"));
-
-        const std::optional<ServerModel> best = bestServerOf(state().servers);
-        co_await showSelection(chosen, false, best);
-        co_return;
-    } catch (...) {
-        failure = describeCurrentException();
-    }
-    if (!self) co_return;
-    m_logger.error(QStringLiteral("server_cubit selectServer error: ") + *failure);
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, applySelection(server, isSwitchToWhiteListServer),
+                         QStringLiteral("server_cubit selectServer error: "));
+    if (!self || !failure) co_return;
     emit(state().copyWith({.status = ServerStatus::error, .errorMessage = failure}));
+}
+
+QCoro::Task<> ServerCubit::applySelection(std::optional<ServerModel> server,
+                                          bool isSwitchToWhiteListServer) {
+    if (isSwitchToWhiteListServer) server = state().whiteListServer();
+    if (!server) throw AppException(QStringLiteral(" Ни один сервер не выбран"));
+    const ServerModel chosen = *server;
+
+    runDetached(m_repository.saveLastSelectedServer(chosen),
+                QStringLiteral("server_cubit selectServer"));
+    runDetached(m_repository.saveIsQuickConnectSelected(false),
+                QStringLiteral("server_cubit selectServer"));
+
+    const std::optional<ServerModel> best = bestServerOf(state().servers);
+    co_await showSelection(chosen, false, best);
 }
 
 QCoro::Task<> ServerCubit::selectQuickConnect() {
     QPointer<ServerCubit> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await m_repository.saveIsQuickConnectSelected(true);
-        if (!self) co_return;
-        co_await m_repository.removeLastSelectedServer();
-        if (!self) co_return;
-        const std::optional<ServerModel> best = state().bestServer;
-        if (!best) throw AppException(QStringLiteral("no best server to select"));
-        const ServerModel chosen = *best;
-        co_await m_repository.saveLastSelectedServer(chosen);
-        if (!self) co_return;
-
-        const std::optional<ServerModel> keepBest;
-        co_await showSelection(chosen, true, keepBest);
-        co_return;
-    } catch (...) {
-        failure = describeCurrentException();
-    }
-    if (!self) co_return;
-    m_logger.error(QStringLiteral("server_cubit selectQuickConnect error: ") + *failure);
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, applyQuickConnect(), QStringLiteral("server_cubit selectQuickConnect error: "));
+    if (!self || !failure) co_return;
     emit(state().copyWith({.status = ServerStatus::error, .errorMessage = failure}));
+}
+
+QCoro::Task<> ServerCubit::applyQuickConnect() {
+    QPointer<ServerCubit> self(this);
+    co_await m_repository.saveIsQuickConnectSelected(true);
+    if (!self) co_return;
+    co_await m_repository.removeLastSelectedServer();
+    if (!self) co_return;
+    const std::optional<ServerModel> best = state().bestServer;
+    if (!best) throw AppException(QStringLiteral("no best server to select"));
+    const ServerModel chosen = *best;
+    co_await m_repository.saveLastSelectedServer(chosen);
+    if (!self) co_return;
+
+    const std::optional<ServerModel> keepBest;
+    co_await showSelection(chosen, true, keepBest);
 }
 
 QCoro::Task<> ServerCubit::showSelection(ServerModel chosen, bool isQuickConnect,

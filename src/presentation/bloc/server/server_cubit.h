@@ -93,6 +93,8 @@ private:
     QCoro::Task<> showSelection(ServerModel chosen, bool isQuickConnect,
                                 std::optional<ServerModel> best);
     QCoro::Task<> filterServers();
+    QCoro::Task<> applySelection(std::optional<ServerModel> server, bool isSwitchToWhiteListServer);
+    QCoro::Task<> applyQuickConnect();
     void startFiltering();
 
     AppLogger& m_logger;

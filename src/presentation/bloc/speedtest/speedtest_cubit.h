@@ -114,9 +114,7 @@ public:
 
     Q_INVOKABLE QCoro::QmlTask startInit() { return startOperation(init()); }
     Q_INVOKABLE QCoro::QmlTask startRunSpeedtest() { return startOperation(runSpeedtest()); }
-    Q_INVOKABLE QCoro::QmlTask startCancelSpeedtest() {
-        return startOperation(cancelSpeedtest());
-    }
+    Q_INVOKABLE QCoro::QmlTask startCancelSpeedtest() { return startOperation(cancelSpeedtest()); }
     Q_INVOKABLE QCoro::QmlTask startRunConfigCheck() { return startOperation(runConfigCheck()); }
     Q_INVOKABLE QCoro::QmlTask startStopConfigCheck(bool isCancel = false) {
         return startOperation(stopConfigCheck(isCancel));

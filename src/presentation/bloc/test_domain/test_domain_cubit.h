@@ -43,9 +43,7 @@ public:
     QCoro::Task<> resetTestDomain();
 
     Q_INVOKABLE QCoro::QmlTask startSaveTestDomain() { return startOperation(saveTestDomain()); }
-    Q_INVOKABLE QCoro::QmlTask startResetTestDomain() {
-        return startOperation(resetTestDomain());
-    }
+    Q_INVOKABLE QCoro::QmlTask startResetTestDomain() { return startOperation(resetTestDomain()); }
 
 private:
     TestDomainStorage& m_storage;
