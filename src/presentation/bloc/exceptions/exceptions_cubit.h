@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QVariantMap>
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -108,12 +107,22 @@ private:
     // Replaces the selected outbound's lists, then hands the rules over.
     void updateState(const Update& update);
     void updateAllExceptionsList();
-    void logFailure(const QString& prefix, const std::exception_ptr& failure);
     QCoro::Task<QVariant> addDomainForView(DomainExceptionModel domain);
 
-    QCoro::Task<> deleteDomain(DomainExceptionModel domain);
-    QCoro::Task<> deleteApp(AppExceptionModel app);
-    QCoro::Task<> deleteService(ServiceExceptionModel service);
+    // The parts of the operations above that may fail; each operation runs its part through
+    // guarded().
+    QCoro::Task<> loadRules();
+    QCoro::Task<> loadDomains();
+    QCoro::Task<> loadApps();
+    QCoro::Task<> appendDomain(DomainExceptionModel domain);
+    QCoro::Task<> appendApps(std::optional<AppExceptionModel> app);
+    QCoro::Task<> addAppFromPicker();
+    QCoro::Task<> loadPlatformApps();
+    QCoro::Task<> loadDefaultApps();
+    QCoro::Task<> removeItem(ExceptionModel item);
+    static QString deleteLogText(const ExceptionModel& item);
+    QCoro::Task<> removeAllDomains();
+    QCoro::Task<> removeAllServicesAndApps();
 
     AppLogger& m_logger;
     ExceptionsRepository& m_repository;

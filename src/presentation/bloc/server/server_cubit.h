@@ -12,8 +12,9 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
 #include "presentation/bloc/server/server_state.h"
+#include "presentation/gadget_list_model.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/vpn/vpn_holder_ports.h"
 
 class AppLogger;
@@ -34,6 +35,10 @@ class ServerCubit : public Cubit<ServerState>,
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(
         bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchFocusedChanged)
+    // The state's filtered lists as list models, for lists that change while the user types:
+    // a ListView keeps its rows and scroll position where a new list value would rebuild it.
+    Q_PROPERTY(GadgetListModelBase* regularServerModel READ regularServerModel CONSTANT)
+    Q_PROPERTY(GadgetListModelBase* specialServerModel READ specialServerModel CONSTANT)
 
 public:
     ServerCubit(AppLogger& logger, ServerRepository& repository, LanguageStorage& languageStorage,
@@ -70,6 +75,9 @@ public:
     bool searchFocused() const { return m_searchFocused; }
     void setSearchFocused(bool focused);
 
+    GadgetListModel<ServerModel>* regularServerModel() { return &m_regularServerModel; }
+    GadgetListModel<ServerModel>* specialServerModel() { return &m_specialServerModel; }
+
     // The servers sorted by speed, fastest first; equal speeds by name.
     static QList<ServerModel> speedOrder(const QList<ServerModel>& servers);
     // The first available server in speed order, else the fastest; none for an empty list.
@@ -86,6 +94,8 @@ protected:
     void onClose() override;
 
 private:
+    QCoro::Task<> loadCachedServers(bool allowWhiteListSelection);
+    QCoro::Task<> loadFreshServers(bool allowWhiteListSelection);
     QCoro::Task<> applySortedServers(QList<ServerModel> servers, bool allowWhiteListSelection);
     QCoro::Task<ServerMapModel> filteredServers(QString query, QList<ServerModel> servers);
     // Puts `chosen` first in the list, shows the whole list again and emits the selection;
@@ -96,10 +106,14 @@ private:
     QCoro::Task<> applySelection(std::optional<ServerModel> server, bool isSwitchToWhiteListServer);
     QCoro::Task<> applyQuickConnect();
     void startFiltering();
+    void syncServerModels();
 
     AppLogger& m_logger;
     ServerRepository& m_repository;
     LanguageStorage& m_languageStorage;
     QString m_searchText;
     bool m_searchFocused = false;
+    // Rows are servers by name; a row whose speed or availability changes reports dataChanged.
+    GadgetListModel<ServerModel> m_regularServerModel{&ServerModel::name, this};
+    GadgetListModel<ServerModel> m_specialServerModel{&ServerModel::name, this};
 };

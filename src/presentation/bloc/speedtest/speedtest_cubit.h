@@ -143,6 +143,15 @@ protected:
 private:
     enum class DownloadOutcome { success, failed, cancelled };
 
+    // The parts of the operations above that may fail; each operation runs its part through
+    // guarded(). A run's part rethrows only while the run is current.
+    QCoro::Task<> loadSettings();
+    QCoro::Task<> measureSpeed(quint64 run);
+    QCoro::Task<> checkVariants(quint64 run);
+    QCoro::Task<> storeConfigResults(bool isFinished);
+    QCoro::Task<> interruptConfigCheck(bool isCancel);
+    QCoro::Task<> storeDefaultConfig();
+
     // The connection step: true when the tunnel is up after the wait. Gives up (false) when the
     // run was retired meanwhile.
     QCoro::Task<bool> setVpnConnection(quint64 run, std::optional<ConfigModel> variant);
@@ -188,5 +197,5 @@ private:
     quint64 m_downloadSerial = 0;
     quint64 m_activeDownload = 0;
     std::optional<DownloadOutcome> m_downloadOutcome;
-    QString m_downloadError;  // the last failed download's failure
+    std::exception_ptr m_downloadFailure;  // the last failed download's failure
 };
