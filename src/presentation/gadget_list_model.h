@@ -49,7 +49,7 @@ protected:
     virtual const void* gadgetAt(int row) const = 0;
     // Row operations on the subclass's storage, called between the matching begin/end calls.
     virtual void storageRemove(int first, int count) = 0;
-    virtual void storageMove(int from, int to) = 0;            // `to` in post-move coordinates
+    virtual void storageMove(int from, int to) = 0;             // `to` in post-move coordinates
     virtual void storageInsertFrom(int at, int sourceRow) = 0;  // from the pending list
     virtual void storageReplaceFrom(int row, int sourceRow) = 0;
     virtual void storageResetFromPending() = 0;
