@@ -10,7 +10,6 @@
 #include "core/config/window/window_app.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
-#include "core/utils/services/popup_requester.h"
 #include "presentation/bloc/cubit.h"
 
 namespace {
@@ -18,14 +17,8 @@ namespace {
 std::unique_ptr<AppLogger> g_logger;
 std::unique_ptr<LoggingCubitObserver> g_observer;
 
-// Uncaught errors of the view layer reach the error reporter; the view layer can take popup
-// requests.
+// Uncaught errors of the view layer reach the error reporter.
 void ensureUiBinding(const AppEnvironment& env) {
-    static bool popupsRegistered = false;
-    if (!popupsRegistered) {
-        PopupRequester::registerQmlSingleton();
-        popupsRegistered = true;
-    }
     if (!env.qmlEngine || !env.reporter) return;
     ErrorReporter* reporter = env.reporter;
     QObject::connect(env.qmlEngine, &QQmlEngine::warnings, env.qmlEngine,

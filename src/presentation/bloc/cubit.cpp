@@ -1,10 +1,21 @@
 #include "presentation/bloc/cubit.h"
 
+#include <qcoro/qcoroqml.h>
+
+#include <QPointer>
+
+#include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 
 namespace {
 CubitObserver* g_observer = nullptr;
-}
+
+// Views receive operations as QCoro::QmlTask values: the type is known before any engine runs.
+const bool g_qmlTaskRegistered = [] {
+    QCoro::Qml::registerTypes();
+    return true;
+}();
+}  // namespace
 
 CubitObserver* CubitObserver::current() {
     return g_observer;
@@ -43,4 +54,23 @@ void CubitBase::close() {
 
 void CubitBase::addError(const QString& error, const QString& stackTrace) {
     if (auto* observer = CubitObserver::current()) observer->onError(m_typeName, error, stackTrace);
+}
+
+void CubitBase::reportFailure(AppLogger& logger, const QString& logText, const QString& error) {
+    logger.error(logText + error);
+    addError(error);
+}
+
+QCoro::Task<std::optional<QString>> CubitBase::guarded(AppLogger& logger, QCoro::Task<> operation,
+                                                       QString logText) {
+    QPointer<CubitBase> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await std::move(operation);
+    } catch (...) {
+        failure = describeCurrentException();
+    }
+    if (!self) co_return std::nullopt;
+    if (failure) reportFailure(logger, logText, *failure);
+    co_return failure;
 }

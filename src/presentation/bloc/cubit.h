@@ -1,11 +1,16 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+#include <qcoro/qcoroqmltask.h>
+
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <optional>
 #include <utility>
 
 // Sees every state holder's creation, closing and reported errors (not its state changes).
+class AppLogger;
 class CubitObserver {
 public:
     virtual ~CubitObserver() = default;
@@ -19,7 +24,6 @@ public:
 };
 
 // Writes the observer's records into the shared logger.
-class AppLogger;
 class LoggingCubitObserver : public CubitObserver {
 public:
     explicit LoggingCubitObserver(AppLogger& logger) : m_logger(logger) {}
@@ -31,8 +35,41 @@ private:
     AppLogger& m_logger;
 };
 
+// How state holders are written
+// ------------------------------
+// Reaching a holder from QML: every holder is a QML singleton of the module "VoveZaz" (see
+// presentation/qml_singleton.h): `QML_ELEMENT`, `QML_SINGLETON` and `LocatorSingleton<Self>`.
+// A view reads `ServerCubit.state.servers` and never builds or keeps a holder itself.
+//
+// Operations: an operation is a `QCoro::Task` member named as the feature names it
+// (`getServers`, `setKillSwitchValue`); C++ callers and tests await it. A view starts it through
+// a `Q_INVOKABLE` of the same name with the prefix "start" that returns `QCoro::QmlTask`
+// (`ServerCubit.startGetServers()`); the view may ignore the result or continue with
+// `.then(function(result) { ... })` once the operation has ended. The task runs to its end
+// either way. Use `startOperation(...)` below to build the QmlTask.
+//
+// Arguments: operations take their arguments by value. A view (or a caller) often hands in an
+// element of the holder's own state, and `emit` replaces that state while the operation still
+// reads the argument.
+//
+// Failures: an operation never throws into its caller. It runs the part that may fail through
+// `guarded(...)`, which catches, logs "<component> <operation> error: <error>" (the exact text
+// the operation gives), records the error with the observer (`addError`) and answers the
+// failure's text; the operation puts that text into its state where the state has an error
+// field, and may report success or failure in its own result.
+//
+// Lifetime: a holder may be destroyed while an operation awaits (tests do it; at exit the
+// locator does it). An operation takes `QPointer self(this)` at its start and, after every
+// `co_await`, returns at once when `!self` before touching a member. After close() the
+// operation may finish, but `emit` takes no further states.
+//
+// State equality: `emit` skips a state equal to the current one, so a state's `==` must see
+// every field. Use `= default`; write it by hand only where a member's own `==` compares less
+// than all of its fields (a model's identity), and then compare every field.
+
 // The non-template half of every state holder: the closed flag, the change signal and the
 // observer records.
+class AppLogger;
 class CubitBase : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isClosed READ isClosed NOTIFY closedChanged)
@@ -53,6 +90,23 @@ protected:
     // Records an error of this holder with the observer (the holder still puts it into its state).
     void addError(const QString& error, const QString& stackTrace = {});
     virtual void onClose() {}
+
+    // The failure path of every operation: logs `logText + error` and records the error with
+    // the observer.
+    void reportFailure(AppLogger& logger, const QString& logText, const QString& error);
+    // Awaits `operation`; whatever it throws is reported (above) and never escapes. Answers the
+    // failure's text, none on success. When the holder is destroyed meanwhile nothing is
+    // reported and none is answered: the caller returns at once anyway.
+    QCoro::Task<std::optional<QString>> guarded(AppLogger& logger, QCoro::Task<> operation,
+                                                QString logText);
+
+    // The view's handle on a started operation (see the notes above).
+    template <typename T>
+    static QCoro::QmlTask startOperation(QCoro::Task<T>&& operation) {
+        return QCoro::QmlTask(std::move(operation));
+    }
+    // For a view's call that has nothing to do (an argument of the wrong kind).
+    static QCoro::Task<> nothingToDo() { co_return; }
 
 private:
     QString m_typeName;

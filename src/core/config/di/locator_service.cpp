@@ -38,6 +38,7 @@
 #include "core/utils/services/dio_service.h"
 #include "core/utils/services/icon_loader_service.h"
 #include "core/utils/services/job_object_manager_service.h"
+#include "core/utils/services/popup_requester.h"
 #include "data/datasource/local/prefs/preference_store.h"
 #include "data/repositories/app_launch_repository.h"
 #include "data/repositories/chat_repository.h"
@@ -148,6 +149,7 @@ void Locator::_di(AppLogger& logger) {
             std::make_unique<ApiDomainService>(logger, PreferenceStore::instance(), options));
     }
     sl.registerSingleton(std::make_unique<JobObjectManagerService>(logger));
+    sl.registerSingleton(std::make_unique<PopupRequester>(nullptr));
     sl.registerLazySingleton<VpnCubit>([] {
         VpnSubscriptionNotice& notices = sl.get<SubscriptionInfoCubit>();
         ServerCubit& servers = sl.get<ServerCubit>();
@@ -189,7 +191,8 @@ void Locator::_di(AppLogger& logger) {
         [] { return sl.make<NetworkErrorCubit, AppLogger>(); });
     sl.registerLazySingleton<ServerCubit>(
         [] { return sl.make<ServerCubit, AppLogger, ServerRepository, LanguageStorage>(); });
-    sl.registerLazySingleton<ServerSheetCubit>([] { return std::make_unique<ServerSheetCubit>(); });
+    sl.registerLazySingleton<ServerSheetCubit>(
+        [] { return std::make_unique<ServerSheetCubit>(nullptr); });
     sl.registerLazySingleton<SpeedtestCubit>([] {
         // The adaptive layout's settings panel joins once its holder exists.
         return std::make_unique<SpeedtestCubit>(

@@ -99,12 +99,15 @@ QCoro::Task<QStringList> QtNetworkConnectivity::checkConnectivity() {
 
 QCoro::Task<QVariant> PlatformService::openPopup(QString component, QVariantMap arguments,
                                                  PopupOptions options) {
-    PopupRequester& requester = PopupRequester::instance();
-    const bool wait = !options.isFullScreen;
-    const int id = requester.request(component, arguments, options.toVariantMap(), wait);
-    if (!wait) co_return QVariant();
-    while (!requester.isClosed(id)) co_await qCoro(&requester, &PopupRequester::popupFinished);
-    co_return requester.takeResult(id);
+    PopupRequester* requester = PopupRequester::current();
+    if (!requester) co_return QVariant();
+    if (!options.isFullScreen) {
+        const QVariant result = co_await requester->requestAndWait(
+            std::move(component), std::move(arguments), options.toVariantMap());
+        co_return result;
+    }
+    requester->request(component, arguments, options.toVariantMap(), false);
+    co_return QVariant();
 }
 
 QString PlatformService::defaultShareText(const QString& languageCode) {

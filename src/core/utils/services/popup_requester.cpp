@@ -1,24 +1,27 @@
 #include "core/utils/services/popup_requester.h"
 
-#include <QMetaMethod>
+#include <qcoro/qcorosignal.h>
 
-#include <QQmlEngine>
+#include <QMetaMethod>
+#include <QPointer>
 
 #include "core/utils/services/platform_service.h"
 
-PopupRequester& PopupRequester::instance() {
-    static PopupRequester* requester = new PopupRequester();  // lives as long as the process
-    return *requester;
+PopupRequester::PopupRequester(QObject* parent) : QObject(parent) {}
+
+PopupRequester* PopupRequester::current() {
+    if (!sl.isRegistered<PopupRequester>()) return nullptr;
+    return &sl.get<PopupRequester>();
 }
 
-PopupRequester* PopupRequester::create(QQmlEngine*, QJSEngine*) {
-    PopupRequester* requester = &instance();
-    QQmlEngine::setObjectOwnership(requester, QQmlEngine::CppOwnership);
-    return requester;
-}
-
-void PopupRequester::registerQmlSingleton(const char* uri) {
-    qmlRegisterSingletonType<PopupRequester>(uri, 1, 0, "PopupRequester", &PopupRequester::create);
+QCoro::Task<QVariant> PopupRequester::requestAndWait(QString component, QVariantMap arguments,
+                                                     QVariantMap options) {
+    if (!hasHost()) co_return QVariant();
+    QPointer<PopupRequester> self(this);
+    const int id = request(component, arguments, options, true);
+    while (self && !isClosed(id)) co_await qCoro(this, &PopupRequester::popupFinished);
+    if (!self) co_return QVariant();
+    co_return takeResult(id);
 }
 
 int PopupRequester::request(const QString& component, const QVariantMap& arguments,

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QHash>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+
+#include "presentation/qml_singleton.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -29,17 +34,19 @@ public:
 
 // The one channel between C++ and the popup host of the app root: C++ emits popupRequested,
 // the root shows the component and calls popupClosed with the request's id (and the popup's
-// result, if it has one) when it goes away.
-class PopupRequester : public QObject {
+// result, if it has one) when it goes away. One instance, the locator's.
+class PopupRequester : public QObject, public LocatorSingleton<PopupRequester> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(double textScaleFactor READ textScaleFactor CONSTANT)
 
 public:
-    static PopupRequester& instance();
-    // The QML singleton is the process's instance, owned by C++.
-    static PopupRequester* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
-    // Makes it reachable from QML as the singleton "PopupRequester" of module `uri`.
-    static void registerQmlSingleton(const char* uri = "VoveZaz");
+    // No default argument: QML would build its own instance (see LocatorSingleton).
+    explicit PopupRequester(QObject* parent);
+
+    // The locator's instance, or none where nothing registered one (then no popup can show).
+    static PopupRequester* current();
 
     // Emits the request; returns its id. The result of a popup that nobody waits for is not kept.
     int request(const QString& component, const QVariantMap& arguments, const QVariantMap& options,
@@ -50,6 +57,10 @@ public:
     bool hasHost() const;
     // The result of a closed popup, forgotten once taken.
     QVariant takeResult(int id) { return m_results.take(id); }
+    // Requests the popup and waits for it to close, answering its result. Without a popup host
+    // it answers an invalid value at once: nothing would ever close the popup.
+    QCoro::Task<QVariant> requestAndWait(QString component, QVariantMap arguments,
+                                         QVariantMap options);
 
     Q_INVOKABLE void popupClosed(int id, const QVariant& result = QVariant());
     Q_INVOKABLE bool isLargeDesktop() const;
@@ -60,8 +71,6 @@ Q_SIGNALS:
     void popupFinished(int id);
 
 private:
-    PopupRequester() = default;
-
     int m_nextId = 1;
     QSet<int> m_awaited;
     QHash<int, QVariant> m_results;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
@@ -21,37 +22,37 @@ QString AutostartCubit::executablePath() {
 }
 
 QCoro::Task<> AutostartCubit::checkIsAutostartEnabled() {
-    try {
-        const QString name = m_valueName;
-        const bool enabled = co_await m_entry->isEnabled(name);
-        emit(enabled);
-    } catch (const std::exception& e) {
-        m_logger.error(QStringLiteral("autostart_cubit isAutostartEnabled error: ") +
-                       describeException(e));
-    }
+    co_await guarded(m_logger, readEntry(),
+                     QStringLiteral("autostart_cubit isAutostartEnabled error: "));
 }
 
 QCoro::Task<> AutostartCubit::enableAutostart() {
-    try {
-        const QString name = m_valueName;
-        const QString path = executablePath();
-        co_await m_entry->enable(name, path);
-        const bool enabled = co_await m_entry->isEnabled(name);
-        emit(enabled);
-    } catch (const std::exception& e) {
-        m_logger.error(QStringLiteral("autostart_cubit enableAutostart error: ") +
-                       describeException(e));
-    }
+    co_await guarded(m_logger, writeEntry(true),
+                     QStringLiteral("autostart_cubit enableAutostart error: "));
 }
 
 QCoro::Task<> AutostartCubit::disableAutostart() {
-    try {
-        const QString name = m_valueName;
+    co_await guarded(m_logger, writeEntry(false),
+                     QStringLiteral("autostart_cubit disableAutostart error: "));
+}
+
+QCoro::Task<> AutostartCubit::readEntry() {
+    QPointer<AutostartCubit> self(this);
+    const QString name = m_valueName;
+    const bool enabled = co_await m_entry->isEnabled(name);
+    if (!self) co_return;
+    emit(enabled);
+}
+
+QCoro::Task<> AutostartCubit::writeEntry(bool enable) {
+    QPointer<AutostartCubit> self(this);
+    const QString name = m_valueName;
+    if (enable) {
+        const QString path = executablePath();
+        co_await m_entry->enable(name, path);
+    } else {
         co_await m_entry->disable(name);
-        const bool enabled = co_await m_entry->isEnabled(name);
-        emit(enabled);
-    } catch (const std::exception& e) {
-        m_logger.error(QStringLiteral("autostart_cubit disableAutostart error: ") +
-                       describeException(e));
     }
+    if (!self) co_return;
+    co_await readEntry();
 }

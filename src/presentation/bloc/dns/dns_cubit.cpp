@@ -1,5 +1,6 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 
+#include <QPointer>
 #include <exception>
 
 #include "core/utils/async/detached.h"
@@ -49,48 +50,38 @@ QList<DnsInfoModel> DnsCubit::popularDnsList() {
 }
 
 QCoro::Task<> DnsCubit::initDnsValue(bool isSubscriptionActive) {
-    std::exception_ptr failure;
-    try {
-        const DefaultDnsModel defaults = co_await m_repository.getDefaultDnsServers();
-        const DnsInfoModel base = entry(QStringLiteral("base"), DnsServerType::base, defaults.base);
-        const DnsInfoModel adFree =
-            entry(QStringLiteral("base"), DnsServerType::adFree, defaults.adFree);
-        const std::optional<DnsInfoModel> stored = co_await m_storage.getDnsValue();
-        const bool isAdsBlockEnabled =
-            isSubscriptionActive && stored && stored->type == DnsServerType::adFree;
-        // The base entry is shown as selected but not stored: the configuration then keeps
-        // whatever it would use without a stored choice.
-        const DnsInfoModel selected = stored ? *stored : base;
-        const QList<DnsInfoModel> custom = co_await m_repository.getCustomDnsServers();
-        emit(state().copyWith({.selectedDns = selected,
-                               .baseDns = base,
-                               .adFreeDns = adFree,
-                               .popularList = popularDnsList(),
-                               .customList = custom,
-                               .isAdsBlockEnabled = isAdsBlockEnabled}));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        const QString text = describeException(failure);
-        m_logger.error(QStringLiteral("dns_cubit initDnsValue ") + text);
-        addError(text);
-    }
+    co_await guarded(m_logger, loadDnsValue(isSubscriptionActive),
+                     QStringLiteral("dns_cubit initDnsValue "));
+}
+
+QCoro::Task<> DnsCubit::loadDnsValue(bool isSubscriptionActive) {
+    QPointer<DnsCubit> self(this);
+    const DefaultDnsModel defaults = co_await m_repository.getDefaultDnsServers();
+    if (!self) co_return;
+    const DnsInfoModel base = entry(QStringLiteral("base"), DnsServerType::base, defaults.base);
+    const DnsInfoModel adFree =
+        entry(QStringLiteral("base"), DnsServerType::adFree, defaults.adFree);
+    const std::optional<DnsInfoModel> stored = co_await m_storage.getDnsValue();
+    if (!self) co_return;
+    const bool isAdsBlockEnabled =
+        isSubscriptionActive && stored && stored->type == DnsServerType::adFree;
+    // The base entry is shown as selected but not stored: the configuration then keeps
+    // whatever it would use without a stored choice.
+    const DnsInfoModel selected = stored ? *stored : base;
+    const QList<DnsInfoModel> custom = co_await m_repository.getCustomDnsServers();
+    if (!self) co_return;
+    emit(state().copyWith({.selectedDns = selected,
+                           .baseDns = base,
+                           .adFreeDns = adFree,
+                           .popularList = popularDnsList(),
+                           .customList = custom,
+                           .isAdsBlockEnabled = isAdsBlockEnabled}));
 }
 
 QCoro::Task<> DnsCubit::setDnsValue(DnsInfoModel dns) {
     emit(state().copyWith({.selectedDns = dns}));
-    std::exception_ptr failure;
-    try {
-        co_await m_storage.saveDnsValue(dns);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        const QString text = describeException(failure);
-        m_logger.error(QStringLiteral("dns_cubit setDnsValue ") + text);
-        addError(text);
-    }
+    co_await guarded(m_logger, m_storage.saveDnsValue(dns),
+                     QStringLiteral("dns_cubit setDnsValue "));
 }
 
 QCoro::Task<> DnsCubit::setAdsBlockValue() {
@@ -104,35 +95,35 @@ QCoro::Task<> DnsCubit::setAdsBlockValue() {
 }
 
 QCoro::Task<bool> DnsCubit::addUserDns() {
-    std::exception_ptr failure;
-    try {
-        const bool valid = co_await checkIsFormValid();
-        if (!valid) co_return false;
-        const QString title = name();
-        const QString server = address();
-        const qint64 id = co_await m_repository.saveCustomDnsServer(title, server);
-        DnsInfoModel dns = entry(title, DnsServerType::custom, {server});
-        // Row ids start at 1; anything else means the table gave none.
-        if (id > 0)
-            dns.id = id;
-        else
-            m_logger.error(QStringLiteral("dns_cubit addUserDns отсутствует id"));
-        QList<DnsInfoModel> custom = state().customList;
-        custom.append(dns);
-        emit(state().copyWith({.customList = custom}));
-        runDetached(setDnsValue(dns), QStringLiteral("dns_cubit setDnsValue"));
-        clearFields();
-        co_return true;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    const QString text = describeException(failure);
-    m_logger.error(QStringLiteral("dns_cubit addUserDns ") + text);
-    addError(text);
-    co_return false;
+    QPointer<DnsCubit> self(this);
+    bool added = false;
+    co_await guarded(m_logger, addCheckedUserDns(&added), QStringLiteral("dns_cubit addUserDns "));
+    co_return self&& added;
 }
 
-void DnsCubit::removeUserDns(const DnsInfoModel& dns) {
+QCoro::Task<> DnsCubit::addCheckedUserDns(bool* added) {
+    QPointer<DnsCubit> self(this);
+    const bool valid = co_await checkIsFormValid();
+    if (!self || !valid) co_return;
+    const QString title = name();
+    const QString server = address();
+    const qint64 id = co_await m_repository.saveCustomDnsServer(title, server);
+    if (!self) co_return;
+    DnsInfoModel dns = entry(title, DnsServerType::custom, {server});
+    // Row ids start at 1; anything else means the table gave none.
+    if (id > 0)
+        dns.id = id;
+    else
+        m_logger.error(QStringLiteral("dns_cubit addUserDns отсутствует id"));
+    QList<DnsInfoModel> custom = state().customList;
+    custom.append(dns);
+    emit(state().copyWith({.customList = custom}));
+    runDetached(setDnsValue(dns), QStringLiteral("dns_cubit setDnsValue"));
+    clearFields();
+    *added = true;
+}
+
+void DnsCubit::removeUserDns(DnsInfoModel dns) {
     if (!dns.id) m_logger.error(QStringLiteral("dns_cubit removeUserDns отсутствует id"));
     const bool wasSelected = state().selectedDns && state().selectedDns->id == dns.id;
     QList<DnsInfoModel> custom = state().customList;
@@ -172,34 +163,19 @@ void DnsCubit::setAddressText(const QString& text) {
     Q_EMIT fieldsChanged();
 }
 
-void DnsCubit::selectDns(const DnsInfoModel& dns) {
-    runDetached(setDnsValue(dns), QStringLiteral("dns_cubit setDnsValue"));
-}
-
-void DnsCubit::toggleAdsBlock() {
-    runDetached(setAdsBlockValue(), QStringLiteral("dns_cubit setAdsBlockValue"));
-}
-
-void DnsCubit::addUserDnsFromForm() {
-    runDetached(addUserDnsAndReport(), QStringLiteral("dns_cubit addUserDns"));
-}
-
-QCoro::Task<> DnsCubit::addUserDnsAndReport() {
-    const bool added = co_await addUserDns();
-    Q_EMIT userDnsAdded(added);
-}
-
 void DnsCubit::onClose() {
     m_nameText.clear();
     m_addressText.clear();
 }
 
 QCoro::Task<bool> DnsCubit::checkIsFormValid() {
+    QPointer<DnsCubit> self(this);
     emit(state().copyWith(
         {.isNameError = false, .isAddressError = false, .isStampAddressError = false}));
     if (name().isEmpty()) emit(state().copyWith({.isNameError = true}));
     const QString text = address();
     const AddressCheck check = co_await checkIsAddressValid(text);
+    if (!self) co_return false;
     if (check == AddressCheck::stamp) {
         m_logger.warning(
             QStringLiteral("dns_cubit addUserDns DNS stamps (sdns://) are not supported"));

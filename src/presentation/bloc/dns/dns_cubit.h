@@ -4,8 +4,11 @@
 
 #include <QString>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/dns/dns_state.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 class DnsRepository;
@@ -15,8 +18,10 @@ class HostResolver;
 // Which DNS servers the tunnel uses: the service's base or ad-free servers, a popular public
 // resolver or one of the user's own. The selection is stored; the tunnel configuration reads it
 // at every connect. Also owns the two text fields of the add-server form.
-class DnsCubit : public Cubit<DnsState> {
+class DnsCubit : public Cubit<DnsState>, public LocatorSingleton<DnsCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(DnsState state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString nameText READ nameText WRITE setNameText NOTIFY fieldsChanged)
     Q_PROPERTY(QString addressText READ addressText WRITE setAddressText NOTIFY fieldsChanged)
@@ -33,7 +38,8 @@ public:
     QCoro::Task<> setAdsBlockValue();
     // Validates the form, saves the server, selects it; true when it was added.
     QCoro::Task<bool> addUserDns();
-    void removeUserDns(const DnsInfoModel& dns);
+    // Takes its own copy: a view hands in an element of customList, which emit replaces.
+    Q_INVOKABLE void removeUserDns(DnsInfoModel dns);
     Q_INVOKABLE void clearFields();
 
     // The fields' texts as typed, and trimmed.
@@ -44,16 +50,20 @@ public:
     Q_INVOKABLE QString name() const { return m_nameText.trimmed(); }
     Q_INVOKABLE QString address() const { return m_addressText.trimmed(); }
 
-    // Start the operations above from a view (failures are logged inside).
-    Q_INVOKABLE void selectDns(const DnsInfoModel& dns);
-    Q_INVOKABLE void toggleAdsBlock();
-    Q_INVOKABLE void addUserDnsFromForm();
-    Q_INVOKABLE void removeUserDnsEntry(const DnsInfoModel& dns) { removeUserDns(dns); }
+    Q_INVOKABLE QCoro::QmlTask startInitDnsValue(bool isSubscriptionActive) {
+        return startOperation(initDnsValue(isSubscriptionActive));
+    }
+    Q_INVOKABLE QCoro::QmlTask startSetDnsValue(DnsInfoModel dns) {
+        return startOperation(setDnsValue(std::move(dns)));
+    }
+    Q_INVOKABLE QCoro::QmlTask startSetAdsBlockValue() {
+        return startOperation(setAdsBlockValue());
+    }
+    // Resolves to whether the server was added.
+    Q_INVOKABLE QCoro::QmlTask startAddUserDns() { return startOperation(addUserDns()); }
 
 Q_SIGNALS:
     void fieldsChanged();
-    // The answer of addUserDnsFromForm().
-    void userDnsAdded(bool added);
 
 protected:
     void onClose() override;
@@ -61,7 +71,8 @@ protected:
 private:
     enum class AddressCheck { valid, invalid, stamp };
 
-    QCoro::Task<> addUserDnsAndReport();
+    QCoro::Task<> loadDnsValue(bool isSubscriptionActive);
+    QCoro::Task<> addCheckedUserDns(bool* added);
     QCoro::Task<bool> checkIsFormValid();
     QCoro::Task<AddressCheck> checkIsAddressValid(QString address);
     QCoro::Task<bool> checkIsUrlAddressValid(QString address);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSet>
 
 #include "core/utils/errors.h"
@@ -77,47 +78,42 @@ void ExceptionsCubit::setSearchText(const QString& text) {
     Q_EMIT searchTextChanged();
 }
 
-void ExceptionsCubit::logFailure(const QString& prefix, const std::exception_ptr& failure) {
-    const QString text = describeException(failure);
-    m_logger.error(prefix + text);
-    addError(text);
+QCoro::Task<> ExceptionsCubit::loadData() {
+    co_await guarded(m_logger, loadRules(), QStringLiteral("exceptions_cubit loadData error: "));
 }
 
-QCoro::Task<> ExceptionsCubit::loadData() {
-    std::exception_ptr failure;
-    try {
-        // Services: none exist on this platform, nothing to load.
-        std::exception_ptr domainsFailure;
-        try {
-            const QList<DomainExceptionModel> direct =
-                co_await m_repository.getDomains(ExceptionOutboundType::direct);
-            const QList<DomainExceptionModel> proxy =
-                co_await m_repository.getDomains(ExceptionOutboundType::proxy);
-            emit(state().copyWith({.directDomainList = direct, .proxyDomainList = proxy}));
-        } catch (...) {
-            domainsFailure = std::current_exception();
-        }
-        if (domainsFailure)
-            logFailure(QStringLiteral("exceptions_cubit _getDomains error: "), domainsFailure);
+QCoro::Task<> ExceptionsCubit::loadRules() {
+    QPointer<ExceptionsCubit> self(this);
+    // Services: none exist on this platform, nothing to load. Either list failing leaves the
+    // other one loaded.
+    co_await guarded(m_logger, loadDomains(),
+                     QStringLiteral("exceptions_cubit _getDomains error: "));
+    if (!self) co_return;
+    co_await guarded(m_logger, loadApps(), QStringLiteral("exceptions_cubit _getApps error: "));
+    if (!self) co_return;
+    updateAllExceptionsList();
+}
 
-        std::exception_ptr appsFailure;
-        try {
-            const QList<AppExceptionModel> direct =
-                co_await m_repository.getSavedApps(ExceptionOutboundType::direct);
-            const QList<AppExceptionModel> proxy =
-                co_await m_repository.getSavedApps(ExceptionOutboundType::proxy);
-            emit(state().copyWith({.directAppList = direct, .proxyAppList = proxy}));
-        } catch (...) {
-            appsFailure = std::current_exception();
-        }
-        if (appsFailure)
-            logFailure(QStringLiteral("exceptions_cubit _getApps error: "), appsFailure);
+QCoro::Task<> ExceptionsCubit::loadDomains() {
+    QPointer<ExceptionsCubit> self(this);
+    const QList<DomainExceptionModel> direct =
+        co_await m_repository.getDomains(ExceptionOutboundType::direct);
+    if (!self) co_return;
+    const QList<DomainExceptionModel> proxy =
+        co_await m_repository.getDomains(ExceptionOutboundType::proxy);
+    if (!self) co_return;
+    emit(state().copyWith({.directDomainList = direct, .proxyDomainList = proxy}));
+}
 
-        updateAllExceptionsList();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) logFailure(QStringLiteral("exceptions_cubit loadData error: "), failure);
+QCoro::Task<> ExceptionsCubit::loadApps() {
+    QPointer<ExceptionsCubit> self(this);
+    const QList<AppExceptionModel> direct =
+        co_await m_repository.getSavedApps(ExceptionOutboundType::direct);
+    if (!self) co_return;
+    const QList<AppExceptionModel> proxy =
+        co_await m_repository.getSavedApps(ExceptionOutboundType::proxy);
+    if (!self) co_return;
+    emit(state().copyWith({.directAppList = direct, .proxyAppList = proxy}));
 }
 
 void ExceptionsCubit::changeOutboundType(ModelEnums::ExceptionOutboundType outbound) {
@@ -125,28 +121,60 @@ void ExceptionsCubit::changeOutboundType(ModelEnums::ExceptionOutboundType outbo
 }
 
 QCoro::Task<std::optional<QString>> ExceptionsCubit::addDomain(DomainExceptionModel domain) {
-    std::exception_ptr failure;
-    try {
-        const ExceptionOutboundType outbound = state().selectedOutbound;
-        // The rule joins the selected outbound's list, so it carries that outbound (as it does
-        // when read back from the backend).
-        domain.outbound = outbound;
-        const DomainExceptionModel added = co_await m_repository.addDomain(domain, outbound);
-        QList<DomainExceptionModel> domains = currentDomainList();
-        domains.append(added);
-        updateState({.domains = domains, .isDomainSectionSelected = true});
-        co_return std::nullopt;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    const QString text = describeException(failure);
-    m_logger.error(QStringLiteral("exceptions_cubit addDomain ") + text);
-    addError(text);
-    std::optional<QString> answer = text;
-    co_return answer;
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, appendDomain(std::move(domain)), QStringLiteral("exceptions_cubit addDomain "));
+    co_return failure;
 }
 
-void ExceptionsCubit::toggleServiceIsSelected(const ExceptionModel& item, bool isSelected) {
+QCoro::Task<> ExceptionsCubit::appendDomain(DomainExceptionModel domain) {
+    QPointer<ExceptionsCubit> self(this);
+    const ExceptionOutboundType outbound = state().selectedOutbound;
+    // The rule joins the selected outbound's list, so it carries that outbound (as it does
+    // when read back from the backend).
+    domain.outbound = outbound;
+    const DomainExceptionModel added = co_await m_repository.addDomain(domain, outbound);
+    if (!self) co_return;
+    QList<DomainExceptionModel> domains = currentDomainList();
+    domains.append(added);
+    updateState({.domains = domains, .isDomainSectionSelected = true});
+}
+
+std::optional<ExceptionModel> ExceptionsCubit::itemFromVariant(const QVariant& item) {
+    if (item.canView<AppExceptionModel>()) return ExceptionModel(item.value<AppExceptionModel>());
+    if (item.canView<DomainExceptionModel>())
+        return ExceptionModel(item.value<DomainExceptionModel>());
+    if (item.canView<ServiceExceptionModel>())
+        return ExceptionModel(item.value<ServiceExceptionModel>());
+    return std::nullopt;
+}
+
+QCoro::QmlTask ExceptionsCubit::startAddDomain(DomainExceptionModel domain) {
+    return startOperation(addDomainForView(std::move(domain)));
+}
+
+QCoro::Task<QVariant> ExceptionsCubit::addDomainForView(DomainExceptionModel domain) {
+    const std::optional<QString> failure = co_await addDomain(std::move(domain));
+    co_return failure ? QVariant(*failure) : QVariant();
+}
+
+void ExceptionsCubit::toggleServiceIsSelected(QVariant item, bool isSelected) {
+    if (const std::optional<ExceptionModel> model = itemFromVariant(item))
+        toggleServiceIsSelected(*model, isSelected);
+}
+
+QCoro::QmlTask ExceptionsCubit::startAddApps(QVariant app) {
+    std::optional<AppExceptionModel> chosen;
+    if (app.canView<AppExceptionModel>()) chosen = app.value<AppExceptionModel>();
+    return startOperation(addApps(chosen));
+}
+
+QCoro::QmlTask ExceptionsCubit::startDeleteItem(QVariant item) {
+    const std::optional<ExceptionModel> model = itemFromVariant(item);
+    if (!model) return startOperation(nothingToDo());
+    return startOperation(deleteItem(*model));
+}
+
+void ExceptionsCubit::toggleServiceIsSelected(ExceptionModel item, bool isSelected) {
     if (const auto* app = std::get_if<AppExceptionModel>(&item)) {
         QList<AppExceptionModel> added = state().addedApps;
         if (isSelected)
@@ -165,160 +193,149 @@ void ExceptionsCubit::toggleServiceIsSelected(const ExceptionModel& item, bool i
 }
 
 QCoro::Task<> ExceptionsCubit::addApps(std::optional<AppExceptionModel> app) {
+    QPointer<ExceptionsCubit> self(this);
     emit(state().copyWith({.isError = false}));
-    std::exception_ptr failure;
-    try {
-        QList<AppExceptionModel> list = state().addedApps;
-        if (app) list.append(*app);
-        if (list.isEmpty()) co_return;
-        const ExceptionOutboundType outbound = state().selectedOutbound;
-        for (AppExceptionModel& entry : list) entry = entry.copyWith(outbound);
-        co_await m_repository.addApps(list, outbound);
-        emit(state().copyWith({.addedApps = QList<AppExceptionModel>{}}));
-        QList<AppExceptionModel> apps = currentAppList();
-        apps.append(list);
-        updateState({.apps = apps, .isDomainSectionSelected = false});
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        logFailure(QStringLiteral("exceptions_cubit addApps "), failure);
-        emit(state().copyWith({.isError = true}));
-    }
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, appendApps(std::move(app)), QStringLiteral("exceptions_cubit addApps "));
+    if (!self || !failure) co_return;
+    emit(state().copyWith({.isError = true}));
+}
+
+QCoro::Task<> ExceptionsCubit::appendApps(std::optional<AppExceptionModel> app) {
+    QPointer<ExceptionsCubit> self(this);
+    QList<AppExceptionModel> list = state().addedApps;
+    if (app) list.append(*app);
+    if (list.isEmpty()) co_return;
+    const ExceptionOutboundType outbound = state().selectedOutbound;
+    for (AppExceptionModel& entry : list) entry = entry.copyWith(outbound);
+    co_await m_repository.addApps(list, outbound);
+    if (!self) co_return;
+    emit(state().copyWith({.addedApps = QList<AppExceptionModel>{}}));
+    QList<AppExceptionModel> apps = currentAppList();
+    apps.append(list);
+    updateState({.apps = apps, .isDomainSectionSelected = false});
 }
 
 QCoro::Task<> ExceptionsCubit::addPickedApp() {
-    std::exception_ptr failure;
-    try {
-        if (!m_pickFile) throw AppException(QStringLiteral("no executable picker"));
-        const std::optional<QVariantMap> picked = co_await m_pickFile();
-        if (!picked) co_return;
-        const std::optional<AppExceptionModel> app =
-            AppExceptionModel::fromJson(QJsonObject::fromVariantMap(*picked));
-        co_await addApps(app);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) logFailure(QStringLiteral("exceptions_cubit addPickedApp "), failure);
+    co_await guarded(m_logger, addAppFromPicker(),
+                     QStringLiteral("exceptions_cubit addPickedApp "));
+}
+
+QCoro::Task<> ExceptionsCubit::addAppFromPicker() {
+    QPointer<ExceptionsCubit> self(this);
+    if (!m_pickFile) throw AppException(QStringLiteral("no executable picker"));
+    const std::optional<QVariantMap> picked = co_await m_pickFile();
+    if (!self || !picked) co_return;
+    const std::optional<AppExceptionModel> app =
+        AppExceptionModel::fromJson(QJsonObject::fromVariantMap(*picked));
+    co_await addApps(app);
 }
 
 QCoro::Task<> ExceptionsCubit::getPlatformApps() {
-    std::exception_ptr failure;
-    try {
-        co_await m_repository.saveHaveAppScanConsent();
-        const QList<AppExceptionModel> apps = co_await m_repository.getPlatformApps();
-        emit(state().copyWith({.defaultAppList = apps}));
-        const QList<AppExceptionModel> builtIn = co_await m_repository.getDefaultDirectApps();
-        if (!builtIn.isEmpty()) emit(state().copyWith({.directAppList = builtIn}));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) logFailure(QStringLiteral("exceptions_cubit getPlatformApps error: "), failure);
+    co_await guarded(m_logger, loadPlatformApps(),
+                     QStringLiteral("exceptions_cubit getPlatformApps error: "));
+}
+
+QCoro::Task<> ExceptionsCubit::loadPlatformApps() {
+    QPointer<ExceptionsCubit> self(this);
+    co_await m_repository.saveHaveAppScanConsent();
+    if (!self) co_return;
+    const QList<AppExceptionModel> apps = co_await m_repository.getPlatformApps();
+    if (!self) co_return;
+    emit(state().copyWith({.defaultAppList = apps}));
+    const QList<AppExceptionModel> builtIn = co_await m_repository.getDefaultDirectApps();
+    if (!self) co_return;
+    if (!builtIn.isEmpty()) emit(state().copyWith({.directAppList = builtIn}));
 }
 
 QCoro::Task<> ExceptionsCubit::getDefaultLists() {
     if (!state().defaultAppList.isEmpty()) co_return;
+    QPointer<ExceptionsCubit> self(this);
     emit(state().copyWith({.isLoadingDefaultLists = true}));
-    std::exception_ptr failure;
-    try {
-        const QList<AppExceptionModel> apps = co_await m_repository.getPlatformApps();
-        emit(state().copyWith({.defaultAppList = apps}));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        logFailure(QStringLiteral("exceptions_cubit getDefaultServicesAndApps error: "), failure);
+    co_await guarded(m_logger, loadDefaultApps(),
+                     QStringLiteral("exceptions_cubit getDefaultServicesAndApps error: "));
+    if (!self) co_return;
     emit(state().copyWith({.isLoadingDefaultLists = false}));
 }
 
+QCoro::Task<> ExceptionsCubit::loadDefaultApps() {
+    QPointer<ExceptionsCubit> self(this);
+    const QList<AppExceptionModel> apps = co_await m_repository.getPlatformApps();
+    if (!self) co_return;
+    emit(state().copyWith({.defaultAppList = apps}));
+}
+
 QCoro::Task<> ExceptionsCubit::deleteItem(ExceptionModel item) {
+    QPointer<ExceptionsCubit> self(this);
     emit(state().copyWith({.isError = false}));
+    const QString logText = deleteLogText(item);
+    QCoro::Task<> removal = removeItem(std::move(item));
+    const std::optional<QString> failure = co_await guarded(m_logger, std::move(removal), logText);
+    if (!self || !failure) co_return;
+    emit(state().copyWith({.isError = true}));
+}
+
+QString ExceptionsCubit::deleteLogText(const ExceptionModel& item) {
+    if (std::holds_alternative<DomainExceptionModel>(item))
+        return QStringLiteral("exceptions_cubit _deleteDomain ");
+    if (std::holds_alternative<AppExceptionModel>(item))
+        return QStringLiteral("exceptions_cubit _deleteApp ");
+    return QStringLiteral("exceptions_cubit _deleteService ");
+}
+
+QCoro::Task<> ExceptionsCubit::removeItem(ExceptionModel item) {
+    QPointer<ExceptionsCubit> self(this);
     if (const auto* domain = std::get_if<DomainExceptionModel>(&item)) {
         const DomainExceptionModel value = *domain;
-        co_await deleteDomain(value);
+        co_await m_repository.deleteDomain(value);
+        if (!self) co_return;
+        QList<DomainExceptionModel> domains = currentDomainList();
+        domains.removeIf([&value](const DomainExceptionModel& d) { return d.id == value.id; });
+        updateState({.domains = domains});
     } else if (const auto* app = std::get_if<AppExceptionModel>(&item)) {
         const AppExceptionModel value = *app;
-        co_await deleteApp(value);
+        const ExceptionOutboundType outbound = state().selectedOutbound;
+        co_await m_repository.deleteApp(value, outbound);
+        if (!self) co_return;
+        QList<AppExceptionModel> apps = currentAppList();
+        apps.removeIf([&value](const AppExceptionModel& a) {
+            return a.appIdentifier == value.appIdentifier;
+        });
+        updateState({.apps = apps});
     } else if (const auto* service = std::get_if<ServiceExceptionModel>(&item)) {
         const ServiceExceptionModel value = *service;
-        co_await deleteService(value);
-    }
-}
-
-QCoro::Task<> ExceptionsCubit::deleteDomain(DomainExceptionModel domain) {
-    std::exception_ptr failure;
-    try {
-        co_await m_repository.deleteDomain(domain);
-        QList<DomainExceptionModel> domains = currentDomainList();
-        domains.removeIf([&domain](const DomainExceptionModel& d) { return d.id == domain.id; });
-        updateState({.domains = domains});
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        logFailure(QStringLiteral("exceptions_cubit _deleteDomain "), failure);
-        emit(state().copyWith({.isError = true}));
-    }
-}
-
-QCoro::Task<> ExceptionsCubit::deleteApp(AppExceptionModel app) {
-    std::exception_ptr failure;
-    try {
-        const ExceptionOutboundType outbound = state().selectedOutbound;
-        co_await m_repository.deleteApp(app, outbound);
-        QList<AppExceptionModel> apps = currentAppList();
-        apps.removeIf(
-            [&app](const AppExceptionModel& a) { return a.appIdentifier == app.appIdentifier; });
-        updateState({.apps = apps});
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        logFailure(QStringLiteral("exceptions_cubit _deleteApp "), failure);
-        emit(state().copyWith({.isError = true}));
-    }
-}
-
-QCoro::Task<> ExceptionsCubit::deleteService(ServiceExceptionModel service) {
-    std::exception_ptr failure;
-    try {
-        co_await m_repository.deleteService(service);
+        co_await m_repository.deleteService(value);
+        if (!self) co_return;
         QList<ServiceExceptionModel> services = currentServiceList();
-        services.removeIf(
-            [&service](const ServiceExceptionModel& s) { return s.id == service.id; });
+        services.removeIf([&value](const ServiceExceptionModel& s) { return s.id == value.id; });
         updateState({.services = services});
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        logFailure(QStringLiteral("exceptions_cubit _deleteService "), failure);
-        emit(state().copyWith({.isError = true}));
     }
 }
 
 QCoro::Task<> ExceptionsCubit::deleteAllDomains() {
-    std::exception_ptr failure;
-    try {
-        const ExceptionOutboundType outbound = state().selectedOutbound;
-        co_await m_repository.deleteAllDomains(outbound);
-        updateState({.domains = QList<DomainExceptionModel>{}});
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) logFailure(QStringLiteral("exceptions_cubit deleteAllDomains "), failure);
+    co_await guarded(m_logger, removeAllDomains(),
+                     QStringLiteral("exceptions_cubit deleteAllDomains "));
+}
+
+QCoro::Task<> ExceptionsCubit::removeAllDomains() {
+    QPointer<ExceptionsCubit> self(this);
+    const ExceptionOutboundType outbound = state().selectedOutbound;
+    co_await m_repository.deleteAllDomains(outbound);
+    if (!self) co_return;
+    updateState({.domains = QList<DomainExceptionModel>{}});
 }
 
 QCoro::Task<> ExceptionsCubit::deleteAllServicesAndApps() {
-    std::exception_ptr failure;
-    try {
-        const ExceptionOutboundType outbound = state().selectedOutbound;
-        co_await m_repository.deleteAllApps(outbound);
-        updateState(
-            {.services = QList<ServiceExceptionModel>{}, .apps = QList<AppExceptionModel>{}});
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) logFailure(QStringLiteral("exceptions_cubit deleteAllServicesAndApps "), failure);
+    co_await guarded(m_logger, removeAllServicesAndApps(),
+                     QStringLiteral("exceptions_cubit deleteAllServicesAndApps "));
+}
+
+QCoro::Task<> ExceptionsCubit::removeAllServicesAndApps() {
+    QPointer<ExceptionsCubit> self(this);
+    const ExceptionOutboundType outbound = state().selectedOutbound;
+    co_await m_repository.deleteAllApps(outbound);
+    if (!self) co_return;
+    updateState({.services = QList<ServiceExceptionModel>{}, .apps = QList<AppExceptionModel>{}});
 }
 
 void ExceptionsCubit::updateState(const Update& update) {

@@ -4,12 +4,14 @@
 
 #include <QString>
 #include <QVariantMap>
-#include <exception>
 #include <functional>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/exceptions/exceptions_state.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 class ExceptionsRepository;
@@ -18,8 +20,10 @@ class ExceptionsRepository;
 // the running applications offered for adding. Every change of a rule list hands the joined list
 // to ExceptionsRepository, which the next connect builds its route rules from. Also owns the
 // search text of the add popup.
-class ExceptionsCubit : public Cubit<ExceptionsState> {
+class ExceptionsCubit : public Cubit<ExceptionsState>, public LocatorSingleton<ExceptionsCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(ExceptionsState state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
 
@@ -54,7 +58,7 @@ public:
     Q_INVOKABLE void changeOutboundType(ModelEnums::ExceptionOutboundType outbound);
     // None on success, else the failure's text for the add popup.
     QCoro::Task<std::optional<QString>> addDomain(DomainExceptionModel domain);
-    void toggleServiceIsSelected(const ExceptionModel& item, bool isSelected);
+    void toggleServiceIsSelected(ExceptionModel item, bool isSelected);
     QCoro::Task<> addApps(std::optional<AppExceptionModel> app = std::nullopt);
     QCoro::Task<> addPickedApp();
     QCoro::Task<> getPlatformApps();
@@ -62,6 +66,27 @@ public:
     QCoro::Task<> deleteItem(ExceptionModel item);
     QCoro::Task<> deleteAllDomains();
     QCoro::Task<> deleteAllServicesAndApps();
+
+    // For views: an item is an AppExceptionModel, DomainExceptionModel or ServiceExceptionModel
+    // value; anything else is ignored.
+    Q_INVOKABLE QCoro::QmlTask startLoadData() { return startOperation(loadData()); }
+    // Resolves to null on success, else the failure's text.
+    Q_INVOKABLE QCoro::QmlTask startAddDomain(DomainExceptionModel domain);
+    Q_INVOKABLE void toggleServiceIsSelected(QVariant item, bool isSelected);
+    // Resolves when the chosen applications were added; `app` null adds the ticked ones.
+    Q_INVOKABLE QCoro::QmlTask startAddApps(QVariant app);
+    Q_INVOKABLE QCoro::QmlTask startAddPickedApp() { return startOperation(addPickedApp()); }
+    Q_INVOKABLE QCoro::QmlTask startGetPlatformApps() { return startOperation(getPlatformApps()); }
+    Q_INVOKABLE QCoro::QmlTask startGetDefaultLists() { return startOperation(getDefaultLists()); }
+    Q_INVOKABLE QCoro::QmlTask startDeleteItem(QVariant item);
+    Q_INVOKABLE QCoro::QmlTask startDeleteAllDomains() {
+        return startOperation(deleteAllDomains());
+    }
+    Q_INVOKABLE QCoro::QmlTask startDeleteAllServicesAndApps() {
+        return startOperation(deleteAllServicesAndApps());
+    }
+    // The item a view handed in, or none for a value of another kind.
+    static std::optional<ExceptionModel> itemFromVariant(const QVariant& item);
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
@@ -82,11 +107,22 @@ private:
     // Replaces the selected outbound's lists, then hands the rules over.
     void updateState(const Update& update);
     void updateAllExceptionsList();
-    void logFailure(const QString& prefix, const std::exception_ptr& failure);
+    QCoro::Task<QVariant> addDomainForView(DomainExceptionModel domain);
 
-    QCoro::Task<> deleteDomain(DomainExceptionModel domain);
-    QCoro::Task<> deleteApp(AppExceptionModel app);
-    QCoro::Task<> deleteService(ServiceExceptionModel service);
+    // The parts of the operations above that may fail; each operation runs its part through
+    // guarded().
+    QCoro::Task<> loadRules();
+    QCoro::Task<> loadDomains();
+    QCoro::Task<> loadApps();
+    QCoro::Task<> appendDomain(DomainExceptionModel domain);
+    QCoro::Task<> appendApps(std::optional<AppExceptionModel> app);
+    QCoro::Task<> addAppFromPicker();
+    QCoro::Task<> loadPlatformApps();
+    QCoro::Task<> loadDefaultApps();
+    QCoro::Task<> removeItem(ExceptionModel item);
+    static QString deleteLogText(const ExceptionModel& item);
+    QCoro::Task<> removeAllDomains();
+    QCoro::Task<> removeAllServicesAndApps();
 
     AppLogger& m_logger;
     ExceptionsRepository& m_repository;

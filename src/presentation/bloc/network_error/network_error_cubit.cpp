@@ -25,7 +25,8 @@ QCoro::Task<bool> NetworkErrorCubit::checkHasNetworkAndShowPopup(bool forced) {
 
 QCoro::Task<> NetworkErrorCubit::showPopup(bool rateLimited) {
     // Nothing to show it in (no view yet), or one popup at a time.
-    if (!PopupRequester::instance().hasHost() || state().isShowing) co_return;
+    PopupRequester* requester = PopupRequester::current();
+    if (!requester || !requester->hasHost() || state().isShowing) co_return;
     const QDateTime now = Clock::instance().now();
     // No earlier popup counts as one shown long enough ago.
     qint64 secondsSinceLast = kPopupIntervalSeconds + 1;

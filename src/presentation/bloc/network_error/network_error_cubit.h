@@ -2,7 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/network_error/network_error_state.h"
 #include "presentation/bloc/vpn/vpn_holder_ports.h"
 
@@ -10,8 +13,12 @@ class AppLogger;
 
 // Checks the device's network before the engine works, tells the user when there is none and
 // remembers that the main data must be reloaded once the network is back.
-class NetworkErrorCubit : public Cubit<NetworkErrorState>, public VpnNetworkNotice {
+class NetworkErrorCubit : public Cubit<NetworkErrorState>,
+                          public VpnNetworkNotice,
+                          public LocatorSingleton<NetworkErrorCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(NetworkErrorState state READ state NOTIFY stateChanged)
 
 public:
@@ -27,6 +34,11 @@ public:
     QCoro::Task<bool> checkHasNetworkAndShowPopup(bool forced = false) override;
     QCoro::Task<> showPopup(bool rateLimited);
     Q_INVOKABLE void setShouldUpdateData();
+
+    // Resolves to whether the device has a network.
+    Q_INVOKABLE QCoro::QmlTask startCheckHasNetworkAndShowPopup(bool forced = false) {
+        return startOperation(checkHasNetworkAndShowPopup(forced));
+    }
 
 private:
     AppLogger& m_logger;

@@ -15,7 +15,15 @@ ServerCubit::ServerCubit(AppLogger& logger, ServerRepository& repository,
     : Cubit(QStringLiteral("ServerCubit"), ServerState{}, parent),
       m_logger(logger),
       m_repository(repository),
-      m_languageStorage(languageStorage) {}
+      m_languageStorage(languageStorage) {
+    // Connected first, so the models already show a state when other listeners hear of it.
+    connect(this, &CubitBase::stateChanged, this, &ServerCubit::syncServerModels);
+}
+
+void ServerCubit::syncServerModels() {
+    m_regularServerModel.setItems(state().filteredServers.regularServers);
+    m_specialServerModel.setItems(state().filteredServers.specialServers);
+}
 
 QList<ServerModel> ServerCubit::speedOrder(const QList<ServerModel>& servers) {
     QList<ServerModel> sorted = servers;
@@ -121,82 +129,84 @@ QCoro::Task<> ServerCubit::getServers(bool allowWhiteListSelection) {
     QPointer<ServerCubit> self(this);
     emit(state().copyWith({.status = ServerStatus::loading}));
 
-    std::optional<QString> failure;
-    try {
-        const QList<ServerModel> cached = co_await m_repository.getCachedServers();
-        if (!self) co_return;
-        co_await applySortedServers(cached, allowWhiteListSelection);
-    } catch (...) {
-        failure = describeCurrentException();
-    }
+    // A failed cache read only logs: the fresh list below still comes.
+    co_await guarded(m_logger, loadCachedServers(allowWhiteListSelection),
+                     QStringLiteral("server_cubit getCachedServers error: "));
     if (!self) co_return;
-    if (failure) m_logger.error(QStringLiteral("server_cubit getCachedServers error: ") + *failure);
 
-    failure.reset();
-    try {
-        const QList<ServerModel> fresh = co_await m_repository.getServers();
-        if (!self) co_return;
-        co_await applySortedServers(fresh, allowWhiteListSelection);
-        if (!self) co_return;
-        emit(state().copyWith({.status = ServerStatus::loaded}));
-    } catch (...) {
-        failure = describeCurrentException();
-    }
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, loadFreshServers(allowWhiteListSelection),
+                         QStringLiteral("server_cubit getServers error: "));
     if (!self || !failure) co_return;
-    m_logger.error(QStringLiteral("server_cubit getServers error: ") + *failure);
+    // The cached list, when there was one, stays usable.
     const ServerStatus status =
         state().servers.isEmpty() ? ServerStatus::error : ServerStatus::loaded;
     emit(state().copyWith({.status = status, .errorMessage = failure}));
 }
 
+QCoro::Task<> ServerCubit::loadCachedServers(bool allowWhiteListSelection) {
+    QPointer<ServerCubit> self(this);
+    const QList<ServerModel> cached = co_await m_repository.getCachedServers();
+    if (!self) co_return;
+    co_await applySortedServers(cached, allowWhiteListSelection);
+}
+
+QCoro::Task<> ServerCubit::loadFreshServers(bool allowWhiteListSelection) {
+    QPointer<ServerCubit> self(this);
+    const QList<ServerModel> fresh = co_await m_repository.getServers();
+    if (!self) co_return;
+    co_await applySortedServers(fresh, allowWhiteListSelection);
+    if (!self) co_return;
+    emit(state().copyWith({.status = ServerStatus::loaded}));
+}
+
 QCoro::Task<> ServerCubit::selectServer(std::optional<ServerModel> server,
                                         bool isSwitchToWhiteListServer) {
     QPointer<ServerCubit> self(this);
-    std::optional<QString> failure;
-    try {
-        if (isSwitchToWhiteListServer) server = state().whiteListServer();
-        if (!server) throw AppException(QStringLiteral(" Ни один сервер не выбран"));
-        const ServerModel chosen = *server;
-
-        runDetached(m_repository.saveLastSelectedServer(chosen),
-                    QStringLiteral("server_cubit selectServer"));
-        runDetached(m_repository.saveIsQuickConnectSelected(false),
-                    QStringLiteral("server_cubit selectServer"));
-
-        const std::optional<ServerModel> best = bestServerOf(state().servers);
-        co_await showSelection(chosen, false, best);
-        co_return;
-    } catch (...) {
-        failure = describeCurrentException();
-    }
-    if (!self) co_return;
-    m_logger.error(QStringLiteral("server_cubit selectServer error: ") + *failure);
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, applySelection(server, isSwitchToWhiteListServer),
+                         QStringLiteral("server_cubit selectServer error: "));
+    if (!self || !failure) co_return;
     emit(state().copyWith({.status = ServerStatus::error, .errorMessage = failure}));
+}
+
+QCoro::Task<> ServerCubit::applySelection(std::optional<ServerModel> server,
+                                          bool isSwitchToWhiteListServer) {
+    if (isSwitchToWhiteListServer) server = state().whiteListServer();
+    if (!server) throw AppException(QStringLiteral(" Ни один сервер не выбран"));
+    const ServerModel chosen = *server;
+
+    runDetached(m_repository.saveLastSelectedServer(chosen),
+                QStringLiteral("server_cubit selectServer"));
+    runDetached(m_repository.saveIsQuickConnectSelected(false),
+                QStringLiteral("server_cubit selectServer"));
+
+    const std::optional<ServerModel> best = bestServerOf(state().servers);
+    co_await showSelection(chosen, false, best);
 }
 
 QCoro::Task<> ServerCubit::selectQuickConnect() {
     QPointer<ServerCubit> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await m_repository.saveIsQuickConnectSelected(true);
-        if (!self) co_return;
-        co_await m_repository.removeLastSelectedServer();
-        if (!self) co_return;
-        const std::optional<ServerModel> best = state().bestServer;
-        if (!best) throw AppException(QStringLiteral("no best server to select"));
-        const ServerModel chosen = *best;
-        co_await m_repository.saveLastSelectedServer(chosen);
-        if (!self) co_return;
-
-        const std::optional<ServerModel> keepBest;
-        co_await showSelection(chosen, true, keepBest);
-        co_return;
-    } catch (...) {
-        failure = describeCurrentException();
-    }
-    if (!self) co_return;
-    m_logger.error(QStringLiteral("server_cubit selectQuickConnect error: ") + *failure);
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, applyQuickConnect(), QStringLiteral("server_cubit selectQuickConnect error: "));
+    if (!self || !failure) co_return;
     emit(state().copyWith({.status = ServerStatus::error, .errorMessage = failure}));
+}
+
+QCoro::Task<> ServerCubit::applyQuickConnect() {
+    QPointer<ServerCubit> self(this);
+    co_await m_repository.saveIsQuickConnectSelected(true);
+    if (!self) co_return;
+    co_await m_repository.removeLastSelectedServer();
+    if (!self) co_return;
+    const std::optional<ServerModel> best = state().bestServer;
+    if (!best) throw AppException(QStringLiteral("no best server to select"));
+    const ServerModel chosen = *best;
+    co_await m_repository.saveLastSelectedServer(chosen);
+    if (!self) co_return;
+
+    const std::optional<ServerModel> keepBest;
+    co_await showSelection(chosen, true, keepBest);
 }
 
 QCoro::Task<> ServerCubit::showSelection(ServerModel chosen, bool isQuickConnect,
@@ -242,7 +252,13 @@ void ServerCubit::resetSearch() {
     startFiltering();
 }
 
-void ServerCubit::setUnavailableServerForPopup(const ServerModel& server) {
+QCoro::QmlTask ServerCubit::startSelectServer(QVariant server, bool isSwitchToWhiteListServer) {
+    std::optional<ServerModel> chosen;
+    if (server.canView<ServerModel>()) chosen = server.value<ServerModel>();
+    return startOperation(selectServer(chosen, isSwitchToWhiteListServer));
+}
+
+void ServerCubit::setUnavailableServerForPopup(ServerModel server) {
     emit(state().copyWith({.unavailableServerForPopup = server}));
 }
 

@@ -9,8 +9,12 @@
 
 #include "data/models/app_values.h"
 #include "data/models/server_model.h"
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/server/server_state.h"
+#include "presentation/gadget_list_model.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/vpn/vpn_holder_ports.h"
 
 class AppLogger;
@@ -20,13 +24,21 @@ class ServerRepository;
 // The servers the account may see, the best server and the user's selection (a server or quick
 // connect), filtered by the search field and the plan kind for the server lists and the tray.
 // The selection is saved through ServerRepository, whose copy is what the engine connects to.
-class ServerCubit : public Cubit<ServerState>, public VpnServerSelection {
+class ServerCubit : public Cubit<ServerState>,
+                    public VpnServerSelection,
+                    public LocatorSingleton<ServerCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(ServerState state READ state NOTIFY stateChanged)
     // The search field: the view binds its text and focus to these.
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(
         bool searchFocused READ searchFocused WRITE setSearchFocused NOTIFY searchFocusedChanged)
+    // The state's filtered lists as list models, for lists that change while the user types:
+    // a ListView keeps its rows and scroll position where a new list value would rebuild it.
+    Q_PROPERTY(GadgetListModelBase* regularServerModel READ regularServerModel CONSTANT)
+    Q_PROPERTY(GadgetListModelBase* specialServerModel READ specialServerModel CONSTANT)
 
 public:
     ServerCubit(AppLogger& logger, ServerRepository& repository, LanguageStorage& languageStorage,
@@ -41,17 +53,30 @@ public:
     // Quick connect: the best server. Never throws.
     QCoro::Task<> selectQuickConnect();
 
+    Q_INVOKABLE QCoro::QmlTask startGetServers(bool allowWhiteListSelection = true) {
+        return startOperation(getServers(allowWhiteListSelection));
+    }
+    // `server`: a ServerModel, or null with `isSwitchToWhiteListServer`.
+    Q_INVOKABLE QCoro::QmlTask startSelectServer(QVariant server,
+                                                 bool isSwitchToWhiteListServer = false);
+    Q_INVOKABLE QCoro::QmlTask startSelectQuickConnect() {
+        return startOperation(selectQuickConnect());
+    }
+
     Q_INVOKABLE void selectPlanType(ModelEnums::PlanCallbackType type);
     // Unfocuses and clears the search field and filters again.
     Q_INVOKABLE void resetSearch();
 
-    void setUnavailableServerForPopup(const ServerModel& server) override;
+    void setUnavailableServerForPopup(ServerModel server) override;
     void setUnavailableServerForPopup(std::optional<ServerModel> server);
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
     bool searchFocused() const { return m_searchFocused; }
     void setSearchFocused(bool focused);
+
+    GadgetListModel<ServerModel>* regularServerModel() { return &m_regularServerModel; }
+    GadgetListModel<ServerModel>* specialServerModel() { return &m_specialServerModel; }
 
     // The servers sorted by speed, fastest first; equal speeds by name.
     static QList<ServerModel> speedOrder(const QList<ServerModel>& servers);
@@ -69,6 +94,8 @@ protected:
     void onClose() override;
 
 private:
+    QCoro::Task<> loadCachedServers(bool allowWhiteListSelection);
+    QCoro::Task<> loadFreshServers(bool allowWhiteListSelection);
     QCoro::Task<> applySortedServers(QList<ServerModel> servers, bool allowWhiteListSelection);
     QCoro::Task<ServerMapModel> filteredServers(QString query, QList<ServerModel> servers);
     // Puts `chosen` first in the list, shows the whole list again and emits the selection;
@@ -76,11 +103,17 @@ private:
     QCoro::Task<> showSelection(ServerModel chosen, bool isQuickConnect,
                                 std::optional<ServerModel> best);
     QCoro::Task<> filterServers();
+    QCoro::Task<> applySelection(std::optional<ServerModel> server, bool isSwitchToWhiteListServer);
+    QCoro::Task<> applyQuickConnect();
     void startFiltering();
+    void syncServerModels();
 
     AppLogger& m_logger;
     ServerRepository& m_repository;
     LanguageStorage& m_languageStorage;
     QString m_searchText;
     bool m_searchFocused = false;
+    // Rows are servers by name; a row whose speed or availability changes reports dataChanged.
+    GadgetListModel<ServerModel> m_regularServerModel{&ServerModel::name, this};
+    GadgetListModel<ServerModel> m_specialServerModel{&ServerModel::name, this};
 };

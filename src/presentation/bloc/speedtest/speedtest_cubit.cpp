@@ -60,34 +60,29 @@ void SpeedtestCubit::setContactText(const QString& text) {
 // ---- start -----------------------------------------------------------------------------------
 
 QCoro::Task<> SpeedtestCubit::init() {
+    co_await guarded(m_logger, loadSettings(), QStringLiteral("speedtest_cubit init error: "));
+}
+
+QCoro::Task<> SpeedtestCubit::loadSettings() {
     QPointer<SpeedtestCubit> self(this);
-    std::optional<QString> failure;
-    try {
-        const QString contact = co_await m_feedBackRepository.getUserTelegram();
-        if (!self) co_return;
-        setContactText(contact);
+    const QString contact = co_await m_feedBackRepository.getUserTelegram();
+    if (!self) co_return;
+    setContactText(contact);
 
-        const qint64 checked = co_await m_speedtestRepository.getCheckedConfigNumber();
-        if (!self) co_return;
-        const QList<ConfigModel> tests =
-            co_await m_subscriptionRepository.getAvailableConfigTests();
-        if (!self) co_return;
-        const ConfigModel best = co_await getBestConfig();
-        if (!self) co_return;
+    const qint64 checked = co_await m_speedtestRepository.getCheckedConfigNumber();
+    if (!self) co_return;
+    const QList<ConfigModel> tests = co_await m_subscriptionRepository.getAvailableConfigTests();
+    if (!self) co_return;
+    const ConfigModel best = co_await getBestConfig();
+    if (!self) co_return;
 
-        QList<ConfigModel> variants{SpeedtestState::defaultConfig()};
-        variants.append(tests);
-        SpeedtestState next =
-            state().copyWith({.checkedConfigNumber = int(checked), .testConfigList = variants});
-        // A speed measured in this run stays with its variant; a stored variant has none.
-        if (state().bestConfig != best) next = next.withBestConfig(best, std::nullopt);
-        emit(next);
-    } catch (...) {
-        failure = describeCurrentException();
-    }
-    if (!self || !failure) co_return;
-    m_logger.error(QStringLiteral("speedtest_cubit init error: ") + *failure);
-    addError(*failure);
+    QList<ConfigModel> variants{SpeedtestState::defaultConfig()};
+    variants.append(tests);
+    SpeedtestState next =
+        state().copyWith({.checkedConfigNumber = int(checked), .testConfigList = variants});
+    // A speed measured in this run stays with its variant; a stored variant has none.
+    if (state().bestConfig != best) next = next.withBestConfig(best, std::nullopt);
+    emit(next);
 }
 
 QCoro::Task<ConfigModel> SpeedtestCubit::getBestConfig() {
@@ -169,7 +164,7 @@ QCoro::Task<SpeedtestCubit::DownloadOutcome> SpeedtestCubit::downloadFile(
     const quint64 download = ++m_downloadSerial;
     m_activeDownload = download;
     m_downloadOutcome.reset();
-    m_downloadError.clear();
+    m_downloadFailure = nullptr;
 
     std::exception_ptr failure;
     try {
@@ -231,7 +226,7 @@ void SpeedtestCubit::onDownloadError(quint64 download, const std::optional<Confi
                                      std::exception_ptr error) {
     if (download != m_activeDownload || m_downloadOutcome) return;
     if (variant) emit(state().copyWith({.currentConfigCheckProgress = 0}));
-    m_downloadError = describeException(error);
+    m_downloadFailure = error;
     endDownload(download, DownloadOutcome::failed);
 }
 
@@ -289,7 +284,15 @@ QCoro::Task<> SpeedtestCubit::runSpeedtest() {
     emit(state().copyWith(
         {.totalProgress = 0, .isSpeedtestCanceled = false, .isSpeedtestError = false}));
 
-    std::optional<QString> failure;
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, measureSpeed(run), QStringLiteral("speedtest_cubit runSpeedtest error: "));
+    if (!self || !isCurrent(run)) co_return;
+    if (failure) emit(state().copyWith({.totalProgress = 0, .isSpeedtestError = true}));
+    co_await finishCheck(run);
+}
+
+QCoro::Task<> SpeedtestCubit::measureSpeed(quint64 run) {
+    QPointer<SpeedtestCubit> self(this);
     try {
         const std::optional<ConfigModel> noVariant;
         // The download runs even after a failed connection step: the test still reports a speed.
@@ -298,17 +301,11 @@ QCoro::Task<> SpeedtestCubit::runSpeedtest() {
         m_downloadPath = PlatformService::fileSavingPath(kDownloadFileName);
         const DownloadOutcome outcome = co_await downloadFile(run, noVariant);
         if (!self || !isCurrent(run)) co_return;
-        if (outcome == DownloadOutcome::failed) failure = m_downloadError;
+        if (outcome == DownloadOutcome::failed) std::rethrow_exception(m_downloadFailure);
     } catch (...) {
-        failure = describeCurrentException();
+        // A retired run ends silently.
+        if (self && isCurrent(run)) throw;
     }
-    if (!self || !isCurrent(run)) co_return;
-    if (failure) {
-        emit(state().copyWith({.totalProgress = 0, .isSpeedtestError = true}));
-        m_logger.error(QStringLiteral("speedtest_cubit runSpeedtest error: ") + *failure);
-        addError(*failure);
-    }
-    co_await finishCheck(run);
 }
 
 QCoro::Task<> SpeedtestCubit::cancelSpeedtest() {
@@ -333,7 +330,17 @@ QCoro::Task<> SpeedtestCubit::runConfigCheck() {
     if (m_downloadPath.isEmpty())
         m_downloadPath = PlatformService::fileSavingPath(kDownloadFileName);
 
-    std::optional<QString> failure;
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, checkVariants(run), QStringLiteral("speedtest_cubit runConfigCheck error: "));
+    if (!self || !isCurrent(run)) co_return;
+    if (failure)
+        emit(state().copyWith(
+            {.totalProgress = 0, .isConfigCheckError = true, .currentConfigCheckProgress = 0}));
+    co_await finishCheck(run);
+}
+
+QCoro::Task<> SpeedtestCubit::checkVariants(quint64 run) {
+    QPointer<SpeedtestCubit> self(this);
     try {
         const int start = int(co_await m_speedtestRepository.getCheckedConfigNumber());
         if (!self || !isCurrent(run)) co_return;
@@ -345,7 +352,6 @@ QCoro::Task<> SpeedtestCubit::runConfigCheck() {
 
         const QList<ConfigModel> variants = state().testConfigList;
         const int count = int(variants.size());
-        bool interrupted = false;
         for (int index = start; index < count; ++index) {
             const std::optional<ConfigModel> variant = variants.at(index);
             const bool connected = co_await setVpnConnection(run, variant);
@@ -355,26 +361,16 @@ QCoro::Task<> SpeedtestCubit::runConfigCheck() {
             if (connected) {
                 const DownloadOutcome outcome = co_await downloadFile(run, variant);
                 if (!self || !isCurrent(run)) co_return;
-                if (outcome == DownloadOutcome::cancelled) {
-                    interrupted = true;
-                    break;
-                }
+                // An interrupted check keeps its position (saved by whoever interrupted it).
+                if (outcome == DownloadOutcome::cancelled) co_return;
             }
             moveToNextVariant(index, count);
         }
-        // An interrupted check keeps its position (saved by whoever interrupted it).
-        if (!interrupted) co_await saveConfigResults(true);
+        co_await storeConfigResults(true);
     } catch (...) {
-        failure = describeCurrentException();
+        // A retired run ends silently.
+        if (self && isCurrent(run)) throw;
     }
-    if (!self || !isCurrent(run)) co_return;
-    if (failure) {
-        emit(state().copyWith(
-            {.totalProgress = 0, .isConfigCheckError = true, .currentConfigCheckProgress = 0}));
-        m_logger.error(QStringLiteral("speedtest_cubit runConfigCheck error: ") + *failure);
-        addError(*failure);
-    }
-    co_await finishCheck(run);
 }
 
 void SpeedtestCubit::moveToNextVariant(int index, int count) {
@@ -389,6 +385,11 @@ void SpeedtestCubit::moveToNextVariant(int index, int count) {
 }
 
 QCoro::Task<> SpeedtestCubit::saveConfigResults(bool isFinished) {
+    co_await guarded(m_logger, storeConfigResults(isFinished),
+                     QStringLiteral("speedtest_cubit saveConfigResults error: "));
+}
+
+QCoro::Task<> SpeedtestCubit::storeConfigResults(bool isFinished) {
     if (state().checkedConfigNumber <= 0) co_return;
     cancelDownload();
     SpeedtestStateChanges changes{.totalProgress = 100};
@@ -400,6 +401,11 @@ QCoro::Task<> SpeedtestCubit::saveConfigResults(bool isFinished) {
 }
 
 QCoro::Task<> SpeedtestCubit::stopConfigCheck(bool isCancel) {
+    co_await guarded(m_logger, interruptConfigCheck(isCancel),
+                     QStringLiteral("speedtest_cubit stopConfigCheck error: "));
+}
+
+QCoro::Task<> SpeedtestCubit::interruptConfigCheck(bool isCancel) {
     QPointer<SpeedtestCubit> self(this);
     retireRun();
     cancelDownload();
@@ -418,6 +424,11 @@ QCoro::Task<> SpeedtestCubit::stopConfigCheck(bool isCancel) {
 }
 
 QCoro::Task<> SpeedtestCubit::restoreDefaultConfig() {
+    co_await guarded(m_logger, storeDefaultConfig(),
+                     QStringLiteral("speedtest_cubit restoreDefaultConfig error: "));
+}
+
+QCoro::Task<> SpeedtestCubit::storeDefaultConfig() {
     const ConfigModel plain = SpeedtestState::defaultConfig();
     emit(state()
              .copyWith({.isConfigCheckError = false, .checkedConfigNumber = 0})
@@ -527,26 +538,6 @@ QCoro::Task<> SpeedtestCubit::openConfigCheckPopup() {
     const QString component = QStringLiteral("ConfigCheckPopup");
     const QVariantMap arguments;
     co_await PlatformService::openPopup(component, arguments, options);
-}
-
-void SpeedtestCubit::startSpeedtest() {
-    runDetached(runSpeedtest(), QStringLiteral("speedtest_cubit runSpeedtest"));
-}
-
-void SpeedtestCubit::startCancelSpeedtest() {
-    runDetached(cancelSpeedtest(), QStringLiteral("speedtest_cubit cancelSpeedtest"));
-}
-
-void SpeedtestCubit::startConfigCheck() {
-    runDetached(runConfigCheck(), QStringLiteral("speedtest_cubit runConfigCheck"));
-}
-
-void SpeedtestCubit::startStopConfigCheck(bool isCancel) {
-    runDetached(stopConfigCheck(isCancel), QStringLiteral("speedtest_cubit stopConfigCheck"));
-}
-
-void SpeedtestCubit::startRestoreDefaultConfig() {
-    runDetached(restoreDefaultConfig(), QStringLiteral("speedtest_cubit restoreDefaultConfig"));
 }
 
 void SpeedtestCubit::onClose() {

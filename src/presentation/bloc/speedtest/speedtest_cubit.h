@@ -12,7 +12,10 @@
 #include "data/models/app_values.h"
 #include "data/models/chat_models.h"
 #include "data/models/config_model.h"
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/speedtest/speedtest_state.h"
 
 class AppLogger;
@@ -48,8 +51,10 @@ struct SpeedtestAddresses {
 //
 // Only one diagnostic runs at a time: starting one, pausing or cancelling retires the run in
 // progress, which then ends without touching the state or the connection again.
-class SpeedtestCubit : public Cubit<SpeedtestState> {
+class SpeedtestCubit : public Cubit<SpeedtestState>, public LocatorSingleton<SpeedtestCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(SpeedtestState state READ state NOTIFY stateChanged)
     // The user's contact for support, prefilled from the preferences.
     Q_PROPERTY(QString contactText READ contactText WRITE setContactText NOTIFY contactTextChanged)
@@ -107,12 +112,25 @@ public:
     // A diagnostic's download is under way.
     bool isDownloading() const { return m_activeDownload != 0 && !m_downloadOutcome; }
 
-    // Start the operations above from a view (failures are logged inside).
-    Q_INVOKABLE void startSpeedtest();
-    Q_INVOKABLE void startCancelSpeedtest();
-    Q_INVOKABLE void startConfigCheck();
-    Q_INVOKABLE void startStopConfigCheck(bool isCancel);
-    Q_INVOKABLE void startRestoreDefaultConfig();
+    Q_INVOKABLE QCoro::QmlTask startInit() { return startOperation(init()); }
+    Q_INVOKABLE QCoro::QmlTask startRunSpeedtest() { return startOperation(runSpeedtest()); }
+    Q_INVOKABLE QCoro::QmlTask startCancelSpeedtest() { return startOperation(cancelSpeedtest()); }
+    Q_INVOKABLE QCoro::QmlTask startRunConfigCheck() { return startOperation(runConfigCheck()); }
+    Q_INVOKABLE QCoro::QmlTask startStopConfigCheck(bool isCancel = false) {
+        return startOperation(stopConfigCheck(isCancel));
+    }
+    Q_INVOKABLE QCoro::QmlTask startRestoreDefaultConfig() {
+        return startOperation(restoreDefaultConfig());
+    }
+    Q_INVOKABLE QCoro::QmlTask startSaveConfigResults(bool isFinished = false) {
+        return startOperation(saveConfigResults(isFinished));
+    }
+    Q_INVOKABLE QCoro::QmlTask startOpenSpeedtestCheck() {
+        return startOperation(openSpeedtestCheck());
+    }
+    Q_INVOKABLE QCoro::QmlTask startOpenConfigCheckPopup() {
+        return startOperation(openConfigCheckPopup());
+    }
 
 Q_SIGNALS:
     void contactTextChanged();
@@ -124,6 +142,15 @@ protected:
 
 private:
     enum class DownloadOutcome { success, failed, cancelled };
+
+    // The parts of the operations above that may fail; each operation runs its part through
+    // guarded(). A run's part rethrows only while the run is current.
+    QCoro::Task<> loadSettings();
+    QCoro::Task<> measureSpeed(quint64 run);
+    QCoro::Task<> checkVariants(quint64 run);
+    QCoro::Task<> storeConfigResults(bool isFinished);
+    QCoro::Task<> interruptConfigCheck(bool isCancel);
+    QCoro::Task<> storeDefaultConfig();
 
     // The connection step: true when the tunnel is up after the wait. Gives up (false) when the
     // run was retired meanwhile.
@@ -170,5 +197,5 @@ private:
     quint64 m_downloadSerial = 0;
     quint64 m_activeDownload = 0;
     std::optional<DownloadOutcome> m_downloadOutcome;
-    QString m_downloadError;  // the last failed download's failure
+    std::exception_ptr m_downloadFailure;  // the last failed download's failure
 };

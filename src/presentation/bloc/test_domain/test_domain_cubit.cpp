@@ -22,7 +22,7 @@ void TestDomainCubit::init() {
     emit(state().copyWith(m_domainService.currentDomain(), domains));
 }
 
-void TestDomainCubit::selectTestDomain(const QString& domain) {
+void TestDomainCubit::selectTestDomain(QString domain) {
     emit(state().copyWith(domain));
 }
 

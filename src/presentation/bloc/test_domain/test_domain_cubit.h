@@ -4,7 +4,10 @@
 
 #include <functional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/test_domain/test_domain_state.h"
 
 class ApiDomainService;
@@ -12,8 +15,10 @@ class TestDomainStorage;
 
 // Lets a developer pick the API domain the app talks to. The choice is stored and the app ends,
 // so the next start uses it (the domain in use never changes within a run).
-class TestDomainCubit : public Cubit<TestDomainState> {
+class TestDomainCubit : public Cubit<TestDomainState>, public LocatorSingleton<TestDomainCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(TestDomainState state READ state NOTIFY stateChanged)
 
 public:
@@ -29,13 +34,16 @@ public:
     // The domain in use and the choices: the development domain, the default domains, the
     // blocked domain and the test server.
     Q_INVOKABLE void init();
-    Q_INVOKABLE void selectTestDomain(const QString& domain);
+    Q_INVOKABLE void selectTestDomain(QString domain);
     // Drops an unsaved selection.
     Q_INVOKABLE void resetSelectedDomain();
     // Stores the selected domain (none removes the override) and ends the process.
     QCoro::Task<> saveTestDomain();
     // Removes the override and ends the process.
     QCoro::Task<> resetTestDomain();
+
+    Q_INVOKABLE QCoro::QmlTask startSaveTestDomain() { return startOperation(saveTestDomain()); }
+    Q_INVOKABLE QCoro::QmlTask startResetTestDomain() { return startOperation(resetTestDomain()); }
 
 private:
     TestDomainStorage& m_storage;

@@ -15,7 +15,10 @@
 #include "data/models/server_model.h"
 #include "data/models/subscription_info_model.h"
 #include "data/models/traffic_info_model.h"
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/vpn/vpn_holder_ports.h"
 #include "presentation/bloc/vpn/vpn_state.h"
 
@@ -66,8 +69,12 @@ struct VpnEngineServices {
 // The state holder of the connection engine: decides whether a connect may start, retries a
 // dropped connection, watches the first 10 seconds of an attempt and owns VpnState. The core
 // itself is driven by the subclass (CoreBridgeCubit), the only kind ever created.
-class VpnCubit : public Cubit<VpnState> {
+//
+// Views reach it as the singleton "VpnCubit" (the instance is a CoreBridgeCubit).
+class VpnCubit : public Cubit<VpnState>, public LocatorSingleton<VpnCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(VpnState state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString trayIconPath READ trayIconPath NOTIFY trayIconPathChanged)
 
@@ -105,6 +112,17 @@ public:
     virtual QCoro::Task<> initialize() = 0;
     // Awaited by the tray and window menus' exit before the app quits.
     virtual QCoro::Task<> prepareForExit() = 0;
+
+    Q_INVOKABLE QCoro::QmlTask startConnect(bool isRetry = false,
+                                            bool isSwitchToWhiteList = false) {
+        return startOperation(connect(isRetry, isSwitchToWhiteList));
+    }
+    Q_INVOKABLE QCoro::QmlTask startDisconnect(bool isReconnect = false) {
+        return startOperation(disconnect(isReconnect));
+    }
+    Q_INVOKABLE QCoro::QmlTask startSetShouldSwitchToWhiteListServer() {
+        return startOperation(setShouldSwitchToWhiteListServer());
+    }
 
     // The session timer publishes through this holder's state; without one these do nothing.
     void useSessionTimer(VpnRepository& repository);

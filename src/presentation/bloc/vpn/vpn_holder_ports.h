@@ -11,7 +11,7 @@ class VpnServerSelection {
 public:
     virtual ~VpnServerSelection() = default;
     // The chosen server cannot be used on this account: the server list shows its notice.
-    virtual void setUnavailableServerForPopup(const ServerModel& server) = 0;
+    virtual void setUnavailableServerForPopup(ServerModel server) = 0;
 };
 
 class VpnSubscriptionNotice {

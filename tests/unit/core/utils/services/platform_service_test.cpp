@@ -12,6 +12,7 @@
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/popup_requester.h"
+#include "scoped_popup_requester.h"
 #include "wait_task.h"
 
 namespace {
@@ -115,7 +116,8 @@ TEST(PlatformServiceNetworkTest, OnlyNoneMeansOffline) {
 }
 
 TEST(PopupRequesterTest, PopupsAreAskedForAndAwaitedUntilClosed) {
-    PopupRequester& requester = PopupRequester::instance();
+    testsupport::ScopedPopupRequester popups;
+    PopupRequester& requester = *popups;
     QList<PopupRequest> requests;
     auto connection = QObject::connect(&requester, &PopupRequester::popupRequested,
                                        [&](const PopupRequest& r) { requests << r; });
@@ -164,7 +166,8 @@ TEST(PopupRequesterTest, PopupsAreAskedForAndAwaitedUntilClosed) {
 TEST(PopupRequesterTest, ShareOpensTheShareSourcesWithTheDefaultText) {
     ApiConstant::resetForTesting();
     ApiConstant::initSecretsFromText(R"({"BASE_WEB_LINK":"https://web.example"})");
-    PopupRequester& requester = PopupRequester::instance();
+    testsupport::ScopedPopupRequester popups;
+    PopupRequester& requester = *popups;
     QList<PopupRequest> requests;
     auto connection =
         QObject::connect(&requester, &PopupRequester::popupRequested, [&](const PopupRequest& r) {

@@ -309,6 +309,42 @@ TEST_F(DnsCubitTest, FailedBackendListsLeaveNoEntriesButAddingStillWorks) {
     EXPECT_EQ(cubit.state().selectedDns->serverList, QStringList{QStringLiteral("10.0.0.3")});
 }
 
+TEST_F(DnsCubitTest, RemovingAnElementOfItsOwnStateRemovesThatRow) {
+    const qint64 first = testsupport::awaitTask(
+        repository.saveCustomDnsServer(QStringLiteral("one"), QStringLiteral("10.0.0.4")));
+    const qint64 second = testsupport::awaitTask(
+        repository.saveCustomDnsServer(QStringLiteral("two"), QStringLiteral("10.0.0.5")));
+    testsupport::awaitTask(cubit.initDnsValue(true));
+    ASSERT_EQ(cubit.state().customList.size(), 2);
+    ASSERT_EQ(cubit.state().customList.first().id, first);
+
+    // What a view hands in is the state's own element, and emit frees that list. Anything
+    // allocated right after (here: a list of the same size, as a listening view might build)
+    // takes its memory.
+    const qsizetype capacity = cubit.state().customList.capacity();
+    QList<DnsInfoModel> reused;
+    const auto connection = QObject::connect(&cubit, &CubitBase::stateChanged, [&] {
+        DnsInfoModel decoy =
+            dnsEntry(QStringLiteral("decoy"), DnsServerType::custom, {QStringLiteral("9.9.9.9")});
+        decoy.id = 999999;
+        reused.reserve(capacity);
+        reused.fill(decoy, capacity);
+    });
+    cubit.removeUserDns(cubit.state().customList.first());
+    QObject::disconnect(connection);
+
+    ASSERT_EQ(cubit.state().customList.size(), 1);
+    EXPECT_EQ(cubit.state().customList.first().id, second);
+    const auto rowIds = [this] {
+        QList<std::optional<qint64>> ids;
+        for (const DnsInfoModel& dns : testsupport::awaitTask(repository.getCustomDnsServers()))
+            ids << dns.id;
+        return ids;
+    };
+    waitUntil([&] { return rowIds().size() == 1; });
+    EXPECT_EQ(rowIds(), QList<std::optional<qint64>>{second});
+}
+
 TEST_F(DnsCubitTest, RemovingAnEntryWithoutIdKeepsRowsAndLogs) {
     cubit.removeUserDns(
         dnsEntry(QStringLiteral("x"), DnsServerType::custom, {QStringLiteral("1.2.3.4")}));

@@ -15,6 +15,7 @@
 #include "in_memory_preference_store.h"
 #include "manual_clock.h"
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "scoped_popup_requester.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
 
@@ -37,7 +38,7 @@ protected:
     NetworkErrorTest() {
         AppLogger::setCurrent(&logger);
         PlatformService::setNetworkConnectivity(&connectivity);
-        connection = QObject::connect(&PopupRequester::instance(), &PopupRequester::popupRequested,
+        connection = QObject::connect(&*popupHost, &PopupRequester::popupRequested,
                                       [this](const PopupRequest& r) {
                                           popups << r;
                                           if (autoClose) closeLater(r.id);
@@ -49,14 +50,15 @@ protected:
         AppLogger::setCurrent(nullptr);
     }
 
-    static void closeLater(int id) {
+    void closeLater(int id) {
+        PopupRequester* requester = &*popupHost;
         QMetaObject::invokeMethod(
-            &PopupRequester::instance(), [id] { PopupRequester::instance().popupClosed(id); },
-            Qt::QueuedConnection);
+            requester, [requester, id] { requester->popupClosed(id); }, Qt::QueuedConnection);
     }
 
     bool check(bool forced) { return awaitTask(cubit.checkHasNetworkAndShowPopup(forced)); }
 
+    testsupport::ScopedPopupRequester popupHost;
     ScopedManualClock time;
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     FakeConnectivity connectivity;
@@ -143,7 +145,7 @@ TEST_F(NetworkErrorTest, WithoutAViewToShowItInTheCheckAnswersAtOnce) {
     // Before the app root's popup host exists a popup would never close: a connect attempt
     // must still get its answer.
     QObject::disconnect(connection);
-    ASSERT_FALSE(PopupRequester::instance().hasHost());
+    ASSERT_FALSE(popupHost->hasHost());
     connectivity.online = false;
     EXPECT_FALSE(check(true));
     EXPECT_TRUE(popups.isEmpty());

@@ -20,6 +20,7 @@
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
 #include "local_backend_environment.h"
+#include "log_lines.h"
 #include "temp_app_dir.h"
 
 namespace {
@@ -213,6 +214,64 @@ TEST_F(ExceptionsCubitTest, PickedExecutableIsAddedAndCancelDoesNothing) {
     pick.reset();
     testsupport::awaitTask(cubit.addPickedApp());
     EXPECT_EQ(cubit.state().directAppList.size(), 1);
+}
+
+QCoro::Task<> discard(QCoro::Task<std::optional<QString>> task) {
+    co_await std::move(task);
+}
+
+// Every failing operation ends in its own log line and the observer's record; none throws.
+TEST_F(ExceptionsCubitTest, FailingOperationsLogTheirTextAndNeverThrow) {
+    cubit.setPickedFileSource([]() -> QCoro::Task<std::optional<QVariantMap>> {
+        throw AppException(QStringLiteral("picker broke"));
+        co_return std::nullopt;
+    });
+    DomainExceptionModel gone = domain(QStringLiteral("gone.example"));
+    gone.id = 9999;
+    struct Case {
+        const char* what;
+        std::function<QCoro::Task<>()> operation;
+        QString logged;
+        bool isError;
+    };
+    const Case cases[] = {
+        {"picked app", [this] { return cubit.addPickedApp(); },
+         "exceptions_cubit addPickedApp Exception: picker broke", false},
+        {"add domain", [this] { return discard(cubit.addDomain(domain(QStringLiteral("")))); },
+         "exceptions_cubit addDomain ", false},
+        {"delete", [this, gone] { return cubit.deleteItem(gone); },
+         "exceptions_cubit _deleteDomain ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logger.clearHistory();
+        EXPECT_NO_THROW(testsupport::awaitTask(c.operation()));
+        const QStringList errors = testsupport::logMessages(logger, QStringLiteral("error"));
+        ASSERT_EQ(errors.size(), 1) << errors.join(" / ").toStdString();
+        EXPECT_TRUE(errors.first().startsWith(c.logged)) << errors.first().toStdString();
+        EXPECT_EQ(cubit.state().isError, c.isError);
+    }
+}
+
+// The holder may go while an operation awaits the backend: the operation ends quietly.
+TEST_F(ExceptionsCubitTest, HolderDestroyedWhileAwaitingEndsItsOperationsQuietly) {
+    const std::function<QCoro::Task<>(ExceptionsCubit&)> operations[] = {
+        [](ExceptionsCubit& c) { return c.loadData(); },
+        [](ExceptionsCubit& c) { return c.getPlatformApps(); },
+        [](ExceptionsCubit& c) { return c.deleteAllDomains(); },
+        [](ExceptionsCubit& c) {
+            return c.addApps(AppExceptionModel::fromJson(
+                QJsonObject::fromVariantMap(appReply("Tool", "tool.exe"))));
+        },
+    };
+    for (const auto& operation : operations) {
+        logger.clearHistory();
+        auto holder = std::make_unique<ExceptionsCubit>(logger, repository);
+        QCoro::Task<> running = operation(*holder);
+        holder.reset();
+        EXPECT_NO_THROW(testsupport::awaitTask(std::move(running)));
+        EXPECT_TRUE(testsupport::logMessages(logger, QStringLiteral("error")).isEmpty());
+    }
 }
 
 }  // namespace

@@ -195,8 +195,14 @@ TEST_F(ServerCubitTest, SearchAndPlanFilterSplitRegularAndSpecialServers) {
         return names(cubit.state().filteredServers.regularServers) + QStringList{"|"} +
                names(cubit.state().filteredServers.specialServers);
     };
+    // The list models views bind to follow the same lists.
+    auto modelsShow = [this] {
+        return names(cubit.regularServerModel()->items()) + QStringList{"|"} +
+               names(cubit.specialServerModel()->items());
+    };
     EXPECT_EQ(shown(),
               (QStringList{"Germany", "France", "|", "Whitelist Moscow", "Gaming Europe"}));
+    EXPECT_EQ(modelsShow(), shown());
 
     struct Case {
         QString text;
@@ -227,6 +233,7 @@ TEST_F(ServerCubitTest, SearchAndPlanFilterSplitRegularAndSpecialServers) {
         cubit.setSearchText(c.text);
         settle();
         EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(modelsShow(), c.shown);
         EXPECT_EQ(cubit.state().queryText, c.query);
         EXPECT_EQ(cubit.state().selectedPlanType, c.plan);
     }
@@ -238,6 +245,7 @@ TEST_F(ServerCubitTest, SearchAndPlanFilterSplitRegularAndSpecialServers) {
     settle();
     EXPECT_EQ(shown(),
               (QStringList{"France", "Germany", "|", "Whitelist Moscow", "Gaming Europe"}));
+    EXPECT_EQ(modelsShow(), shown());
     EXPECT_EQ(cubit.searchText(), "fra");
 
     cubit.setSearchFocused(true);
@@ -351,7 +359,7 @@ TEST_F(ServerCubitTest, UnavailableServerPopupIsOneShot) {
 }
 
 TEST(ServerSheetCubitTest, StartsTrue) {
-    ServerSheetCubit sheet;
+    ServerSheetCubit sheet(nullptr);
     EXPECT_TRUE(sheet.state());
 }
 

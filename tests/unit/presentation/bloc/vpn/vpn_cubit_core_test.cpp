@@ -30,7 +30,7 @@ QCoro::Task<T> value(T v) {
 }
 
 struct AlwaysOk : VpnServerSelection, VpnSubscriptionNotice, VpnNetworkNotice {
-    void setUnavailableServerForPopup(const ServerModel&) override {}
+    void setUnavailableServerForPopup(ServerModel) override {}
     void setShouldShowNoSubscriptionPopup(bool) override {}
     QCoro::Task<bool> checkHasNetworkAndShowPopup(bool) override { co_return true; }
 };

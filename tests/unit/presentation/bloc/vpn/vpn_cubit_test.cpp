@@ -39,9 +39,7 @@ public:
 };
 
 struct FakeHolders : VpnServerSelection, VpnSubscriptionNotice, VpnNetworkNotice {
-    void setUnavailableServerForPopup(const ServerModel& server) override {
-        unavailable << server.name;
-    }
+    void setUnavailableServerForPopup(ServerModel server) override { unavailable << server.name; }
     void setShouldShowNoSubscriptionPopup(bool value) override { noSubscriptionPopup = value; }
     QCoro::Task<bool> checkHasNetworkAndShowPopup(bool) override {
         // A notice on screen answers only once it is closed.

@@ -1,0 +1,150 @@
+#include "presentation/gadget_list_model.h"
+
+#include <QMetaProperty>
+#include <QSet>
+
+namespace {
+
+// The positions (into `values`) of one longest strictly increasing subsequence.
+QList<int> longestIncreasingRun(const QList<int>& values) {
+    QList<int> tails;  // tails[k]: position of the smallest tail of a run of length k + 1
+    QList<int> previous(values.size(), -1);
+    for (int i = 0; i < values.size(); ++i) {
+        int low = 0;
+        int high = int(tails.size());
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (values[tails[mid]] < values[i])
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        if (low > 0) previous[i] = tails[low - 1];
+        if (low == tails.size())
+            tails.append(i);
+        else
+            tails[low] = i;
+    }
+    QList<int> run;
+    for (int i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = previous[i]) run.prepend(i);
+    return run;
+}
+
+bool hasDuplicates(const QStringList& keys) {
+    return QSet<QString>(keys.begin(), keys.end()).size() != keys.size();
+}
+
+}  // namespace
+
+GadgetListModelBase::GadgetListModelBase(const QMetaObject& gadget, QObject* parent)
+    : QAbstractListModel(parent), m_gadget(gadget) {}
+
+QVariant GadgetListModelBase::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == kModelDataRole) return valueAt(index.row());
+    const int property = role - kFirstPropertyRole;
+    if (property < 0 || property >= m_gadget.propertyCount()) return {};
+    return m_gadget.property(property).readOnGadget(gadgetAt(index.row()));
+}
+
+QHash<int, QByteArray> GadgetListModelBase::roleNames() const {
+    QHash<int, QByteArray> roles{{kModelDataRole, QByteArrayLiteral("modelData")}};
+    for (int i = 0; i < m_gadget.propertyCount(); ++i)
+        roles.insert(kFirstPropertyRole + i, m_gadget.property(i).name());
+    return roles;
+}
+
+bool GadgetListModelBase::samePropertyValues(const void* a, const void* b) const {
+    for (int i = 0; i < m_gadget.propertyCount(); ++i) {
+        const QMetaProperty property = m_gadget.property(i);
+        if (property.readOnGadget(a) != property.readOnGadget(b)) return false;
+    }
+    return true;
+}
+
+void GadgetListModelBase::applyKeys(const QStringList& next) {
+    const int countBefore = count();
+
+    // Without one identity per row there is no sound row mapping: start over.
+    if (hasDuplicates(next) || hasDuplicates(m_keys)) {
+        beginResetModel();
+        storageResetFromPending();
+        m_keys = next;
+        endResetModel();
+        if (count() != countBefore) Q_EMIT countChanged();
+        return;
+    }
+
+    QHash<QString, int> target;
+    for (int i = 0; i < next.size(); ++i) target.insert(next[i], i);
+
+    // Rows whose identity is gone, one block per run, from the end so rows above stay put.
+    for (int last = int(m_keys.size()) - 1; last >= 0;) {
+        if (target.contains(m_keys[last])) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !target.contains(m_keys[first - 1])) --first;
+        beginRemoveRows({}, first, last);
+        storageRemove(first, last - first + 1);
+        m_keys.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+
+    // The longest run of kept rows already in their new order stays where it is; every other
+    // kept row moves once.
+    QList<int> targets;
+    targets.reserve(m_keys.size());
+    for (const QString& key : std::as_const(m_keys)) targets.append(target.value(key));
+    QList<bool> stays(next.size(), false);
+    for (int position : longestIncreasingRun(targets)) stays[targets[position]] = true;
+    const QSet<QString> kept(m_keys.begin(), m_keys.end());
+
+    // Each row goes right after the row that precedes it in the new list. The rows placed so far
+    // then form one block in their new order, so once every row is placed the order is right.
+    for (int i = 0; i < next.size();) {
+        const int at = i == 0 ? 0 : int(m_keys.indexOf(next[i - 1])) + 1;
+        if (!kept.contains(next[i])) {
+            int end = i + 1;
+            while (end < next.size() && !kept.contains(next[end])) ++end;
+            beginInsertRows({}, at, at + (end - i) - 1);
+            for (int k = i; k < end; ++k) {
+                storageInsertFrom(at + (k - i), k);
+                m_keys.insert(at + (k - i), next[k]);
+            }
+            endInsertRows();
+            i = end;
+            continue;
+        }
+        const int row = int(m_keys.indexOf(next[i]));
+        if (!stays[i] && row != at) {
+            beginMoveRows({}, row, row, {}, at);
+            const int to = row < at ? at - 1 : at;
+            storageMove(row, to);
+            m_keys.move(row, to);
+            endMoveRows();
+        }
+        ++i;
+    }
+
+    // Rows now match the new list one to one; report the ones whose content changed.
+    for (int first = 0; first < next.size();) {
+        if (sameContentAsPending(first, first)) {
+            ++first;
+            continue;
+        }
+        int last = first;
+        storageReplaceFrom(first, first);
+        while (last + 1 < next.size() && !sameContentAsPending(last + 1, last + 1)) {
+            ++last;
+            storageReplaceFrom(last, last);
+        }
+        Q_EMIT dataChanged(index(first), index(last));
+        first = last + 1;
+    }
+
+    if (count() != countBefore) Q_EMIT countChanged();
+}

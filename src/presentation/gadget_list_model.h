@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <utility>
+
+#include <QtQml/qqmlregistration.h>
+
+// A list of gadgets (Q_GADGET values) for a view that shows a long list while it changes, such
+// as the server list filtered as the user types. A delegate reads the whole value as `modelData`
+// and each Q_PROPERTY of the gadget by its own name (`model.name`, `model.speed`).
+//
+// Replacing the list applies the smallest row changes it finds instead of a reset: rows whose
+// identity is gone are removed, new ones inserted, kept rows moved into their new order (the
+// longest run already in order stays put) and rows whose content changed report dataChanged.
+// A ListView therefore keeps its delegates and its scroll position while the list narrows or
+// widens.
+class GadgetListModelBase : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    static constexpr int kModelDataRole = Qt::UserRole + 1;
+    // The gadget's property number `i` is role kFirstPropertyRole + i.
+    static constexpr int kFirstPropertyRole = Qt::UserRole + 2;
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : count();
+    }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_keys.size()); }
+
+Q_SIGNALS:
+    void countChanged();
+
+protected:
+    explicit GadgetListModelBase(const QMetaObject& gadget, QObject* parent);
+
+    // The gadget at `row` (a valid row) as a value and as the pointer readOnGadget needs.
+    virtual QVariant valueAt(int row) const = 0;
+    virtual const void* gadgetAt(int row) const = 0;
+    // Row operations on the subclass's storage, called between the matching begin/end calls.
+    virtual void storageRemove(int first, int count) = 0;
+    virtual void storageMove(int from, int to) = 0;             // `to` in post-move coordinates
+    virtual void storageInsertFrom(int at, int sourceRow) = 0;  // from the pending list
+    virtual void storageReplaceFrom(int row, int sourceRow) = 0;
+    virtual void storageResetFromPending() = 0;
+    // The pending list's row `sourceRow` shows the same content as the current `row`.
+    virtual bool sameContentAsPending(int row, int sourceRow) const = 0;
+
+    // Moves from the current rows to the pending list, whose identities are `next`.
+    void applyKeys(const QStringList& next);
+
+    // Every readable property of the gadget equal: the default content comparison.
+    bool samePropertyValues(const void* a, const void* b) const;
+
+private:
+    const QMetaObject& m_gadget;
+    QStringList m_keys;  // the identity of each current row
+};
+
+template <typename T>
+class GadgetListModel : public GadgetListModelBase {
+public:
+    // The identity a row keeps while its content changes (a server's name, an id as text).
+    using Identity = std::function<QString(const T&)>;
+    // Whether a kept row shows new content; by default every Q_PROPERTY is compared.
+    using SameContent = std::function<bool(const T&, const T&)>;
+
+    explicit GadgetListModel(Identity identity, QObject* parent = nullptr,
+                             SameContent sameContent = {})
+        : GadgetListModelBase(T::staticMetaObject, parent),
+          m_identity(std::move(identity)),
+          m_sameContent(std::move(sameContent)) {}
+
+    const QList<T>& items() const { return m_items; }
+
+    // Replaces the list with the fewest row changes (see above).
+    void setItems(QList<T> items) {
+        QStringList keys;
+        keys.reserve(items.size());
+        for (const T& item : items) keys.append(m_identity(item));
+        m_pending = std::move(items);
+        applyKeys(keys);
+        m_pending.clear();
+    }
+
+protected:
+    QVariant valueAt(int row) const override { return QVariant::fromValue(m_items.at(row)); }
+    const void* gadgetAt(int row) const override { return &m_items.at(row); }
+    void storageRemove(int first, int count) override { m_items.remove(first, count); }
+    void storageMove(int from, int to) override { m_items.move(from, to); }
+    void storageInsertFrom(int at, int sourceRow) override {
+        m_items.insert(at, m_pending.at(sourceRow));
+    }
+    void storageReplaceFrom(int row, int sourceRow) override {
+        m_items[row] = m_pending.at(sourceRow);
+    }
+    void storageResetFromPending() override { m_items = m_pending; }
+    bool sameContentAsPending(int row, int sourceRow) const override {
+        const T& current = m_items.at(row);
+        const T& next = m_pending.at(sourceRow);
+        return m_sameContent ? m_sameContent(current, next) : samePropertyValues(&current, &next);
+    }
+
+private:
+    Identity m_identity;
+    SameContent m_sameContent;
+    QList<T> m_items;
+    QList<T> m_pending;  // the list being applied, only during setItems()
+};

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <memory>
+
+#include "await_task.h"
+#include "core/utils/logger/app_logger.h"
+#include "data/datasource/local/prefs/kill_switch_storage.h"
+#include "data/datasource/local/prefs/preference_store.h"
+#include "in_memory_preference_store.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/server_sheet/server_sheet_cubit.h"
+#include "qml_fixture.h"
+
+using testsupport::QmlFixture;
+
+namespace {
+
+class HolderSingletonsTest : public ::testing::Test {
+protected:
+    HolderSingletonsTest() { PreferenceStore::setInstance(&prefs); }
+    ~HolderSingletonsTest() override { PreferenceStore::setInstance(nullptr); }
+
+    InMemoryPreferenceStore prefs;
+    AppLogger logger{AppLogger::Settings{.useConsole = false}};
+    KillSwitchStorage storage;
+    QmlFixture qml;  // last: it empties the locator before the storages above go
+};
+
+TEST_F(HolderSingletonsTest, ViewReadsStateStartsAnOperationAndSeesTheChange) {
+    KillSwitchCubit& cubit =
+        sl.registerSingleton(std::make_unique<KillSwitchCubit>(logger, storage));
+    QObject* view = qml.load(R"(
+        import QtQml
+        import VoveZaz
+        QtObject {
+            property bool on: KillSwitchCubit.state
+            property QtObject holder: KillSwitchCubit
+            property bool finished: false
+            function toggle() {
+                KillSwitchCubit.startSetKillSwitchValue().then(function() { finished = true })
+            }
+        }
+    )");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->property("holder").value<QObject*>(), &cubit);
+    EXPECT_FALSE(view->property("on").toBool());
+
+    QMetaObject::invokeMethod(view, "toggle");
+    ASSERT_TRUE(QmlFixture::pumpUntil([view] { return view->property("finished").toBool(); }));
+    EXPECT_TRUE(view->property("on").toBool());
+    EXPECT_TRUE(cubit.state());
+    EXPECT_TRUE(testsupport::awaitTask(storage.getKillSwitchValue()));
+}
+
+TEST_F(HolderSingletonsTest, OperationResultReachesTheView) {
+    sl.registerSingleton(std::make_unique<NetworkErrorCubit>(logger));
+    QObject* view = qml.load(R"(
+        import QtQml
+        import VoveZaz
+        QtObject {
+            property var answer
+            Component.onCompleted: NetworkErrorCubit.startCheckHasNetworkAndShowPopup(true)
+                .then(function(hasNetwork) { answer = hasNetwork })
+        }
+    )");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QmlFixture::pumpUntil([view] { return view->property("answer").isValid(); }));
+    EXPECT_EQ(view->property("answer"), QVariant(true));
+}
+
+TEST_F(HolderSingletonsTest, EnginesShareTheLocatorsInstanceAndNeverDeleteIt) {
+    ServerSheetCubit& sheet = sl.registerSingleton(std::make_unique<ServerSheetCubit>(nullptr));
+    QPointer<ServerSheetCubit> alive(&sheet);
+    {
+        QQmlEngine other;
+        other.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&other);
+        component.setData(
+            "import QtQml\nimport VoveZaz\nQtObject { property QtObject h: "
+            "ServerSheetCubit; property bool s: ServerSheetCubit.state }",
+            QUrl(QStringLiteral("qrc:/test/other.qml")));
+        std::unique_ptr<QObject> view(component.create());
+        ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+        EXPECT_EQ(view->property("h").value<QObject*>(), &sheet);
+        EXPECT_TRUE(view->property("s").toBool());
+    }
+    EXPECT_FALSE(alive.isNull());
+    QObject* view = qml.load(
+        "import QtQml\nimport VoveZaz\nQtObject { property QtObject h: ServerSheetCubit }");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->property("h").value<QObject*>(), &sheet);
+}
+
+}  // namespace
