@@ -29,8 +29,9 @@ void say(const QByteArray& text) {
 
 QString statePath() {
     const QString path = qEnvironmentVariable("FAKE_NETSH_STATE");
-    return path.isEmpty() ? QDir(QDir::tempPath()).filePath(QStringLiteral("vovezaz_fake_netsh.json"))
-                          : path;
+    return path.isEmpty()
+               ? QDir(QDir::tempPath()).filePath(QStringLiteral("vovezaz_fake_netsh.json"))
+               : path;
 }
 
 QJsonObject loadState(const QString& path) {

@@ -87,8 +87,8 @@ QCoro::Task<> CoreBridgeCubit::connect(bool isRetry, bool isSwitchToWhiteList) {
         // Still blocked: a core started now would show "connected" on a machine without
         // traffic. The bridge has reported why.
         if (state().isTrafficBlocked) {
-            m_logger.error(QStringLiteral(
-                "v2ray_cubit connect error: the kill switch could not be lifted"));
+            m_logger.error(
+                QStringLiteral("v2ray_cubit connect error: the kill switch could not be lifted"));
             co_return;
         }
         liftedBlock = true;

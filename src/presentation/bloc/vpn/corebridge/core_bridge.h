@@ -148,8 +148,8 @@ private:
     bool m_mayHaveRules = false;
     bool m_killSwitchBusy = false;
     bool m_activationStarted = false;
-    bool m_ipv6Disabled = false;         // this process turned IPv6 off and not yet on again
-    QSet<QString> m_rulesInForce;        // rules this process added and not yet removed
+    bool m_ipv6Disabled = false;   // this process turned IPv6 off and not yet on again
+    QSet<QString> m_rulesInForce;  // rules this process added and not yet removed
     quint64 m_nextSerial = 1;
     quint64 m_current = 0;   // the core this bridge started and still knows (0: none)
     quint64 m_latest = 0;    // the most recently started core, known or not

@@ -397,8 +397,8 @@ TEST_F(BridgeTest, ARuleThisProcessAddedThatStaysFailsTheReset) {
     };
     awaitTask(bridge->resetKillSwitch());
     EXPECT_EQ(runner.lines(), resetLines().mid(0, 2));
-    const QString failing = CommandRunner::describe(QStringLiteral("netsh"),
-                                                    bridge->killSwitchResetCommands()[1]);
+    const QString failing =
+        CommandRunner::describe(QStringLiteral("netsh"), bridge->killSwitchResetCommands()[1]);
     EXPECT_EQ(events, QStringList{QStringLiteral("error:[killswitch] Ошибка сброса: ") + failing +
                                   QStringLiteral(" exited with code 1: Access is denied.")});
     EXPECT_TRUE(bridge->mayHaveKillSwitchRules());
