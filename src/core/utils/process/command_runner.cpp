@@ -18,8 +18,10 @@ QString CommandRunner::describe(const QString& program, const QStringList& argum
 }
 
 std::unique_ptr<CommandRunner> CommandRunner::createForPlatform() {
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     return std::make_unique<ProcessCommandRunner>();
+#elif defined(VOVE_NETSH_STAND_IN)
+    return std::make_unique<StandInCommandRunner>(QStringLiteral(VOVE_NETSH_STAND_IN));
 #else
     return std::make_unique<UnavailableCommandRunner>();
 #endif
@@ -60,4 +62,14 @@ QCoro::Task<CommandResult> UnavailableCommandRunner::run(QString program, QStrin
                         describe(program, arguments));
     throw AppException(QStringLiteral("not available on this platform"));
     co_return CommandResult{};
+}
+
+QCoro::Task<CommandResult> StandInCommandRunner::run(QString program, QStringList arguments) {
+    if (program != QStringLiteral("netsh")) {
+        const CommandResult refused = co_await m_unavailable.run(program, arguments);
+        co_return refused;
+    }
+    const QString standIn = m_netsh;
+    const CommandResult result = co_await m_processes.run(standIn, arguments);
+    co_return result;
 }

@@ -29,8 +29,9 @@ public:
     // The command line as one readable text, for log lines.
     static QString describe(const QString& program, const QStringList& arguments);
 
-    // The runner of this platform: real processes on Windows; elsewhere it logs what it would
-    // have run and reports "not available on this platform".
+    // The runner of this platform: real processes on Windows. Elsewhere it logs what it would
+    // have run and reports "not available on this platform"; builds for development and tests
+    // run `netsh` against the stand-in firewall instead.
     static std::unique_ptr<CommandRunner> createForPlatform();
 };
 
@@ -44,4 +45,17 @@ public:
 class UnavailableCommandRunner : public CommandRunner {
 public:
     QCoro::Task<CommandResult> run(QString program, QStringList arguments) override;
+};
+
+// Development and test builds off Windows: `netsh` runs the stand-in firewall program, every
+// other command is refused as UnavailableCommandRunner refuses it.
+class StandInCommandRunner : public CommandRunner {
+public:
+    explicit StandInCommandRunner(QString netshStandIn) : m_netsh(std::move(netshStandIn)) {}
+    QCoro::Task<CommandResult> run(QString program, QStringList arguments) override;
+
+private:
+    QString m_netsh;
+    ProcessCommandRunner m_processes;
+    UnavailableCommandRunner m_unavailable;
 };

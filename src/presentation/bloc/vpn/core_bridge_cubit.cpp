@@ -78,35 +78,57 @@ QCoro::Task<> CoreBridgeCubit::connect(bool isRetry, bool isSwitchToWhiteList) {
         m_userStopped = false;
     }
     m_suppressRetry = state().isConnectionCheck;
+    const quint64 stops = m_userStops;
 
     bool liftedBlock = false;
     if (state().isTrafficBlocked) {
         co_await coreBridge().resetKillSwitch();
         if (!self) co_return;
+        // Still blocked: a core started now would show "connected" on a machine without
+        // traffic. The bridge has reported why.
+        if (state().isTrafficBlocked) {
+            m_logger.error(
+                QStringLiteral("v2ray_cubit connect error: the kill switch could not be lifted"));
+            co_return;
+        }
         liftedBlock = true;
     }
+    if (stops != m_userStops) co_return;
 
     QString failure;
     bool refused = false;
+    bool cancelled = false;
     try {
         const bool canConnect = co_await checkCanConnect();
         if (!self) co_return;
-        if (!canConnect) {
+        if (stops != m_userStops) {
+            cancelled = true;
+        } else if (!canConnect) {
             emit(state().copyWith({.status = VpnStatus::disconnected}));
             refused = true;
         } else {
             bool killSwitch = false;
             if (m_services.killSwitchSetting) killSwitch = co_await m_services.killSwitchSetting();
             if (!self) co_return;
-            const QString config = currentConfig();
-            co_await coreBridge().startV2Ray(config, killSwitch);
-            if (!self) co_return;
-            startConnectionCheck(isRetry, isSwitchToWhiteList);
+            if (stops != m_userStops) {
+                cancelled = true;
+            } else {
+                const QString config = currentConfig();
+                co_await coreBridge().startV2Ray(config, killSwitch);
+                if (!self) co_return;
+                startConnectionCheck(isRetry, isSwitchToWhiteList);
+            }
         }
     } catch (...) {
         failure = describeCurrentException();
     }
     if (!self) co_return;
+    if (cancelled || (!failure.isEmpty() && stops != m_userStops)) {
+        // The user's stop won: no core was started, and the stop has set the state.
+        if (state().status != VpnStatus::disconnected)
+            emit(state().copyWith({.status = VpnStatus::disconnected}));
+        co_return;
+    }
     if (refused) {
         if (liftedBlock) co_await restoreBlock();
         co_return;
@@ -150,26 +172,55 @@ QCoro::Task<> CoreBridgeCubit::stopAfterTimeout() {
 }
 
 QCoro::Task<> CoreBridgeCubit::stop(bool isReconnect, bool byUser) {
-    if (state().status == VpnStatus::disconnected) co_return;
     QPointer<CoreBridgeCubit> self(this);
+    const bool userStop = byUser && !state().isConnectionCheck;
+    if (userStop) {
+        // Wins over an attempt under way and over a retry that waits.
+        m_userStopped = true;
+        ++m_userStops;
+    }
+    if (state().status == VpnStatus::disconnected) {
+        // Between retries the status is already "disconnected", but the drop's block is in
+        // force and a retry waits: the stop ends both.
+        if (userStop) {
+            m_suppressRetry = true;
+            co_await liftBlockAfterUserStop();
+        }
+        co_return;
+    }
     m_suppressRetry = state().isConnectionCheck ? true : !isReconnect;
     m_isReconnect = isReconnect;
-    if (byUser && !state().isConnectionCheck) m_userStopped = true;
 
     QString failure;
+    bool hadCore = false;
     try {
         if (isReconnect) {
             emit(state().copyWith({.status = VpnStatus::connecting}));
             co_await Clock::instance().delay(kReconnectPause);
             if (!self) co_return;
         }
+        hadCore = coreBridge().hasProcess();
         co_await coreBridge().stopV2Ray();
     } catch (...) {
         failure = describeCurrentException();
     }
-    if (!self || failure.isEmpty()) co_return;
+    if (!self) co_return;
+    if (failure.isEmpty() && userStop) {
+        // An attempt still in its checks has no core whose end would be reported.
+        if (!hadCore && state().status == VpnStatus::connecting)
+            emit(state().copyWith({.status = VpnStatus::disconnected}));
+        co_await liftBlockAfterUserStop();
+        co_return;
+    }
+    if (failure.isEmpty()) co_return;
     m_logger.error(QStringLiteral("v2ray_cubit disconnect error: ") + failure);
     co_await setStatus(false, QStringLiteral("Disconnecting error: ") + failure);
+}
+
+QCoro::Task<> CoreBridgeCubit::liftBlockAfterUserStop() {
+    if (!state().isTrafficBlocked && !(m_coreBridge && m_coreBridge->mayHaveKillSwitchRules()))
+        co_return;
+    co_await coreBridge().resetKillSwitch();
 }
 
 QCoro::Task<> CoreBridgeCubit::checkConfig(ConfigModel config) {
@@ -221,8 +272,9 @@ QCoro::Task<> CoreBridgeCubit::afterFirstFrame() {
         running = co_await coreBridge().checkIsXRayConnected();
         if (!self) co_return;
         // Rules of a run that crashed or quit while blocked would keep the machine offline,
-        // and this process starts with no block of its own to lift.
-        if (!running) co_await coreBridge().resetKillSwitch();
+        // and this process starts with no block of its own to lift. The clean-up only logs its
+        // failures: they belong to no connection.
+        if (!running) co_await coreBridge().cleanUpAfterEarlierRun();
     } catch (...) {
         failure = describeCurrentException();
     }
@@ -232,7 +284,8 @@ QCoro::Task<> CoreBridgeCubit::afterFirstFrame() {
         co_await setStatus(false, QStringLiteral("Error initializing: ") + failure);
         co_return;
     }
-    co_await setStatus(running);
+    // "Not running" says nothing about an attempt the user started meanwhile.
+    if (running || state().status != VpnStatus::connecting) co_await setStatus(running);
     if (!self) co_return;
     m_logger.debug(QStringLiteral("v2ray_cubit initialize() isVPNConnected = ") +
                    (running ? QStringLiteral("true") : QStringLiteral("false")));
@@ -242,6 +295,7 @@ QCoro::Task<> CoreBridgeCubit::prepareForExit() {
     // No automatic retry or new block while the app goes away.
     m_userStopped = true;
     m_suppressRetry = true;
+    ++m_userStops;
     if (!state().isTrafficBlocked && !(m_coreBridge && m_coreBridge->mayHaveKillSwitchRules()))
         co_return;
     co_await coreBridge().resetKillSwitch();

@@ -36,8 +36,8 @@ public:
     QCoro::Task<> disconnect(bool isReconnect = false) override;
     QCoro::Task<> checkConfig(ConfigModel config) override;
     // Start-up, once: the adapter check now; a second later the look for a core that still
-    // runs (which makes the state connected) and, when none does, the removal of block rules
-    // an earlier run may have left.
+    // runs (which makes the state connected) and, when none does, the clean-up of what an
+    // earlier run may have left (block rules, IPv6 turned off).
     QCoro::Task<> initialize() override;
     // Before the app quits: lifts the traffic block, or the machine would stay offline with
     // nothing left to lift it.
@@ -61,6 +61,9 @@ private:
     // user stopped the connection or turned the kill switch off.
     QCoro::Task<> restoreBlock();
     QCoro::Task<> blockTraffic();
+    // A user's stop lifts a block in force (or half set), so nothing stays blocked once the
+    // connection is off.
+    QCoro::Task<> liftBlockAfterUserStop();
 
     void onStatus(std::optional<qint64> pid);
     void onError(const QString& text);

@@ -325,9 +325,11 @@ QCoro::Task<> VpnCubit::reconnectAfterCoreDrop(bool suppress) {
                        .arg(m_retryCount)
                        .arg(maxRetries)
                        .arg(previous * 2));
+    const quint64 stops = m_userStops;
     co_await Clock::instance().delay(std::chrono::seconds(previous * 2));
     if (!self) co_return;
-    if (!isClosed()) co_await connect(true, false);
+    // A stop pressed while waiting ends the retries.
+    if (!isClosed() && stops == m_userStops) co_await connect(true, false);
     if (self) m_isRetrying = false;
 }
 

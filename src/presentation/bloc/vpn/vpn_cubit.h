@@ -182,6 +182,8 @@ protected:
     AppLogger& m_logger;
     VpnEngineServices m_services;
     bool m_suppressRetry = false;
+    // Counts the user's stops: an attempt or a waiting retry that sees it change was cancelled.
+    quint64 m_userStops = 0;
 
 private:
     struct CheckResult {

@@ -58,6 +58,14 @@ QString describeCommandFailure(const QString& program, const QStringList& argume
     return text;
 }
 
+// The rule an argument list names ("name=KillSwitch_out"); empty for the IPv6 step.
+QString ruleNameOf(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QStringLiteral("name="))) return argument.mid(5);
+    }
+    return QString();
+}
+
 }  // namespace
 
 struct CoreBridge::Run {
@@ -361,22 +369,55 @@ QCoro::Task<> CoreBridge::triggerKillSwitch(quint64 serial) {
         co_return;
     }
     m_mayHaveRules = true;
+    m_activationStarted = true;
     QString failure;
     for (const QStringList& step : killSwitchCommands()) {
         const QStringList arguments = step;
+        const QString rule = ruleNameOf(arguments);
+        // Written before IPv6 goes off: a crash right after must still let the next start turn
+        // it back on, and only then.
+        if (rule.isEmpty() && !markIpv6Disabled()) {
+            failure = QStringLiteral("cannot write %1").arg(ipv6MarkerPath());
+            break;
+        }
+        bool ran = false;
+        CommandResult result;
         try {
-            const CommandResult result = co_await m_services.commands.run(kNetsh, arguments);
-            if (!self) co_return;
-            logCommand(kNetsh, arguments, result.exitCode);
-            // A rule that was not added leaves traffic open: that is no active kill switch.
-            if (!result.succeeded()) failure = describeCommandFailure(kNetsh, arguments, result);
+            result = co_await m_services.commands.run(kNetsh, arguments);
+            ran = true;
         } catch (...) {
             failure = describeCurrentException();
         }
         if (!self) co_return;
+        if (ran) {
+            logCommand(kNetsh, arguments, result.exitCode);
+            if (result.succeeded()) {
+                noteApplied(rule);
+            } else {
+                // Refused: nothing changed. A rule that was not added leaves traffic open, so
+                // this is no active kill switch.
+                failure = describeCommandFailure(kNetsh, arguments, result);
+                if (rule.isEmpty() && !m_ipv6Disabled) QFile::remove(ipv6MarkerPath());
+            }
+        } else {
+            // What a command that could not be seen through did is unknown: it is undone like
+            // one that went in.
+            noteApplied(rule);
+        }
         if (!failure.isEmpty()) break;
     }
     if (!failure.isEmpty()) {
+        // Half a block is no kill switch: what went in comes out again, so the machine is as
+        // open as the state says. What cannot be taken out is reported as a block in force, so
+        // the next connect, the exit and the next start lift it.
+        const QString undoFailure = co_await liftBlock();
+        if (!self) co_return;
+        if (undoFailure.isEmpty()) {
+            m_mayHaveRules = false;
+        } else {
+            reportLog(QStringLiteral("[killswitch] Ошибка сброса: ") + undoFailure);
+            reportKillSwitch(true);
+        }
         reportError(QStringLiteral("[killswitch] Ошибка активации: ") + failure);
         releaseKillSwitch();
         co_return;
@@ -397,20 +438,8 @@ QCoro::Task<> CoreBridge::resetKillSwitch() {
     QPointer<CoreBridge> self(this);
     co_await acquireKillSwitch();
     if (!self) co_return;
-    QString failure;
-    for (const QStringList& step : killSwitchResetCommands()) {
-        const QStringList arguments = step;
-        try {
-            // Exit codes are logged only: deleting a rule that is not there fails as well.
-            const CommandResult result = co_await m_services.commands.run(kNetsh, arguments);
-            if (!self) co_return;
-            logCommand(kNetsh, arguments, result.exitCode);
-        } catch (...) {
-            failure = describeCurrentException();
-        }
-        if (!self) co_return;
-        if (!failure.isEmpty()) break;
-    }
+    const QString failure = co_await liftBlock();
+    if (!self) co_return;
     if (!failure.isEmpty()) {
         reportError(QStringLiteral("[killswitch] Ошибка сброса: ") + failure);
     } else {
@@ -419,6 +448,92 @@ QCoro::Task<> CoreBridge::resetKillSwitch() {
         reportKillSwitch(false);
     }
     releaseKillSwitch();
+}
+
+QCoro::Task<QString> CoreBridge::liftBlock() {
+    QPointer<CoreBridge> self(this);
+    for (const QStringList& step : killSwitchResetCommands()) {
+        const QStringList arguments = step;
+        const QString rule = ruleNameOf(arguments);
+        // IPv6 may have been off by the user's choice: it goes back on only when this app
+        // turned it off.
+        if (rule.isEmpty() && !ipv6DisabledByApp()) continue;
+        CommandResult result;
+        QString failure;
+        try {
+            result = co_await m_services.commands.run(kNetsh, arguments);
+        } catch (...) {
+            failure = describeCurrentException();
+        }
+        if (!self) co_return QString();
+        if (!failure.isEmpty()) co_return failure;
+        logCommand(kNetsh, arguments, result.exitCode);
+        if (rule.isEmpty()) {
+            if (!result.succeeded()) co_return describeCommandFailure(kNetsh, arguments, result);
+            m_ipv6Disabled = false;
+            QFile::remove(ipv6MarkerPath());
+        } else if (result.succeeded()) {
+            m_rulesInForce.remove(rule);
+        } else if (m_rulesInForce.contains(rule)) {
+            // A rule this process added is still there.
+            co_return describeCommandFailure(kNetsh, arguments, result);
+        }
+        // Otherwise a rule that was never added: "no rules match" fails as well.
+    }
+    co_return QString();
+}
+
+QCoro::Task<> CoreBridge::cleanUpAfterEarlierRun() {
+    QPointer<CoreBridge> self(this);
+    co_await acquireKillSwitch();
+    if (!self) co_return;
+    // Rules set by this process since are lifted by its own connect, exit or disconnect.
+    if (m_activationStarted) {
+        releaseKillSwitch();
+        co_return;
+    }
+    AppLogger* logger = m_services.logger ? m_services.logger : AppLogger::current();
+    for (const QStringList& step : killSwitchResetCommands()) {
+        const QStringList arguments = step;
+        const bool isIpv6 = ruleNameOf(arguments).isEmpty();
+        if (isIpv6 && !QFile::exists(ipv6MarkerPath())) continue;
+        CommandResult result;
+        QString failure;
+        try {
+            result = co_await m_services.commands.run(kNetsh, arguments);
+        } catch (...) {
+            failure = describeCurrentException();
+        }
+        if (!self) co_return;
+        if (!failure.isEmpty()) {
+            if (logger)
+                logger->warning(QStringLiteral("core_bridge: start-up clean-up: ") + failure);
+            continue;
+        }
+        logCommand(kNetsh, arguments, result.exitCode);
+        if (isIpv6 && result.succeeded()) QFile::remove(ipv6MarkerPath());
+    }
+    releaseKillSwitch();
+}
+
+bool CoreBridge::ipv6DisabledByApp() const {
+    return m_ipv6Disabled || QFile::exists(ipv6MarkerPath());
+}
+
+bool CoreBridge::markIpv6Disabled() {
+    try {
+        writeFileAtomically(ipv6MarkerPath(), QByteArrayLiteral("1"), /*ownerOnly=*/false);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void CoreBridge::noteApplied(const QString& rule) {
+    if (rule.isEmpty())
+        m_ipv6Disabled = true;
+    else
+        m_rulesInForce.insert(rule);
 }
 
 // ---- running check -------------------------------------------------------------------------
@@ -466,6 +581,10 @@ QString CoreBridge::workingDirectory() const {
 
 QString CoreBridge::pidFilePath() const {
     return QDir(workingDirectory()).filePath(kPidFileName);
+}
+
+QString CoreBridge::ipv6MarkerPath() const {
+    return QDir(workingDirectory()).filePath(kIpv6MarkerFileName);
 }
 
 void CoreBridge::logCommand(const QString& program, const QStringList& arguments, int exitCode) {

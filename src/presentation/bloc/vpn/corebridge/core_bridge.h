@@ -55,6 +55,8 @@ class CoreBridge : public QObject {
 public:
     static inline const QString kConfigFileName = QStringLiteral("config.json");
     static inline const QString kPidFileName = QStringLiteral("xray.pid");
+    // Beside the pid file while IPv6 is off because of the kill switch.
+    static inline const QString kIpv6MarkerFileName = QStringLiteral("killswitch_ipv6_off");
 
     CoreBridge(CoreBridgeCallbacks callbacks, CoreBridgeServices services,
                QObject* parent = nullptr);
@@ -70,8 +72,12 @@ public:
     // The failure path of the current core (stop, kill switch when armed, report the end).
     // Without a current core only the stop sequence runs.
     QCoro::Task<> stopOnError();
-    // Removes the block rules and turns IPv6 back on.
+    // Removes the block rules and turns IPv6 back on when this app turned it off. A rule this
+    // process added that stays is a failure (reported, no kill-switch callback).
     QCoro::Task<> resetKillSwitch();
+    // Start-up: removes the rules an earlier run may have left, by name, and turns IPv6 back on
+    // only when that run recorded turning it off. Failures are logged only; nothing is reported.
+    QCoro::Task<> cleanUpAfterEarlierRun();
     // Sets the block rules now (an attempt that lifted them did not end connected), unless a
     // newer core is started meanwhile; reported like the failure path's kill switch.
     QCoro::Task<> activateKillSwitch();
@@ -86,8 +92,8 @@ public:
     bool isRestored() const { return m_isRestored; }
     // A core started by this bridge is known.
     bool hasProcess() const { return m_current != 0; }
-    // Block rules may be in force: a kill-switch activation was started (also one that
-    // failed half-way) and no complete reset has run since.
+    // Block rules may be in force: an activation was started and neither it undid what it had
+    // added nor a complete reset has run since.
     bool mayHaveKillSwitchRules() const { return m_mayHaveRules; }
 
     // The argument lists of `netsh` that set and remove the block, in order.
@@ -119,6 +125,12 @@ private:
     QCoro::Task<> triggerKillSwitch(quint64 serial);
     QCoro::Task<> acquireKillSwitch();
     void releaseKillSwitch();
+    // Runs the removal commands; the failure that ended it, or "".
+    QCoro::Task<QString> liftBlock();
+    bool ipv6DisabledByApp() const;
+    bool markIpv6Disabled();
+    void noteApplied(const QString& rule);
+    QString ipv6MarkerPath() const;
 
     QString pidFilePath() const;
     QString workingDirectory() const;
@@ -135,6 +147,9 @@ private:
     bool m_isRestored = false;
     bool m_mayHaveRules = false;
     bool m_killSwitchBusy = false;
+    bool m_activationStarted = false;
+    bool m_ipv6Disabled = false;   // this process turned IPv6 off and not yet on again
+    QSet<QString> m_rulesInForce;  // rules this process added and not yet removed
     quint64 m_nextSerial = 1;
     quint64 m_current = 0;   // the core this bridge started and still knows (0: none)
     quint64 m_latest = 0;    // the most recently started core, known or not

@@ -105,6 +105,7 @@ protected:
             return trafficOrFailure(traffic, trafficFails);
         };
         services.buildConfig = [this](ServerModel, std::optional<ConfigModel> test) {
+            ++configBuilds;
             if (test) ++configChecks;
             return configAfter(configStall, QStringLiteral("{\"log\":{}}"), configFailure);
         };
@@ -169,6 +170,7 @@ protected:
     std::chrono::milliseconds configStall{0};
     QString configFailure;
     int configChecks = 0;
+    int configBuilds = 0;
     bool killSwitch = false;
     int connectCount = 0;
     int disconnectCount = 0;
@@ -511,13 +513,104 @@ TEST_F(VpnCubitTest, InitializeRemovesLeftoverBlockRulesWhenNoCoreRuns) {
     awaitTask(cubit->initialize());
     EXPECT_TRUE(runner.calls.isEmpty());
     time.clock.advance(1s);
-    EXPECT_EQ(runner.lines(), resetLines());
+    // By name; IPv6 stays as it is, as no earlier run recorded turning it off.
+    QStringList deletes = resetLines();
+    deletes.removeAt(2);
+    EXPECT_EQ(runner.lines(), deletes);
     EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
     EXPECT_EQ(
         logsContaining(QStringLiteral("v2ray_cubit initialize() isVPNConnected = false")).size(),
         1);
     EXPECT_TRUE(cubit->isInitialized());
 }
+
+TEST_F(VpnCubitTest, AStartUpCleanUpThatCannotRunLeavesAPendingConnectAlone) {
+    runner.answer = [](const QString&, const QStringList&) -> CommandResult {
+        throw AppException(QStringLiteral("not available on this platform"));
+    };
+    awaitTask(cubit->initialize());
+    configStall = 2s;  // the connect's configuration request is under way during the clean-up
+    QCoro::Task<> connecting = cubit->connect();
+    time.clock.advance(1s);
+    EXPECT_EQ(runner.calls.size(), 3);  // tried, and only logged
+    EXPECT_EQ(logsContaining(QStringLiteral("start-up clean-up: ")).size(), 3);
+    time.clock.advance(1s);
+    awaitTask(std::move(connecting));
+    time.clock.advance(30s);
+
+    EXPECT_EQ(cubit->state().status, VpnStatus::connected);
+    EXPECT_FALSE(cubit->state().errorMessage.has_value());
+    EXPECT_FALSE(cubit->state().isServerError);
+    EXPECT_EQ(configBuilds, 1);
+    EXPECT_EQ(cores(), 1);
+    EXPECT_TRUE(logsContaining(QStringLiteral("Retry (")).isEmpty());
+}
+
+struct StopCase {
+    const char* name;
+    // Brings the connection to the moment the user presses disconnect.
+    std::function<void(VpnCubitTest&)> before;
+    int coresBefore;
+    int configBuildsBefore;
+};
+
+class DisconnectWinsTest : public VpnCubitTest, public ::testing::WithParamInterface<StopCase> {
+public:
+    using VpnCubitTest::configStall;
+    using VpnCubitTest::cubit;
+    using VpnCubitTest::killSwitch;
+    using VpnCubitTest::launcher;
+    using VpnCubitTest::time;
+};
+
+TEST_P(DisconnectWinsTest, NoCoreNoRuleAndNoFurtherRequest) {
+    const StopCase& c = GetParam();
+    std::optional<QCoro::Task<>> attempt;
+    killSwitch = true;
+    if (c.coresBefore == 0) {
+        // The configuration request is still under way.
+        configStall = 5s;
+        attempt.emplace(cubit->connect());
+        ASSERT_EQ(cubit->state().status, VpnStatus::connecting);
+    } else {
+        connectNow();
+        c.before(*this);
+    }
+    ASSERT_EQ(cores(), c.coresBefore);
+    ASSERT_EQ(configBuilds, c.configBuildsBefore);
+    statuses.clear();
+
+    awaitTask(cubit->disconnect());
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    time.clock.advance(5s);  // the configuration answers now
+    if (attempt) awaitTask(std::move(*attempt));
+    time.clock.advance(60s);
+
+    EXPECT_EQ(cores(), c.coresBefore);
+    EXPECT_EQ(configBuilds, c.configBuildsBefore);
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    EXPECT_EQ(statuses, QList<VpnStatus>{VpnStatus::disconnected});
+    EXPECT_FALSE(cubit->state().isTrafficBlocked);
+    // Every block that went in came out again.
+    const QStringList lines = runner.lines();
+    EXPECT_EQ(lines.count(blockLines().first()), lines.count(resetLines().first()))
+        << lines.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisconnectWinsTest,
+    ::testing::Values(StopCase{"whileConnecting", nullptr, 0, 1},
+                      StopCase{"whileWaitingForTheSecondRetry",
+                               [](VpnCubitTest& t) {
+                                   auto& f = static_cast<DisconnectWinsTest&>(t);
+                                   f.launcher.last()->exit(1);  // blocked; retry 1 at once
+                                   f.time.clock.advance(0ms);
+                                   f.launcher.last()->exit(1);  // blocked; retry 2 in 2 s
+                                   ASSERT_TRUE(f.cubit->state().isTrafficBlocked);
+                                   ASSERT_TRUE(f.cubit->isRetrying());
+                               },
+                               2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VpnCubitTest, InitializeAdoptsACoreLeftRunningAndNotesAnotherVpn) {
     otherVpn = WindowsApp{QStringLiteral("Other VPN"), QStringLiteral("other.exe"), {}};
@@ -577,7 +670,7 @@ TEST_F(VpnCubitTest, ExitLiftsTheBlockFirst) {
     EXPECT_FALSE(cubit->state().isTrafficBlocked);
     EXPECT_EQ(runner.lines(), blockLines() + resetLines());
     time.clock.advance(30s);
-    EXPECT_EQ(cores(), 2);  // the retry already under way ran; nothing blocked again
+    EXPECT_EQ(cores(), 1);  // the waiting retry is dropped; nothing blocked again
     EXPECT_FALSE(cubit->state().isTrafficBlocked);
 }
 

@@ -257,16 +257,21 @@ TEST_F(BridgeTest, ResetAfterAFailureIsNotFollowedByThatFailuresRules) {
 }
 
 TEST_F(BridgeTest, KillSwitchIsActiveOnlyWhenEveryCommandSucceeded) {
+    const QString marker = workDir.filePath(CoreBridge::kIpv6MarkerFileName);
+    const QString ipv6On = netsh({"interface", "ipv6", "set", "state", "enabled"});
     struct Case {
         int failingStep;  // 1..4
-        bool cannotRun;   // the command could not run at all, rather than failing
+        bool cannotRun;   // the command could not run at all, rather than being refused
+        bool undoIpv6;    // IPv6 went off (or may have): the undo turns it on again
     };
-    const Case cases[] = {{1, false}, {2, false}, {3, false}, {4, false}, {1, true}, {3, true}};
+    const Case cases[] = {{1, false, false}, {2, false, false}, {3, false, false},
+                          {4, false, true},  {1, true, false},  {3, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << "step " << c.failingStep << (c.cannotRun ? " cannot run" : " fails"));
+                     << "step " << c.failingStep << (c.cannotRun ? " cannot run" : " refused"));
         makeBridge();
         events.clear();
+        logs.clear();
         runner.calls.clear();
         runner.answer = [&](const QString&, const QStringList&) -> CommandResult {
             if (runner.calls.size() != c.failingStep) return CommandResult{0, {}, {}};
@@ -278,8 +283,11 @@ TEST_F(BridgeTest, KillSwitchIsActiveOnlyWhenEveryCommandSucceeded) {
         ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
         settle(100);
 
-        // Nothing after the failing command; no "active" report; the end is still reported.
-        EXPECT_EQ(runner.lines(), killSwitchLines().mid(0, c.failingStep));
+        // Nothing after the failing command but the undo of what may have gone in.
+        QStringList undo = resetLines();
+        if (!c.undoIpv6) undo.removeAll(ipv6On);
+        EXPECT_EQ(runner.lines(), killSwitchLines().mid(0, c.failingStep) + undo);
+        // No "active" report: the switch is off, as the firewall is; the end is still reported.
         ASSERT_EQ(events.size(), 3) << events.join(u'\n').toStdString();
         EXPECT_EQ(events[0], QStringLiteral("status:%1").arg(pid));
         const QString failing = CommandRunner::describe(
@@ -295,8 +303,8 @@ TEST_F(BridgeTest, KillSwitchIsActiveOnlyWhenEveryCommandSucceeded) {
         }
         EXPECT_EQ(events[2], QStringLiteral("status:none"));
         EXPECT_FALSE(logs.contains(QStringLiteral("[killswitch] Активен")));
-        // Rules added before the failure may be in force.
-        EXPECT_TRUE(bridge->mayHaveKillSwitchRules());
+        EXPECT_FALSE(bridge->mayHaveKillSwitchRules());
+        EXPECT_FALSE(QFile::exists(marker));
     }
     runner.answer = nullptr;
     // Every exit code was logged, the failing one as a warning.
@@ -307,17 +315,61 @@ TEST_F(BridgeTest, KillSwitchIsActiveOnlyWhenEveryCommandSucceeded) {
     EXPECT_TRUE(warned);
 }
 
-TEST_F(BridgeTest, ResetRemovesTheRulesInOrderAndReportsFailures) {
+TEST_F(BridgeTest, AnActivationThatCannotBeUndoneIsReportedAsABlockInForce) {
+    // The inbound rule is refused; then even the removal of the outbound rule cannot run.
+    runner.answer = [&](const QString&, const QStringList& arguments) -> CommandResult {
+        const QString line = arguments.join(u' ');
+        if (line.contains(u"add rule name=KillSwitch_in"))
+            return CommandResult{1, "Access is denied.\r\n", {}};
+        if (line.contains(u"delete rule name=KillSwitch_out"))
+            throw AppException(QStringLiteral("netsh did not finish in time"));
+        return CommandResult{0, {}, {}};
+    };
+    start(config({{QStringLiteral("exit_code"), 2}}), true);
+    const qint64 pid = reportedPid();
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    settle(100);
+    EXPECT_EQ(runner.lines(), killSwitchLines().mid(0, 2) + resetLines().mid(0, 1));
+    ASSERT_EQ(events.size(), 4) << events.join(u'\n').toStdString();
+    EXPECT_EQ(events[0], QStringLiteral("status:%1").arg(pid));
+    // The rule stays, so its user must know the block is on and lift it later.
+    EXPECT_EQ(events[1], QStringLiteral("killswitch:true"));
+    EXPECT_TRUE(events[2].startsWith(QStringLiteral("error:[killswitch] Ошибка активации: ")));
+    EXPECT_EQ(events[3], QStringLiteral("status:none"));
+    EXPECT_TRUE(bridge->mayHaveKillSwitchRules());
+
+    // The next lift removes it.
+    runner.answer = nullptr;
+    runner.calls.clear();
+    events.clear();
+    awaitTask(bridge->resetKillSwitch());
+    EXPECT_EQ(runner.lines(), resetLines().mid(0, 2) + resetLines().mid(3));
+    EXPECT_EQ(events, QStringList{QStringLiteral("killswitch:false")});
+    EXPECT_FALSE(bridge->mayHaveKillSwitchRules());
+}
+
+TEST_F(BridgeTest, ResetRemovesTheRulesInOrderAndTurnsOnOnlyTheIpv6ItTurnedOff) {
+    const QString marker = workDir.filePath(CoreBridge::kIpv6MarkerFileName);
+    const QStringList deletesOnly = resetLines().mid(0, 2) + resetLines().mid(3);
     // Deleting a rule that is not there fails too: that is no failure of the reset.
     runner.answer = [](const QString&, const QStringList& arguments) {
         return CommandResult{arguments.contains(QStringLiteral("delete")) ? 1 : 0, {}, {}};
     };
+    // IPv6 was never turned off by this app: the user's setting is left alone.
     awaitTask(bridge->resetKillSwitch());
-    EXPECT_EQ(runner.lines(), resetLines());
+    EXPECT_EQ(runner.lines(), deletesOnly);
     EXPECT_EQ(events, QStringList{QStringLiteral("killswitch:false")});
     EXPECT_TRUE(logs.contains(QStringLiteral("[killswitch] Неактивен")));
 
-    // A command that cannot run stops the reset.
+    // An earlier run recorded turning it off: it goes back on and the record goes.
+    writeFile(marker, "1");
+    runner.calls.clear();
+    awaitTask(bridge->resetKillSwitch());
+    EXPECT_EQ(runner.lines(), resetLines());
+    EXPECT_FALSE(QFile::exists(marker));
+
+    // A command that cannot run stops the reset; the record stays for the next one.
+    writeFile(marker, "1");
     events.clear();
     runner.calls.clear();
     runner.answer = [](const QString&, const QStringList& arguments) -> CommandResult {
@@ -329,6 +381,73 @@ TEST_F(BridgeTest, ResetRemovesTheRulesInOrderAndReportsFailures) {
     EXPECT_EQ(runner.lines(), resetLines().mid(0, 3));
     EXPECT_EQ(events,
               QStringList{QStringLiteral("error:[killswitch] Ошибка сброса: Exception: no netsh")});
+    EXPECT_TRUE(QFile::exists(marker));
+}
+
+TEST_F(BridgeTest, ARuleThisProcessAddedThatStaysFailsTheReset) {
+    start(config({{QStringLiteral("exit_code"), 2}}), true);
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("killswitch:true")) > 0; }));
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    events.clear();
+    runner.calls.clear();
+    runner.answer = [](const QString&, const QStringList& arguments) {
+        if (arguments.join(u' ').contains(u"delete rule name=KillSwitch_in"))
+            return CommandResult{1, "Access is denied.\r\n", {}};
+        return CommandResult{0, {}, {}};
+    };
+    awaitTask(bridge->resetKillSwitch());
+    EXPECT_EQ(runner.lines(), resetLines().mid(0, 2));
+    const QString failing =
+        CommandRunner::describe(QStringLiteral("netsh"), bridge->killSwitchResetCommands()[1]);
+    EXPECT_EQ(events, QStringList{QStringLiteral("error:[killswitch] Ошибка сброса: ") + failing +
+                                  QStringLiteral(" exited with code 1: Access is denied.")});
+    EXPECT_TRUE(bridge->mayHaveKillSwitchRules());
+}
+
+TEST_F(BridgeTest, StartUpCleanUpRemovesLeftoversAndOnlyLogsItsFailures) {
+    const QString marker = workDir.filePath(CoreBridge::kIpv6MarkerFileName);
+    const QStringList deletesOnly = resetLines().mid(0, 2) + resetLines().mid(3);
+    struct Case {
+        const char* name;
+        bool marker;
+        bool cannotRun;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"no record of IPv6", false, false, deletesOnly},
+        {"IPv6 turned off by an earlier run", true, false, resetLines()},
+        {"commands cannot run", true, true, resetLines()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeBridge();
+        events.clear();
+        runner.calls.clear();
+        QFile::remove(marker);
+        if (c.marker) writeFile(marker, "1");
+        runner.answer = [&](const QString&, const QStringList&) -> CommandResult {
+            if (c.cannotRun) throw AppException(QStringLiteral("not available on this platform"));
+            return CommandResult{0, {}, {}};
+        };
+        awaitTask(bridge->cleanUpAfterEarlierRun());
+        // Every step is tried; nothing is reported to the bridge's user.
+        EXPECT_EQ(runner.lines(), c.lines);
+        EXPECT_TRUE(events.isEmpty()) << events.join(u'\n').toStdString();
+        EXPECT_EQ(QFile::exists(marker), c.cannotRun);
+    }
+    bool logged = false;
+    for (const LogEntry& entry : logger.history())
+        logged = logged || entry.message.contains(u"start-up clean-up: Exception: not available");
+    EXPECT_TRUE(logged);
+
+    // Rules this process has set since are its own to lift: the clean-up leaves them.
+    runner.answer = nullptr;
+    makeBridge();
+    start(config({{QStringLiteral("exit_code"), 2}}), true);
+    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    runner.calls.clear();
+    awaitTask(bridge->cleanUpAfterEarlierRun());
+    EXPECT_TRUE(runner.calls.isEmpty());
 }
 
 TEST_F(BridgeTest, RuleNamesAndArgumentListsAreExact) {
