@@ -11,11 +11,13 @@ void AdaptiveScreenCubit::setHomeWidget() {
 }
 
 void AdaptiveScreenCubit::setSettingsWidget(QString view, QVariantMap arguments) {
-    emit(state().copyWith({.settingsScreenWidget = PaneView{std::move(view), std::move(arguments)}}));
+    emit(state().copyWith(
+        {.settingsScreenWidget = PaneView{std::move(view), std::move(arguments)}}));
 }
 
 void AdaptiveScreenCubit::setSubscriptionWidget(QString view, QVariantMap arguments) {
-    emit(state().copyWith({.subscriptionScreenWidget = PaneView{std::move(view), std::move(arguments)}}));
+    emit(state().copyWith(
+        {.subscriptionScreenWidget = PaneView{std::move(view), std::move(arguments)}}));
 }
 
 void AdaptiveScreenCubit::resetHomeWidget() {

@@ -7,8 +7,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "data/repositories/app_launch_repository.h"
 
-AppLaunchCubit::AppLaunchCubit(AppLogger& logger, AppLaunchRepository& repository,
-                               QObject* parent)
+AppLaunchCubit::AppLaunchCubit(AppLogger& logger, AppLaunchRepository& repository, QObject* parent)
     : Cubit(QStringLiteral("AppLaunchCubit"), AppLaunchState{}, parent),
       m_logger(logger),
       m_repository(repository) {}

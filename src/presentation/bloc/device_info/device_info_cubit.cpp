@@ -131,7 +131,7 @@ QCoro::Task<std::optional<QString>> DeviceInfoCubit::_getSimCountryCode() {
         if (source) code = co_await source();
     } catch (...) {
         logger.error(QStringLiteral("device_info_cubit _getSimCountryCode ") +
-                       describeCurrentException());
+                     describeCurrentException());
         co_return std::nullopt;
     }
     logger.debug(QStringLiteral("device_info_cubit _getSimCountryCode ") + answerText(code));
@@ -145,7 +145,7 @@ QCoro::Task<std::optional<QString>> DeviceInfoCubit::_getIpCountryCode() {
         code = co_await m_repository.getIpCountryCode();
     } catch (...) {
         logger.error(QStringLiteral("device_info_cubit _getIpCountryCode ") +
-                       describeCurrentException());
+                     describeCurrentException());
         co_return std::nullopt;
     }
     logger.debug(QStringLiteral("device_info_cubit _getIpCountryCode ") + answerText(code));

@@ -23,9 +23,10 @@ public:
     // The languages the app speaks; the language list passes an index into it.
     static QStringList supportedLanguages();
 
-    LanguageCubit(AppLogger& logger, LanguageRepository& repository,
-                  std::function<QLocale()> systemLocale = [] { return QLocale::system(); },
-                  QObject* parent = nullptr);
+    LanguageCubit(
+        AppLogger& logger, LanguageRepository& repository,
+        std::function<QLocale()> systemLocale = [] { return QLocale::system(); },
+        QObject* parent = nullptr);
 
     // Takes the stored language; with none stored, keeps the platform's and stores it.
     QCoro::Task<> loadLanguage();

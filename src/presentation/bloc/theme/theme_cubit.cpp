@@ -29,7 +29,8 @@ QCoro::Task<> ThemeCubit::loadTheme() {
     if (!self || isClosed() || !stored) co_return;
     const QList<ThemeInfo> themes = ThemeApp::items();
     if (*stored < 0 || *stored >= themes.size()) {
-        m_logger.warning(QStringLiteral("theme_cubit _loadTheme unknown theme index %1").arg(*stored));
+        m_logger.warning(
+            QStringLiteral("theme_cubit _loadTheme unknown theme index %1").arg(*stored));
         co_return;
     }
     emit(themes.at(static_cast<int>(*stored)));
@@ -51,7 +52,8 @@ QCoro::Task<> ThemeCubit::selectTheme(ThemeInfo theme) {
 void ThemeCubit::selectThemeAt(int index) {
     const QList<ThemeInfo> themes = ThemeApp::items();
     if (index < 0 || index >= themes.size()) {
-        m_logger.error(QStringLiteral("theme_cubit selectTheme error: no theme at index %1").arg(index));
+        m_logger.error(
+            QStringLiteral("theme_cubit selectTheme error: no theme at index %1").arg(index));
         return;
     }
     runDetached(selectTheme(themes.at(index)), QStringLiteral("theme_cubit selectTheme"));
