@@ -3,6 +3,7 @@
 #include "core/config/di/locator_auth.h"
 #include "core/config/di/locator_engagement.h"
 #include "core/config/di/locator_subscription.h"
+#include "core/config/di/locator_ui_state.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/constant/api_const.h"
 #include "core/utils/logger/app_logger.h"
@@ -23,6 +24,7 @@
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/server_sheet/server_sheet_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/autostart_cubit/autostart_entry.h"
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
@@ -194,11 +196,11 @@ void Locator::_di(AppLogger& logger) {
     sl.registerLazySingleton<ServerSheetCubit>(
         [] { return std::make_unique<ServerSheetCubit>(nullptr); });
     sl.registerLazySingleton<SpeedtestCubit>([] {
-        // The adaptive layout's settings panel joins once its holder exists.
         return std::make_unique<SpeedtestCubit>(
             sl.get<AppLogger>(), sl.get<FeedBackRepository>(), sl.get<SpeedtestRepository>(),
             sl.get<SubscriptionRepository>(), sl.get<VpnCubit>(), sl.get<AuthRepository>(),
-            sl.get<ServerRepository>(), SpeedtestAddresses::fromSettings());
+            sl.get<ServerRepository>(), SpeedtestAddresses::fromSettings(),
+            &sl.get<AdaptiveScreenCubit>());
     });
     sl.registerLazySingleton<TestDomainCubit>([] {
         auto cubit = sl.make<TestDomainCubit, TestDomainStorage, ApiDomainService>();
@@ -207,6 +209,7 @@ void Locator::_di(AppLogger& logger) {
     });
     registerAuthHolders();
     registerEngagementHolders();
+    registerUiStateHolders();
 
     // Repositories.
     sl.registerLazySingleton<AppLaunchRepository>(

@@ -1,0 +1,32 @@
+#include "presentation/bloc/app_launch/app_launch_cubit.h"
+
+#include <QPointer>
+
+#include "core/utils/async/detached.h"
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "data/repositories/app_launch_repository.h"
+
+AppLaunchCubit::AppLaunchCubit(AppLogger& logger, AppLaunchRepository& repository, QObject* parent)
+    : Cubit(QStringLiteral("AppLaunchCubit"), AppLaunchState{}, parent),
+      m_logger(logger),
+      m_repository(repository) {}
+
+QCoro::Task<> AppLaunchCubit::init() {
+    QPointer<AppLaunchCubit> self(this);
+    qint64 count = 0;
+    try {
+        count = co_await m_repository.getLaunchCount();
+    } catch (...) {
+        // An unreadable count keeps the first-start value.
+        const QString error = describeCurrentException();
+        if (!self) co_return;
+        m_logger.error(QStringLiteral("app_launch_cubit init error: ") + error);
+        addError(error);
+        co_return;
+    }
+    if (!self || isClosed()) co_return;
+    emit(AppLaunchState{count});
+    runDetached(m_repository.saveLaunchCount(count),
+                QStringLiteral("app_launch_cubit saveLaunchCount"));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QtGlobal>
+
+#include "presentation/bloc/cubit.h"
+
+// How many times the app has started, this start included.
+struct AppLaunchState {
+    Q_GADGET
+    Q_PROPERTY(qint64 launchCount MEMBER launchCount)
+
+public:
+    qint64 launchCount = 1;
+
+    bool operator==(const AppLaunchState&) const = default;
+};
+
+Q_DECLARE_METATYPE(AppLaunchState)
+
+class AppLaunchRepository;
+class AppLogger;
+
+// The launch count: 1 marks the first start (the splash then opens sign-in in its onboarding
+// mode). Views read it only after the splash screen has run init.
+class AppLaunchCubit : public Cubit<AppLaunchState> {
+    Q_OBJECT
+    Q_PROPERTY(AppLaunchState state READ state NOTIFY stateChanged)
+
+public:
+    AppLaunchCubit(AppLogger& logger, AppLaunchRepository& repository, QObject* parent = nullptr);
+
+    // Counts this start and stores the count without waiting for the write.
+    QCoro::Task<> init();
+
+private:
+    AppLogger& m_logger;
+    AppLaunchRepository& m_repository;
+};

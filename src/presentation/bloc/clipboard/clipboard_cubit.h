@@ -1,0 +1,46 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "presentation/bloc/clipboard/clipboard_state.h"
+#include "presentation/bloc/cubit.h"
+
+// The system clipboard's plain text.
+class ClipboardAccess {
+public:
+    virtual ~ClipboardAccess() = default;
+    virtual std::optional<QString> text() = 0;
+    virtual void setText(const QString& text) = 0;
+
+    // The GUI application's clipboard; none without a GUI application.
+    static std::unique_ptr<ClipboardAccess> system();
+};
+
+// Takes a six-digit sign-in code from the clipboard when the user comes back to the app on the
+// code screen, and empties the clipboard so the code is used once.
+class ClipboardCubit : public Cubit<ClipboardState> {
+    Q_OBJECT
+    Q_PROPERTY(ClipboardState state READ state NOTIFY stateChanged)
+
+public:
+    static inline const QString kAuthRoute = QStringLiteral("/auth");
+
+    // `currentLocation` answers the router's current location.
+    ClipboardCubit(std::unique_ptr<ClipboardAccess> clipboard,
+                   std::function<QString()> currentLocation, QObject* parent = nullptr);
+
+    // The app came back to the foreground (or went away, when `resumed` is false).
+    void didChangeAppLifecycleState(bool resumed);
+    QCoro::Task<> pasteText();
+    // The code boxes pass the digits of a multi-digit paste, and an empty list once used.
+    Q_INVOKABLE void updateText(const QStringList& texts);
+
+private:
+    std::unique_ptr<ClipboardAccess> m_clipboard;
+    std::function<QString()> m_currentLocation;
+};

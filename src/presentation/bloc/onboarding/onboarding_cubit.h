@@ -1,0 +1,32 @@
+#pragma once
+
+#include "presentation/bloc/cubit.h"
+
+// The onboarding slide on show.
+struct OnboardingState {
+    Q_GADGET
+    Q_PROPERTY(int slideIndex MEMBER slideIndex)
+
+public:
+    int slideIndex = 0;
+
+    bool operator==(const OnboardingState&) const = default;
+};
+
+Q_DECLARE_METATYPE(OnboardingState)
+
+class AppLogger;
+
+// Counts the onboarding slides forward; the screen decides when the last one is passed.
+class OnboardingCubit : public Cubit<OnboardingState> {
+    Q_OBJECT
+    Q_PROPERTY(OnboardingState state READ state NOTIFY stateChanged)
+
+public:
+    explicit OnboardingCubit(AppLogger& logger, QObject* parent = nullptr);
+
+    Q_INVOKABLE void goToNextSlide();
+
+private:
+    AppLogger& m_logger;
+};
