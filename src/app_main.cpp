@@ -11,12 +11,10 @@
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
 #include "core/utils/services/popup_requester.h"
-#include "presentation/bloc/cubit.h"
 
 namespace {
 
 std::unique_ptr<AppLogger> g_logger;
-std::unique_ptr<LoggingCubitObserver> g_observer;
 
 // Uncaught errors of the view layer reach the error reporter; the view layer can take popup
 // requests.
@@ -57,9 +55,6 @@ QCoro::Task<> initializeFirebase(FirebaseCore* firebase) {
 void makeLogger(const AppLogger::Settings& settings) {
     g_logger = std::make_unique<AppLogger>(settings);
     for (const QString& secret : ApiConstant::secretValues()) g_logger->addSecret(secret);
-    AppLogger::setCurrent(g_logger.get());
-    g_observer = std::make_unique<LoggingCubitObserver>(*g_logger);
-    CubitObserver::setCurrent(g_observer.get());
 }
 
 }  // namespace
@@ -70,9 +65,6 @@ AppLogger* appLogger() {
 
 void shutdownApp() {
     sl.reset();
-    CubitObserver::setCurrent(nullptr);
-    g_observer.reset();
-    AppLogger::setCurrent(nullptr);
     g_logger.reset();
 }
 

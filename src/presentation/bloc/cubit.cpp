@@ -1,16 +1,10 @@
 #include "presentation/bloc/cubit.h"
 
+#include "core/config/di/service_locator.h"
 #include "core/utils/logger/app_logger.h"
 
-namespace {
-CubitObserver* g_observer = nullptr;
-}
-
 CubitObserver* CubitObserver::current() {
-    return g_observer;
-}
-void CubitObserver::setCurrent(CubitObserver* observer) {
-    g_observer = observer;
+    return sl.find<CubitObserver>();
 }
 
 void LoggingCubitObserver::onCreate(const QString& typeName) {

@@ -33,9 +33,9 @@ public:
     // Completes after `delay`.
     QCoro::Task<> delay(std::chrono::milliseconds delay);
 
-    // The process-wide clock: the system clock unless a test installed another one.
+    // The locator's clock; the system clock before the locator has one (start-up's first log
+    // lines) and after it let go of it.
     static Clock& instance();
-    static void setInstance(Clock* clock);  // nullptr restores the system clock
 };
 
 class SystemClock : public Clock {

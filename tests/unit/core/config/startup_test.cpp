@@ -17,6 +17,7 @@
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
 #include <QFile>
 #include "presentation/bloc/cubit.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ private:
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() : window(events), firebase(events), reporter(events) {
-        PreferenceStore::setInstance(&preferences);
-        SecureStore::setInstance(&secrets);
+        seams.use<PreferenceStore>(preferences);
+        seams.use<SecureStore>(secrets);
         shutdownApp();
         ApiConstant::resetForTesting();
         env.window = &window;
@@ -93,8 +94,6 @@ protected:
     ~StartupTest() override {
         shutdownApp();
         ApiConstant::resetForTesting();
-        PreferenceStore::setInstance(nullptr);
-        SecureStore::setInstance(nullptr);
     }
 
     TempAppDir appDir;
@@ -107,6 +106,10 @@ protected:
     FakeReporter reporter;
     AppEnvironment env;
     QStringList rootArguments;
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(StartupTest, RunsEveryStepInOrderAndShowsTheRootWithTheArguments) {

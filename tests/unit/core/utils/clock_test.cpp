@@ -7,6 +7,7 @@
 #include "core/utils/async/detached.h"
 #include "core/utils/logger/app_logger.h"
 #include "manual_clock.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ TEST(SystemClockTest, DelayWaitsOnTheEventLoop) {
 
 TEST(RunDetachedTest, AnEscapedFailureIsLoggedWithItsContext) {
     AppLogger logger(AppLogger::Settings{.useConsole = false});
-    AppLogger::setCurrent(&logger);
+    testsupport::SeamGuard seams;
+    seams.use<AppLogger>(logger);
     QString reported;
     runDetached(
         []() -> QCoro::Task<> {
@@ -70,7 +72,6 @@ TEST(RunDetachedTest, AnEscapedFailureIsLoggedWithItsContext) {
             co_return;
         }(),
         "v2ray_cubit connect", [&](const QString& error) { reported = error; });
-    AppLogger::setCurrent(nullptr);
     EXPECT_EQ(reported, "went wrong");
     ASSERT_FALSE(logger.history().isEmpty());
     EXPECT_EQ(logger.history().last().message, "v2ray_cubit connect error: went wrong");

@@ -8,6 +8,7 @@
 #include "core/utils/services/icon_loader_service.h"
 #include "dev_backend.h"
 #include "wait_task.h"
+#include "seam_guard.h"
 
 using devbackend::Reply;
 
@@ -21,7 +22,8 @@ std::optional<QByteArray> toBytes(const QString& text) {
 
 TEST(ImageHelperTest, BuildIconPicksWhatTheViewDraws) {
     AppLogger logger(AppLogger::Settings{.useConsole = false});
-    AppLogger::setCurrent(&logger);
+    testsupport::SeamGuard seams;
+    seams.use<AppLogger>(logger);
     const QString base64 = QString::fromLatin1(kSvg.toBase64());
     const IconImage globe{"qrc:/assets/icons/globe.svg", "", true};
     struct Case {
@@ -47,7 +49,6 @@ TEST(ImageHelperTest, BuildIconPicksWhatTheViewDraws) {
         EXPECT_EQ(ImageHelper::buildIcon(c.text), c.expected);
     }
     EXPECT_EQ(logger.history().last().message, u"icon_helper buildIcon error: empty icon");
-    AppLogger::setCurrent(nullptr);
 }
 
 TEST(ImageHelperTest, ImageBytesFromDataUrlsBase64AndHttpsOnly) {
@@ -64,28 +65,30 @@ TEST(ImageHelperTest, ImageBytesFromDataUrlsBase64AndHttpsOnly) {
     const QString base = backend.baseUrl();
     const QString base64 = QString::fromLatin1(kSvg.toBase64());
 
-    ImageHelper::setAllowLoopbackHttpForTesting(true);
-    struct Case {
-        const char* name;
-        QString text;
-        std::optional<QByteArray> expected;
-    } cases[] = {
-        {"empty", "", std::nullopt},
-        {"data URL", "data:image/svg+xml;base64," + base64, kSvg},
-        {"bare base64 with blanks around", "  " + base64 + "\n", kSvg},
-        {"a download", base + "/pic.svg", kSvg},
-        {"a 404", base + "/missing.png", std::nullopt},
-        {"an empty reply", base + "/empty.png", std::nullopt},
-        {"a reply over the size limit", base + "/huge.png", std::nullopt},
-        {"no scheme", "just words", std::nullopt},
-        {"a local file", "file:///etc/hostname", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(toBytes(c.text), c.expected);
+    {
+        testsupport::SeamGuard images;
+        images.allowLoopbackImages();
+        struct Case {
+            const char* name;
+            QString text;
+            std::optional<QByteArray> expected;
+        } cases[] = {
+            {"empty", "", std::nullopt},
+            {"data URL", "data:image/svg+xml;base64," + base64, kSvg},
+            {"bare base64 with blanks around", "  " + base64 + "\n", kSvg},
+            {"a download", base + "/pic.svg", kSvg},
+            {"a 404", base + "/missing.png", std::nullopt},
+            {"an empty reply", base + "/empty.png", std::nullopt},
+            {"a reply over the size limit", base + "/huge.png", std::nullopt},
+            {"no scheme", "just words", std::nullopt},
+            {"a local file", "file:///etc/hostname", std::nullopt},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(toBytes(c.text), c.expected);
+        }
     }
     // Without the test switch plain http is refused before any request.
-    ImageHelper::setAllowLoopbackHttpForTesting(false);
     backend.clearRequests();
     EXPECT_EQ(toBytes(base + "/pic.svg"), std::nullopt);
     EXPECT_TRUE(backend.requests().isEmpty());

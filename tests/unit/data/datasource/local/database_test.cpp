@@ -17,6 +17,7 @@
 #include "log_lines.h"
 #include "storage_test_util.h"
 #include "temp_app_dir.h"
+#include "seam_guard.h"
 
 using storagetest::server;
 using testsupport::awaitTask;
@@ -26,12 +27,9 @@ namespace {
 class DatabaseTest : public ::testing::Test {
 protected:
     DatabaseTest() : logger(AppLogger::Settings{.useConsole = false}) {
-        AppLogger::setCurrent(&logger);
+        seams.use<AppLogger>(logger);
     }
-    ~DatabaseTest() override {
-        DatabaseApp::closeAll();
-        AppLogger::setCurrent(nullptr);
-    }
+    ~DatabaseTest() override { DatabaseApp::closeAll(); }
 
     QString path() const { return file; }
 
@@ -106,6 +104,10 @@ protected:
     QTemporaryDir dir;
     QString file = dir.filePath("app_database.db");
     AppLogger logger;
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(DatabaseTest, AFirstStartCreatesEveryTableBesideTheExecutable) {

@@ -21,6 +21,7 @@
 #include "in_memory_preference_store.h"
 #include "local_backend_environment.h"
 #include "temp_app_dir.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ QStringList ruleNames(const QList<ExceptionModel>& rules) {
 class ExceptionsCubitTest : public ::testing::Test {
 protected:
     ExceptionsCubitTest() {
-        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
+        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
         prefs.values.insert(DeviceInfoStorage::kAccountId, QStringLiteral("acc-1"));
         testsupport::awaitTask(database.createAppExceptionsTable());
         repository.setPlatformAppsSource([this]() -> QCoro::Task<QList<QVariantMap>> {
@@ -65,8 +66,6 @@ protected:
     ~ExceptionsCubitTest() override {
         DatabaseApp::closeAll();
         ApiConstant::resetForTesting();
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
     }
 
     QList<AppExceptionModel> saved(Outbound outbound) {
@@ -89,6 +88,10 @@ protected:
                                appReply(QStringLiteral("RuvaDid"), QStringLiteral("RuvaDid.exe")),
                                appReply(QStringLiteral("Zodo"), QStringLiteral("com.zodo.vpn"))};
     ExceptionsCubit cubit{logger, repository};
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(ExceptionsCubitTest, TickedAppsAreStoredOnTheSelectedOutboundAndHandedOver) {
