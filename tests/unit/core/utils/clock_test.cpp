@@ -37,6 +37,39 @@ TEST(ManualClockTest, DelaysResumeInDueOrderOnlyWhenTimeAdvances) {
     EXPECT_EQ(start.msecsTo(time.clock.now()), 12000);
 }
 
+TEST(ManualClockTest, WaitingForASignalEndsOnTheSignalOrOnTheTimeOut) {
+    struct Case {
+        const char* name;
+        std::optional<std::chrono::milliseconds> signalAt;
+        bool signalled;
+        qint64 endedAtMs;
+    } cases[] = {
+        {"signal first", 300ms, true, 300},
+        {"no signal", std::nullopt, false, 1000},
+        {"signal too late", 1500ms, false, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedManualClock time;
+        const qint64 start = time.clock.nowMs();
+        ClockWake sender;
+        std::optional<bool> result;
+        qint64 endedAt = -1;
+        // Named: the coroutine reads its captures while it runs.
+        auto wait = [&]() -> QCoro::Task<> {
+            result = co_await Clock::instance().waitForSignal(&sender, &ClockWake::fired, 1000ms);
+            endedAt = time.clock.nowMs() - start;
+        };
+        runDetached(wait(), "test");
+        auto signalTimer = c.signalAt ? time.clock.startTimer(*c.signalAt, false,
+                                                              [&] { Q_EMIT sender.fired(); })
+                                      : nullptr;
+        time.clock.advance(2000ms);
+        EXPECT_EQ(result, c.signalled);
+        EXPECT_EQ(endedAt, c.endedAtMs);
+    }
+}
+
 TEST(ManualClockTest, RepeatingTimersFireEveryPeriodUntilCancelled) {
     ManualClock clock;
     int fired = 0;
