@@ -61,9 +61,9 @@ TEST(ManualClockTest, WaitingForASignalEndsOnTheSignalOrOnTheTimeOut) {
             endedAt = time.clock.nowMs() - start;
         };
         runDetached(wait(), "test");
-        auto signalTimer = c.signalAt ? time.clock.startTimer(*c.signalAt, false,
-                                                              [&] { Q_EMIT sender.fired(); })
-                                      : nullptr;
+        auto signalTimer =
+            c.signalAt ? time.clock.startTimer(*c.signalAt, false, [&] { Q_EMIT sender.fired(); })
+                       : nullptr;
         time.clock.advance(2000ms);
         EXPECT_EQ(result, c.signalled);
         EXPECT_EQ(endedAt, c.endedAtMs);

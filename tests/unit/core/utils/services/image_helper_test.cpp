@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSvgRenderer>
+
 #include <QTemporaryDir>
 
 #include "core/utils/logger/app_logger.h"
@@ -37,6 +39,12 @@ TEST(ImageHelperTest, BuildIconPicksWhatTheViewDraws) {
         {"plain http is never fetched: the flag",
          "http://cdn.example/flags/de.svg",
          {"qrc:/assets/flags/de.svg", "", false}},
+        {"a code no flag has falls back to the globe",
+         "https://cdn.example/flags/zz.svg",
+         {"https://cdn.example/flags/zz.svg", "qrc:/assets/icons/globe.svg", false}},
+        {"plain http for a code no flag has: the globe",
+         "http://cdn.example/flags/zz.svg",
+         {"qrc:/assets/icons/globe.svg", "", false}},
         {"an unsafe last piece falls back to the globe",
          "https://cdn.example/x/..%2F..%2Fsecret",
          {"https://cdn.example/x/..%2F..%2Fsecret", "qrc:/assets/icons/globe.svg", false}},
@@ -131,6 +139,28 @@ TEST(IconLoaderServiceTest, LoadsOnlySafelyNamedFlags) {
             EXPECT_TRUE(logger.history().isEmpty());
         }
     }
+}
+
+// What a server row draws comes from the app's own resources: the flags of the codes the backend
+// sends, and the globe for everything else.
+TEST(IconLoaderServiceTest, BundledFlagsAndTheGlobeAreThere) {
+    AppLogger logger(AppLogger::Settings{.useConsole = false});
+    IconLoaderService loader(logger);
+    for (const char* code : {"de", "nl", "at", "fi", "us", "ru", "gb", "jp"}) {
+        SCOPED_TRACE(code);
+        const QString base64 = waitTask(
+            loader.loadIcon(QStringLiteral("https://cdn.vovezaz.test/flags/%1.svg").arg(code)));
+        QSvgRenderer flag(QByteArray::fromBase64(base64.toLatin1()));
+        ASSERT_TRUE(flag.isValid());
+        EXPECT_EQ(flag.viewBoxF().width() * 3, flag.viewBoxF().height() * 4) << "4:3";
+    }
+    EXPECT_TRUE(logger.history().isEmpty());
+    EXPECT_EQ(waitTask(loader.loadIcon("https://cdn.vovezaz.test/flags/zz.svg")), "");
+    EXPECT_TRUE(QFile::exists(":/assets/flags/LICENSE"));
+
+    const IconImage unknown = ImageHelper::buildIcon("https://cdn.vovezaz.test/flags/zz.svg");
+    QSvgRenderer globe(QStringLiteral(":") + QUrl(unknown.fallbackSource).path());
+    EXPECT_TRUE(globe.isValid()) << unknown.fallbackSource.toStdString();
 }
 
 }  // namespace
