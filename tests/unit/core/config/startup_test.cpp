@@ -17,6 +17,7 @@
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
 #include <QFile>
 #include "presentation/bloc/cubit.h"
+#include "core/config/di/locator_service.h"
 #include "seam_guard.h"
 
 namespace {
@@ -144,6 +145,23 @@ TEST_F(StartupTest, EveryRegistrationCanBeBuiltAndTheDatabaseLiesBesideTheExecut
     // Table creation was started without waiting; let it run.
     QCoreApplication::processEvents();
     EXPECT_TRUE(QFile::exists(appDir.file("app_database.db")));
+}
+
+TEST_F(StartupTest, TheHoldersOfTheAppRootsStartAreCreatedInTheirOrder) {
+    testsupport::awaitTask(appMain({}, env));
+    const QStringList wanted{"DnsCubit", "ExceptionsCubit", "KillSwitchCubit"};
+    auto created = [&] {
+        QStringList names;
+        for (const LogEntry& entry : appLogger()->history()) {
+            const QString name = entry.message.section(' ', 0, 0);
+            if (entry.kind == "bloc-create" && wanted.contains(name)) names << name;
+        }
+        return names;
+    };
+    EXPECT_TRUE(created().isEmpty()) << "made only when the root mounts";
+    Locator::createStartHolders();
+    EXPECT_EQ(created(), wanted);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(StartupTest, WindowIsFixedAt800By652CentredFramelessAndShown) {
