@@ -15,7 +15,6 @@
 namespace {
 
 std::unique_ptr<AppLogger> g_logger;
-std::unique_ptr<LoggingCubitObserver> g_observer;
 
 // Uncaught errors of the view layer reach the error reporter.
 void ensureUiBinding(const AppEnvironment& env) {
@@ -50,9 +49,6 @@ QCoro::Task<> initializeFirebase(FirebaseCore* firebase) {
 void makeLogger(const AppLogger::Settings& settings) {
     g_logger = std::make_unique<AppLogger>(settings);
     for (const QString& secret : ApiConstant::secretValues()) g_logger->addSecret(secret);
-    AppLogger::setCurrent(g_logger.get());
-    g_observer = std::make_unique<LoggingCubitObserver>(*g_logger);
-    CubitObserver::setCurrent(g_observer.get());
 }
 
 }  // namespace
@@ -63,9 +59,6 @@ AppLogger* appLogger() {
 
 void shutdownApp() {
     sl.reset();
-    CubitObserver::setCurrent(nullptr);
-    g_observer.reset();
-    AppLogger::setCurrent(nullptr);
     g_logger.reset();
 }
 

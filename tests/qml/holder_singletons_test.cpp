@@ -4,6 +4,8 @@
 #include <QQmlEngine>
 #include <memory>
 
+#include "core/utils/services/platform_service.h"
+#include "seam_guard.h"
 #include "await_task.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/prefs/kill_switch_storage.h"
@@ -20,10 +22,10 @@ namespace {
 
 class HolderSingletonsTest : public ::testing::Test {
 protected:
-    HolderSingletonsTest() { PreferenceStore::setInstance(&prefs); }
-    ~HolderSingletonsTest() override { PreferenceStore::setInstance(nullptr); }
+    HolderSingletonsTest() { seams.use<PreferenceStore>(prefs); }
 
     InMemoryPreferenceStore prefs;
+    testsupport::SeamGuard seams;
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     KillSwitchStorage storage;
     QmlFixture qml;  // last: it empties the locator before the storages above go
@@ -56,6 +58,13 @@ TEST_F(HolderSingletonsTest, ViewReadsStateStartsAnOperationAndSeesTheChange) {
 }
 
 TEST_F(HolderSingletonsTest, OperationResultReachesTheView) {
+    struct Online : NetworkConnectivity {
+        QCoro::Task<QStringList> checkConnectivity() override {
+            const QStringList kinds{QStringLiteral("wifi")};
+            co_return kinds;
+        }
+    };
+    sl.registerSingleton<NetworkConnectivity>(std::make_unique<Online>());
     sl.registerSingleton(std::make_unique<NetworkErrorCubit>(logger));
     QObject* view = qml.load(R"(
         import QtQml

@@ -19,6 +19,7 @@
 #include "in_memory_secure_store.h"
 #include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
 #include "temp_app_dir.h"
+#include "seam_guard.h"
 
 // The whole app logic started as the program starts it, without a window: the local backend on a
 // free port as the API domain, preferences and secrets in memory, the executable's folder (and
@@ -29,8 +30,8 @@ public:
     explicit AppHarness(const QString& corePath) {
         backend.setLogEnabled(false);
         backend.listen();
-        PreferenceStore::setInstance(&preferences);
-        SecureStore::setInstance(&secrets);
+        seams.use<PreferenceStore>(preferences);
+        seams.use<SecureStore>(secrets);
         preferences.setString(TestDomainStorage::kTestApiDomain, backend.baseUrl());
         const QString core = xrayExecutablePath(appDir.path());
         QFile::copy(corePath, core);
@@ -54,8 +55,6 @@ public:
         shutdownApp();
         ApiConstant::resetForTesting();
         QDir::setCurrent(m_previousDir);
-        PreferenceStore::setInstance(nullptr);
-        SecureStore::setInstance(nullptr);
     }
 
     // A window that is always ready and shown.
@@ -101,4 +100,8 @@ public:
 
 private:
     QString m_previousDir;
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };

@@ -5,16 +5,16 @@
 #include "data/datasource/local/prefs/preference_store.h"
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
+#include "seam_guard.h"
 
 namespace testsupport {
 
-// The usual ground of a test against the backend: `logger` as the process's shared logger,
-// `prefs` as the preference store, the development settings read, and `backend` listening on a
-// free port as the API origin. Answers whether the backend listens.
-inline bool useLocalBackend(AppLogger& logger, InMemoryPreferenceStore& prefs,
+// The usual ground of a test against the backend: `logger` as the shared logger and `prefs` as
+// the preference store (for the life of `seams`), the development settings read, and `backend`
+// listening on a free port as the API origin. Answers whether the backend listens.
+inline bool useLocalBackend(SeamGuard& seams, AppLogger& logger, InMemoryPreferenceStore& prefs,
                             devbackend::DevBackend& backend) {
-    AppLogger::setCurrent(&logger);
-    PreferenceStore::setInstance(&prefs);
+    seams.use<AppLogger>(logger).use<PreferenceStore>(prefs);
     ApiConstant::resetForTesting();
     ApiConstant::initSecretsFromText(ApiConstant::compiledSettingsText());
     backend.setLogEnabled(false);

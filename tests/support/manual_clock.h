@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/utils/time/clock.h"
+#include "seam_guard.h"
 
 // Virtual time for tests: nothing happens until advance(), which fires every due timer in
 // order (moving "now" to each one's due time) and resumes what awaited them.
@@ -37,7 +38,9 @@ private:
 // Puts a ManualClock in place of the system clock for the scope of a test.
 class ScopedManualClock {
 public:
-    ScopedManualClock() { Clock::setInstance(&clock); }
-    ~ScopedManualClock() { Clock::setInstance(nullptr); }
+    ScopedManualClock() { m_seams.use<Clock>(clock); }
     ManualClock clock;
+
+private:
+    testsupport::SeamGuard m_seams;
 };

@@ -83,3 +83,6 @@ if __name__ == "__main__":
     data = png(render())
     open(sys.argv[1] if len(sys.argv) > 1 else "assets/images/app_icon.png", "wb").write(data)
     open(sys.argv[2] if len(sys.argv) > 2 else "host/windows/app_icon.ico", "wb").write(ico(data))
+    # The toast's app logo, under the name the notification service loads.
+    if len(sys.argv) <= 1:
+        open("assets/app_icon/app_icon.png", "wb").write(data)

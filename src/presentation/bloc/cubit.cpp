@@ -4,12 +4,11 @@
 
 #include <QPointer>
 
+#include "core/config/di/service_locator.h"
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 
 namespace {
-CubitObserver* g_observer = nullptr;
-
 // Views receive operations as QCoro::QmlTask values: the type is known before any engine runs.
 const bool g_qmlTaskRegistered = [] {
     QCoro::Qml::registerTypes();
@@ -18,10 +17,7 @@ const bool g_qmlTaskRegistered = [] {
 }  // namespace
 
 CubitObserver* CubitObserver::current() {
-    return g_observer;
-}
-void CubitObserver::setCurrent(CubitObserver* observer) {
-    g_observer = observer;
+    return sl.find<CubitObserver>();
 }
 
 void LoggingCubitObserver::onCreate(const QString& typeName) {

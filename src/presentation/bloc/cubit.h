@@ -19,8 +19,8 @@ public:
     virtual void onError(const QString& typeName, const QString& error,
                          const QString& stackTrace) = 0;
 
+    // The locator's observer; none before it has one.
     static CubitObserver* current();
-    static void setCurrent(CubitObserver* observer);
 };
 
 // Writes the observer's records into the shared logger.

@@ -18,6 +18,7 @@
 #include "data/datasource/local/prefs/preference_store.h"
 #include "in_memory_preference_store.h"
 #include "temp_app_dir.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ TEST(EngineHostWindowTest, CreatesTheWindowStartsTheAppAndHandsTheArgumentsToThe
     ApiConstant::resetForTesting();
     TempAppDir appDir;
     InMemoryPreferenceStore preferences;
-    PreferenceStore::setInstance(&preferences);
+    testsupport::SeamGuard seams;
+    seams.use<PreferenceStore>(preferences);
     WindowFrameKit::configure(true, true);
     EngineHostWindow window(EngineProject::fromBaseFolder("data", {"first", "second arg"}));
     bool firstFrame = false;
@@ -93,7 +95,6 @@ TEST(EngineHostWindowTest, CreatesTheWindowStartsTheAppAndHandsTheArgumentsToThe
     window.Raise();
     EXPECT_TRUE(window.view()->isVisible());
     ApiConstant::resetForTesting();
-    PreferenceStore::setInstance(nullptr);
 }
 
 }  // namespace

@@ -18,10 +18,14 @@ public:
     // every channel call answers "not implemented".
     static void setPluginMessenger(engine::BinaryMessenger* messenger);
 
-    // The registration pass; synchronous.
+    // The registration pass; synchronous. The layers register in locator_*.cpp.
     static void _di(AppLogger& logger);
     // The shared HTTP client and the first API domain.
     static QCoro::Task<> _initDomain(AppLogger& logger);
+
+    // The state holders the app root creates as soon as it is mounted, in this order, with the
+    // work their creation starts; the others are made when a view first reads them.
+    static void createStartHolders();
 
 private:
     static QCoro::Task<> _initDeviceInfo();

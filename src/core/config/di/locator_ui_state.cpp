@@ -32,9 +32,6 @@ void registerUiStateHolders() {
     });
     sl.registerLazySingleton<LanguageCubit>([] {
         auto cubit = sl.make<LanguageCubit, AppLogger, LanguageRepository>();
-        // Texts that C++ writes for views follow the same language as the backend's errors.
-        PlatformService::setLanguageProvider(
-            [] { return sl.get<LanguageRepository>().languageCode(); });
         runDetached(cubit->loadLanguage(), QStringLiteral("language_cubit _loadLanguage"));
         return cubit;
     });
@@ -44,7 +41,9 @@ void registerUiStateHolders() {
         return cubit;
     });
     sl.registerLazySingleton<KeyboardCubit>([] { return sl.make<KeyboardCubit, AppLogger>(); });
-    sl.registerFactory<ClipboardCubit>([] {
+    // One instance like every holder views reach (a new one per request would only pile up:
+    // the locator keeps what it builds until exit).
+    sl.registerLazySingleton<ClipboardCubit>([] {
         // Until the router reports its location the code screen is never known to be shown.
         return std::make_unique<ClipboardCubit>(ClipboardAccess::system(),
                                                 [] { return QString(); });

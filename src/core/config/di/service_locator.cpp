@@ -9,8 +9,6 @@ void* ServiceLocator::resolve(std::type_index key, const char* name) {
     switch (entry.kind) {
         case Kind::eager:
             return entry.instance;
-        case Kind::factory:
-            return entry.build();
         case Kind::lazy: {
             if (entry.instance) return entry.instance;
             if (entry.building)
@@ -34,7 +32,10 @@ void* ServiceLocator::resolve(std::type_index key, const char* name) {
 }
 
 void ServiceLocator::reset() {
+    // Destructors may still log through the locator; they find what is built, nothing more.
+    m_releasing = true;
     while (!m_owned.empty()) m_owned.pop_back();
     m_entries.clear();
     m_order.clear();
+    m_releasing = false;
 }

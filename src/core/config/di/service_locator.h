@@ -14,10 +14,15 @@ public:
     using std::logic_error::logic_error;
 };
 
-// The process-wide registry of long-lived objects, keyed by type. Three kinds of registration:
-// eager singleton (built before registration), lazy singleton (built on first resolution,
-// resolving its own collaborators first, each once) and factory (a new instance per resolution).
-// The locator owns every instance it hands out and releases them in reverse order of creation.
+// The process-wide registry of long-lived objects, keyed by type. Two kinds of registration:
+// eager singleton (built before registration) and lazy singleton (built on first resolution,
+// resolving its own collaborators first, each once). The locator owns every instance it hands
+// out and releases them in reverse order of creation.
+//
+// It is also the one place where the platform's facilities (clock, connectivity, dialogs,
+// notifier, link launcher, permissions, stores, logger) are reached, so a test replaces one by
+// putting a stand-in in front of its registration (setOverride) instead of through a static of
+// its own.
 class ServiceLocator {
 public:
     ServiceLocator() = default;
@@ -54,19 +59,38 @@ public:
     }
 
     template <typename T>
-    void registerFactory(std::function<std::unique_ptr<T>()> builder) {
-        Entry& entry = add<T>(Kind::factory);
-        entry.build = [this, builder = std::move(builder)]() -> void* {
-            std::unique_ptr<T> built = builder();
-            T* raw = built.get();
-            m_owned.push_back(std::shared_ptr<void>(std::move(built)));
-            return raw;
-        };
+    T& get() {
+        const std::type_index key(typeid(T));
+        if (void* standIn = overrideOf(key)) return *static_cast<T*>(standIn);
+        return *static_cast<T*>(resolve(key, typeid(T).name()));
     }
 
+    // The instance when T is registered (built now if it is lazy), else nullptr: for code that
+    // also runs before the registrations exist or after they are released.
     template <typename T>
-    T& get() {
-        return *static_cast<T*>(resolve(std::type_index(typeid(T)), typeid(T).name()));
+    T* find() {
+        const std::type_index key(typeid(T));
+        if (void* standIn = overrideOf(key)) return static_cast<T*>(standIn);
+        auto it = m_entries.find(key);
+        if (it == m_entries.end()) return nullptr;
+        // Nothing new is built while everything is being released.
+        if (m_releasing && !it->second.instance) return nullptr;
+        return static_cast<T*>(resolve(key, typeid(T).name()));
+    }
+
+    // Puts `standIn` (not owned) in front of T's registration: every resolution of T answers it,
+    // until it is taken out again with nullptr. Stand-ins outlive reset(), so a test's stand-in
+    // stays while the app it starts registers and releases everything. Answers the stand-in it
+    // replaced, for the caller to put back.
+    template <typename T>
+    T* setOverride(T* standIn) {
+        const std::type_index key(typeid(T));
+        void* previous = overrideOf(key);
+        if (standIn)
+            m_overrides[key] = standIn;
+        else
+            m_overrides.erase(key);
+        return static_cast<T*>(previous);
     }
     template <typename T>
     T& operator()() {
@@ -82,24 +106,25 @@ public:
 
     template <typename T>
     bool isRegistered() const {
-        return m_entries.count(std::type_index(typeid(T))) > 0;
+        const std::type_index key(typeid(T));
+        return m_entries.count(key) > 0 || m_overrides.count(key) > 0;
     }
 
     // Types in the order they were registered (readable names), for start-up checks and tests.
     std::vector<std::type_index> registrationOrder() const { return m_order; }
 
-    // Builds every lazy singleton that is not built yet, in registration order (a check that
-    // every registration can be satisfied).
+    // Builds every lazy singleton that is not built yet and has no stand-in, in registration
+    // order (a check that every registration can be satisfied).
     void resolveAll() {
         for (const std::type_index& key : m_order)
-            if (m_entries.at(key).kind == Kind::lazy) resolve(key, key.name());
+            if (m_entries.at(key).kind == Kind::lazy && !overrideOf(key)) resolve(key, key.name());
     }
 
-    // Releases every instance (newest first) and forgets every registration.
+    // Releases every instance (newest first) and forgets every registration; stand-ins stay.
     void reset();
 
 private:
-    enum class Kind { eager, lazy, factory };
+    enum class Kind { eager, lazy };
     struct Entry {
         Kind kind;
         void* instance = nullptr;
@@ -119,8 +144,14 @@ private:
     }
 
     void* resolve(std::type_index key, const char* name);
+    void* overrideOf(std::type_index key) const {
+        auto it = m_overrides.find(key);
+        return it == m_overrides.end() ? nullptr : it->second;
+    }
 
     std::unordered_map<std::type_index, Entry> m_entries;
+    std::unordered_map<std::type_index, void*> m_overrides;
+    bool m_releasing = false;
     std::vector<std::type_index> m_order;
     std::vector<std::shared_ptr<void>> m_owned;
 };

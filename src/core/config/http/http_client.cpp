@@ -11,7 +11,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
-#include <QTcpSocket>
 
 #include "core/config/http/transfer_watchdog.h"
 
@@ -130,7 +129,6 @@ private:
         if (m_finished) return;
         m_finished = true;
         m_watchdog.finish();
-        if (m_probe) m_probe->abort();
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -141,7 +139,6 @@ private:
     }
 
     QNetworkRequest buildRequest() const;
-    void startProbe();
     void onMetaData();
     void onReadyRead();
     void onFinished();
@@ -155,7 +152,6 @@ private:
     TransferWatchdog::Timeouts m_timeouts;
     TransferWatchdog m_watchdog;
     QPointer<QNetworkReply> m_reply;
-    QPointer<QTcpSocket> m_probe;
     std::unique_ptr<QSaveFile> m_saveFile;
     QByteArray m_buffer;
     qint64 m_received = 0;
@@ -262,11 +258,13 @@ void TransferJob::start() {
     ++g_activeTransfers;
     m_counted = true;
     QNetworkReply* reply = m_reply;
-    connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
-        m_watchdog.startedConnecting();
-        startProbe();
-    });
+    // Qt says when a new connection starts; TLS done or the request's head written (Qt says
+    // "requestSent" before any body) show that it is up, to the server or to the proxy. A
+    // reused connection says nothing before it writes.
+    connect(reply, &QNetworkReply::socketStartedConnecting, this,
+            [this] { m_watchdog.startedConnecting(); });
     connect(reply, &QNetworkReply::encrypted, this, [this] { m_watchdog.connected(); });
+    connect(reply, &QNetworkReply::requestSent, this, [this] { m_watchdog.connected(); });
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
         m_watchdog.uploadProgress(sent, total);
         if (sent > 0 && m_request.onSendProgress) m_request.onSendProgress(sent, total);
@@ -287,20 +285,6 @@ void TransferJob::start() {
         });
     }
     m_watchdog.start();
-}
-
-// Qt says when a new connection starts but not when it is up; a second plain connect to the
-// same place, made at the same moment, tells us that (it is dropped at once).
-void TransferJob::startProbe() {
-    if (m_probe || m_finished) return;
-    const QUrl& url = m_request.url;
-    const int port = url.port(url.scheme().toLower() == u"https" ? 443 : 80);
-    m_probe = new QTcpSocket(this);
-    connect(m_probe, &QTcpSocket::connected, this, [this] {
-        m_watchdog.connected();
-        m_probe->abort();
-    });
-    m_probe->connectToHost(url.host(), quint16(port));
 }
 
 void TransferJob::onMetaData() {

@@ -11,8 +11,8 @@ class ClockTimer;
 
 // Tracks in which phase one request is (waiting for a connection, connecting, sending the
 // body, receiving) and fails it when the phase's time-out passes without progress. Qt only
-// offers one transfer time-out and tells nothing about a plain connect, so the transport
-// feeds the events it sees here. Timers run on the app's Clock.
+// offers one transfer time-out, so the transport feeds the events it sees here. Timers run on
+// the app's Clock.
 class TransferWatchdog {
 public:
     enum class Phase { waiting, connecting, sending, receiving, finished };
@@ -27,14 +27,15 @@ public:
                      std::function<void(HttpFailureType)> onTimeout);
     ~TransferWatchdog();
 
-    // The request was handed to the network stack. A request that reuses an open connection,
-    // or waits for a free one, reports nothing until its reply: it runs on the connect
-    // time-out and fails as a connect time-out when nothing at all happened.
+    // The request was handed to the network stack. A request that waits for a free connection
+    // reports nothing until it is written: it runs on the connect time-out and fails as a
+    // connect time-out when nothing at all happened.
     void start();
     // A new connection is being opened.
     void startedConnecting();
-    // The connection is up (TCP connected, or TLS done).
+    // The connection is up (TLS done, or the request's head written).
     void connected();
+    // Body bytes written; the first ones also show that the connection is up.
     void uploadProgress(qint64 sent, qint64 total);
     // Any sign of the reply: headers, body bytes.
     void received();

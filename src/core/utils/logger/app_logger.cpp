@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "core/config/di/service_locator.h"
 #include "core/utils/time/clock.h"
 
 namespace {
-AppLogger* g_current = nullptr;
 
 // Keys whose values are identifiers, codes, tokens or secrets wherever they appear: in JSON
 // bodies, in query strings and in "key=value" texts.
@@ -77,9 +77,7 @@ AppLogger::AppLogger(Settings settings, QObject* parent) : QObject(parent), m_se
     };
 }
 
-AppLogger::~AppLogger() {
-    if (g_current == this) g_current = nullptr;
-}
+AppLogger::~AppLogger() = default;
 
 void AppLogger::log(const QString& kind, const QString& message, const QString& stackTrace) {
     if (!m_settings.enabled) return;
@@ -98,8 +96,5 @@ void AppLogger::log(const QString& kind, const QString& message, const QString& 
 }
 
 AppLogger* AppLogger::current() {
-    return g_current;
-}
-void AppLogger::setCurrent(AppLogger* logger) {
-    g_current = logger;
+    return sl.find<AppLogger>();
 }

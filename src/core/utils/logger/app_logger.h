@@ -80,10 +80,9 @@ public:
         m_consoleSink = std::move(sink);
     }
 
-    // The process's shared logger, for code that runs before or outside the service locator
-    // (escaped failures of detached tasks, the state-holder observer).
+    // The locator's shared logger, for code that has none of its own (escaped failures of
+    // detached tasks, static services); none before the locator has one.
     static AppLogger* current();
-    static void setCurrent(AppLogger* logger);
 
 Q_SIGNALS:
     void entryAdded(const LogEntry& entry);

@@ -10,8 +10,9 @@
 #include "core/utils/logger/app_logger.h"
 
 DeviceInfoService::DeviceInfoService(AppLogger& logger, DeviceDetailsHolder& holder,
-                                     std::unique_ptr<DeviceDetailsReader> reader)
-    : m_logger(logger), m_holder(holder), m_reader(std::move(reader)) {}
+                                     std::unique_ptr<DeviceDetailsReader> reader,
+                                     DeviceSeedStore* seeds)
+    : m_logger(logger), m_holder(holder), m_reader(std::move(reader)), m_seeds(seeds) {}
 
 QString DeviceInfoService::md5Hex(const QString& text) {
     return QString::fromLatin1(
@@ -46,13 +47,18 @@ QCoro::Task<QString> DeviceInfoService::getDeviceHash() {
     QString hash;
     if (details.value(QStringLiteral("id")).toString().isEmpty()) {
         // Without a machine identifier every such machine would share one hash, and so one
-        // device id and one account. A random value keeps this installation apart; the device
-        // id made from it is stored once and kept.
+        // device id and one account. A random value, made once and kept, keeps this
+        // installation apart, and the hash the same as the one in the stored device id.
+        if (!m_randomSeed && m_seeds) {
+            std::optional<QString> stored = co_await m_seeds->getDeviceSeed();
+            if (stored && !stored->isEmpty()) m_randomSeed = *stored;
+        }
         if (!m_randomSeed) {
             m_randomSeed = QUuid::createUuid().toString(QUuid::WithoutBraces);
             m_logger.warning(
                 QStringLiteral("device_info_service no machine identifier: the device hash is made "
                                "from a random value"));
+            if (m_seeds) co_await m_seeds->saveDeviceSeed(*m_randomSeed);
         }
         hash = md5Hex(*m_randomSeed);
     } else {

@@ -40,13 +40,25 @@ private:
     QVariantMap m_details;
 };
 
+// Where the random value behind the device hash of a machine without an identifier is kept,
+// so the hash stays the same across restarts. Failures are the store's to log: a read gives
+// none, a write is lost.
+class DeviceSeedStore {
+public:
+    virtual ~DeviceSeedStore() = default;
+    virtual QCoro::Task<std::optional<QString>> getDeviceSeed() = 0;
+    virtual QCoro::Task<> saveDeviceSeed(QString seed) = 0;
+};
+
 // The device's stable identity: the device hash (MD5 of the machine id and the computer name,
 // the backend's "mac") and the device id (hash, "_", HMAC-SHA256 of the hash under the
 // build-time key).
 class DeviceInfoService {
 public:
+    // `seeds` null: a machine without an identifier gets a new hash in every process.
     DeviceInfoService(AppLogger& logger, DeviceDetailsHolder& holder,
-                      std::unique_ptr<DeviceDetailsReader> reader);
+                      std::unique_ptr<DeviceDetailsReader> reader,
+                      DeviceSeedStore* seeds = nullptr);
 
     // Reads the details once at start-up; a failure is logged and leaves an empty map.
     QCoro::Task<> init();
@@ -64,5 +76,6 @@ private:
     AppLogger& m_logger;
     DeviceDetailsHolder& m_holder;
     std::unique_ptr<DeviceDetailsReader> m_reader;
+    DeviceSeedStore* m_seeds;
     std::optional<QString> m_randomSeed;
 };

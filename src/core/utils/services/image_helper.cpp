@@ -1,5 +1,6 @@
 #include "core/utils/services/image_helper.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QUrl>
@@ -53,8 +54,10 @@ IconImage ImageHelper::buildIcon(const QString& text) {
     }
     if (text.startsWith(u"http://") || text.startsWith(u"https://")) {
         const QString flag = text.section(QLatin1Char('/'), -1);
-        const QString fallback =
-            IconLoaderService::isSafeFlagName(flag) ? kFlagFolder + flag : kGlobeAsset;
+        // A code no bundled flag has would leave the row without a picture: the globe then.
+        const bool bundled = IconLoaderService::isSafeFlagName(flag) &&
+                             QFile::exists(QStringLiteral(":/assets/flags/") + flag);
+        const QString fallback = bundled ? kFlagFolder + flag : kGlobeAsset;
         // An address that may not be fetched is drawn as a failed load: the flag.
         if (!isAllowedImageUrl(QUrl(text, QUrl::StrictMode))) return {fallback, QString(), false};
         return {text, fallback, false};

@@ -32,8 +32,9 @@ public:
     static inline const QString kFlagFolder = QStringLiteral("qrc:/assets/flags/");
     static constexpr qint64 kMaxImageBytes = 5 * 1024 * 1024;
 
-    // A web address (its flag asset as fallback), or base64 SVG text (drawn from a data URL);
-    // anything else is logged and gives the accent globe.
+    // A web address (its bundled flag as fallback, the globe where no flag has its code), or
+    // base64 SVG text (drawn from a data URL); anything else is logged and gives the accent
+    // globe.
     static IconImage buildIcon(const QString& text);
 
     // The picture's bytes: a data URL, bare base64, or a download over https. None for anything

@@ -2,12 +2,11 @@
 
 #include <QDesktopServices>
 
+#include "core/config/di/service_locator.h"
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 
 namespace {
-
-std::function<bool(const QUrl&)> g_launcher;
 
 void logError(const QString& error) {
     if (auto* logger = AppLogger::current())
@@ -16,8 +15,8 @@ void logError(const QString& error) {
 
 }  // namespace
 
-void LinkService::setLauncher(std::function<bool(const QUrl&)> launcher) {
-    g_launcher = std::move(launcher);
+bool DesktopLinkLauncher::launch(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 QCoro::Task<bool> LinkService::openLink(QString url) {
@@ -29,7 +28,7 @@ QCoro::Task<bool> LinkService::openLink(QString url) {
     }
     bool opened = false;
     try {
-        opened = g_launcher ? g_launcher(parsed) : QDesktopServices::openUrl(parsed);
+        opened = sl.get<LinkLauncher>().launch(parsed);
     } catch (...) {
         logError(describeCurrentException());
         co_return false;

@@ -2,11 +2,22 @@
 
 #include <QString>
 #include <QUrl>
-#include <functional>
 
 #include <qcoro/qcorotask.h>
 
-// Opens links in the system's default handler. The app runs elevated and shows texts that come
+// Hands a link to the system's default handler; answers whether it was taken.
+class LinkLauncher {
+public:
+    virtual ~LinkLauncher() = default;
+    virtual bool launch(const QUrl& url) = 0;
+};
+
+class DesktopLinkLauncher : public LinkLauncher {
+public:
+    bool launch(const QUrl& url) override;
+};
+
+// Opens links through the locator's launcher. The app runs elevated and shows texts that come
 // from the backend and the support chat, so only web, mail and messenger links are opened.
 class LinkService {
 public:
@@ -16,7 +27,4 @@ public:
     // The launcher's answer; false (logged) for a refused scheme or a failed launch. A text that
     // is no URI at all throws AppException.
     static QCoro::Task<bool> openLink(QString url);
-
-    // Tests replace the system launcher; an empty function restores it.
-    static void setLauncher(std::function<bool(const QUrl&)> launcher);
 };

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include <qcoro/qcorotask.h>
 
@@ -29,14 +30,25 @@ public:
     virtual void initialize(const AppInfo& info) = 0;
     virtual void show(const Toast& toast) = 0;
 
-    // The notifier of this platform.
-    static ToastNotifier& platform();
+    // initialize, the first time only.
+    void initializeOnce(const AppInfo& info) {
+        if (m_initialized) return;
+        initialize(info);
+        m_initialized = true;
+    }
+
+    // The notifier of this platform; the locator holds the one the app uses.
+    static std::unique_ptr<ToastNotifier> createForPlatform();
 
 Q_SIGNALS:
     void toastRequested(const Toast& toast);
+
+private:
+    bool m_initialized = false;
 };
 
-// Toast notifications of the app: "VPN connection lost", the kill-switch notice.
+// Toast notifications of the app: "VPN connection lost", the kill-switch notice. The notifier
+// is the locator's; the icon is the app icon bundled with the app.
 class NotificationService {
 public:
     static inline const QString kAppName = QStringLiteral("RuvaDid");
@@ -50,9 +62,4 @@ public:
     static QCoro::Task<> showNotification(QString body, QString title);
 
     static inline const QString kIconAsset = QStringLiteral(":/assets/app_icon/app_icon.png");
-
-    // Tests put their own notifier and icon in place; nullptr / empty restores the defaults.
-    static void setNotifier(ToastNotifier* notifier);
-    static void setIconAsset(const QString& path);
-    static ToastNotifier& notifier();
 };

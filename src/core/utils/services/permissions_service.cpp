@@ -1,12 +1,9 @@
 #include "core/utils/services/permissions_service.h"
 
-namespace {
-std::function<QCoro::Task<std::optional<QString>>()> g_cameraFacility;
-}
+#include "core/config/di/service_locator.h"
 
-void PermissionsService::setCameraPermissionFacility(
-    std::function<QCoro::Task<std::optional<QString>>()> facility) {
-    g_cameraFacility = std::move(facility);
+QCoro::Task<std::optional<QString>> DesktopPermissionFacility::cameraPermission() {
+    co_return QStringLiteral("granted");
 }
 
 QCoro::Task<bool> PermissionsService::checkIsNotificationsAllowed() {
@@ -14,7 +11,6 @@ QCoro::Task<bool> PermissionsService::checkIsNotificationsAllowed() {
 }
 
 QCoro::Task<bool> PermissionsService::requestPermission() {
-    std::optional<QString> answer = QStringLiteral("granted");
-    if (g_cameraFacility) answer = co_await g_cameraFacility();
+    const std::optional<QString> answer = co_await sl.get<PermissionFacility>().cameraPermission();
     co_return answer&&* answer == u"granted";
 }

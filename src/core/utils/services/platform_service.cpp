@@ -13,48 +13,34 @@
 #include <QWindow>
 #include <qcoro/qcorosignal.h>
 
+#include "core/config/di/service_locator.h"
 #include "core/utils/constant/api_const.h"
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/popup_requester.h"
+#include "data/repositories/language_repository.h"
 
 namespace {
 
 QString g_appDirectoryOverride;
-NetworkConnectivity* g_connectivity = nullptr;
-SaveFileDialog* g_saveDialog = nullptr;
-std::function<QString()> g_languageProvider;
-
-// The system dialog, opened without blocking the event loop.
-class WidgetsSaveFileDialog : public SaveFileDialog {
-public:
-    QCoro::Task<std::optional<QString>> chooseSavePath(const QString& proposedName) override {
-        QPointer<QFileDialog> dialog = new QFileDialog();
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->selectFile(proposedName);
-        dialog->open();
-        const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-        std::optional<QString> chosen;
-        if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-            chosen = dialog->selectedFiles().first();
-        if (dialog) dialog->deleteLater();
-        co_return chosen;
-    }
-};
-
-NetworkConnectivity& connectivity() {
-    static QtNetworkConnectivity system;
-    return g_connectivity ? *g_connectivity : system;
-}
-
-SaveFileDialog& saveDialog() {
-    static WidgetsSaveFileDialog system;
-    return g_saveDialog ? *g_saveDialog : system;
-}
 
 }  // namespace
+
+QCoro::Task<std::optional<QString>> WidgetsSaveFileDialog::chooseSavePath(
+    const QString& proposedName) {
+    QPointer<QFileDialog> dialog = new QFileDialog();
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(proposedName);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    std::optional<QString> chosen;
+    if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().first();
+    if (dialog) dialog->deleteLater();
+    co_return chosen;
+}
 
 QVariantMap PopupOptions::toVariantMap() const {
     QVariantMap map{{QStringLiteral("isDismissible"), isDismissible},
@@ -180,7 +166,7 @@ void PlatformService::copyFileReplacing(const QString& source, const QString& ta
 QCoro::Task<> PlatformService::saveFileDesktop(QString path) {
     const QFileInfo source(path);
     const QString proposed = source.fileName();
-    std::optional<QString> chosen = co_await saveDialog().chooseSavePath(proposed);
+    std::optional<QString> chosen = co_await sl.get<SaveFileDialog>().chooseSavePath(proposed);
     if (!chosen || chosen->isEmpty()) co_return;
     QString target = *chosen;
     if (QFileInfo(target).suffix().isEmpty() && !source.suffix().isEmpty())
@@ -189,7 +175,7 @@ QCoro::Task<> PlatformService::saveFileDesktop(QString path) {
 }
 
 QCoro::Task<bool> PlatformService::checkHasNetworkConnection() {
-    const QStringList kinds = co_await connectivity().checkConnectivity();
+    const QStringList kinds = co_await sl.get<NetworkConnectivity>().checkConnectivity();
     if (auto* logger = AppLogger::current()) {
         logger->debug(QStringLiteral("checkHasNetworkConnection connectivityResult - [") +
                       kinds.join(QStringLiteral(", ")) + QLatin1Char(']'));
@@ -215,19 +201,9 @@ bool PlatformService::isLargeDesktop() {
 void PlatformService::setAppDirectoryForTesting(const QString& path) {
     g_appDirectoryOverride = path;
 }
-void PlatformService::setNetworkConnectivity(NetworkConnectivity* value) {
-    g_connectivity = value;
-}
-void PlatformService::setSaveFileDialog(SaveFileDialog* dialog) {
-    g_saveDialog = dialog;
-}
-void PlatformService::setLanguageProvider(std::function<QString()> provider) {
-    g_languageProvider = std::move(provider);
-}
-
 QString PlatformService::currentLanguage() {
-    if (g_languageProvider) {
-        const QString code = g_languageProvider();
+    if (LanguageRepository* languages = sl.find<LanguageRepository>()) {
+        const QString code = languages->languageCode();
         if (!code.isEmpty()) return code;
     }
     return QStringLiteral("en");

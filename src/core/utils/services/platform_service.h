@@ -47,9 +47,16 @@ public:
     virtual QCoro::Task<std::optional<QString>> chooseSavePath(const QString& proposedName) = 0;
 };
 
+// The Qt Widgets dialog, opened without blocking the event loop.
+class WidgetsSaveFileDialog : public SaveFileDialog {
+public:
+    QCoro::Task<std::optional<QString>> chooseSavePath(const QString& proposedName) override;
+};
+
 // Operations shared by screens and state holders. C++ never builds views: popups are asked for
 // by component name through PopupRequester and shown by the app root. Files beside the
-// executable are always addressed through getAppDirectory/getFileSavingPath.
+// executable are always addressed through getAppDirectory/getFileSavingPath. The connectivity
+// facility and the save dialog are the locator's.
 class PlatformService {
 public:
     // Asks the app root to show `component` with `arguments`. Waits until it is closed and gives
@@ -96,11 +103,9 @@ public:
     static bool isLargeDesktop();
     static constexpr double textScaleFactor = 1.0;
 
-    // Seams: tests and the app root install their own; nullptr restores the default.
+    // Tests point "the executable's folder" elsewhere (through their seam guard); empty
+    // restores it.
     static void setAppDirectoryForTesting(const QString& path);
-    static void setNetworkConnectivity(NetworkConnectivity* connectivity);
-    static void setSaveFileDialog(SaveFileDialog* dialog);
-    // The current interface language code ("en" until one is known).
-    static void setLanguageProvider(std::function<QString()> provider);
+    // The current interface language code (the language repository's; "en" until one is known).
     static QString currentLanguage();
 };

@@ -21,7 +21,6 @@ public:
 
 }  // namespace
 
-ToastNotifier& ToastNotifier::platform() {
-    static LoggingToastNotifier notifier;
-    return notifier;
+std::unique_ptr<ToastNotifier> ToastNotifier::createForPlatform() {
+    return std::make_unique<LoggingToastNotifier>();
 }

@@ -24,7 +24,6 @@ public:
 
 }  // namespace
 
-ToastNotifier& ToastNotifier::platform() {
-    static WindowsToastNotifier notifier;
-    return notifier;
+std::unique_ptr<ToastNotifier> ToastNotifier::createForPlatform() {
+    return std::make_unique<WindowsToastNotifier>();
 }

@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
 
+#include "core/config/di/service_locator.h"
+
 namespace {
 
 class QtClockTimer : public ClockTimer {
@@ -29,8 +31,6 @@ Q_SIGNALS:
     void fired();
 };
 
-Clock* g_installed = nullptr;
-
 }  // namespace
 
 QCoro::Task<> Clock::delay(std::chrono::milliseconds delay) {
@@ -44,12 +44,9 @@ QCoro::Task<> Clock::delay(std::chrono::milliseconds delay) {
 }
 
 Clock& Clock::instance() {
+    if (Clock* clock = sl.find<Clock>()) return *clock;
     static SystemClock systemClock;
-    return g_installed ? *g_installed : systemClock;
-}
-
-void Clock::setInstance(Clock* clock) {
-    g_installed = clock;
+    return systemClock;
 }
 
 QDateTime SystemClock::now() const {

@@ -7,7 +7,15 @@
 #include <functional>
 #include <memory>
 
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
+
+// Wakes a coroutine that waits on a Clock (Clock::waitForSignal).
+class ClockWake : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void fired();
+};
 
 // A timer started through a Clock. Destroying the handle cancels it.
 class ClockTimer {
@@ -33,10 +41,34 @@ public:
     // Completes after `delay`.
     QCoro::Task<> delay(std::chrono::milliseconds delay);
 
-    // The process-wide clock: the system clock unless a test installed another one.
+    // Completes on the next `signal` of `sender`, or after `timeout` on this clock, whichever
+    // comes first; answers whether the signal came.
+    template <typename Sender, typename Signal>
+    QCoro::Task<bool> waitForSignal(Sender* sender, Signal signal,
+                                    std::chrono::milliseconds timeout);
+
+    // The locator's clock; the system clock before the locator has one (start-up's first log
+    // lines) and after it let go of it.
     static Clock& instance();
-    static void setInstance(Clock* clock);  // nullptr restores the system clock
 };
+
+template <typename Sender, typename Signal>
+QCoro::Task<bool> Clock::waitForSignal(Sender* sender, Signal signal,
+                                       std::chrono::milliseconds timeout) {
+    ClockWake wake;
+    bool signalled = false;
+    bool timedOut = false;
+    QObject::connect(sender, signal, &wake, [&] {
+        signalled = true;
+        Q_EMIT wake.fired();
+    });
+    auto timer = startTimer(timeout, false, [&] {
+        timedOut = true;
+        Q_EMIT wake.fired();
+    });
+    if (!signalled && !timedOut) co_await qCoro(&wake, &ClockWake::fired);
+    co_return signalled;
+}
 
 class SystemClock : public Clock {
 public:

@@ -2,7 +2,6 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSaveFile>
@@ -147,13 +146,12 @@ QCoro::Task<> SpeedtestCubit::disconnectAndWait() {
     co_await m_vpnCubit.disconnect();
     // The core reports its end a moment after it was told to stop. That status change must
     // still find the engine in its connection-check mode, or it would be taken for a drop or a
-    // user's disconnect. (A bound in real time: the core normally answers within milliseconds.)
-    QElapsedTimer waited;
-    waited.start();
-    while (self && vpn && vpn->state().status != VpnStatus::disconnected &&
-           waited.elapsed() < kStatusWait.count()) {
-        const std::chrono::milliseconds left(kStatusWait.count() - waited.elapsed());
-        co_await qCoro(vpn.data(), &CubitBase::stateChanged, left);
+    // user's disconnect. (The core normally answers within milliseconds.)
+    const qint64 deadline = Clock::instance().nowMs() + kStatusWait.count();
+    while (self && vpn && vpn->state().status != VpnStatus::disconnected) {
+        const std::chrono::milliseconds left(deadline - Clock::instance().nowMs());
+        if (left.count() <= 0) break;
+        co_await Clock::instance().waitForSignal(vpn.data(), &CubitBase::stateChanged, left);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/config/reporter/error_reporter.h"
 #include "core/utils/logger/app_logger.h"
 #include "dev_backend.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST(GlitchReporterTest, SendsAMaskedReportToTheLocalBackend) {
 
     AppLogger logger(AppLogger::Settings{.useConsole = false});
     logger.addSecret("planted-device-id-77");
-    AppLogger::setCurrent(&logger);
+    testsupport::SeamGuard seams;
+    seams.use<AppLogger>(logger);
 
     QNetworkAccessManager network;
     GlitchReporter reporter(network, "1.16.3+72");
@@ -60,7 +62,6 @@ TEST(GlitchReporterTest, SendsAMaskedReportToTheLocalBackend) {
 
     EXPECT_TRUE(testsupport::awaitTask(
         reporter.send("crash for planted-device-id-77", R"({"token":"tok-123456"})")));
-    AppLogger::setCurrent(nullptr);
 
     const auto events = backend.reportedEvents();
     ASSERT_EQ(events.size(), 1);

@@ -17,6 +17,8 @@
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
 #include <QFile>
 #include "presentation/bloc/cubit.h"
+#include "core/config/di/locator_service.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -70,8 +72,8 @@ private:
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() : window(events), firebase(events), reporter(events) {
-        PreferenceStore::setInstance(&preferences);
-        SecureStore::setInstance(&secrets);
+        seams.use<PreferenceStore>(preferences);
+        seams.use<SecureStore>(secrets);
         shutdownApp();
         ApiConstant::resetForTesting();
         env.window = &window;
@@ -93,8 +95,6 @@ protected:
     ~StartupTest() override {
         shutdownApp();
         ApiConstant::resetForTesting();
-        PreferenceStore::setInstance(nullptr);
-        SecureStore::setInstance(nullptr);
     }
 
     TempAppDir appDir;
@@ -107,6 +107,10 @@ protected:
     FakeReporter reporter;
     AppEnvironment env;
     QStringList rootArguments;
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(StartupTest, RunsEveryStepInOrderAndShowsTheRootWithTheArguments) {
@@ -141,6 +145,23 @@ TEST_F(StartupTest, EveryRegistrationCanBeBuiltAndTheDatabaseLiesBesideTheExecut
     // Table creation was started without waiting; let it run.
     QCoreApplication::processEvents();
     EXPECT_TRUE(QFile::exists(appDir.file("app_database.db")));
+}
+
+TEST_F(StartupTest, TheHoldersOfTheAppRootsStartAreCreatedInTheirOrder) {
+    testsupport::awaitTask(appMain({}, env));
+    const QStringList wanted{"DnsCubit", "ExceptionsCubit", "KillSwitchCubit"};
+    auto created = [&] {
+        QStringList names;
+        for (const LogEntry& entry : appLogger()->history()) {
+            const QString name = entry.message.section(' ', 0, 0);
+            if (entry.kind == "bloc-create" && wanted.contains(name)) names << name;
+        }
+        return names;
+    };
+    EXPECT_TRUE(created().isEmpty()) << "made only when the root mounts";
+    Locator::createStartHolders();
+    EXPECT_EQ(created(), wanted);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(StartupTest, WindowIsFixedAt800By652CentredFramelessAndShown) {

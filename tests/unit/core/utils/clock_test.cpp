@@ -7,6 +7,7 @@
 #include "core/utils/async/detached.h"
 #include "core/utils/logger/app_logger.h"
 #include "manual_clock.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -36,6 +37,39 @@ TEST(ManualClockTest, DelaysResumeInDueOrderOnlyWhenTimeAdvances) {
     EXPECT_EQ(start.msecsTo(time.clock.now()), 12000);
 }
 
+TEST(ManualClockTest, WaitingForASignalEndsOnTheSignalOrOnTheTimeOut) {
+    struct Case {
+        const char* name;
+        std::optional<std::chrono::milliseconds> signalAt;
+        bool signalled;
+        qint64 endedAtMs;
+    } cases[] = {
+        {"signal first", 300ms, true, 300},
+        {"no signal", std::nullopt, false, 1000},
+        {"signal too late", 1500ms, false, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedManualClock time;
+        const qint64 start = time.clock.nowMs();
+        ClockWake sender;
+        std::optional<bool> result;
+        qint64 endedAt = -1;
+        // Named: the coroutine reads its captures while it runs.
+        auto wait = [&]() -> QCoro::Task<> {
+            result = co_await Clock::instance().waitForSignal(&sender, &ClockWake::fired, 1000ms);
+            endedAt = time.clock.nowMs() - start;
+        };
+        runDetached(wait(), "test");
+        auto signalTimer =
+            c.signalAt ? time.clock.startTimer(*c.signalAt, false, [&] { Q_EMIT sender.fired(); })
+                       : nullptr;
+        time.clock.advance(2000ms);
+        EXPECT_EQ(result, c.signalled);
+        EXPECT_EQ(endedAt, c.endedAtMs);
+    }
+}
+
 TEST(ManualClockTest, RepeatingTimersFireEveryPeriodUntilCancelled) {
     ManualClock clock;
     int fired = 0;
@@ -62,7 +96,8 @@ TEST(SystemClockTest, DelayWaitsOnTheEventLoop) {
 
 TEST(RunDetachedTest, AnEscapedFailureIsLoggedWithItsContext) {
     AppLogger logger(AppLogger::Settings{.useConsole = false});
-    AppLogger::setCurrent(&logger);
+    testsupport::SeamGuard seams;
+    seams.use<AppLogger>(logger);
     QString reported;
     runDetached(
         []() -> QCoro::Task<> {
@@ -70,7 +105,6 @@ TEST(RunDetachedTest, AnEscapedFailureIsLoggedWithItsContext) {
             co_return;
         }(),
         "v2ray_cubit connect", [&](const QString& error) { reported = error; });
-    AppLogger::setCurrent(nullptr);
     EXPECT_EQ(reported, "went wrong");
     ASSERT_FALSE(logger.history().isEmpty());
     EXPECT_EQ(logger.history().last().message, "v2ray_cubit connect error: went wrong");

@@ -5,6 +5,7 @@
 
 #include "core/utils/logger/app_logger.h"
 #include "presentation/bloc/cubit.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -38,11 +39,14 @@ protected:
 class CubitTest : public ::testing::Test {
 protected:
     CubitTest() : logger(AppLogger::Settings{.useConsole = false}), observer(logger) {
-        CubitObserver::setCurrent(&observer);
+        seams.use<CubitObserver>(observer);
     }
-    ~CubitTest() override { CubitObserver::setCurrent(nullptr); }
     AppLogger logger;
     LoggingCubitObserver observer;
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(CubitTest, CopyWithKeepsFieldsNotGivenAndEmitSkipsEqualStates) {

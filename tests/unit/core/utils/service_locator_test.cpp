@@ -27,7 +27,6 @@ struct Holder {
 struct Eager {
     Eager() { g_built.push_back("Eager"); }
 };
-struct Clipboard {};
 struct Unregistered {};
 struct SelfNeeding;
 struct SelfNeeding {};
@@ -43,7 +42,6 @@ protected:
             [this] { return locator.make<Repository, Api, Storage>(); });
         locator.registerLazySingleton<Api>([] { return std::make_unique<Api>(); });
         locator.registerLazySingleton<Storage>([] { return std::make_unique<Storage>(); });
-        locator.registerFactory<Clipboard>([] { return std::make_unique<Clipboard>(); });
     }
     ServiceLocator locator;
 };
@@ -57,10 +55,26 @@ TEST_F(ServiceLocatorTest, EagerIsBuiltAtRegistrationLazyOnFirstUseDepthFirst) {
     EXPECT_EQ(&holder.repository.api, &locator.get<Api>());
 }
 
-TEST_F(ServiceLocatorTest, LazySingletonsAreBuiltOnceFactoriesEveryTime) {
+TEST_F(ServiceLocatorTest, LazySingletonsAreBuiltOnce) {
     EXPECT_EQ(&locator.get<Storage>(), &locator.get<Storage>());
     EXPECT_EQ(std::count(g_built.begin(), g_built.end(), "Storage"), 1);
-    EXPECT_NE(&locator.get<Clipboard>(), &locator.get<Clipboard>());
+}
+
+TEST_F(ServiceLocatorTest, AStandInAnswersInsteadOfTheRegistrationAndOutlivesAReset) {
+    Storage standIn;
+    g_built.clear();
+    EXPECT_EQ(locator.setOverride<Storage>(&standIn), nullptr);
+    EXPECT_EQ(&locator.get<Repository>().storage, &standIn);
+    EXPECT_EQ(locator.find<Storage>(), &standIn);
+    EXPECT_EQ(std::count(g_built.begin(), g_built.end(), "Storage"), 0)
+        << "the registered one is never built";
+
+    locator.reset();
+    EXPECT_EQ(&locator.get<Storage>(), &standIn);
+    EXPECT_EQ(locator.find<Api>(), nullptr);
+    EXPECT_EQ(locator.setOverride<Storage>(nullptr), &standIn);
+    EXPECT_FALSE(locator.isRegistered<Storage>());
+    EXPECT_THROW(locator.get<Storage>(), LocatorError);
 }
 
 TEST_F(ServiceLocatorTest, ResolvingAnUnregisteredTypeIsAnError) {

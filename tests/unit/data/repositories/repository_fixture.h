@@ -32,6 +32,7 @@
 #include "local_backend_environment.h"
 #include "log_lines.h"
 #include "temp_app_dir.h"
+#include "seam_guard.h"
 
 namespace repotest {
 
@@ -96,7 +97,7 @@ class RepositoryFixture : public ::testing::Test {
 protected:
     RepositoryFixture() {
         // The backend's own data answers every path a test does not set itself.
-        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
+        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
         testsupport::awaitTask(subscriptionDb.createSubscriptionInfoTable());
         testsupport::awaitTask(serversDb.createServersTable());
         testsupport::awaitTask(configDb.createServerConfigTable());
@@ -105,8 +106,6 @@ protected:
     ~RepositoryFixture() override {
         DatabaseApp::closeAll();
         ApiConstant::resetForTesting();
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
     }
 
     void setDeviceId(const QString& id) { prefs.values.insert(DeviceInfoStorage::kDeviceId, id); }
@@ -153,6 +152,10 @@ protected:
     SubscriptionInfoDatabase subscriptionDb{logger, dbPath()};
     SubscriptionServersDatabase serversDb{logger, dbPath()};
     ServersConfigDatabase configDb{logger, dbPath()};
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 }  // namespace repotest

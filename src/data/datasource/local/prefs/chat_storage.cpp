@@ -2,13 +2,14 @@
 
 #include <QJsonDocument>
 
+#include "core/config/di/service_locator.h"
 #include "core/utils/errors.h"
 #include "data/datasource/local/prefs/preference_store.h"
 #include "data/datasource/local/prefs/stored_json.h"
 #include "data/datasource/local/secure/secure_store.h"
 
 SecureStore& ChatStorage::secureStore() {
-    return m_secureStore ? *m_secureStore : SecureStore::instance();
+    return m_secureStore ? *m_secureStore : sl.get<SecureStore>();
 }
 
 QCoro::Task<qint64> ChatStorage::getOperatorMessagesCount() {

@@ -18,7 +18,7 @@ public:
     static inline const QString kLegacySocketId = QStringLiteral("chat_socket_id");
     static inline const QString kInboxesParams = QStringLiteral("created_inboxes_params");
 
-    // `secureStore` null: the process-wide secure store.
+    // `secureStore` null: the locator's secure store.
     explicit ChatStorage(SecureStore* secureStore = nullptr) : m_secureStore(secureStore) {}
 
     QCoro::Task<qint64> getOperatorMessagesCount();

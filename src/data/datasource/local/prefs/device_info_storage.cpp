@@ -28,6 +28,25 @@ QCoro::Task<> DeviceInfoStorage::saveDeviceId(QString id) {
     }
 }
 
+QCoro::Task<std::optional<QString>> DeviceInfoStorage::getDeviceSeed() {
+    try {
+        PreferenceStore* store = co_await prefs();
+        co_return store->getString(kDeviceSeed);
+    } catch (...) {
+        logFailure(QStringLiteral("getDeviceSeed"));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> DeviceInfoStorage::saveDeviceSeed(QString seed) {
+    try {
+        PreferenceStore* store = co_await prefs();
+        ensureWritten(store->setString(kDeviceSeed, seed), kDeviceSeed);
+    } catch (...) {
+        logFailure(QStringLiteral("saveDeviceSeed"));
+    }
+}
+
 QCoro::Task<std::optional<QString>> DeviceInfoStorage::getAccountId() {
     try {
         PreferenceStore* store = co_await prefs();

@@ -27,10 +27,7 @@ public:
     virtual bool setStringList(const QString& key, const QStringList& value) = 0;
     virtual bool remove(const QString& key) = 0;
 
-    // The process-wide store: the one installed with setInstance, else the preference file in
-    // the per-user application data folder, opened on first use.
+    // The locator's store (the preference file in the per-user application data folder, opened
+    // on first use).
     static QCoro::Task<PreferenceStore*> getInstance();
-    static PreferenceStore& instance();
-    // Tests install their own store; nullptr goes back to the default one.
-    static void setInstance(PreferenceStore* store);
 };

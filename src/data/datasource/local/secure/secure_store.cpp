@@ -1,7 +1,5 @@
 #include "data/datasource/local/secure/secure_store.h"
 
-#include <memory>
-
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/secure/file_secure_store.h"
 #include "data/datasource/local/secure/keychain_secure_store.h"
@@ -12,27 +10,15 @@
 
 namespace {
 const QString kService = QStringLiteral("VoveZAZ");
-SecureStore* g_installed = nullptr;
-std::unique_ptr<SecureStore> g_platform;
+}  // namespace
 
-std::unique_ptr<SecureStore> makePlatformStore() {
+std::unique_ptr<SecureStore> SecureStore::createForPlatform(AppLogger& logger) {
 #ifdef Q_OS_WIN
+    Q_UNUSED(logger);
     return std::make_unique<KeychainSecureStore>(kService);
 #else
     return std::make_unique<FallbackSecureStore>(
         std::make_unique<KeychainSecureStore>(kService),
-        std::make_unique<FileSecureStore>(FileSecureStore::defaultFilePath()),
-        AppLogger::current());
+        std::make_unique<FileSecureStore>(FileSecureStore::defaultFilePath()), &logger);
 #endif
-}
-}  // namespace
-
-SecureStore& SecureStore::instance() {
-    if (g_installed) return *g_installed;
-    if (!g_platform) g_platform = makePlatformStore();
-    return *g_platform;
-}
-
-void SecureStore::setInstance(SecureStore* store) {
-    g_installed = store;
 }

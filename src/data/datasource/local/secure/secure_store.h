@@ -3,8 +3,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+
+class AppLogger;
 
 // A secret the platform's secure store could not read, write or remove.
 class SecureStoreError : public std::runtime_error {
@@ -28,9 +31,7 @@ public:
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
 
-    // The process-wide store: the one installed with setInstance, else the platform's (the
-    // credential manager; on Linux the Secret Service, or an owner-only file where none answers).
-    static SecureStore& instance();
-    // Tests install their own store; nullptr goes back to the platform's.
-    static void setInstance(SecureStore* store);
+    // The platform's store: the credential manager; on Linux the Secret Service, or an
+    // owner-only file where none answers. The locator holds the one the app uses.
+    static std::unique_ptr<SecureStore> createForPlatform(AppLogger& logger);
 };

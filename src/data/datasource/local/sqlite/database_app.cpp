@@ -88,13 +88,19 @@ QCoro::Task<bool> DatabaseApp::checkIfTableExists(QString table) {
 
 QCoro::Task<> DatabaseApp::addColumnsIfNotExist(QSqlDatabase db, QString table,
                                                 QList<ColumnSpec> columns) {
-    const QStringList existing = columnNames(db, table);
-    for (const ColumnSpec& column : columns) {
-        if (existing.contains(column.name)) continue;
-        QString sql =
-            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column.name, column.type);
-        if (column.defaultValue) sql += QStringLiteral(" DEFAULT ") + *column.defaultValue;
-        execute(db, sql);
+    try {
+        const QStringList existing = columnNames(db, table);
+        for (const ColumnSpec& column : columns) {
+            if (existing.contains(column.name)) continue;
+            QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                              .arg(table, column.name, column.type);
+            if (column.defaultValue) sql += QStringLiteral(" DEFAULT ") + *column.defaultValue;
+            execute(db, sql);
+        }
+    } catch (...) {
+        // A migration that cannot run (a read-only file, a full disk) must not cost the user the
+        // data that is already there; it is tried again on the next operation.
+        logSqlError(QStringLiteral("addColumnsIfNotExist ") + table);
     }
     co_return;
 }
@@ -122,6 +128,15 @@ QStringList DatabaseApp::columnNames(QSqlDatabase& db, const QString& table) {
     for (const QSqlRecord& row : select(db, QStringLiteral("PRAGMA table_info(%1)").arg(table)))
         names.append(row.value(QStringLiteral("name")).toString());
     return names;
+}
+
+QString DatabaseApp::selectList(QSqlDatabase& db, const QString& table,
+                                const QStringList& columns) {
+    const QStringList existing = columnNames(db, table);
+    QStringList list;
+    for (const QString& column : columns)
+        list.append(existing.contains(column) ? column : QStringLiteral("NULL AS %1").arg(column));
+    return list.join(QStringLiteral(", "));
 }
 
 void DatabaseApp::beginTransaction(QSqlDatabase& db) {

@@ -48,7 +48,8 @@ public:
     // The open database; throws SqlError when the file cannot be opened.
     QCoro::Task<QSqlDatabase> database();
     QCoro::Task<bool> checkIfTableExists(QString table);
-    // Adds each column the table lacks, in list order; the first failure ends it and is thrown.
+    // Adds each column the table lacks, in list order. The first failure is logged and ends the
+    // step: the read or save that asked for it goes on with the columns there are.
     QCoro::Task<> addColumnsIfNotExist(QSqlDatabase db, QString table, QList<ColumnSpec> columns);
 
     // Closes every shared connection, so the next operation opens the file again (tests, and a
@@ -62,6 +63,9 @@ protected:
                                     const QVariantList& values = {});
     static qint64 insert(QSqlDatabase& db, const QString& sql, const QVariantList& values);
     static QStringList columnNames(QSqlDatabase& db, const QString& table);
+    // A select list of `columns` in which a column the table lacks (a migration that could not
+    // add it) reads as NULL, so the rows that are there can still be read.
+    static QString selectList(QSqlDatabase& db, const QString& table, const QStringList& columns);
 
     // Runs `body` in one transaction: all of it is kept or none of it.
     template <typename Body>

@@ -92,7 +92,7 @@ QCoro::Task<std::optional<QJsonObject>> SubscriptionInfoDatabase::getCachedSubsc
         const QList<QSqlRecord> rows =
             select(db,
                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
-                       .arg(columns.join(QStringLiteral(", ")), kTable, kAccountId),
+                       .arg(selectList(db, kTable, columns), kTable, kAccountId),
                    {text(accountId)});
         if (rows.isEmpty()) co_return std::nullopt;
 

@@ -153,7 +153,7 @@ QCoro::Task<QList<ServerModel>> SubscriptionServersDatabase::getCachedServers(QS
         const QList<QSqlRecord> rows =
             select(db,
                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
-                       .arg(columns.join(QStringLiteral(", ")), kTable, kAccountId),
+                       .arg(selectList(db, kTable, columns), kTable, kAccountId),
                    {text(accountId)});
         QList<ServerModel> servers;
         for (const QSqlRecord& row : rows) {

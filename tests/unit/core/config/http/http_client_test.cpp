@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QNetworkProxy>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -189,6 +191,49 @@ TEST_F(HttpClientTest, TellsConnectSendAndReceiveTimeoutsApart) {
         EXPECT_TRUE(failure->isConnectivityFailure());
     }
     EXPECT_EQ(HttpClient::activeTransfers(), 0);
+}
+
+// An HTTP proxy on loopback that answers every request itself after `delay`, and records the
+// request lines it got.
+class SlowProxy : public QTcpServer {
+public:
+    explicit SlowProxy(std::chrono::milliseconds delay) : m_delay(delay) {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray head = socket->readAll();
+                    requestLines << head.left(head.indexOf("\r\n"));
+                    QTimer::singleShot(m_delay, socket, [socket] {
+                        socket->write(
+                            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                            "Content-Length: 7\r\nConnection: close\r\n\r\nproxied");
+                        socket->disconnectFromHost();
+                    });
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QList<QByteArray> requestLines;
+
+private:
+    std::chrono::milliseconds m_delay;
+};
+
+TEST_F(HttpClientTest, ThroughAProxyOnlyTheProxyIsConnectedAndASlowAnswerIsNoConnectTimeout) {
+    SlowProxy proxy(600ms);
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
+    // The target's name does not resolve here: only the proxy may be asked for it.
+    HttpClient client(HttpClientOptions{300ms, 3000ms, 300ms});
+    auto outcome = run(client.get(QUrl(QStringLiteral("http://servers.vovezaz.invalid/list"))));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+
+    ASSERT_FALSE(outcome->error) << outcome->errorAs<HttpException>()->toString().toStdString();
+    EXPECT_EQ(outcome->value->data, QJsonValue(QStringLiteral("proxied")));
+    ASSERT_EQ(proxy.requestLines.size(), 1);
+    EXPECT_TRUE(proxy.requestLines[0].startsWith("GET http://servers.vovezaz.invalid/list"))
+        << proxy.requestLines[0].toStdString();
 }
 
 TEST_F(HttpClientTest, RefusesNonWebAddressesWithoutSendingThem) {

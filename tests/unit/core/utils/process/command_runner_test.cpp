@@ -10,6 +10,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/command_runner.h"
 #include "await_task.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ TEST(ProcessCommandRunnerTest, RunsWithoutAShellAndReportsExitCodeAndOutput) {
 
 TEST(UnavailableCommandRunnerTest, DoesNotPretendAndLogsWhatItWouldRun) {
     AppLogger logger(AppLogger::Settings{.useConsole = false});
-    AppLogger::setCurrent(&logger);
+    testsupport::SeamGuard seams;
+    seams.use<AppLogger>(logger);
     UnavailableCommandRunner runner;
     try {
         testsupport::awaitTask(
@@ -40,7 +42,6 @@ TEST(UnavailableCommandRunnerTest, DoesNotPretendAndLogsWhatItWouldRun) {
     } catch (const AppException& e) {
         EXPECT_EQ(e.message(), "not available on this platform");
     }
-    AppLogger::setCurrent(nullptr);
     EXPECT_EQ(logger.history().last().message,
               "command not run (not available on this platform): netsh interface ipv6 set state "
               "disabled");

@@ -11,6 +11,9 @@
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/machine_id_file_reader.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "in_memory_preference_store.h"
+#include "seam_guard.h"
 #include "wait_task.h"
 
 namespace {
@@ -39,9 +42,10 @@ protected:
     }
     void TearDown() override { ApiConstant::resetForTesting(); }
 
-    std::unique_ptr<DeviceInfoService> make(std::optional<QVariantMap> details) {
+    std::unique_ptr<DeviceInfoService> make(std::optional<QVariantMap> details,
+                                            DeviceSeedStore* seeds = nullptr) {
         auto service = std::make_unique<DeviceInfoService>(
-            logger, holder, std::make_unique<FakeReader>(std::move(details)));
+            logger, holder, std::make_unique<FakeReader>(std::move(details)), seeds);
         waitTask(service->init());
         return service;
     }
@@ -104,6 +108,38 @@ TEST_F(DeviceInfoServiceTest, NoDetailsNeverGiveTheSharedHashOfTheEmptyText) {
     EXPECT_NE(hashOf(*second), hash);
     auto blankId = make(details("", "Office PC"));
     EXPECT_NE(hashOf(*blankId), DeviceInfoService::md5Hex("|Office PC"));
+}
+
+TEST_F(DeviceInfoServiceTest, WithoutAnIdentifierTheHashOfTheStoredIdSurvivesARestart) {
+    const std::optional<QVariantMap> nothing[] = {std::nullopt, QVariantMap(),
+                                                  details("", "Office PC")};
+    for (const std::optional<QVariantMap>& read : nothing) {
+        SCOPED_TRACE(read ? read->value("name").toString().toStdString() : "reader fails");
+        InMemoryPreferenceStore prefs;
+        testsupport::SeamGuard seams;
+        seams.use<PreferenceStore>(prefs);
+
+        // First start: the device id is made and stored, as the account repository does.
+        QString storedId;
+        {
+            DeviceInfoStorage storage(logger);
+            auto service = make(read, &storage);
+            storedId = idOf(*service);
+            waitTask(storage.saveDeviceId(storedId));
+        }
+        // Next start: new objects over the same preferences.
+        DeviceInfoStorage storage(logger);
+        auto restarted = make(read, &storage);
+        EXPECT_EQ(hashOf(*restarted), storedId.section('_', 0, 0));
+        EXPECT_EQ(waitTask(storage.getDeviceId()), storedId);
+
+        // Another machine in the same state still gets an identity of its own.
+        InMemoryPreferenceStore otherPrefs;
+        testsupport::SeamGuard otherMachine;
+        otherMachine.use<PreferenceStore>(otherPrefs);
+        DeviceInfoStorage otherStorage(logger);
+        EXPECT_NE(hashOf(*make(read, &otherStorage)), storedId.section('_', 0, 0));
+    }
 }
 
 TEST_F(DeviceInfoServiceTest, IdentifiersAreMaskedInTheLog) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QSvgRenderer>
+
 #include <QTemporaryDir>
 
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/icon_loader_service.h"
 #include "dev_backend.h"
 #include "wait_task.h"
+#include "seam_guard.h"
 
 using devbackend::Reply;
 
@@ -21,7 +24,8 @@ std::optional<QByteArray> toBytes(const QString& text) {
 
 TEST(ImageHelperTest, BuildIconPicksWhatTheViewDraws) {
     AppLogger logger(AppLogger::Settings{.useConsole = false});
-    AppLogger::setCurrent(&logger);
+    testsupport::SeamGuard seams;
+    seams.use<AppLogger>(logger);
     const QString base64 = QString::fromLatin1(kSvg.toBase64());
     const IconImage globe{"qrc:/assets/icons/globe.svg", "", true};
     struct Case {
@@ -35,6 +39,12 @@ TEST(ImageHelperTest, BuildIconPicksWhatTheViewDraws) {
         {"plain http is never fetched: the flag",
          "http://cdn.example/flags/de.svg",
          {"qrc:/assets/flags/de.svg", "", false}},
+        {"a code no flag has falls back to the globe",
+         "https://cdn.example/flags/zz.svg",
+         {"https://cdn.example/flags/zz.svg", "qrc:/assets/icons/globe.svg", false}},
+        {"plain http for a code no flag has: the globe",
+         "http://cdn.example/flags/zz.svg",
+         {"qrc:/assets/icons/globe.svg", "", false}},
         {"an unsafe last piece falls back to the globe",
          "https://cdn.example/x/..%2F..%2Fsecret",
          {"https://cdn.example/x/..%2F..%2Fsecret", "qrc:/assets/icons/globe.svg", false}},
@@ -47,7 +57,6 @@ TEST(ImageHelperTest, BuildIconPicksWhatTheViewDraws) {
         EXPECT_EQ(ImageHelper::buildIcon(c.text), c.expected);
     }
     EXPECT_EQ(logger.history().last().message, u"icon_helper buildIcon error: empty icon");
-    AppLogger::setCurrent(nullptr);
 }
 
 TEST(ImageHelperTest, ImageBytesFromDataUrlsBase64AndHttpsOnly) {
@@ -64,28 +73,30 @@ TEST(ImageHelperTest, ImageBytesFromDataUrlsBase64AndHttpsOnly) {
     const QString base = backend.baseUrl();
     const QString base64 = QString::fromLatin1(kSvg.toBase64());
 
-    ImageHelper::setAllowLoopbackHttpForTesting(true);
-    struct Case {
-        const char* name;
-        QString text;
-        std::optional<QByteArray> expected;
-    } cases[] = {
-        {"empty", "", std::nullopt},
-        {"data URL", "data:image/svg+xml;base64," + base64, kSvg},
-        {"bare base64 with blanks around", "  " + base64 + "\n", kSvg},
-        {"a download", base + "/pic.svg", kSvg},
-        {"a 404", base + "/missing.png", std::nullopt},
-        {"an empty reply", base + "/empty.png", std::nullopt},
-        {"a reply over the size limit", base + "/huge.png", std::nullopt},
-        {"no scheme", "just words", std::nullopt},
-        {"a local file", "file:///etc/hostname", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(toBytes(c.text), c.expected);
+    {
+        testsupport::SeamGuard images;
+        images.allowLoopbackImages();
+        struct Case {
+            const char* name;
+            QString text;
+            std::optional<QByteArray> expected;
+        } cases[] = {
+            {"empty", "", std::nullopt},
+            {"data URL", "data:image/svg+xml;base64," + base64, kSvg},
+            {"bare base64 with blanks around", "  " + base64 + "\n", kSvg},
+            {"a download", base + "/pic.svg", kSvg},
+            {"a 404", base + "/missing.png", std::nullopt},
+            {"an empty reply", base + "/empty.png", std::nullopt},
+            {"a reply over the size limit", base + "/huge.png", std::nullopt},
+            {"no scheme", "just words", std::nullopt},
+            {"a local file", "file:///etc/hostname", std::nullopt},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(toBytes(c.text), c.expected);
+        }
     }
     // Without the test switch plain http is refused before any request.
-    ImageHelper::setAllowLoopbackHttpForTesting(false);
     backend.clearRequests();
     EXPECT_EQ(toBytes(base + "/pic.svg"), std::nullopt);
     EXPECT_TRUE(backend.requests().isEmpty());
@@ -128,6 +139,28 @@ TEST(IconLoaderServiceTest, LoadsOnlySafelyNamedFlags) {
             EXPECT_TRUE(logger.history().isEmpty());
         }
     }
+}
+
+// What a server row draws comes from the app's own resources: the flags of the codes the backend
+// sends, and the globe for everything else.
+TEST(IconLoaderServiceTest, BundledFlagsAndTheGlobeAreThere) {
+    AppLogger logger(AppLogger::Settings{.useConsole = false});
+    IconLoaderService loader(logger);
+    for (const char* code : {"de", "nl", "at", "fi", "us", "ru", "gb", "jp"}) {
+        SCOPED_TRACE(code);
+        const QString base64 = waitTask(
+            loader.loadIcon(QStringLiteral("https://cdn.vovezaz.test/flags/%1.svg").arg(code)));
+        QSvgRenderer flag(QByteArray::fromBase64(base64.toLatin1()));
+        ASSERT_TRUE(flag.isValid());
+        EXPECT_EQ(flag.viewBoxF().width() * 3, flag.viewBoxF().height() * 4) << "4:3";
+    }
+    EXPECT_TRUE(logger.history().isEmpty());
+    EXPECT_EQ(waitTask(loader.loadIcon("https://cdn.vovezaz.test/flags/zz.svg")), "");
+    EXPECT_TRUE(QFile::exists(":/assets/flags/LICENSE"));
+
+    const IconImage unknown = ImageHelper::buildIcon("https://cdn.vovezaz.test/flags/zz.svg");
+    QSvgRenderer globe(QStringLiteral(":") + QUrl(unknown.fallbackSource).path());
+    EXPECT_TRUE(globe.isValid()) << unknown.fallbackSource.toStdString();
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 
+#include "seam_guard.h"
 #include "temp_app_dir.h"
 #include "wait_task.h"
 
@@ -17,20 +19,17 @@ public:
     void show(const Toast& toast) override { shown << toast; }
 };
 
-TEST(NotificationServiceTest, InitialisesOnceAndShowsTheToastWithTheIconBesideTheExecutable) {
+TEST(NotificationServiceTest,
+     InitialisesOnceAndShowsTheToastWithTheBundledIconBesideTheExecutable) {
     TempAppDir appDir;
-    QFile icon(appDir.file("source.png"));
-    ASSERT_TRUE(icon.open(QIODevice::WriteOnly));
-    icon.write("PNG-BYTES");
-    icon.close();
     QFile stale(appDir.file("app_icon.png"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("an older, longer icon file");
+    stale.write(QByteArray(100000, 's'));  // an older, longer file
     stale.close();
 
     RecordingNotifier notifier;
-    NotificationService::setNotifier(&notifier);
-    NotificationService::setIconAsset(appDir.file("source.png"));
+    testsupport::SeamGuard seams;
+    seams.use<ToastNotifier>(notifier);
     waitTask(NotificationService::initializeNotifications());
     waitTask(NotificationService::initializeNotifications());
     ASSERT_EQ(notifier.initialized.size(), 1);
@@ -38,32 +37,36 @@ TEST(NotificationServiceTest, InitialisesOnceAndShowsTheToastWithTheIconBesideTh
     EXPECT_EQ(notifier.initialized[0].appUserModelId, u"com.zodo.vpn");
     EXPECT_EQ(notifier.initialized[0].toastActivatorId, u"12345678-1234-1234-1234-1234567890ab");
 
-    waitTask(NotificationService::showNotification("Your secure connection has been interrupted.",
-                                                   "VPN connection lost"));
-    ASSERT_EQ(notifier.shown.size(), 1);
-    const Toast& toast = notifier.shown[0];
-    EXPECT_EQ(toast.id, 1);
-    EXPECT_EQ(toast.title, u"VPN connection lost");
-    EXPECT_EQ(toast.body, u"Your secure connection has been interrupted.");
-    EXPECT_EQ(toast.imagePath, appDir.file("app_icon.png"));
-    EXPECT_EQ(toast.imageAlt, u"App icon");
-    QFile written(appDir.file("app_icon.png"));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), "PNG-BYTES");
-
-    NotificationService::setNotifier(nullptr);
-    NotificationService::setIconAsset({});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        waitTask(NotificationService::showNotification(
+            "Your secure connection has been interrupted.", "VPN connection lost"));
+        ASSERT_EQ(notifier.shown.size(), round + 1);
+        const Toast& toast = notifier.shown.last();
+        EXPECT_EQ(toast.id, 1);
+        EXPECT_EQ(toast.title, u"VPN connection lost");
+        EXPECT_EQ(toast.body, u"Your secure connection has been interrupted.");
+        EXPECT_EQ(toast.imagePath, appDir.file("app_icon.png"));
+        EXPECT_EQ(toast.imageAlt, u"App icon");
+        // The app's own icon, whole: a picture the system can show.
+        QFile bundled(NotificationService::kIconAsset);
+        ASSERT_TRUE(bundled.open(QIODevice::ReadOnly));
+        QFile written(toast.imagePath);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), bundled.readAll());
+        const QImage image(toast.imagePath);
+        EXPECT_EQ(image.size(), QSize(64, 64));
+    }
 }
 
 TEST(NotificationServiceTest, TheLinuxStandInLogsAndHandsTheToastOn) {
-    ToastNotifier& platform = ToastNotifier::platform();
+    const std::unique_ptr<ToastNotifier> platform = ToastNotifier::createForPlatform();
     QList<Toast> requested;
-    auto connection = QObject::connect(&platform, &ToastNotifier::toastRequested,
-                                       [&](const Toast& toast) { requested << toast; });
-    platform.show({1, "t", "b", "/x/app_icon.png", "App icon"});
+    QObject::connect(platform.get(), &ToastNotifier::toastRequested,
+                     [&](const Toast& toast) { requested << toast; });
+    platform->show({1, "t", "b", "/x/app_icon.png", "App icon"});
     ASSERT_EQ(requested.size(), 1);
     EXPECT_EQ(requested[0].title, u"t");
-    QObject::disconnect(connection);
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 #include "core/utils/services/popup_requester.h"
 #include "scoped_popup_requester.h"
 #include "wait_task.h"
+#include "data/datasource/local/prefs/language_storage.h"
+#include "data/repositories/language_repository.h"
+#include "in_memory_preference_store.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -40,10 +44,13 @@ public:
 
 class PlatformServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { PlatformService::setSaveFileDialog(&dialog); }
-    void TearDown() override { PlatformService::setSaveFileDialog(nullptr); }
+    void SetUp() override { seams.use<SaveFileDialog>(dialog); }
     ChosenPath dialog;
     QTemporaryDir dir;
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(PlatformServiceTest, SaveFileReplacesTheTargetAndKeepsTheExtension) {
@@ -89,9 +96,10 @@ public:
 
 TEST(PlatformServiceNetworkTest, OnlyNoneMeansOffline) {
     AppLogger logger(AppLogger::Settings{.useConsole = false});
-    AppLogger::setCurrent(&logger);
+    testsupport::SeamGuard seams;
+    seams.use<AppLogger>(logger);
     FixedConnectivity fixed;
-    PlatformService::setNetworkConnectivity(&fixed);
+    seams.use<NetworkConnectivity>(fixed);
     struct Case {
         QStringList kinds;
         bool online;
@@ -110,9 +118,9 @@ TEST(PlatformServiceNetworkTest, OnlyNoneMeansOffline) {
         EXPECT_EQ(logger.history().last().message, QString::fromLatin1(c.logged));
     }
     // Where Qt has no backend (as on these machines) nothing is known: online.
-    PlatformService::setNetworkConnectivity(nullptr);
+    QtNetworkConnectivity system;
+    seams.use<NetworkConnectivity>(system);
     EXPECT_TRUE(waitTask(PlatformService::checkHasNetworkConnection()));
-    AppLogger::setCurrent(nullptr);
 }
 
 TEST(PopupRequesterTest, PopupsAreAskedForAndAwaitedUntilClosed) {
@@ -178,7 +186,13 @@ TEST(PopupRequesterTest, ShareOpensTheShareSourcesWithTheDefaultText) {
                 Qt::QueuedConnection);
         });
     std::optional<bool> shared;
-    PlatformService::setLanguageProvider([] { return QStringLiteral("ru"); });
+    // The text follows the language the user chose.
+    InMemoryPreferenceStore prefs;
+    LanguageStorage languageStorage;
+    LanguageRepository languages(languageStorage);
+    testsupport::SeamGuard seams;
+    seams.use<PreferenceStore>(prefs).use<LanguageRepository>(languages);
+    waitTask(languages.saveLanguageCode(QStringLiteral("ru")));
     waitTask(PlatformService::share([&](bool ok) { shared = ok; }, std::nullopt,
                                     QStringLiteral("Subject")));
     ASSERT_EQ(requests.size(), 1);
@@ -193,7 +207,6 @@ TEST(PopupRequesterTest, ShareOpensTheShareSourcesWithTheDefaultText) {
               u"Hello! I want to recommend an excellent VPN service - VoveZAZ. It's fast, secure, "
               u"and works "
               u"flawlessly!\n\nTry it: https://web.example/start.html");
-    PlatformService::setLanguageProvider({});
     QObject::disconnect(connection);
     ApiConstant::resetForTesting();
 }

@@ -13,6 +13,7 @@
 #include "core/utils/services/validation_service.h"
 #include "manual_clock.h"
 #include "wait_task.h"
+#include "seam_guard.h"
 
 using namespace std::chrono_literals;
 
@@ -66,14 +67,32 @@ TEST(ValidationServiceTest, EmailShapes) {
         EXPECT_EQ(ValidationService::isEmailValid(QString::fromUtf8(c.text)), c.valid) << c.text;
 }
 
+// Records what it is handed and answers `opens`.
+class RecordingLauncher : public LinkLauncher {
+public:
+    bool launch(const QUrl& url) override {
+        opened << url;
+        return opens;
+    }
+    QList<QUrl> opened;
+    bool opens = true;
+};
+
+class AnsweringFacility : public PermissionFacility {
+public:
+    QCoro::Task<std::optional<QString>> cameraPermission() override {
+        const std::optional<QString> copy = answer;  // QCoro moves from what is returned
+        co_return copy;
+    }
+    std::optional<QString> answer;
+};
+
 TEST(LinkServiceTest, OpensOnlyWebMailAndMessengerLinks) {
     AppLogger logger(AppLogger::Settings{.useConsole = false});
-    AppLogger::setCurrent(&logger);
-    QList<QUrl> opened;
-    LinkService::setLauncher([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
+    RecordingLauncher launcher;
+    testsupport::SeamGuard seams;
+    seams.use<AppLogger>(logger).use<LinkLauncher>(launcher);
+    QList<QUrl>& opened = launcher.opened;
     struct Case {
         const char* url;
         bool opens;
@@ -103,26 +122,25 @@ TEST(LinkServiceTest, OpensOnlyWebMailAndMessengerLinks) {
             << text;
     EXPECT_TRUE(opened.isEmpty());
 
-    LinkService::setLauncher([](const QUrl&) -> bool { return false; });
+    launcher.opens = false;
     EXPECT_FALSE(waitTask(LinkService::openLink("https://zodo.example")));
     EXPECT_EQ(logger.history().last().message,
               u"link_service openLink error the system could not open the link");
-    LinkService::setLauncher({});
-    AppLogger::setCurrent(nullptr);
 }
 
 TEST(PermissionsServiceTest, OnlyGrantedCounts) {
     EXPECT_TRUE(waitTask(PermissionsService::checkIsNotificationsAllowed()));
+    AnsweringFacility facility;
+    testsupport::SeamGuard seams;
+    seams.use<PermissionFacility>(facility);
     for (auto [answer, expected] :
          {std::pair<std::optional<QString>, bool>{QStringLiteral("granted"), true},
           {QStringLiteral("denied"), false},
           {QStringLiteral("permanentlyDenied"), false},
           {std::nullopt, false}}) {
-        PermissionsService::setCameraPermissionFacility(
-            [answer]() -> QCoro::Task<std::optional<QString>> { co_return answer; });
+        facility.answer = answer;
         EXPECT_EQ(waitTask(PermissionsService::requestPermission()), expected);
     }
-    PermissionsService::setCameraPermissionFacility({});
 }
 
 TEST(ExtensionsTest, TextAndDates) {

@@ -17,6 +17,7 @@
 #include "log_lines.h"
 #include "storage_test_util.h"
 #include "temp_app_dir.h"
+#include "seam_guard.h"
 
 using storagetest::server;
 using testsupport::awaitTask;
@@ -26,12 +27,9 @@ namespace {
 class DatabaseTest : public ::testing::Test {
 protected:
     DatabaseTest() : logger(AppLogger::Settings{.useConsole = false}) {
-        AppLogger::setCurrent(&logger);
+        seams.use<AppLogger>(logger);
     }
-    ~DatabaseTest() override {
-        DatabaseApp::closeAll();
-        AppLogger::setCurrent(nullptr);
-    }
+    ~DatabaseTest() override { DatabaseApp::closeAll(); }
 
     QString path() const { return file; }
 
@@ -106,6 +104,10 @@ protected:
     QTemporaryDir dir;
     QString file = dir.filePath("app_database.db");
     AppLogger logger;
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(DatabaseTest, AFirstStartCreatesEveryTableBesideTheExecutable) {
@@ -353,35 +355,49 @@ TEST_F(DatabaseTest, SubscriptionsRoundTripThroughTheCache) {
     EXPECT_FALSE(awaitTask(info->getCachedSubscriptionInfo("nobody")));
 }
 
-TEST_F(DatabaseTest, MigrationFailuresAreLoggedAndReachTheCaller) {
+TEST_F(DatabaseTest, AMigrationThatCannotAlterIsLoggedAndTheCachedRowsStillRead) {
     raw(
         {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name TEXT, "
-         "location TEXT, "
-         "ip TEXT, distance INTEGER, icon TEXT)",
+         "location TEXT, ip TEXT, distance INTEGER, icon TEXT)",
+         kRows,
          "CREATE TABLE subscription_info (account_id TEXT PRIMARY KEY, id INTEGER, status TEXT, "
-         "exp_date INTEGER, "
-         "email TEXT, plan TEXT, verified INTEGER, referer TEXT, recurring INTEGER)"});
+         "exp_date INTEGER, email TEXT, plan TEXT, verified INTEGER, referer TEXT, recurring "
+         "INTEGER)",
+         "INSERT INTO subscription_info VALUES ('acc', 7, 'active', 1767312000, 'a@b.example', "
+         "'null', 1, '', 1)"});
     auto servers = table<SubscriptionServersDatabase>();
     auto info = table<SubscriptionInfoDatabase>();
-    // A database that refuses changes: the added columns cannot be added.
+    // A database that refuses changes: the later columns cannot be added.
     QSqlDatabase db = awaitTask(servers->database());
     ASSERT_TRUE(QSqlQuery(db).exec("PRAGMA query_only = 1"));
 
-    EXPECT_THROW(awaitTask(servers->getCachedServers("guest")), SqlError);
+    const QList<ServerModel> cached = awaitTask(servers->getCachedServers("guest"));
+    EXPECT_EQ(locations(cached), QStringList({"nl", "de"}));
+    EXPECT_EQ(cached.value(0).speed, 0);
+    EXPECT_FALSE(cached.value(0).isAvailable);
+    const std::optional<QJsonObject> cachedInfo = awaitTask(info->getCachedSubscriptionInfo("acc"));
+    ASSERT_TRUE(cachedInfo);
+    EXPECT_EQ(cachedInfo->value("status"), QJsonValue("active"));
+    EXPECT_EQ(cachedInfo->value("applied_promocode"), QJsonValue(false));
+    EXPECT_EQ(cachedInfo->value("quests"), QJsonValue(QJsonValue::Null));
+    // The save itself cannot write; it fails on its own statement, not on the migration.
     EXPECT_THROW(awaitTask(info->saveSubscriptionInfo("acc", subscription(false))), SqlError);
-    EXPECT_FALSE(
-        awaitTask(info->getCachedSubscriptionInfo("acc")));  // this read swallows, after logging
 
     const QStringList lines = errors();
-    ASSERT_EQ(lines.size(), 6) << lines.join("\n").toStdString();
     const char* expected[] = {
-        "SQL ERROR _migrateServersTable: ",          "SQL ERROR getCachedServers: ",
-        "SQL ERROR _migrateSubscriptionInfoTable: ", "SQL ERROR saveSubscriptionInfo: ",
-        "SQL ERROR _migrateSubscriptionInfoTable: ", "SQL ERROR getCachedSubscriptionInfo: "};
-    for (int i = 0; i < 6; ++i) {
+        "SQL ERROR addColumnsIfNotExist servers: ",
+        "SQL ERROR addColumnsIfNotExist subscription_info: ",
+        "SQL ERROR addColumnsIfNotExist subscription_info: ", "SQL ERROR saveSubscriptionInfo: "};
+    ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString();
+    for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(lines[i].startsWith(expected[i])) << lines[i].toStdString();
+    for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(lines[i].contains("readonly")) << lines[i].toStdString();
-    }
+
+    // Once the file takes changes again, the next read adds the columns.
+    ASSERT_TRUE(QSqlQuery(db).exec("PRAGMA query_only = 0"));
+    EXPECT_EQ(awaitTask(servers->getCachedServers("guest")).size(), 2);
+    EXPECT_TRUE(columnsOf("servers").contains("is_available"));
 }
 
 TEST_F(DatabaseTest, AServersTableWithoutLocationFailsItsCreationWithTheKnownTexts) {

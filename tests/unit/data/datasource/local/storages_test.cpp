@@ -28,6 +28,7 @@
 #include "in_memory_secure_store.h"
 #include "manual_clock.h"
 #include "storage_test_util.h"
+#include "seam_guard.h"
 
 using testsupport::awaitTask;
 
@@ -36,17 +37,17 @@ namespace {
 class StoragesTest : public ::testing::Test {
 protected:
     StoragesTest() : logger(AppLogger::Settings{.useConsole = false}) {
-        PreferenceStore::setInstance(&prefs);
-        AppLogger::setCurrent(&logger);
-    }
-    ~StoragesTest() override {
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
+        seams.use<PreferenceStore>(prefs);
+        seams.use<AppLogger>(logger);
     }
 
     ScopedManualClock time;
     InMemoryPreferenceStore prefs;
     AppLogger logger;
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(StoragesTest, AnEmptyStoreGivesTheDefaults) {
@@ -315,14 +316,15 @@ TEST_F(StoragesTest, AStoreWrittenByOneRunIsReadByTheNext) {
     const QString path = dir.filePath("preferences.json");
     {
         JsonFilePreferenceStore file(path);
-        PreferenceStore::setInstance(&file);
+        testsupport::SeamGuard firstRun;
+        firstRun.use<PreferenceStore>(file);
         awaitTask(KillSwitchStorage().saveKillSwitchValue(true));
         awaitTask(AppLaunchStorage().saveLaunchCount(41));
         awaitTask(LanguageStorage().saveCurrentLanguage("ru"));
         awaitTask(DeviceInfoStorage(logger).saveAccountId("acc_1"));
     }
     JsonFilePreferenceStore file(path);
-    PreferenceStore::setInstance(&file);
+    seams.use<PreferenceStore>(file);
     EXPECT_TRUE(awaitTask(KillSwitchStorage().getKillSwitchValue()));
     EXPECT_EQ(awaitTask(AppLaunchStorage().getLaunchCount()), 42);
     EXPECT_EQ(awaitTask(LanguageStorage().getCurrentLanguage()), QString("ru"));

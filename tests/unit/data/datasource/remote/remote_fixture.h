@@ -28,6 +28,7 @@
 #include "dev_backend.h"
 #include "log_lines.h"
 #include "task_outcome.h"
+#include "seam_guard.h"
 
 namespace remotetest {
 
@@ -91,7 +92,7 @@ inline QString failureText(const std::exception_ptr& error) {
 class RemoteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppLogger::setCurrent(&logger);
+        seams.use<AppLogger>(logger);
         ApiConstant::resetForTesting();
         ApiConstant::initSecretsFromText(
             QStringLiteral(R"({"GOOGLE_AUTH_ID_WEB":"%1","GOOGLE_AUTH_WEB_SECRET":"%2"})")
@@ -106,7 +107,6 @@ protected:
     void TearDown() override {
         pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 3000);
         ApiConstant::resetForTesting();
-        AppLogger::setCurrent(nullptr);
     }
 
     // Debug lines the clients and DioService wrote.
@@ -117,6 +117,10 @@ protected:
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     devbackend::DevBackend backend;
     Clients clients{logger};
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 }  // namespace remotetest

@@ -1,3 +1,4 @@
+#include "seam_guard.h"
 #include "presentation/bloc/app_launch/app_launch_cubit.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,7 @@ namespace {
 
 class AppLaunchCubitTest : public ::testing::Test {
 protected:
-    AppLaunchCubitTest() { PreferenceStore::setInstance(&prefs); }
-    ~AppLaunchCubitTest() override { PreferenceStore::setInstance(nullptr); }
+    AppLaunchCubitTest() { seams.use<PreferenceStore>(prefs); }
 
     // One start of the app: a fresh holder counts it.
     qint64 start() {
@@ -31,6 +31,7 @@ protected:
 
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     InMemoryPreferenceStore prefs;
+    testsupport::SeamGuard seams;
     AppLaunchStorage storage;
     AppLaunchRepository repository{storage};
 };

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "function_link_launcher.h"
+#include "seam_guard.h"
 #include "await_task.h"
 #include "core/config/firebase/firebase_auth.h"
 #include "core/config/firebase/firebase_core.h"
@@ -73,28 +75,26 @@ inline bool portIsFree(quint16 port) {
 class AuthFixture : public ::testing::Test {
 public:
     AuthFixture() {
-        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
+        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
         prefs.values.insert(DeviceInfoStorage::kDeviceId, kDeviceId);
         tokenEndpointAtBackend();
         firebase = std::make_unique<RestFirebaseAuth>(FirebaseOptions::compiled().apiKey,
                                                       QUrl(backend.baseUrl()));
         testsupport::awaitTask(deviceInfoService.init());
         testsupport::awaitTask(subscriptionDb.createSubscriptionInfoTable());
-        LinkService::setLauncher([this](const QUrl& url) {
+        launcher.onLaunch = [this](const QUrl& url) {
             opened << url;
             if (browser) browser(url);
             return true;
-        });
+        };
+        seams.use<LinkLauncher>(launcher);
         makeCubit();
     }
 
     ~AuthFixture() override {
         cubit.reset();
-        LinkService::setLauncher({});
         DatabaseApp::closeAll();
         ApiConstant::resetForTesting();
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
     }
 
     void tokenEndpointAtBackend() {
@@ -154,6 +154,8 @@ public:
     InMemoryPreferenceStore prefs;
     TempAppDir appDir;
     devbackend::DevBackend backend;
+    testsupport::FunctionLinkLauncher launcher;
+    testsupport::SeamGuard seams;
 
     HttpClient client;
     DioService dio{logger, [] { return QStringLiteral("en"); }};

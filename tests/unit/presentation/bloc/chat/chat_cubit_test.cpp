@@ -1,3 +1,5 @@
+#include "function_link_launcher.h"
+#include "seam_guard.h"
 #include "presentation/bloc/chat/chat_cubit.h"
 
 #include <QUrl>
@@ -32,16 +34,14 @@ protected:
         cubit = std::make_unique<ChatCubit>(logger, *repository, language);
         cubit->setAttachmentPicker(
             [this](QStringList) -> QCoro::Task<std::optional<QString>> { co_return picked; });
-        LinkService::setLauncher([this](const QUrl& url) {
+        launcher.onLaunch = [this](const QUrl& url) {
             opened << url.toString();
             return true;
-        });
-        PlatformService::setSaveFileDialog(&saveDialog);
+        };
+        testSeams.use<LinkLauncher>(launcher).use<SaveFileDialog>(saveDialog);
     }
     void TearDown() override {
         cubit.reset();
-        LinkService::setLauncher({});
-        PlatformService::setSaveFileDialog(nullptr);
         SupportChatFixture::TearDown();
     }
 
@@ -75,6 +75,8 @@ protected:
     std::optional<QString> picked;
     QStringList opened;
     RecordingSaveDialog saveDialog;
+    testsupport::FunctionLinkLauncher launcher;
+    testsupport::SeamGuard testSeams;
 };
 
 TEST_F(ChatCubitTest, ASendFailingWhileSupportAnswersKeepsBothAndResendSendsOnlyTheUsersText) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "seam_guard.h"
 #include "await_task.h"
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
@@ -89,18 +90,13 @@ private:
 
 class FailureHelperTest : public ::testing::Test {
 protected:
-    FailureHelperTest() {
-        CubitObserver::setCurrent(&observer);
-        PreferenceStore::setInstance(&prefs);
-    }
-    ~FailureHelperTest() override {
-        CubitObserver::setCurrent(nullptr);
-        PreferenceStore::setInstance(nullptr);
-    }
+    FailureHelperTest() { seams.use<CubitObserver>(observer).use<PreferenceStore>(prefs); }
+    ~FailureHelperTest() override {}
 
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     RecordingObserver observer;
     InMemoryPreferenceStore prefs;
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(FailureHelperTest, ThrowingOperationEndsInLogObserverAndStateNeverInTheCaller) {

@@ -25,6 +25,7 @@
 #include "presentation/bloc/vpn/config/host_resolver.h"
 #include "presentation/bloc/vpn/config/tunnel_config_edits.h"
 #include "temp_app_dir.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ const QStringList kAdFreeServers{QStringLiteral("94.140.14.14"), QStringLiteral(
 class DnsCubitTest : public ::testing::Test {
 protected:
     DnsCubitTest() {
-        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
+        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
         testsupport::awaitTask(database.createDnsServersTable());
         resolver.addresses.insert(QStringLiteral("dns.example"), QStringLiteral("203.0.113.7"));
     }
@@ -70,8 +71,6 @@ protected:
     ~DnsCubitTest() override {
         DatabaseApp::closeAll();
         ApiConstant::resetForTesting();
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
     }
 
     // Lets the saves that the holder starts without waiting finish.
@@ -104,6 +103,10 @@ protected:
     DnsStorage storage;
     FakeHostResolver resolver;
     DnsCubit cubit{logger, storage, repository, resolver};
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 struct AddressCase {

@@ -18,6 +18,7 @@
 #include "scoped_popup_requester.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
+#include "seam_guard.h"
 
 using testsupport::awaitTask;
 using namespace std::chrono_literals;
@@ -36,19 +37,15 @@ public:
 class NetworkErrorTest : public ::testing::Test {
 protected:
     NetworkErrorTest() {
-        AppLogger::setCurrent(&logger);
-        PlatformService::setNetworkConnectivity(&connectivity);
+        seams.use<AppLogger>(logger);
+        seams.use<NetworkConnectivity>(connectivity);
         connection = QObject::connect(&*popupHost, &PopupRequester::popupRequested,
                                       [this](const PopupRequest& r) {
                                           popups << r;
                                           if (autoClose) closeLater(r.id);
                                       });
     }
-    ~NetworkErrorTest() override {
-        QObject::disconnect(connection);
-        PlatformService::setNetworkConnectivity(nullptr);
-        AppLogger::setCurrent(nullptr);
-    }
+    ~NetworkErrorTest() override { QObject::disconnect(connection); }
 
     void closeLater(int id) {
         PopupRequester* requester = &*popupHost;
@@ -66,6 +63,10 @@ protected:
     QList<PopupRequest> popups;
     bool autoClose = true;
     QMetaObject::Connection connection;
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(NetworkErrorTest, OfflineCheckShowsTheNoticeAndAsksForAReload) {
@@ -164,18 +165,18 @@ TEST_F(NetworkErrorTest, ServesAsTheEnginesNetworkNotice) {
 class EngineSettingsTest : public ::testing::Test {
 protected:
     EngineSettingsTest() {
-        PreferenceStore::setInstance(&prefs);
-        AppLogger::setCurrent(&logger);
+        seams.use<PreferenceStore>(prefs);
+        seams.use<AppLogger>(logger);
     }
-    ~EngineSettingsTest() override {
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
-        ApiConstant::resetForTesting();
-    }
+    ~EngineSettingsTest() override { ApiConstant::resetForTesting(); }
 
     ScopedManualClock time;
     InMemoryPreferenceStore prefs;
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(EngineSettingsTest, KillSwitchShowsAndStoresTheSetting) {

@@ -22,6 +22,7 @@
 #include "local_backend_environment.h"
 #include "log_lines.h"
 #include "temp_app_dir.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ QStringList ruleNames(const QList<ExceptionModel>& rules) {
 class ExceptionsCubitTest : public ::testing::Test {
 protected:
     ExceptionsCubitTest() {
-        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
+        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
         prefs.values.insert(DeviceInfoStorage::kAccountId, QStringLiteral("acc-1"));
         testsupport::awaitTask(database.createAppExceptionsTable());
         repository.setPlatformAppsSource([this]() -> QCoro::Task<QList<QVariantMap>> {
@@ -66,8 +67,6 @@ protected:
     ~ExceptionsCubitTest() override {
         DatabaseApp::closeAll();
         ApiConstant::resetForTesting();
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
     }
 
     QList<AppExceptionModel> saved(Outbound outbound) {
@@ -90,6 +89,10 @@ protected:
                                appReply(QStringLiteral("RuvaDid"), QStringLiteral("RuvaDid.exe")),
                                appReply(QStringLiteral("Zodo"), QStringLiteral("com.zodo.vpn"))};
     ExceptionsCubit cubit{logger, repository};
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(ExceptionsCubitTest, TickedAppsAreStoredOnTheSelectedOutboundAndHandedOver) {

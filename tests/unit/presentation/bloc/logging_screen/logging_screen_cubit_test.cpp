@@ -1,3 +1,4 @@
+#include "seam_guard.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@ namespace {
 TEST(LoggingScreenCubitTest, TheFlagIsShownOnlyOnceItIsStored) {
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     InMemoryPreferenceStore prefs;
-    PreferenceStore::setInstance(&prefs);
+    testsupport::SeamGuard seams;
+    seams.use<PreferenceStore>(prefs);
     IsLoggingScreenStorage storage;
     LoggingScreenCubit cubit(logger, storage);
     EXPECT_FALSE(cubit.state().isLogging);
@@ -35,7 +37,6 @@ TEST(LoggingScreenCubitTest, TheFlagIsShownOnlyOnceItIsStored) {
     awaitTask(cubit.setIsLogging(false));
     EXPECT_FALSE(cubit.state().isLogging);
     EXPECT_EQ(prefs.values.value(IsLoggingScreenStorage::kIsLogging), QVariant(false));
-    PreferenceStore::setInstance(nullptr);
 }
 
 }  // namespace

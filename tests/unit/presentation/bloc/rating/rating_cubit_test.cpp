@@ -1,3 +1,5 @@
+#include "function_link_launcher.h"
+#include "seam_guard.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 
 #include <QUrl>
@@ -27,15 +29,13 @@ class RatingCubitTest : public SupportChatFixture {
 protected:
     void SetUp() override {
         SupportChatFixture::SetUp();
-        LinkService::setLauncher([this](const QUrl& url) {
+        launcher.onLaunch = [this](const QUrl& url) {
             opened << url.toString();
             return true;
-        });
+        };
+        testSeams.use<LinkLauncher>(launcher);
     }
-    void TearDown() override {
-        LinkService::setLauncher({});
-        SupportChatFixture::TearDown();
-    }
+    void TearDown() override { SupportChatFixture::TearDown(); }
 
     // A holder as one start of the app makes it.
     std::unique_ptr<RatingCubit> newProcess() {
@@ -64,6 +64,8 @@ protected:
     VpnStorage vpnStorage;
     VpnRepository vpn{vpnStorage};
     QStringList opened;
+    testsupport::FunctionLinkLauncher launcher;
+    testsupport::SeamGuard testSeams;
 };
 
 TEST_F(RatingCubitTest, ThePromptComesAfterTheFirstDaysThenEveryTwoWeeksAndOnceAfterAnUpdate) {

@@ -1,3 +1,4 @@
+#include "seam_guard.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,11 @@ namespace {
 
 class ThemeCubitTest : public ::testing::Test {
 protected:
-    ThemeCubitTest() { PreferenceStore::setInstance(&prefs); }
-    ~ThemeCubitTest() override { PreferenceStore::setInstance(nullptr); }
+    ThemeCubitTest() { seams.use<PreferenceStore>(prefs); }
 
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     InMemoryPreferenceStore prefs;
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(ThemeCubitTest, StartsDarkThenTakesTheStoredTheme) {

@@ -24,6 +24,7 @@
 #include "in_memory_preference_store.h"
 #include "log_lines.h"
 #include "task_outcome.h"
+#include "seam_guard.h"
 
 namespace chattest {
 
@@ -73,8 +74,8 @@ protected:
 class ChatFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppLogger::setCurrent(&logger);
-        PreferenceStore::setInstance(&prefs);
+        seams.use<AppLogger>(logger);
+        seams.use<PreferenceStore>(prefs);
         backend.setLogEnabled(false);
         ASSERT_NE(backend.listen(), 0);
         devbackend::addChatRoutes(backend);
@@ -91,8 +92,6 @@ protected:
         api.reset();
         settle(10);
         ApiConstant::resetForTesting();
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
     }
 
     QString chatLink() const { return backend.baseUrl() + QStringLiteral("/chat"); }
@@ -112,6 +111,10 @@ protected:
     HttpClient client{HttpClient::sharedOptions()};
     DioService dio{logger, DioService::languageFromPreferences(prefs)};
     std::unique_ptr<ChatApi> api;
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 }  // namespace chattest

@@ -22,6 +22,7 @@
 #include "log_lines.h"
 #include "qt_printers.h"
 #include "temp_app_dir.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -35,8 +36,7 @@ QString block(const QString& body) {
 
 class ConnectionLogBlocksTest : public ::testing::Test {
 protected:
-    ConnectionLogBlocksTest() { AppLogger::setCurrent(&logger); }
-    ~ConnectionLogBlocksTest() override { AppLogger::setCurrent(nullptr); }
+    ConnectionLogBlocksTest() { seams.use<AppLogger>(logger); }
 
     QString path() const { return appDir.file(QStringLiteral("xray.log")); }
     void write(const QByteArray& bytes) {
@@ -68,6 +68,10 @@ protected:
                                    sent << text;
                                    co_return;
                                }};
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(ConnectionLogBlocksTest, OpeningKeepsTheLastTwoCompleteBlocks) {
@@ -204,7 +208,7 @@ class ConnectionLogUploadTest : public ::testing::Test {
 protected:
     ConnectionLogUploadTest() {
         // The backend's own data answers every path a test does not set itself.
-        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
+        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
         prefs.values.insert(DeviceInfoStorage::kDeviceId, QStringLiteral("dev-1234"));
     }
     ~ConnectionLogUploadTest() override {
@@ -212,8 +216,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return HttpClient::activeTransfers() == 0; }, 5000));
         QCoreApplication::processEvents();
         ApiConstant::resetForTesting();
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
     }
     void append(const QByteArray& bytes) {
         QFile file(appDir.file(QStringLiteral("xray.log")));
@@ -231,6 +233,10 @@ protected:
     DeviceInfoStorage deviceInfo{logger};
     FeedBackRepository feedback{api, deviceInfo};
     ConnectionLogBlocks blocks{logger, feedback};
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(ConnectionLogUploadTest, ReachesTheBackendThroughTheFeedbackRepository) {

@@ -8,6 +8,7 @@
 #include "data/repositories/vpn_repository.h"
 #include "in_memory_preference_store.h"
 #include "manual_clock.h"
+#include "seam_guard.h"
 
 using namespace std::chrono_literals;
 using Duration = SessionTimer::Duration;
@@ -17,12 +18,8 @@ namespace {
 class SessionTimerTest : public ::testing::Test {
 protected:
     SessionTimerTest() {
-        AppLogger::setCurrent(&logger);
-        PreferenceStore::setInstance(&prefs);
-    }
-    ~SessionTimerTest() override {
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
+        seams.use<AppLogger>(logger);
+        seams.use<PreferenceStore>(prefs);
     }
 
     std::optional<qint64> storedStart() const {
@@ -46,6 +43,10 @@ protected:
                        {.emitDuration = [this](std::optional<Duration> d) { emitted.push_back(d); },
                         .isConnected = [this] { return connected; },
                         .isClosed = [this] { return closed; }}};
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(SessionTimerTest, CountsEverySecondFromZeroAndStoresTheStart) {

@@ -40,6 +40,7 @@
 #include "presentation/bloc/vpn/logging/connection_log_blocks.h"
 #include "qt_printers.h"
 #include "temp_app_dir.h"
+#include "seam_guard.h"
 
 using devbackend::Reply;
 using tunnelconfig::Json;
@@ -67,7 +68,7 @@ class TunnelConfigServiceTest : public ::testing::Test {
 protected:
     TunnelConfigServiceTest() {
         // The backend's own data answers every path a test does not set itself.
-        EXPECT_TRUE(testsupport::useLocalBackend(logger, prefs, backend));
+        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
         prefs.values.insert(DeviceInfoStorage::kDeviceId, kDeviceId);
         client.addInterceptor(std::make_unique<LoggingInterceptor>(logger));
         testsupport::awaitTask(configDb.createServerConfigTable());
@@ -79,8 +80,6 @@ protected:
         QCoreApplication::processEvents();
         DatabaseApp::closeAll();
         ApiConstant::resetForTesting();
-        PreferenceStore::setInstance(nullptr);
-        AppLogger::setCurrent(nullptr);
     }
 
     QString build(std::optional<ConfigModel> test = std::nullopt) {
@@ -150,6 +149,10 @@ protected:
     TunnelConfigService service{
         logger,    serverRepository, subscriptionRepository, exceptionsRepository, dnsStorage,
         logBlocks, resolver};
+
+protected:
+    // Last, so it ends first.
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(TunnelConfigServiceTest, OrdinaryConnectAddsTheAppSettingsAndOpensABlock) {

@@ -1,0 +1,117 @@
+#include "core/config/di/locator_parts.h"
+#include "core/config/di/locator_service.h"
+#include "core/config/di/service_locator.h"
+#include "core/config/http/http_client.h"
+#include "core/utils/async/detached.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/process/command_runner.h"
+#include "core/utils/process/process_inspector.h"
+#include "core/utils/process/process_launcher.h"
+#include "core/utils/services/api_domain_service.h"
+#include "core/utils/services/job_object_manager_service.h"
+#include "data/datasource/local/prefs/dns_storage.h"
+#include "data/datasource/local/prefs/kill_switch_storage.h"
+#include "data/datasource/local/prefs/language_storage.h"
+#include "data/datasource/local/prefs/test_domain_storage.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/dns_repository.h"
+#include "data/repositories/exceptions_repository.h"
+#include "data/repositories/feedback_repository.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/speedtest_repository.h"
+#include "data/repositories/subscription_repository.h"
+#include "data/repositories/vpn_repository.h"
+#include "presentation/bloc/autostart_cubit/autostart_cubit.h"
+#include "presentation/bloc/autostart_cubit/autostart_entry.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/server_sheet/server_sheet_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
+#include "presentation/bloc/vpn/config/host_resolver.h"
+#include "presentation/bloc/vpn/core_bridge_cubit.h"
+#include "presentation/bloc/vpn/inspectors/ifacemon.h"
+#include "presentation/bloc/vpn/inspectors/softlist.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
+#include "core/config/di/locator_auth.h"
+#include "core/config/di/locator_engagement.h"
+#include "core/config/di/locator_subscription.h"
+#include "core/config/di/locator_ui_state.h"
+
+// The state holders, in the order of their names (the connection holder first: start-up builds
+// it).
+void locator_parts::registerHolders() {
+    sl.registerLazySingleton<VpnCubit>([] {
+        VpnSubscriptionNotice& notices = sl.get<SubscriptionInfoCubit>();
+        ServerCubit& servers = sl.get<ServerCubit>();
+        NetworkErrorCubit& network = sl.get<NetworkErrorCubit>();
+        const VpnEnginePlatform platform{sl.get<ProcessLauncher>(),  sl.get<CommandRunner>(),
+                                         sl.get<ProcessInspector>(), sl.get<HostResolver>(),
+                                         sl.get<Ifacemon>(),         sl.get<Softlist>()};
+        std::unique_ptr<VpnCubit> cubit = VpnCubit::create(
+            sl.get<AppLogger>(), sl.get<HttpClient>(), servers, sl.get<ServerRepository>(), notices,
+            sl.get<SubscriptionRepository>(), sl.get<VpnRepository>(),
+            sl.get<ExceptionsRepository>(), sl.get<FeedBackRepository>(), sl.get<DnsStorage>(),
+            sl.get<KillSwitchStorage>(), network, sl.get<JobObjectManagerService>(), platform);
+        return cubit;
+    });
+
+    sl.registerLazySingleton<AutostartCubit>([] {
+        auto cubit = std::make_unique<AutostartCubit>(
+            sl.get<AppLogger>(), AutostartEntry::createForPlatform(sl.get<CommandRunner>()));
+        runDetached(cubit->checkIsAutostartEnabled(),
+                    QStringLiteral("autostart_cubit checkIsAutostartEnabled"));
+        return cubit;
+    });
+    sl.registerLazySingleton<DnsCubit>(
+        [] { return sl.make<DnsCubit, AppLogger, DnsStorage, DnsRepository, HostResolver>(); });
+    sl.registerLazySingleton<ExceptionsCubit>([] {
+        auto cubit = sl.make<ExceptionsCubit, AppLogger, ExceptionsRepository>();
+        // The executable picker is the application inspector's.
+        cubit->setPickedFileSource([] { return sl.get<Softlist>().getPickedFileData(); });
+        return cubit;
+    });
+    sl.registerLazySingleton<KillSwitchCubit>([] {
+        auto cubit = sl.make<KillSwitchCubit, AppLogger, KillSwitchStorage>();
+        runDetached(cubit->initValue(), QStringLiteral("kill_switch_cubit initValue"));
+        return cubit;
+    });
+    sl.registerLazySingleton<NetworkErrorCubit>(
+        [] { return sl.make<NetworkErrorCubit, AppLogger>(); });
+    sl.registerLazySingleton<ServerCubit>(
+        [] { return sl.make<ServerCubit, AppLogger, ServerRepository, LanguageStorage>(); });
+    sl.registerLazySingleton<ServerSheetCubit>(
+        [] { return std::make_unique<ServerSheetCubit>(nullptr); });
+    sl.registerLazySingleton<SpeedtestCubit>([] {
+        return std::make_unique<SpeedtestCubit>(
+            sl.get<AppLogger>(), sl.get<FeedBackRepository>(), sl.get<SpeedtestRepository>(),
+            sl.get<SubscriptionRepository>(), sl.get<VpnCubit>(), sl.get<AuthRepository>(),
+            sl.get<ServerRepository>(), SpeedtestAddresses::fromSettings(),
+            &sl.get<AdaptiveScreenCubit>());
+    });
+    sl.registerLazySingleton<TestDomainCubit>([] {
+        auto cubit = sl.make<TestDomainCubit, TestDomainStorage, ApiDomainService>();
+        cubit->init();
+        return cubit;
+    });
+
+    // The app-state holders, by area.
+    registerSubscriptionHolders();
+    registerAuthHolders();
+    registerEngagementHolders();
+    registerUiStateHolders();
+}
+
+void Locator::createStartHolders() {
+    sl.get<DeviceInfoCubit>();  // its builder starts the country vote
+    sl.get<DnsCubit>();
+    ExceptionsCubit& exceptions = sl.get<ExceptionsCubit>();
+    runDetached(exceptions.loadData(), QStringLiteral("exceptions_cubit loadData"));
+    sl.get<KillSwitchCubit>();  // its builder reads the stored setting
+}
