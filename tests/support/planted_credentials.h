@@ -16,16 +16,35 @@ inline QString planted(const char* what) {
 
 // Every planted value of configWithEveryCredential().
 inline QStringList plantedCredentialValues() {
-    return {planted("vless-uuid"),       planted("vmess-uuid"),       planted("reality-short-id"),
-            planted("trojan-password"),  planted("ss-password"),      planted("ss-plugin-opts"),
-            planted("socks-username"),   planted("socks-password"),   planted("http-username"),
-            planted("http-password"),    planted("hy-auth"),          planted("hy-auth-str"),
-            planted("hy-obfs"),          planted("hy2-password"),     planted("hy2-obfs-password"),
-            planted("tuic-uuid"),        planted("tuic-password"),    planted("wg-private-key"),
-            planted("wg-psk"),           planted("wg-peer-psk"),      planted("ssh-user"),
-            planted("ssh-password"),     planted("ssh-private-key"),  planted("ssh-passphrase"),
-            planted("shadowtls-password"), planted("anytls-password"), planted("ep-private-key"),
-            planted("ep-peer-psk"),      planted("tailscale-auth-key")};
+    return {planted("vless-uuid"),
+            planted("vmess-uuid"),
+            planted("reality-short-id"),
+            planted("trojan-password"),
+            planted("ss-password"),
+            planted("ss-plugin-opts"),
+            planted("socks-username"),
+            planted("socks-password"),
+            planted("http-username"),
+            planted("http-password"),
+            planted("hy-auth"),
+            planted("hy-auth-str"),
+            planted("hy-obfs"),
+            planted("hy2-password"),
+            planted("hy2-obfs-password"),
+            planted("tuic-uuid"),
+            planted("tuic-password"),
+            planted("wg-private-key"),
+            planted("wg-psk"),
+            planted("wg-peer-psk"),
+            planted("ssh-user"),
+            planted("ssh-password"),
+            planted("ssh-private-key"),
+            planted("ssh-passphrase"),
+            planted("shadowtls-password"),
+            planted("anytls-password"),
+            planted("ep-private-key"),
+            planted("ep-peer-psk"),
+            planted("tailscale-auth-key")};
 }
 
 inline QJsonObject configWithEveryCredential() {
@@ -36,17 +55,18 @@ inline QJsonObject configWithEveryCredential() {
     };
     const QJsonArray outbounds{
         QJsonObject{{"type", "selector"}, {"tag", "Germany"}, {"outbounds", QJsonArray{"proxy"}}},
-        QJsonObject{{"type", "vless"},
-                    {"tag", "proxy"},
-                    {"server", "203.0.113.10"},
-                    {"server_port", 443},
-                    {"uuid", planted("vless-uuid")},
-                    {"tls", tls({{"reality",
-                                  QJsonObject{{"enabled", true},
-                                              {"public_key", "PUBLIC-reality-key"},
-                                              {"short_id", planted("reality-short-id")}}}})}},
+        QJsonObject{
+            {"type", "vless"},
+            {"tag", "proxy"},
+            {"server", "203.0.113.10"},
+            {"server_port", 443},
+            {"uuid", planted("vless-uuid")},
+            {"tls", tls({{"reality", QJsonObject{{"enabled", true},
+                                                 {"public_key", "PUBLIC-reality-key"},
+                                                 {"short_id", planted("reality-short-id")}}}})}},
         QJsonObject{{"type", "vmess"}, {"tag", "vmess"}, {"uuid", planted("vmess-uuid")}},
-        QJsonObject{{"type", "trojan"}, {"tag", "trojan"}, {"password", planted("trojan-password")}},
+        QJsonObject{
+            {"type", "trojan"}, {"tag", "trojan"}, {"password", planted("trojan-password")}},
         QJsonObject{{"type", "shadowsocks"},
                     {"tag", "ss"},
                     {"method", "2022-blake3-aes-128-gcm"},
@@ -92,7 +112,8 @@ inline QJsonObject configWithEveryCredential() {
                     {"tag", "stls"},
                     {"version", 3},
                     {"password", planted("shadowtls-password")}},
-        QJsonObject{{"type", "anytls"}, {"tag", "anytls"}, {"password", planted("anytls-password")}},
+        QJsonObject{
+            {"type", "anytls"}, {"tag", "anytls"}, {"password", planted("anytls-password")}},
         QJsonObject{{"type", "direct"}, {"tag", "direct"}},
     };
     const QJsonArray endpoints{
@@ -101,13 +122,14 @@ inline QJsonObject configWithEveryCredential() {
                     {"private_key", planted("ep-private-key")},
                     {"peers", QJsonArray{QJsonObject{{"public_key", "PUBLIC-ep-peer"},
                                                      {"pre_shared_key", planted("ep-peer-psk")}}}}},
-        QJsonObject{{"type", "tailscale"}, {"tag", "ts-ep"}, {"auth_key", planted("tailscale-auth-key")}},
+        QJsonObject{
+            {"type", "tailscale"}, {"tag", "ts-ep"}, {"auth_key", planted("tailscale-auth-key")}},
     };
     return QJsonObject{
         {"log", QJsonObject{{"level", "info"}}},
-        {"dns", QJsonObject{{"servers", QJsonArray{QJsonObject{{"tag", "local"},
-                                                               {"type", "udp"},
-                                                               {"server", "1.1.1.1"}}}}}},
+        {"dns",
+         QJsonObject{{"servers", QJsonArray{QJsonObject{
+                                     {"tag", "local"}, {"type", "udp"}, {"server", "1.1.1.1"}}}}}},
         {"inbounds", QJsonArray{QJsonObject{{"type", "tun"}, {"tag", "tun-in"}}}},
         {"outbounds", outbounds},
         {"endpoints", endpoints},

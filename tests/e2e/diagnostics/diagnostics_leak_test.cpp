@@ -74,19 +74,18 @@ TEST(DiagnosticsLeakTest, ConnectAndChatLeaveNoCredentialTokenOrChatIdInTheHisto
 
     // Token kinds of the sign-in exchanges, through the app's shared client.
     const QString base = app.backend.baseUrl();
-    app.backend.setReply(
-        "POST", "/oauth2/token",
-        Reply::json(QJsonObject{{"access_token", planted("access-token")},
-                                {"id_token", planted("google-id-token")},
-                                {"refresh_token", planted("refresh-token")},
-                                {"token_type", "Bearer"}}));
+    app.backend.setReply("POST", "/oauth2/token",
+                         Reply::json(QJsonObject{{"access_token", planted("access-token")},
+                                                 {"id_token", planted("google-id-token")},
+                                                 {"refresh_token", planted("refresh-token")},
+                                                 {"token_type", "Bearer"}}));
     app.backend.setReply("POST", "/v1/accounts:signInWithIdp",
                          Reply::json(QJsonObject{{"idToken", planted("firebase-id-token")},
                                                  {"refreshToken", planted("firebase-refresh")},
                                                  {"email", "demo@vovezaz.test"}}));
     secrets << planted("access-token") << planted("google-id-token") << planted("refresh-token")
-            << planted("firebase-id-token") << planted("firebase-refresh")
-            << planted("oauth-code") << planted("client-secret");
+            << planted("firebase-id-token") << planted("firebase-refresh") << planted("oauth-code")
+            << planted("client-secret");
     HttpRequest token;
     token.method = "POST";
     token.url = QUrl(base + QStringLiteral("/oauth2/token"));
@@ -98,7 +97,8 @@ TEST(DiagnosticsLeakTest, ConnectAndChatLeaveNoCredentialTokenOrChatIdInTheHisto
     firebase.method = "POST";
     firebase.url = QUrl(base + QStringLiteral("/v1/accounts:signInWithIdp?key=AIzaFAKE"));
     firebase.body = HttpBody::fromJson(QJsonObject{
-        {"postBody", QStringLiteral("id_token=%1&providerId=google.com").arg(planted("google-id-token"))},
+        {"postBody",
+         QStringLiteral("id_token=%1&providerId=google.com").arg(planted("google-id-token"))},
         {"returnSecureToken", true}});
     sendThroughTheSharedClient(firebase);
 
@@ -110,10 +110,10 @@ TEST(DiagnosticsLeakTest, ConnectAndChatLeaveNoCredentialTokenOrChatIdInTheHisto
     awaitTask(chat.connectSocket());
     devbackend::ChatService* service = devbackend::chatService(app.backend);
     ASSERT_NE(service, nullptr);
-    const std::optional<QString> stored = app.secrets.values.contains(ChatStorage::kInboxesParams)
-                                              ? std::optional(app.secrets.values.value(
-                                                    ChatStorage::kInboxesParams))
-                                              : std::nullopt;
+    const std::optional<QString> stored =
+        app.secrets.values.contains(ChatStorage::kInboxesParams)
+            ? std::optional(app.secrets.values.value(ChatStorage::kInboxesParams))
+            : std::nullopt;
     ASSERT_TRUE(stored);
     const QJsonObject inboxes = QJsonDocument::fromJson(stored->toUtf8()).object();
     ASSERT_FALSE(inboxes.isEmpty());

@@ -65,7 +65,7 @@ std::optional<QJsonValue> parseValue(const QByteArray& text, QString* error) {
         document.array().size() != 1) {
         if (error)
             *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                   : QStringLiteral("not one value");
+                                                                  : QStringLiteral("not one value");
         return std::nullopt;
     }
     return document.array().first();

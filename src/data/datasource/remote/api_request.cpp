@@ -74,7 +74,7 @@ HttpRequest makeApiRequest(const QByteArray& method, const QUrl& url, HttpBody b
 namespace {
 // The client leaves a reply it refused to decode as text; say why when nesting was the reason.
 [[noreturn]] void refuseUnreadReply(const HttpResponse& response, const QString& operation,
-                       const QString& expected) {
+                                    const QString& expected) {
     if (response.data.isString() && jsonguard::isTooDeep(response.body))
         throw TypeError(operation + QStringLiteral(": ") +
                         jsonguard::depthError(QStringLiteral("the reply")));

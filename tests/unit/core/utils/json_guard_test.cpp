@@ -30,12 +30,11 @@ TEST(JsonGuardTest, CountsOnlyListsAndMapsOutsideTexts) {
         {"exactly the limit", nested(jsonguard::kMaxDepth), false},
         {"one beyond the limit", nested(jsonguard::kMaxDepth + 1), true},
         {"brackets inside a text", "{\"a\":\"" + QByteArray(500, '[') + "\"}", false},
-        {"escaped quote keeps the text open",
-         "[\"\\\"" + QByteArray(500, '{') + "\"]", false},
+        {"escaped quote keeps the text open", "[\"\\\"" + QByteArray(500, '{') + "\"]", false},
         {"escaped backslash closes the text", "[\"\\\\\"," + QByteArray(100, '[') + "]", true},
         {"many siblings, shallow", "[" + QByteArray("[],").repeated(5000) + "[]]", false},
-        {"closers first never go below zero",
-         QByteArray(100, ']') + nested(jsonguard::kMaxDepth), false},
+        {"closers first never go below zero", QByteArray(100, ']') + nested(jsonguard::kMaxDepth),
+         false},
         {"not JSON at all", QByteArray(1000, '{'), true},
         {"empty", "", false},
     };
@@ -78,8 +77,9 @@ void runOnSmallStack(std::size_t bytes, std::function<void()> work) {
 }
 
 TEST(JsonGuardTest, TenThousandLevelsAreRefusedOnAOneMegabyteStack) {
-    const QByteArray hostile = "{\"log\":{},\"outbounds\":[{\"tag\":\"proxy\",\"uuid\":" +
-                               QByteArray(10000, '[') + "\"x\"" + QByteArray(10000, ']') + "}]}";
+    const QByteArray hostile =
+        "{\"log\":{},\"outbounds\":[{\"tag\":\"proxy\",\"uuid\":" + QByteArray(10000, '[') +
+        "\"x\"" + QByteArray(10000, ']') + "}]}";
     // Failures are collected on the thread and checked here: gtest's assertions are not meant
     // to be raised from foreign threads.
     QStringList outcomes;
@@ -123,12 +123,13 @@ TEST(JsonGuardTest, TenThousandLevelsAreRefusedOnAOneMegabyteStack) {
     ASSERT_EQ(outcomes.size(), 5) << outcomes.join('\n').toStdString();
     EXPECT_EQ(outcomes[0],
               QStringLiteral("configuration: configuration is nested deeper than 64 levels"));
-    EXPECT_EQ(outcomes[1], QStringLiteral(
-                               "reply: getServerConfig: the reply is nested deeper than 64 levels"));
+    EXPECT_EQ(outcomes[1],
+              QStringLiteral("reply: getServerConfig: the reply is nested deeper than 64 levels"));
     // A refused reply is logged as the text it is, never walked.
     EXPECT_EQ(outcomes[2], QStringLiteral("logged: %1").arg(hostile.size()));
     EXPECT_EQ(outcomes[3], QStringLiteral("request logged: <%1 bytes>").arg(hostile.size()));
-    EXPECT_TRUE(outcomes[4].startsWith(QStringLiteral("preference: preference \"dns_value\": not JSON")))
+    EXPECT_TRUE(
+        outcomes[4].startsWith(QStringLiteral("preference: preference \"dns_value\": not JSON")))
         << outcomes[4].toStdString();
 }
 

@@ -173,8 +173,7 @@ QJsonValue DatabaseApp::decodeJson(const QString& json, const QString& column) {
     QString reason;
     const std::optional<QJsonValue> value = jsonguard::parseValue(json.toUtf8(), &reason);
     if (!value)
-        throw TypeError(
-            QStringLiteral("column \"%1\": not a JSON text (%2)").arg(column, reason));
+        throw TypeError(QStringLiteral("column \"%1\": not a JSON text (%2)").arg(column, reason));
     return *value;
 }
 
