@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include "core/config/http/transfer_watchdog.h"
+#include "core/utils/json/json_guard.h"
 
 namespace {
 
@@ -57,19 +58,10 @@ QString timeoutMessage(HttpFailureType type, std::optional<std::chrono::millisec
     }
 }
 
-// JSON of any top-level kind (Qt's document only takes objects and arrays).
-std::optional<QJsonValue> parseJson(const QByteArray& bytes) {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson('[' + bytes + ']', &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
-        return std::nullopt;
-    return doc.array().first();
-}
-
 QJsonValue decodeBody(const QByteArray& body, const QByteArray& contentType, ResponseType type) {
     if (type == ResponseType::bytes || body.isEmpty()) return QJsonValue(QJsonValue::Undefined);
     if (type == ResponseType::json && contentType.toLower().contains("json")) {
-        if (auto value = parseJson(body)) return *value;
+        if (auto value = jsonguard::parseValue(body)) return *value;
     }
     return QJsonValue(QString::fromUtf8(body));
 }

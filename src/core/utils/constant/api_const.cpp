@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/utils/errors.h"
+#include "core/utils/json/json_guard.h"
 
 extern const char* const kVoveCompiledSettingsText;
 
@@ -27,7 +28,7 @@ QCoro::Task<> ApiConstant::initSecrets() {
 
 void ApiConstant::initSecretsFromText(const QByteArray& text) {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument doc = jsonguard::parseDocument(text, &error);
     if (error.error != QJsonParseError::NoError)
         throw AppException(QStringLiteral("build-time settings are not valid JSON: ") +
                            error.errorString());

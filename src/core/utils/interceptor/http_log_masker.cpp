@@ -8,34 +8,71 @@
 #include <QUrlQuery>
 
 #include "core/config/http/http_types.h"
+#include "core/utils/json/json_guard.h"
 #include "core/utils/logger/app_logger.h"
+#include "core/utils/logger/secret_keys.h"
+#include "core/utils/json/json_guard.h"
 
 namespace {
 
 // Members whose values are credentials or user identities: the OAuth exchange, the e-mail
-// code, the sign-in tokens, the account, user and device ids the backend requests carry
-// ("mac" is the backend's word for the user id), and the support chat's contact ids and tokens.
+// code, the sign-in tokens (also in the camel case of the sign-in service), the account, user and
+// device ids the backend requests carry ("mac" is the backend's word for the user id), the
+// support chat's contact, inbox and conversation ids and tokens, and every credential member of
+// a tunnel configuration.
 const QSet<QString>& secretKeys() {
-    static const QSet<QString> keys{
-        QStringLiteral("client_secret"),
-        QStringLiteral("code"),
-        QStringLiteral("code_verifier"),
-        QStringLiteral("token"),
-        QStringLiteral("id_token"),
-        QStringLiteral("access_token"),
-        QStringLiteral("refresh_token"),
-        QStringLiteral("account_id"),
-        QStringLiteral("mac"),
-        QStringLiteral("parent"),
-        QStringLiteral("parent_mac"),
-        QStringLiteral("sub_account"),
-        QStringLiteral("device_id"),
-        QStringLiteral("source_id"),
-        QStringLiteral("pubsub_token"),
-        QStringLiteral("identifier"),
-        QStringLiteral("contact_identifier"),
-    };
+    static const QSet<QString> keys = [] {
+        QSet<QString> set{
+            QStringLiteral("client_secret"),    QStringLiteral("code"),
+            QStringLiteral("code_verifier"),    QStringLiteral("token"),
+            QStringLiteral("id_token"),         QStringLiteral("access_token"),
+            QStringLiteral("refresh_token"),    QStringLiteral("auth_token"),
+            QStringLiteral("api_access_token"), QStringLiteral("idtoken"),
+            QStringLiteral("accesstoken"),      QStringLiteral("refreshtoken"),
+            QStringLiteral("oauthidtoken"),     QStringLiteral("oauthaccesstoken"),
+            QStringLiteral("postbody"),         QStringLiteral("authorization"),
+            QStringLiteral("account_id"),       QStringLiteral("mac"),
+            QStringLiteral("parent"),           QStringLiteral("parent_mac"),
+            QStringLiteral("sub_account"),      QStringLiteral("device_id"),
+            QStringLiteral("source_id"),        QStringLiteral("pubsub_token"),
+            QStringLiteral("identifier"),       QStringLiteral("contact_identifier"),
+            QStringLiteral("conversation_id"),  QStringLiteral("inbox_id"),
+            QStringLiteral("contact_id"),       QStringLiteral("chat_id"),
+            QStringLiteral("socket_id"),
+        };
+        set.unite(secretkeys::tunnelCredentials());
+        return set;
+    }();
     return keys;
+}
+
+// Reply headers that say how the reply is framed and nothing about the user; every other
+// header (tokens, cookies, ids, tracing) is masked.
+const QSet<QString>& plainReplyHeaders() {
+    static const QSet<QString> names{
+        QStringLiteral("content-type"),
+        QStringLiteral("content-length"),
+        QStringLiteral("content-encoding"),
+        QStringLiteral("content-language"),
+        QStringLiteral("transfer-encoding"),
+        QStringLiteral("connection"),
+        QStringLiteral("keep-alive"),
+        QStringLiteral("date"),
+        QStringLiteral("server"),
+        QStringLiteral("cache-control"),
+        QStringLiteral("expires"),
+        QStringLiteral("last-modified"),
+        QStringLiteral("age"),
+        QStringLiteral("vary"),
+        QStringLiteral("accept-ranges"),
+    };
+    return names;
+}
+
+// Masked header values worth learning: a token that the reply hands over can come back later.
+bool headerCarriesCredential(const QString& name) {
+    static const QRegularExpression words(QStringLiteral("token|auth|key|secret|session|cookie"));
+    return words.match(name).hasMatch();
 }
 
 // Path segments that follow these words are the chat's inbox, contact and conversation ids.
@@ -78,28 +115,43 @@ QString HttpLogMasker::indentedJson(const QJsonValue& value) {
     return QString::fromUtf8(compact.mid(1, compact.size() - 2));
 }
 
-void HttpLogMasker::learn(const QJsonValue& value) const {
-    if (!m_logger) return;
-    if (value.isString()) m_logger->addSecret(value.toString());
+void HttpLogMasker::learn(const QJsonValue& value, int depth) const {
+    if (!m_logger || depth > jsonguard::kMaxDepth) return;
+    if (value.isString()) {
+        m_logger->addSecret(value.toString());
+    } else if (value.isArray()) {
+        for (const QJsonValue& element : value.toArray()) learn(element, depth + 1);
+    } else if (value.isObject()) {
+        // Only the credential members of a map under a credential name are learned: its other
+        // members ("type": "salamander") would mask ordinary words everywhere.
+        maskJson(value, depth + 1);
+    }
 }
 
 QJsonValue HttpLogMasker::maskJson(const QJsonValue& value) const {
+    return maskJson(value, 0);
+}
+
+QJsonValue HttpLogMasker::maskJson(const QJsonValue& value, int depth) const {
+    // Decoded JSON from outside never nests this deep (it is refused before decoding); a value
+    // built another way is cut here rather than walked without end.
+    if ((value.isObject() || value.isArray()) && depth >= jsonguard::kMaxDepth) return kMask;
     if (value.isObject()) {
         QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (isSecretKey(it.key())) {
                 if (it.value().isNull() || it.value().isUndefined()) continue;
-                learn(it.value());
+                learn(it.value(), depth + 1);
                 it.value() = kMask;
             } else if (it.value().isObject() || it.value().isArray()) {
-                it.value() = maskJson(it.value());
+                it.value() = maskJson(it.value(), depth + 1);
             }
         }
         return object;
     }
     if (value.isArray()) {
         QJsonArray array = value.toArray();
-        for (qsizetype i = 0; i < array.size(); ++i) array[i] = maskJson(array.at(i));
+        for (qsizetype i = 0; i < array.size(); ++i) array[i] = maskJson(array.at(i), depth + 1);
         return array;
     }
     return value;
@@ -148,7 +200,7 @@ QString HttpLogMasker::requestData(const HttpRequest& request) const {
         }
         case HttpBody::Kind::bytes: {
             if (body.bytes.isEmpty()) return {};
-            const QJsonDocument doc = QJsonDocument::fromJson(body.bytes);
+            const QJsonDocument doc = jsonguard::parseDocument(body.bytes);
             if (doc.isObject()) return indentedJson(maskJson(doc.object()));
             if (doc.isArray()) return indentedJson(maskJson(doc.array()));
             if (!body.contentType.toLower().startsWith("text/"))
@@ -178,9 +230,12 @@ bool HttpLogMasker::isTokenReply(const HttpResponse& response) const {
     }
     if (response.data.isObject()) {
         const QJsonObject object = response.data.toObject();
-        if (object.contains(u"access_token") || object.contains(u"id_token") ||
-            object.contains(u"refresh_token"))
-            return true;
+        for (const QString& key : object.keys()) {
+            const QString lower = key.toLower();
+            if (lower == u"access_token" || lower == u"id_token" || lower == u"refresh_token" ||
+                lower == u"idtoken" || lower == u"refreshtoken")
+                return true;
+        }
     }
     return false;
 }
@@ -192,7 +247,14 @@ QString HttpLogMasker::responseData(const HttpResponse& response) const {
         if (response.data.isObject()) maskJson(response.data);
         return kMask;
     }
-    if (response.data.isString()) return response.data.toString();
+    if (response.data.isString()) {
+        // JSON sent under another content type is masked like any JSON reply.
+        const QString text = response.data.toString();
+        if (const auto json = jsonguard::parseValue(text.toUtf8());
+            json && (json->isObject() || json->isArray()))
+            return indentedJson(maskJson(*json));
+        return text;
+    }
     return indentedJson(maskJson(response.data));
 }
 
@@ -201,7 +263,11 @@ QString HttpLogMasker::responseHeaders(const HttpResponse& response) const {
     QJsonObject headers;
     for (const auto& [name, value] : response.headers) {
         const QString key = QString::fromLatin1(name).toLower();
-        const QString text = key == u"set-cookie" ? kMask : QString::fromUtf8(value);
+        QString text = QString::fromUtf8(value);
+        if (!plainReplyHeaders().contains(key)) {
+            if (m_logger && headerCarriesCredential(key)) m_logger->addSecret(text);
+            text = kMask;
+        }
         if (headers.contains(key))
             headers.insert(key, headers.value(key).toString() + QStringLiteral(", ") + text);
         else

@@ -23,7 +23,8 @@ public:
     QString requestData(const HttpRequest& request) const;
     // The reply body as log text; empty when there is none (or only bytes / a file).
     QString responseData(const HttpResponse& response) const;
-    // Reply headers as indented JSON; empty when there are none.
+    // Reply headers as indented JSON, every value masked except those of a few framing headers
+    // (type, length, date, server...); empty when there are none.
     QString responseHeaders(const HttpResponse& response) const;
 
     // JSON with every credential member masked, at any depth.
@@ -35,7 +36,9 @@ public:
     static bool isSecretKey(const QString& key);
 
 private:
-    void learn(const QJsonValue& value) const;
+    // Hands every text under a credential member to the logger's mask list.
+    void learn(const QJsonValue& value, int depth) const;
+    QJsonValue maskJson(const QJsonValue& value, int depth) const;
     bool isTokenReply(const HttpResponse& response) const;
 
     AppLogger* m_logger;

@@ -1,8 +1,10 @@
 #include "core/utils/logger/app_logger.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/config/di/service_locator.h"
+#include "core/utils/logger/secret_keys.h"
 #include "core/utils/time/clock.h"
 
 namespace {
@@ -13,7 +15,19 @@ const char* const kSecretKeys =
     "access_token|refresh_token|id_token|auth_token|token|pubsub_token|client_secret|secret|"
     "password|code|verification_code|promocode|referal_code|referral_code|user_id|userId|"
     "device_id|deviceId|account_id|accountId|device_hash|hash|identifier|contact_identifier|"
-    "source_id|inbox_id|uuid|id|hmac|key|api_key|authorization";
+    "source_id|inbox_id|uuid|id|hmac|key|api_key|authorization|idToken|refreshToken|accessToken|"
+    "api_access_token|pubsub_token|conversation_id|contact_id|chat_id|socket_id";
+
+// The keys above and the tunnel configuration's credential members, as one alternation.
+QString secretKeyAlternation() {
+    QStringList keys = QString::fromLatin1(kSecretKeys).split(QLatin1Char('|'));
+    for (const QString& key : secretkeys::tunnelCredentials())
+        if (!keys.contains(key)) keys << key;
+    // Longest first, so "auth_str" is tried before "auth".
+    std::sort(keys.begin(), keys.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return keys.join(QLatin1Char('|'));
+}
 }  // namespace
 
 QString MyColoredLoggerFormatter::format(const QDateTime& time, const QString& message) {
@@ -27,7 +41,7 @@ QString MyColoredLoggerFormatter::format(const QDateTime& time, const QString& m
 }
 
 SecretMasker::SecretMasker() {
-    const QString keys = QString::fromLatin1(kSecretKeys);
+    const QString keys = secretKeyAlternation();
     // "key": "value" / "key": 123 in JSON, any case, any blanks.
     m_patterns << QRegularExpression(
         QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|-?\\d+)").arg(keys),

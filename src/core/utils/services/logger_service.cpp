@@ -41,10 +41,14 @@ QString Logger::formatEntryTime(const QDateTime& time) {
 QCoro::Task<QString> Logger::getFullLog() {
     QString text = co_await userInfo();
     text += QLatin1Char('\n');
+    // Entries were masked when written, but a secret is often learned only after it was first
+    // logged (a configuration's credentials, a token in a reply): mask again with every secret
+    // known now.
     QStringList lines;
     for (const LogEntry& entry : m_logger.history()) {
         lines << formatEntryTime(entry.time) + QLatin1Char(' ') + entry.kind + QLatin1Char(' ') +
-                     entry.message + QLatin1Char(' ') + entry.stackTrace;
+                     m_logger.mask(entry.message) + QLatin1Char(' ') +
+                     m_logger.mask(entry.stackTrace);
     }
     text += lines.join(QLatin1Char('\n'));
     text += QLatin1Char('\n');

@@ -4,6 +4,7 @@
 
 #include "core/config/http/http_client.h"
 #include "core/utils/constant/api_const.h"
+#include "core/utils/json/json_guard.h"
 #include "core/utils/services/dio_service.h"
 
 ApiRequester::ApiRequester(HttpClient& client, DioService& dio, QString prefix)
@@ -70,15 +71,26 @@ HttpRequest makeApiRequest(const QByteArray& method, const QUrl& url, HttpBody b
     return request;
 }
 
+namespace {
+// The client leaves a reply it refused to decode as text; say why when nesting was the reason.
+[[noreturn]] void refuseUnreadReply(const HttpResponse& response, const QString& operation,
+                                    const QString& expected) {
+    if (response.data.isString() && jsonguard::isTooDeep(response.body))
+        throw TypeError(operation + QStringLiteral(": ") +
+                        jsonguard::depthError(QStringLiteral("the reply")));
+    throw TypeError(operation + QStringLiteral(": the reply is not ") + expected);
+}
+}  // namespace
+
 QJsonObject replyObject(const HttpResponse& response, const QString& operation) {
     if (!response.data.isObject())
-        throw TypeError(operation + QStringLiteral(": the reply is not a JSON object"));
+        refuseUnreadReply(response, operation, QStringLiteral("a JSON object"));
     return response.data.toObject();
 }
 
 QJsonArray replyArray(const HttpResponse& response, const QString& operation) {
     if (!response.data.isArray())
-        throw TypeError(operation + QStringLiteral(": the reply is not a JSON list"));
+        refuseUnreadReply(response, operation, QStringLiteral("a JSON list"));
     return response.data.toArray();
 }
 

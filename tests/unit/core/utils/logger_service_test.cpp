@@ -106,6 +106,23 @@ TEST_F(LoggerServiceTest, LogFileIsReplacedOnEachExportAndHoldsNoPlantedSecrets)
     EXPECT_TRUE(readAll(*second).contains("added between the exports"));
 }
 
+TEST_F(LoggerServiceTest, ExportMasksSecretsLearnedAfterTheyWereLogged) {
+    Logger service(logger, sources("hash_key", ""));
+    // Logged before anything knew them: a core line, a stack trace, a short-id list.
+    logger.info("outbound/vless[proxy]: user planted-uuid-0005 connected");
+    logger.error("failed", "at planted-key-0006");
+    logger.debug(R"("short_id": ["planted-short-0007"])");
+    for (const char* secret : {"planted-uuid-0005", "planted-key-0006", "planted-short-0007"})
+        logger.addSecret(secret);
+
+    const QString text = testsupport::awaitTask(service.getFullLog());
+    EXPECT_TRUE(text.contains("outbound/vless[proxy]: user *** connected"));
+    for (const char* secret : {"planted-uuid-0005", "planted-key-0006", "planted-short-0007"})
+        EXPECT_FALSE(text.contains(secret)) << secret;
+    // The header's own values are not secrets of the history and stay readable.
+    EXPECT_TRUE(text.contains("\nMAC: hash\n"));
+}
+
 TEST_F(LoggerServiceTest, AFailedWriteGivesNoFileAndLogsTheError) {
     // A folder where the file should be makes the write fail.
     ASSERT_TRUE(QDir(appDir.path()).mkdir("app_logs.txt"));

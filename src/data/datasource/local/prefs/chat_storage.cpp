@@ -7,6 +7,7 @@
 #include "data/datasource/local/prefs/preference_store.h"
 #include "data/datasource/local/prefs/stored_json.h"
 #include "data/datasource/local/secure/secure_store.h"
+#include "core/utils/json/json_guard.h"
 
 SecureStore& ChatStorage::secureStore() {
     return m_secureStore ? *m_secureStore : sl.get<SecureStore>();
@@ -46,7 +47,7 @@ QCoro::Task<> ChatStorage::addNewInboxParams(QString inboxId, ChatInboxParams pa
 QCoro::Task<> ChatStorage::removeInboxParams(QString inboxId) {
     const std::optional<QString> stored = co_await secureStore().read(kInboxesParams);
     if (!stored) co_return;
-    const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8());
+    const QJsonDocument document = jsonguard::parseDocument(stored->toUtf8());
     if (!document.isObject()) co_return;
     QJsonObject inboxes = document.object();
     inboxes.remove(inboxId);

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "core/utils/logger/app_logger.h"
+#include "core/utils/json/json_guard.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void JsonFilePreferenceStore::load() {
         return;
     }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = jsonguard::parseDocument(file.readAll(), &error);
     file.close();
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
         !document.object().value(kValues).isObject()) {

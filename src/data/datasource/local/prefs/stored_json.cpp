@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include "core/utils/errors.h"
+#include "core/utils/json/json_guard.h"
 
 namespace storedjson {
 
@@ -12,7 +13,7 @@ QString encode(const QJsonObject& object) {
 
 QJsonObject decodeObject(const QString& text, const QString& key) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = jsonguard::parseDocument(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         throw TypeError(
             QStringLiteral("preference \"%1\": not JSON: %2").arg(key, error.errorString()));

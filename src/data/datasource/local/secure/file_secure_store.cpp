@@ -1,4 +1,5 @@
 #include "data/datasource/local/secure/file_secure_store.h"
+#include "core/utils/json/json_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ QJsonObject FileSecureStore::load() const {
         throw SecureStoreError(
             QStringLiteral("cannot read %1: %2").arg(m_filePath, file.errorString()).toStdString());
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = jsonguard::parseDocument(file.readAll(), &error);
     // An unreadable file is reported rather than replaced: replacing it would lose every secret.
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw SecureStoreError(QStringLiteral("%1 is not readable").arg(m_filePath).toStdString());

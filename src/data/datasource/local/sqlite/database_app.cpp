@@ -12,6 +12,7 @@
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/platform_service.h"
+#include "core/utils/json/json_guard.h"
 
 namespace {
 
@@ -183,13 +184,12 @@ bool DatabaseApp::storedTrue(const QSqlRecord& row, const QString& column) {
 }
 
 QJsonValue DatabaseApp::decodeJson(const QString& json, const QString& column) {
-    // Wrapped in a list, so that a stored scalar such as "null" decodes too.
-    QJsonParseError error{};
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray("[") + json.toUtf8() + QByteArray("]"), &error);
-    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        throw TypeError(QStringLiteral("column \"%1\": not a JSON text").arg(column));
-    return document.array().first();
+    // Any kind of value, so that a stored scalar such as "null" decodes too.
+    QString reason;
+    const std::optional<QJsonValue> value = jsonguard::parseValue(json.toUtf8(), &reason);
+    if (!value)
+        throw TypeError(QStringLiteral("column \"%1\": not a JSON text (%2)").arg(column, reason));
+    return *value;
 }
 
 void DatabaseApp::logSqlError(const QString& operation) const {

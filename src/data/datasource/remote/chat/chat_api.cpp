@@ -14,6 +14,7 @@
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
 #include "core/utils/errors.h"
+#include "core/utils/json/json_guard.h"
 #include "core/utils/json/json_reader.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/time/clock.h"
@@ -417,7 +418,7 @@ QCoro::Task<> ChatApi::dispose() {
 void ChatApi::handleFrame(const QString& frame) {
     try {
         QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(frame.toUtf8(), &parseError);
+        const QJsonDocument document = jsonguard::parseDocument(frame.toUtf8(), &parseError);
         if (parseError.error != QJsonParseError::NoError)
             fail(QStringLiteral("FormatException: ") + parseError.errorString());
         if (!document.isObject())

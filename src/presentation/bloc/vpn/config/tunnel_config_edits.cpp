@@ -5,6 +5,8 @@
 #include <QUrl>
 
 #include "core/utils/errors.h"
+#include "core/utils/json/json_guard.h"
+#include "core/utils/logger/secret_keys.h"
 #include "presentation/bloc/vpn/config/host_resolver.h"
 
 namespace tunnelconfig {
@@ -32,20 +34,13 @@ Json& requireArray(Json& parent, const char* key, const QString& where) {
     return *it;
 }
 
-// Members that hold what lets someone else use the tunnel: the user's id on the server, its
-// passwords and keys, and the reality short ids.
-const QSet<QString>& credentialKeys() {
-    static const QSet<QString> keys{
-        QStringLiteral("uuid"),        QStringLiteral("password"),       QStringLiteral("username"),
-        QStringLiteral("private_key"), QStringLiteral("pre_shared_key"), QStringLiteral("short_id"),
-        QStringLiteral("auth_str"),
-    };
-    return keys;
+bool isCredentialKey(const std::string& key) {
+    return secretkeys::isTunnelCredential(fromUtf8(key));
 }
 
-bool isCredentialKey(const std::string& key) {
-    return credentialKeys().contains(fromUtf8(key).toLower());
-}
+// Every text and number of a credential's value. A map under a credential name (hysteria2's
+// "obfs": {"type", "password"}) is read member by member like any other map.
+void collectCredentials(const Json& value, QStringList& out);
 
 void collectScalars(const Json& value, QStringList& out) {
     if (value.is_string()) {
@@ -54,6 +49,8 @@ void collectScalars(const Json& value, QStringList& out) {
         out << fromUtf8(value.dump());
     } else if (value.is_array()) {
         for (const Json& element : value) collectScalars(element, out);
+    } else if (value.is_object()) {
+        collectCredentials(value, out);
     }
 }
 
@@ -70,21 +67,23 @@ void collectCredentials(const Json& value, QStringList& out) {
     }
 }
 
-Json maskScalars(const Json& value) {
+void maskCredentials(Json& value);
+
+void maskScalars(Json& value) {
     if (value.is_array()) {
-        Json masked = Json::array();
-        for (const Json& element : value) masked.push_back(maskScalars(element));
-        return masked;
+        for (Json& element : value) maskScalars(element);
+    } else if (value.is_object()) {
+        maskCredentials(value);
+    } else if (value.is_string() || value.is_number()) {
+        value = "***";
     }
-    if (value.is_string() || value.is_number()) return "***";
-    return value;
 }
 
 void maskCredentials(Json& value) {
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (isCredentialKey(it.key()))
-                it.value() = maskScalars(it.value());
+                maskScalars(it.value());
             else
                 maskCredentials(it.value());
         }
@@ -119,10 +118,15 @@ std::optional<std::pair<QString, int>> splitHostPort(const QString& address) {
 }  // namespace
 
 Json parseConfigObject(const QString& text) {
+    const std::string bytes = utf8(text);
+    if (jsonguard::isTooDeep(QByteArrayView(bytes.data(), qsizetype(bytes.size()))))
+        throw TypeError(jsonguard::depthError(QStringLiteral("configuration")));
     Json config;
     try {
-        config = Json::parse(utf8(text));
-    } catch (const Json::parse_error& e) {
+        config = Json::parse(bytes);
+    } catch (const Json::exception& e) {
+        // Every failure of the library (syntax, a number beyond a double's range...) is the
+        // same thing to the caller: the text is no configuration.
         throw TypeError(QStringLiteral("configuration is not JSON: ") +
                         QString::fromUtf8(e.what()));
     }

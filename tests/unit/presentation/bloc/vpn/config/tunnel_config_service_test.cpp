@@ -14,6 +14,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/dio_service.h"
 #include "core/utils/services/icon_loader_service.h"
+#include "core/utils/services/logger_service.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/datasource/local/prefs/exceptions_storage.h"
@@ -36,6 +37,7 @@
 #include "in_memory_preference_store.h"
 #include "local_backend_environment.h"
 #include "log_lines.h"
+#include "planted_credentials.h"
 #include "presentation/bloc/vpn/config/tunnel_config_edits.h"
 #include "presentation/bloc/vpn/logging/connection_log_blocks.h"
 #include "qt_printers.h"
@@ -317,6 +319,71 @@ TEST_F(TunnelConfigServiceTest, CoreLogUploadNeverShowsTheTunnelCredentials) {
     for (const LogEntry& entry : logger.history()) logged += entry.message + entry.stackTrace;
     EXPECT_TRUE(logged.contains(QStringLiteral("outbound/vless[proxy]: user")));
     EXPECT_FALSE(logged.contains(QString::fromStdString(uuid)));
+}
+
+TEST_F(TunnelConfigServiceTest, HostileOrBrokenConfigurationsFailWithTheTypeError) {
+    const QByteArray deep = QByteArray(10000, '[') + QByteArray(10000, ']');
+    struct Case {
+        const char* name;
+        QByteArray body;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a number beyond a double", R"({"log":{},"dns":{},"big":1e309})", "number overflow"},
+        {"a negative one", R"({"log":{},"dns":{},"big":-1e400})", "number overflow"},
+        {"ten thousand levels", R"({"log":{},"dns":{},"x":)" + deep + "}",
+         "configuration is nested deeper than 64 levels"},
+        {"a lone surrogate", R"({"log":{},"dns":{},"s":"\ud800"})", "configuration is not JSON"},
+        {"trailing garbage", R"({"log":{},"dns":{}} x)", "configuration is not JSON"},
+        {"a list", R"([{"log":{}}])", "configuration is not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.setReply("GET", "/credentials/{user}/{location}",
+                         Reply::text(c.body, 200, "application/json"));
+        logger.clearHistory();
+        QString failure;
+        try {
+            testsupport::awaitTask(service.setServerConfig(germany()));
+            failure = QStringLiteral("no failure");
+        } catch (const TypeError& e) {
+            failure = e.message();
+        } catch (const std::exception& e) {
+            failure = QStringLiteral("another error: ") + QString::fromUtf8(e.what());
+        }
+        EXPECT_TRUE(failure.contains(QLatin1String(c.error))) << failure.toStdString();
+        EXPECT_FALSE(logLines("error").filter("v2ray_cubit _setServerConfig error: ").isEmpty());
+    }
+}
+
+TEST_F(TunnelConfigServiceTest, CredentialsOfEveryOutboundKindNeverReachTheLogOrTheExport) {
+    Reply reply = Reply::json(testsupport::configWithEveryCredential());
+    reply.headers = {{"X-Auth-Token", "PLANTED-reply-header-token-7f3a9c"},
+                     {"X-Request-Id", "PLANTED-request-id-7f3a9c"}};
+    backend.setReply("GET", "/credentials/{user}/{location}", reply);
+    EXPECT_TRUE(service.toggleConfigLogging());
+    logger.clearHistory();
+
+    const QString config = build();
+    QStringList planted = testsupport::plantedCredentialValues();
+    // The configuration handed to the core keeps every value: only logs are masked.
+    for (const QString& value : planted) EXPECT_TRUE(config.contains(value)) << value.toStdString();
+    planted << QStringLiteral("PLANTED-reply-header-token-7f3a9c")
+            << QStringLiteral("PLANTED-request-id-7f3a9c");
+
+    TempAppDir exportDir;
+    Logger exporter(logger, Logger::Sources{});
+    const QString exported = testsupport::awaitTask(exporter.getFullLog());
+    QString history;
+    for (const LogEntry& entry : logger.history()) history += entry.message + entry.stackTrace;
+    ASSERT_TRUE(history.contains(QStringLiteral("FINAL CONFIG")));
+    ASSERT_TRUE(history.contains(QStringLiteral("[Response] [GET]")));
+    // Framing headers stay readable.
+    EXPECT_TRUE(history.contains(QStringLiteral("\"content-type\": \"application/json\"")));
+    for (const QString& value : planted) {
+        EXPECT_FALSE(history.contains(value)) << value.toStdString();
+        EXPECT_FALSE(exported.contains(value)) << value.toStdString();
+    }
 }
 
 }  // namespace
