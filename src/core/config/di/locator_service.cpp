@@ -2,6 +2,7 @@
 
 #include "core/config/di/locator_auth.h"
 #include "core/config/di/locator_engagement.h"
+#include "core/config/di/locator_promo.h"
 #include "core/config/di/locator_subscription.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/constant/api_const.h"
@@ -204,6 +205,7 @@ void Locator::_di(AppLogger& logger) {
     });
     registerAuthHolders();
     registerEngagementHolders();
+    registerPromoHolders();
 
     // Repositories.
     sl.registerLazySingleton<AppLaunchRepository>(
