@@ -327,7 +327,7 @@ struct State {
     QSet<QString> acceptedTos;  // user ids
     bool recurring = true;
     QHash<QString, Device> pendingSignIns;  // e-mail -> the device that asked for a code
-    QSet<QString> referralUsers;             // device keys that applied a referral number
+    QSet<QString> referralUsers;            // device keys that applied a referral number
     QList<Device> devices{
         {QStringLiteral("Office laptop"), QStringLiteral("8c1f0a5e2b7d4c9a1e6f3b2d5a7c9e10_4b2a")},
         {QStringLiteral("Home PC"), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e_77c1")},
@@ -671,8 +671,8 @@ void addBackendRoutes(DevBackend& backend) {
             return detailReply(400, QStringLiteral("Captcha is not solved"),
                                QStringLiteral("Капча не пройдена"));
         if (email.contains(QStringLiteral("limit"))) return deviceLimitReply();
-        state->pendingSignIns.insert(email, {body.value(u"device_name").toString(),
-                                             body.value(u"device_id").toString()});
+        state->pendingSignIns.insert(
+            email, {body.value(u"device_name").toString(), body.value(u"device_id").toString()});
         return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("code_sent")}});
     });
     route("POST", "/auth/verify", [state](const Request& r) {
@@ -928,7 +928,8 @@ void addBackendRoutes(DevBackend& backend) {
                                QStringLiteral("Неверное устройство"));
         if (!isMember(*state, device) && state->devices.size() >= fake::kDeviceLimit)
             return deviceLimitReply();
-        state->devices.removeIf([&](const Device& d) { return deviceKey(d.mac) == deviceKey(device); });
+        state->devices.removeIf(
+            [&](const Device& d) { return deviceKey(d.mac) == deviceKey(device); });
         state->devices.append({body.value(u"device_name").toString(), deviceKey(device)});
         return okReply();
     });

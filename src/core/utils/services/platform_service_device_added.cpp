@@ -36,8 +36,7 @@ QCoro::Task<> PlatformService::showDeviceAddedPopup(SubscriptionInfoCubit& subsc
     co_await subaccounts.loadDevices();
     if ((view && !viewGuard) || !subscriptionGuard) co_return;
     if (!plan) plan = subscription.state().plan;
-    QVariantMap arguments{
-        {QStringLiteral("plan"), plan ? QVariant::fromValue(*plan) : QVariant()}};
+    QVariantMap arguments{{QStringLiteral("plan"), plan ? QVariant::fromValue(*plan) : QVariant()}};
     PopupOptions options;
     options.isDismissible = false;
     runDetached(openPopupNamed(QStringLiteral("AuthSuccessPopup"), arguments, options),

@@ -25,7 +25,8 @@ QCoro::Task<> CanUsePromocodeCubit::loadCanUsePromocode() {
     if (!self) co_return;
     if (failure) {
         const QString text = describeException(failure);
-        m_logger.error(QStringLiteral("can_use_promocode_cubit loadCanUsePromocode error: ") + text);
+        m_logger.error(QStringLiteral("can_use_promocode_cubit loadCanUsePromocode error: ") +
+                       text);
         addError(text);
         co_return;
     }

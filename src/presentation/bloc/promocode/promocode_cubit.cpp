@@ -24,8 +24,7 @@ bool isForbidden(const std::exception_ptr& failure) {
 
 }  // namespace
 
-PromocodeCubit::PromocodeCubit(AppLogger& logger, PromotionsRepository& promotions,
-                               QObject* parent)
+PromocodeCubit::PromocodeCubit(AppLogger& logger, PromotionsRepository& promotions, QObject* parent)
     : Cubit(QStringLiteral("PromocodeCubit"), PromocodeState{}, parent),
       m_logger(logger),
       m_promotions(promotions) {}
@@ -75,8 +74,9 @@ QCoro::Task<> PromocodeCubit::applyReferralCode(qint64 id) {
         co_return;
     }
     reportFailure(QStringLiteral("applyReferralCode"), describeException(failure));
-    const PromocodeErrorType type =
-        isForbidden(failure) ? PromocodeErrorType::alreadyAppliedReferral : PromocodeErrorType::invalid;
+    const PromocodeErrorType type = isForbidden(failure)
+                                        ? PromocodeErrorType::alreadyAppliedReferral
+                                        : PromocodeErrorType::invalid;
     emit(state().copyWith({.isLoading = false, .isError = true, .errorType = type}));
 }
 
@@ -87,8 +87,8 @@ QCoro::Task<> PromocodeCubit::applyPromoCode(QString code) {
     qint64 days = 0;
     try {
         days = co_await m_promotions.applyPromoCode(code);
-        if (self) m_logger.debug(kLogPrefix + QStringLiteral("daysPromocode = ") +
-                                 QString::number(days));
+        if (self)
+            m_logger.debug(kLogPrefix + QStringLiteral("daysPromocode = ") + QString::number(days));
         if (days < 1) throw AppException(QStringLiteral("Promocode with 0 days"));
     } catch (...) {
         failure = std::current_exception();
@@ -99,8 +99,8 @@ QCoro::Task<> PromocodeCubit::applyPromoCode(QString code) {
         co_return;
     }
     reportFailure(QStringLiteral("applyPromoCode"), describeException(failure));
-    const PromocodeErrorType type =
-        isForbidden(failure) ? PromocodeErrorType::alreadyAppliedPromo : PromocodeErrorType::invalid;
+    const PromocodeErrorType type = isForbidden(failure) ? PromocodeErrorType::alreadyAppliedPromo
+                                                         : PromocodeErrorType::invalid;
     emit(state().copyWith({.isLoading = false, .isError = true, .errorType = type}));
 }
 
@@ -119,10 +119,9 @@ std::optional<PromocodePopupMode> PromocodeCubit::getApplyCodePopupMode() const 
 void PromocodeCubit::showApplyPromocodePopup() {
     const std::optional<PromocodePopupMode> mode = getApplyCodePopupMode();
     if (!mode || !m_pane) return;
-    m_pane->setSubscriptionWidget(
-        kApplyPromocodePopup,
-        {{QStringLiteral("mode"), PromocodeEnums::popupModeName(*mode)},
-         {QStringLiteral("daysPromocode"), state().daysPromocode}});
+    m_pane->setSubscriptionWidget(kApplyPromocodePopup,
+                                  {{QStringLiteral("mode"), PromocodeEnums::popupModeName(*mode)},
+                                   {QStringLiteral("daysPromocode"), state().daysPromocode}});
 }
 
 void PromocodeCubit::resetStatuses() {
