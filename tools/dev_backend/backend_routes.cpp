@@ -326,6 +326,8 @@ struct State {
     QSet<QString> solvedCaptchas;
     QSet<QString> acceptedTos;  // user ids
     bool recurring = true;
+    QHash<QString, Device> pendingSignIns;  // e-mail -> the device that asked for a code
+    QSet<QString> referralUsers;            // device keys that applied a referral number
     QList<Device> devices{
         {QStringLiteral("Office laptop"), QStringLiteral("8c1f0a5e2b7d4c9a1e6f3b2d5a7c9e10_4b2a")},
         {QStringLiteral("Home PC"), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e_77c1")},
@@ -355,6 +357,31 @@ struct State {
 
 bool isAccount(const QString& userId) {
     return userId == fake::kAccountId;
+}
+
+// The account lists a device under the part of its id before "_" (the device hash), which is
+// what a signed-in device looks for in the list.
+QString deviceKey(const QString& deviceId) {
+    return deviceId.section(QLatin1Char('_'), 0, 0);
+}
+
+bool isMember(const State& state, const QString& deviceId) {
+    const QString key = deviceKey(deviceId);
+    return std::any_of(state.devices.begin(), state.devices.end(),
+                       [&](const Device& d) { return deviceKey(d.mac) == key; });
+}
+
+Reply deviceLimitReply() {
+    return detailReply(403, QStringLiteral("Device limit reached"),
+                       QStringLiteral("Достигнут лимит устройств"));
+}
+
+// A device that signs in joins the account; a new one beyond the limit is refused.
+std::optional<Reply> joinAccount(State& state, const QString& deviceId, const QString& name) {
+    if (deviceId.isEmpty() || isMember(state, deviceId)) return std::nullopt;
+    if (state.devices.size() >= fake::kDeviceLimit) return deviceLimitReply();
+    state.devices.append({name, deviceKey(deviceId)});
+    return std::nullopt;
 }
 
 QJsonObject serverJson(const ServerInfo& server) {
@@ -643,22 +670,29 @@ void addBackendRoutes(DevBackend& backend) {
         if (captcha.isString() && !state->solvedCaptchas.contains(captcha.toString()))
             return detailReply(400, QStringLiteral("Captcha is not solved"),
                                QStringLiteral("Капча не пройдена"));
-        if (email.contains(QStringLiteral("limit")))
-            return detailReply(403, QStringLiteral("Device limit reached"),
-                               QStringLiteral("Достигнут лимит устройств"));
+        if (email.contains(QStringLiteral("limit"))) return deviceLimitReply();
+        state->pendingSignIns.insert(
+            email, {body.value(u"device_name").toString(), body.value(u"device_id").toString()});
         return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("code_sent")}});
     });
-    route("POST", "/auth/verify", [](const Request& r) {
+    route("POST", "/auth/verify", [state](const Request& r) {
         const QJsonValue token = r.jsonBody().value(u"token");
         if (!token.isDouble() || qint64(token.toDouble()) != fake::kEmailCode.toLongLong())
             return detailReply(400, QStringLiteral("Invalid token"),
                                QStringLiteral("Неверный код"));
+        const Device asking = state->pendingSignIns.value(r.jsonBody().value(u"email").toString());
+        if (const std::optional<Reply> refused = joinAccount(*state, asking.mac, asking.name))
+            return *refused;
         return Reply::json(QJsonObject{{QStringLiteral("account_id"), fake::kAccountId}});
     });
-    route("POST", "/auth/google", [](const Request& r) {
-        if (r.jsonBody().value(u"id_token").toString() != fake::kGoogleIdToken)
+    route("POST", "/auth/google", [state](const Request& r) {
+        const QJsonObject body = r.jsonBody();
+        if (body.value(u"id_token").toString() != fake::kGoogleIdToken)
             return detailReply(401, QStringLiteral("Invalid Google token"),
                                QStringLiteral("Неверный токен Google"));
+        if (const std::optional<Reply> refused = joinAccount(
+                *state, body.value(u"device_id").toString(), body.value(u"device_name").toString()))
+            return *refused;
         return Reply::json(QJsonObject{{QStringLiteral("account_id"), fake::kAccountId}});
     });
 
@@ -844,13 +878,15 @@ void addBackendRoutes(DevBackend& backend) {
     route("POST", "/promocode/apply", [](const Request& r) {
         const QString code = r.jsonBody().value(u"promocode").toString();
         if (code == fake::kPromoCode) return Reply::json(QJsonObject{{QStringLiteral("days"), 7}});
+        if (code == fake::kNoDaysPromoCode)
+            return Reply::json(QJsonObject{{QStringLiteral("days"), 0}});
         if (code == fake::kUsedPromoCode)
             return detailReply(403, QStringLiteral("Promo code already used"),
                                QStringLiteral("Промокод уже использован"));
         return detailReply(404, QStringLiteral("Promo code not found"),
                            QStringLiteral("Промокод не найден"));
     });
-    route("POST", "/referalcode/apply", [](const Request& r) {
+    route("POST", "/referalcode/apply", [state](const Request& r) {
         const QJsonObject body = r.jsonBody();
         if (!body.value(u"id").isDouble() || !body.value(u"mac").isString())
             return detailReply(400, QStringLiteral("Invalid referral code"),
@@ -858,6 +894,13 @@ void addBackendRoutes(DevBackend& backend) {
         if (body.value(u"id").toDouble() <= 0)
             return detailReply(404, QStringLiteral("Referral code not found"),
                                QStringLiteral("Реферальный код не найден"));
+        // One referral number per device.
+        const QString key = deviceKey(body.value(u"mac").toString());
+        if (qint64(body.value(u"id").toDouble()) == fake::kUsedReferralId ||
+            state->referralUsers.contains(key))
+            return detailReply(403, QStringLiteral("Referral code already applied"),
+                               QStringLiteral("Реферальный код уже применён"));
+        state->referralUsers.insert(key);
         return okReply();
     });
 
@@ -873,9 +916,7 @@ void addBackendRoutes(DevBackend& backend) {
         return Reply::json(list);
     });
     route("GET", "/parent-info/{user}", [state](const Request& r) {
-        const QString user = r.params.value(QStringLiteral("user"));
-        const bool member = std::any_of(state->devices.begin(), state->devices.end(),
-                                        [&](const Device& d) { return d.mac == user; });
+        const bool member = isMember(*state, r.params.value(QStringLiteral("user")));
         return Reply::json(QJsonObject{
             {QStringLiteral("parent_mac"), member ? QJsonValue(fake::kAccountId) : QJsonValue()}});
     });
@@ -885,16 +926,17 @@ void addBackendRoutes(DevBackend& backend) {
         if (!isAccount(body.value(u"parent").toString()) || device.isEmpty())
             return detailReply(400, QStringLiteral("Invalid device"),
                                QStringLiteral("Неверное устройство"));
-        if (state->devices.size() >= 5)
-            return detailReply(403, QStringLiteral("Device limit reached"),
-                               QStringLiteral("Достигнут лимит устройств"));
-        state->devices.removeIf([&](const Device& d) { return d.mac == device; });
-        state->devices.append({body.value(u"device_name").toString(), device});
+        if (!isMember(*state, device) && state->devices.size() >= fake::kDeviceLimit)
+            return deviceLimitReply();
+        state->devices.removeIf(
+            [&](const Device& d) { return deviceKey(d.mac) == deviceKey(device); });
+        state->devices.append({body.value(u"device_name").toString(), deviceKey(device)});
         return okReply();
     });
     route("DELETE", "/subaccount/{mac}", [state](const Request& r) {
         const QString mac = r.params.value(QStringLiteral("mac"));
-        if (state->devices.removeIf([&](const Device& d) { return d.mac == mac; }) == 0)
+        const auto same = [&](const Device& d) { return deviceKey(d.mac) == deviceKey(mac); };
+        if (state->devices.removeIf(same) == 0)
             return detailReply(404, QStringLiteral("Device not found"),
                                QStringLiteral("Устройство не найдено"));
         return okReply();

@@ -24,6 +24,12 @@ inline const QString kGoogleAuthCode = QStringLiteral("fake-google-auth-code");
 inline const QString kGoogleIdToken = QStringLiteral("fake-google-id-token");
 inline const QString kPromoCode = QStringLiteral("WELCOME7");
 inline const QString kUsedPromoCode = QStringLiteral("USED2024");
+// A promo code that the backend knows but that grants no days.
+inline const QString kNoDaysPromoCode = QStringLiteral("NODAYS0");
+// A referral number this backend treats as already applied; any device applies at most one.
+constexpr qint64 kUsedReferralId = 777;
+// Devices an account may hold.
+constexpr int kDeviceLimit = 5;
 inline const QString kLatestVersion = QStringLiteral("1.17.0");
 // The captcha piece fits at this x position (a tolerance of 6 either way).
 constexpr int kCaptchaX = 182;

@@ -41,6 +41,7 @@
 #include "presentation/bloc/device_info/device_info_cubit.h"
 #include "core/config/di/locator_auth.h"
 #include "core/config/di/locator_engagement.h"
+#include "core/config/di/locator_promo.h"
 #include "core/config/di/locator_subscription.h"
 #include "core/config/di/locator_ui_state.h"
 
@@ -106,6 +107,7 @@ void locator_parts::registerHolders() {
     registerAuthHolders();
     registerEngagementHolders();
     registerUiStateHolders();
+    registerPromoHolders();
 }
 
 void Locator::createStartHolders() {

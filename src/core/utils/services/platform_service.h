@@ -13,6 +13,8 @@
 #include "data/models/subscription_plan_model.h"
 
 class PurchaseCubit;
+class QObject;
+class SubaccountCubit;
 class SubscriptionInfoCubit;
 
 // How a popup is shown. Without customPadding the view sits in 24 on every side.
@@ -75,6 +77,20 @@ public:
                                     std::optional<SubscriptionPlanModel> planToSelect);
     // The router's push, installed by the app root; without one a route is only answered.
     static void setRouteNavigator(std::function<void(const QString& route)> navigator);
+    // Pushes `route`; false when there is no navigator yet.
+    static bool pushRoute(const QString& route);
+    // The location of every page of the router's current stack, bottom page first; none while
+    // no view tree exists. The app root installs the provider.
+    static std::optional<QStringList> getRouterPathList();
+    static void setRouterPathListProvider(std::function<QStringList()> provider);
+
+    // After a device joined this account: refreshes the subscription as an account change and
+    // the device list, then shows the sign-in success popup with the plan (the plan from before
+    // the refresh when it was an active paid one). Skips the popup when `view` was given and is
+    // gone meanwhile. The holders come from the locator unless given.
+    static QCoro::Task<> showDeviceAddedPopup(QObject* view = nullptr);
+    static QCoro::Task<> showDeviceAddedPopup(SubscriptionInfoCubit& subscription,
+                                              SubaccountCubit& subaccounts, QObject* view);
 
     // The share popup with `customText` or the default recommendation. `afterShareAction` gets
     // whether a share target was opened; it is not called when the popup is dismissed.

@@ -5,10 +5,26 @@
 
 namespace {
 std::function<void(const QString&)> g_routeNavigator;
-}
+std::function<QStringList()> g_routerPathList;
+}  // namespace
 
 void PlatformService::setRouteNavigator(std::function<void(const QString& route)> navigator) {
     g_routeNavigator = std::move(navigator);
+}
+
+bool PlatformService::pushRoute(const QString& route) {
+    if (!g_routeNavigator) return false;
+    g_routeNavigator(route);
+    return true;
+}
+
+std::optional<QStringList> PlatformService::getRouterPathList() {
+    if (!g_routerPathList) return std::nullopt;
+    return g_routerPathList();
+}
+
+void PlatformService::setRouterPathListProvider(std::function<QStringList()> provider) {
+    g_routerPathList = std::move(provider);
 }
 
 QString PlatformService::goToSubscription(bool isRedirectToPlans,

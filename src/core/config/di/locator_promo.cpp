@@ -1,0 +1,29 @@
+#include "core/config/di/locator_promo.h"
+
+#include "core/config/di/service_locator.h"
+#include "core/utils/logger/app_logger.h"
+#include "data/datasource/local/prefs/can_use_promocode_storage.h"
+#include "data/repositories/promotions_repository.h"
+#include "data/repositories/subaccount_repository.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
+#include "presentation/bloc/promocode/can_use_promocode_cubit.h"
+#include "presentation/bloc/promocode/promocode_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+
+void registerPromoHolders() {
+    sl.registerLazySingleton<PromocodeCubit>(
+        [] { return sl.make<PromocodeCubit, AppLogger, PromotionsRepository>(); });
+    sl.registerLazySingleton<SubaccountCubit>(
+        [] { return sl.make<SubaccountCubit, AppLogger, SubaccountRepository>(); });
+    sl.registerLazySingleton<CanUsePromocodeCubit>(
+        [] { return sl.make<CanUsePromocodeCubit, AppLogger, CanUsePromocodeStorage>(); });
+    sl.registerLazySingleton<PlatformDeeplinkNavigator>(
+        [] { return std::make_unique<PlatformDeeplinkNavigator>(); });
+    sl.registerLazySingleton<DeeplinkCubit>([] {
+        AppLogger& logger = sl.get<AppLogger>();
+        PromocodeCubit& promocodes = sl.get<PromocodeCubit>();
+        SubaccountCubit& subaccounts = sl.get<SubaccountCubit>();
+        DeeplinkNavigator& navigator = sl.get<PlatformDeeplinkNavigator>();
+        return std::make_unique<DeeplinkCubit>(logger, promocodes, subaccounts, navigator);
+    });
+}

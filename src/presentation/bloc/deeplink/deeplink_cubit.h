@@ -1,0 +1,86 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "presentation/bloc/cubit.h"
+
+class AppLogger;
+class PromocodeCubit;
+class SubaccountCubit;
+struct DeeplinkApp;
+
+// What links need of the router: the page stack and a push. Without a view tree there is no
+// stack and nothing is pushed.
+class DeeplinkNavigator {
+public:
+    virtual ~DeeplinkNavigator() = default;
+    // Bottom page first; none while no view tree exists.
+    virtual std::optional<QStringList> routerPathList() const = 0;
+    // False when there is no navigator to push on.
+    virtual bool push(const QString& route) = 0;
+};
+
+// The app's router as installed through PlatformService.
+class PlatformDeeplinkNavigator : public DeeplinkNavigator {
+public:
+    std::optional<QStringList> routerPathList() const override;
+    bool push(const QString& route) override;
+};
+
+// The promo code of a link that still waits to be applied; empty when none.
+struct DeeplinkState {
+    Q_GADGET
+    Q_PROPERTY(QString promocode MEMBER promocode)
+
+public:
+    QString promocode;
+
+    bool operator==(const DeeplinkState&) const = default;
+};
+
+Q_DECLARE_METATYPE(DeeplinkState)
+
+// Carries out deep links from the command line or a scanned QR code: apply a promo code (now, or
+// once the home screen is up), add another device to this account after the user confirmed it,
+// open one of the pages a link may open.
+class DeeplinkCubit : public Cubit<DeeplinkState> {
+    Q_OBJECT
+    Q_PROPERTY(DeeplinkState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool hasPromocodeDeeplink READ hasPromocodeDeeplink NOTIFY stateChanged)
+
+public:
+    // The popup that names the device and answers true when the user agrees to add it.
+    static inline const QString kConfirmAddDevicePopup = QStringLiteral("ConfirmAddDevicePopup");
+    static inline const QString kApplyPromocodePopup = QStringLiteral("ApplyPromocodePopup");
+
+    DeeplinkCubit(AppLogger& logger, PromocodeCubit& promocodes, SubaccountCubit& subaccounts,
+                  DeeplinkNavigator& navigator, QObject* parent = nullptr);
+
+    // Parses `link` (a scanned text) or, without one, the command-line arguments and carries the
+    // action out. Failures of adding a device and of opening a page are logged and raised.
+    QCoro::Task<> handleDeeplink(std::optional<QString> link, QStringList appArgs = {});
+    // The command-line path: every failure ends in the log.
+    QCoro::Task<> handleDeeplinkSafely(QStringList appArgs);
+    // Applies the waiting promo code and shows its result full-window unless `view` was given and
+    // is gone by then. The code stops waiting either way.
+    QCoro::Task<> applyPromocode(QObject* view = nullptr);
+    bool hasPromocodeDeeplink() const { return !state().promocode.isEmpty(); }
+
+    // The pages a link may open.
+    static bool isAllowedRoute(const QString& route);
+
+private:
+    void handlePromocodeDeeplink();
+    QCoro::Task<> handleAddSubaccount(QStringList params);
+    void handleRedirect(const QStringList& params);
+
+    AppLogger& m_logger;
+    PromocodeCubit& m_promocodes;
+    SubaccountCubit& m_subaccounts;
+    DeeplinkNavigator& m_navigator;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+
+#include "presentation/bloc/cubit.h"
+
+class AppLogger;
+class CanUsePromocodeStorage;
+
+// Whether the promo-code entry is offered; offered until a stored choice says otherwise.
+struct CanUsePromocodeState {
+    Q_GADGET
+    Q_PROPERTY(bool canUsePromocode MEMBER canUsePromocode)
+
+public:
+    bool canUsePromocode = true;
+
+    bool operator==(const CanUsePromocodeState&) const = default;
+};
+
+Q_DECLARE_METATYPE(CanUsePromocodeState)
+
+class CanUsePromocodeCubit : public Cubit<CanUsePromocodeState> {
+    Q_OBJECT
+    Q_PROPERTY(CanUsePromocodeState state READ state NOTIFY stateChanged)
+
+public:
+    CanUsePromocodeCubit(AppLogger& logger, CanUsePromocodeStorage& storage,
+                         QObject* parent = nullptr);
+
+    // The stored flag, or true when none is stored. A failed read keeps the current value.
+    QCoro::Task<> loadCanUsePromocode();
+
+private:
+    AppLogger& m_logger;
+    CanUsePromocodeStorage& m_storage;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+#include "presentation/bloc/cubit.h"
+#include "presentation/bloc/promocode/promocode_state.h"
+
+class AppLogger;
+class PromotionsRepository;
+
+// What code results need of the adaptive layout: a view descriptor (component name and
+// arguments) placed into the subscription screen's side pane.
+class SubscriptionPaneControl {
+public:
+    virtual ~SubscriptionPaneControl() = default;
+    virtual void setSubscriptionWidget(const QString& component, const QVariantMap& arguments) = 0;
+};
+
+// Applies a typed or linked code: ASCII digits only are another account's referral number,
+// anything else is a promo code worth free days.
+class PromocodeCubit : public Cubit<PromocodeState> {
+    Q_OBJECT
+    Q_PROPERTY(PromocodeState state READ state NOTIFY stateChanged)
+
+public:
+    static inline const QString kApplyPromocodePopup = QStringLiteral("ApplyPromocodePopup");
+
+    PromocodeCubit(AppLogger& logger, PromotionsRepository& promotions, QObject* parent = nullptr);
+
+    // The side pane that shows results; without one the result is only in the state.
+    void setSubscriptionPane(SubscriptionPaneControl* pane) { m_pane = pane; }
+
+    // Never throws: failures end in isError and errorType.
+    QCoro::Task<> applyCode(QString code);
+    QCoro::Task<> applyReferralCode(qint64 id);
+    QCoro::Task<> applyPromoCode(QString code);
+
+    std::optional<PromocodePopupMode> getApplyCodePopupMode() const;
+    // Puts the result popup (mode name and days) into the subscription side pane when there is
+    // a result to show.
+    Q_INVOKABLE void showApplyPromocodePopup();
+    Q_INVOKABLE void resetStatuses();
+
+    // A code of ASCII digits only (at least one).
+    static bool isReferralNumber(const QString& code);
+
+private:
+    void reportFailure(const QString& operation, const QString& failure);
+
+    AppLogger& m_logger;
+    PromotionsRepository& m_promotions;
+    SubscriptionPaneControl* m_pane = nullptr;
+};
