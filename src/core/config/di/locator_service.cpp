@@ -3,6 +3,7 @@
 #include "core/config/di/locator_auth.h"
 #include "core/config/di/locator_engagement.h"
 #include "core/config/di/locator_subscription.h"
+#include "core/config/di/locator_update.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/constant/api_const.h"
 #include "core/utils/logger/app_logger.h"
@@ -204,6 +205,7 @@ void Locator::_di(AppLogger& logger) {
     });
     registerAuthHolders();
     registerEngagementHolders();
+    registerUpdateHolders();
 
     // Repositories.
     sl.registerLazySingleton<AppLaunchRepository>(
