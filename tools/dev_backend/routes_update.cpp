@@ -63,25 +63,24 @@ void addUpdateRoutes(DevBackend& backend) {
                 {QStringLiteral("comment"), QStringLiteral("Faster connection start and fixes")},
             });
         });
-    backend.addRoute(QStringLiteral("GET"), QStringLiteral("/downloads/update/{kind}/{file}"),
-                     [](const Request& r) {
-                         const QByteArray bytes =
-                             updateInstaller(r.params.value(QStringLiteral("kind")));
-                         if (bytes.isEmpty() ||
-                             !r.params.value(QStringLiteral("file")).endsWith(u".exe"))
-                             return detail(404, QStringLiteral("File not found"));
-                         return Reply::text(bytes, 200, "application/octet-stream");
-                     });
-    backend.addRoute(QStringLiteral("POST"), QStringLiteral("/dev/update-installer"),
-                     [target](const Request& r) {
-                         const QString kind = r.jsonBody().value(QStringLiteral("kind")).toString();
-                         if (!updateInstallerKinds().contains(kind))
-                             return detail(400, QStringLiteral("kind is one of: ") +
-                                                    updateInstallerKinds().join(u", "));
-                         setUpdateInstaller(*target, kind);
-                         return Reply::json(
-                             QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
-                     });
+    backend.addRoute(
+        QStringLiteral("GET"), QStringLiteral("/downloads/update/{kind}/{file}"),
+        [](const Request& r) {
+            const QByteArray bytes = updateInstaller(r.params.value(QStringLiteral("kind")));
+            if (bytes.isEmpty() || !r.params.value(QStringLiteral("file")).endsWith(u".exe"))
+                return detail(404, QStringLiteral("File not found"));
+            return Reply::text(bytes, 200, "application/octet-stream");
+        });
+    backend.addRoute(
+        QStringLiteral("POST"), QStringLiteral("/dev/update-installer"),
+        [target](const Request& r) {
+            const QString kind = r.jsonBody().value(QStringLiteral("kind")).toString();
+            if (!updateInstallerKinds().contains(kind))
+                return detail(
+                    400, QStringLiteral("kind is one of: ") + updateInstallerKinds().join(u", "));
+            setUpdateInstaller(*target, kind);
+            return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+        });
 }
 
 }  // namespace devbackend

@@ -15,10 +15,9 @@ void registerUpdateHolders() {
     sl.registerLazySingleton<InstallerVerifier>(
         [] { return InstallerVerifier::createForPlatform(OutsideServices::updatePublisher()); });
     sl.registerLazySingleton<UpdateAppCubit>([] {
-        auto cubit = UpdateAppCubit::create(sl.get<AppLogger>(), sl.get<AppVersionRepository>(),
-                                            sl.get<DeviceInfoRepository>(),
-                                            sl.get<PopupRepository>(),
-                                            sl.get<InstallerVerifier>(), sl.get<CommandRunner>());
+        auto cubit = UpdateAppCubit::create(
+            sl.get<AppLogger>(), sl.get<AppVersionRepository>(), sl.get<DeviceInfoRepository>(),
+            sl.get<PopupRepository>(), sl.get<InstallerVerifier>(), sl.get<CommandRunner>());
         // The version is checked once, when the holder is first used.
         runDetached(cubit->checkAppVersion(), QStringLiteral("update_app_cubit checkAppVersion"));
         return cubit;

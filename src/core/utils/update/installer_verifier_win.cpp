@@ -13,7 +13,8 @@ namespace {
 
 class HeldInstaller : public InstallerVerifier::Hold {
 public:
-    explicit HeldInstaller(std::shared_ptr<authenticode::HeldFile> file) : m_file(std::move(file)) {}
+    explicit HeldInstaller(std::shared_ptr<authenticode::HeldFile> file)
+        : m_file(std::move(file)) {}
 
 private:
     std::shared_ptr<authenticode::HeldFile> m_file;

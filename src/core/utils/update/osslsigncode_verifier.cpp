@@ -48,7 +48,8 @@ QCoro::Task<InstallerVerifier::Verdict> OsslsigncodeVerifier::verify(QString pat
     try {
         result = co_await runner.run(program, arguments);
     } catch (const std::exception& e) {
-        verdict.failure = QStringLiteral("the signature cannot be checked: ") + describeException(e);
+        verdict.failure =
+            QStringLiteral("the signature cannot be checked: ") + describeException(e);
         co_return verdict;
     }
     const std::optional<QString> signer = signerSubject(result.standardOutput);
@@ -59,8 +60,7 @@ QCoro::Task<InstallerVerifier::Verdict> OsslsigncodeVerifier::verify(QString pat
     } else if (!signer) {
         verdict.failure = QStringLiteral("the signer's subject cannot be read");
     } else if (*signer != m_expectedPublisher) {
-        verdict.failure =
-            QStringLiteral("signed by %1, not by the update publisher").arg(*signer);
+        verdict.failure = QStringLiteral("signed by %1, not by the update publisher").arg(*signer);
     } else {
         verdict.trusted = true;
     }

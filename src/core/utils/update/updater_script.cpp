@@ -11,7 +11,8 @@ void checkPath(const QString& what, const QString& path) {
     for (const QChar c : path)
         if (c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7f) valid = false;
     if (!valid)
-        throw AppException(QStringLiteral("The %1 is not a usable Windows path: %2").arg(what, path));
+        throw AppException(
+            QStringLiteral("The %1 is not a usable Windows path: %2").arg(what, path));
 }
 
 // Inside a single-quoted PowerShell string every kind of single quote ends the string unless

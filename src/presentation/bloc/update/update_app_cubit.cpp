@@ -25,8 +25,8 @@ QList<qulonglong> versionParts(const QString& version) {
             if (c < u'0' || c > u'9') isNumber = false;
         const qulonglong value = isNumber ? part.toULongLong(&isNumber) : 0;
         if (!isNumber)
-            throw AppException(QStringLiteral("Version \"%1\" has a part that is no whole number")
-                                   .arg(version));
+            throw AppException(
+                QStringLiteral("Version \"%1\" has a part that is no whole number").arg(version));
         parts << value;
     }
     return parts;
@@ -34,14 +34,11 @@ QList<qulonglong> versionParts(const QString& version) {
 
 }  // namespace
 
-std::unique_ptr<UpdateAppCubit> UpdateAppCubit::create(AppLogger& logger,
-                                                       AppVersionRepository& appVersion,
-                                                       DeviceInfoRepository& deviceInfo,
-                                                       PopupRepository& popups,
-                                                       InstallerVerifier& verifier,
-                                                       CommandRunner& commands) {
-    return std::make_unique<UpdateWindowsAppCubit>(logger, appVersion, deviceInfo, popups,
-                                                   verifier, commands);
+std::unique_ptr<UpdateAppCubit> UpdateAppCubit::create(
+    AppLogger& logger, AppVersionRepository& appVersion, DeviceInfoRepository& deviceInfo,
+    PopupRepository& popups, InstallerVerifier& verifier, CommandRunner& commands) {
+    return std::make_unique<UpdateWindowsAppCubit>(logger, appVersion, deviceInfo, popups, verifier,
+                                                   commands);
 }
 
 UpdateAppCubit::UpdateAppCubit(QString typeName, AppLogger& logger,
@@ -199,10 +196,9 @@ void UpdateAppCubit::markErrorAsShown() {
 
 void UpdateAppCubit::redirectToSiteDownloadPage() {
     emit(state().copyWith({.isLoadingUpdateFile = false}));
-    runDetached(
-        [](QString url) -> QCoro::Task<> { co_await LinkService::openLink(url); }(
-            ApiConstant::webUrl()),
-        QStringLiteral("update_app_cubit redirectToSiteDownloadPage"));
+    runDetached([](QString url) -> QCoro::Task<> { co_await LinkService::openLink(url); }(
+                                    ApiConstant::webUrl()),
+                QStringLiteral("update_app_cubit redirectToSiteDownloadPage"));
 }
 
 void UpdateAppCubit::togglePopupIsShowing() {

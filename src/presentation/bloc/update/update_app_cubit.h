@@ -29,12 +29,9 @@ public:
     static inline const QString kInstallerBaseName = QStringLiteral("vovezaz_update_installer");
 
     // The holder the app uses: the Windows variant.
-    static std::unique_ptr<UpdateAppCubit> create(AppLogger& logger,
-                                                  AppVersionRepository& appVersion,
-                                                  DeviceInfoRepository& deviceInfo,
-                                                  PopupRepository& popups,
-                                                  InstallerVerifier& verifier,
-                                                  CommandRunner& commands);
+    static std::unique_ptr<UpdateAppCubit> create(
+        AppLogger& logger, AppVersionRepository& appVersion, DeviceInfoRepository& deviceInfo,
+        PopupRepository& popups, InstallerVerifier& verifier, CommandRunner& commands);
 
     ~UpdateAppCubit() override;
 

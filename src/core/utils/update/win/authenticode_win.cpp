@@ -99,12 +99,14 @@ Verdict verify(const HeldFile& file, const std::wstring& path, const std::string
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
     const LONG status = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
     if (status != ERROR_SUCCESS) {
-        verdict.failure = "the signature is not trusted: " + hex(static_cast<unsigned long>(status));
+        verdict.failure =
+            "the signature is not trusted: " + hex(static_cast<unsigned long>(status));
     } else {
         CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data.hWVTStateData);
         CRYPT_PROVIDER_SGNR* signer =
             provider ? WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0) : nullptr;
-        CRYPT_PROVIDER_CERT* certificate = signer ? WTHelperGetProvCertFromChain(signer, 0) : nullptr;
+        CRYPT_PROVIDER_CERT* certificate =
+            signer ? WTHelperGetProvCertFromChain(signer, 0) : nullptr;
         const std::optional<std::string> subject =
             certificate && certificate->pCert ? subjectOf(certificate->pCert) : std::nullopt;
         if (!subject) {

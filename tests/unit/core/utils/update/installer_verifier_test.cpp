@@ -48,8 +48,10 @@ TEST(InstallerVerifierTest, OnlyTheUpdatePublishersIntactSignatureUnderATrustedC
     }
 
     // No file, or no checker at all, is no trust either.
-    EXPECT_FALSE(testsupport::awaitTask(verifier.verify(QStringLiteral("/nonexistent.exe"))).trusted);
-    OsslsigncodeVerifier missingTool(publisher, "ca.pem", QStringLiteral("/nonexistent/osslsigncode"));
+    EXPECT_FALSE(
+        testsupport::awaitTask(verifier.verify(QStringLiteral("/nonexistent.exe"))).trusted);
+    OsslsigncodeVerifier missingTool(publisher, "ca.pem",
+                                     QStringLiteral("/nonexistent/osslsigncode"));
     EXPECT_FALSE(testsupport::awaitTask(missingTool.verify(installer("signed"))).trusted);
 }
 
@@ -71,8 +73,10 @@ TEST(InstallerVerifierTest, SignerSubjectIsReadOnlyWhenItHasOneReading) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subjectLine.toStdString());
-        const QByteArray output = "Signature Index: 0\n\nSigner's certificate:\n\t---\n\tSigner #0:\n"
-                                  "\t\tSubject: " + c.subjectLine + "\n\t\tIssuer : /CN=Root\n";
+        const QByteArray output =
+            "Signature Index: 0\n\nSigner's certificate:\n\t---\n\tSigner #0:\n"
+            "\t\tSubject: " +
+            c.subjectLine + "\n\t\tIssuer : /CN=Root\n";
         EXPECT_EQ(OsslsigncodeVerifier::signerSubject(output), c.expected);
     }
     // The subject of a certificate that is not the signer's is never taken for it.

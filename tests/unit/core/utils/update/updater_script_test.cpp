@@ -23,8 +23,9 @@ exit
 
 QByteArray scriptFor(const QString& folder) {
     const QString separator = folder.endsWith(u'\\') ? QString() : QStringLiteral("\\");
-    return updater_script::build(folder + separator + QStringLiteral("vovezaz_update_installer.exe"),
-                                 folder, folder + separator + QStringLiteral("RuvaDid.exe"));
+    return updater_script::build(
+        folder + separator + QStringLiteral("vovezaz_update_installer.exe"), folder,
+        folder + separator + QStringLiteral("RuvaDid.exe"));
 }
 
 TEST(UpdaterScriptTest, PlainFolderGivesTheScriptByteForByte) {
@@ -49,11 +50,13 @@ TEST(UpdaterScriptTest, SpecialCharactersInTheFolderCannotEndAQuoteOrStartAComma
          "C:\\O'Brien\\RuvaDid.exe"},
         {QString::fromUtf8("C:\\Bob\u2019s"),
          QString::fromUtf8("C:\\Bob\u2019\u2019s\\vovezaz_update_installer.exe"),
-         QString::fromUtf8("C:\\Bob\u2019\u2019s"), QString::fromUtf8("C:\\Bob\u2019s\\RuvaDid.exe")},
+         QString::fromUtf8("C:\\Bob\u2019\u2019s"),
+         QString::fromUtf8("C:\\Bob\u2019s\\RuvaDid.exe")},
         {"C:\\100%TEMP%", "C:\\100%%TEMP%%\\vovezaz_update_installer.exe", "C:\\100%%TEMP%%",
          "C:\\100%%TEMP%%\\RuvaDid.exe"},
         {"C:\\a^b", "C:\\a^b\\vovezaz_update_installer.exe", "C:\\a^^b", "C:\\a^b\\RuvaDid.exe"},
-        {"C:\\Program Files (x86)\\V|<>", "C:\\Program Files (x86)\\V|<>\\vovezaz_update_installer.exe",
+        {"C:\\Program Files (x86)\\V|<>",
+         "C:\\Program Files (x86)\\V|<>\\vovezaz_update_installer.exe",
          "C:\\Program Files ^(x86^)\\V^|^<^>", "C:\\Program Files (x86)\\V|<>\\RuvaDid.exe"},
         {"D:\\", "D:\\vovezaz_update_installer.exe", "D:\\\\", "D:\\RuvaDid.exe"},
         {"C:\\x & 'y' %z% ^w", "C:\\x & ''y'' %%z%% ^w\\vovezaz_update_installer.exe",
@@ -66,10 +69,12 @@ TEST(UpdaterScriptTest, SpecialCharactersInTheFolderCannotEndAQuoteOrStartAComma
         expected[2] = QStringLiteral(
                           "powershell -WindowStyle Hidden -ExecutionPolicy Bypass -Command "
                           "\"Start-Process -FilePath '") +
-                      c.installerArgument + QStringLiteral("' -ArgumentList '/VERYSILENT','/DIR=\\\"") +
+                      c.installerArgument +
+                      QStringLiteral("' -ArgumentList '/VERYSILENT','/DIR=\\\"") +
                       c.folderArgument +
-                      QStringLiteral("\\\"' -Wait -PassThru -Verb RunAs | ForEach-Object { exit "
-                                     "$_.ExitCode }\"");
+                      QStringLiteral(
+                          "\\\"' -Wait -PassThru -Verb RunAs | ForEach-Object { exit "
+                          "$_.ExitCode }\"");
         expected[8] = QStringLiteral("start \"\" \"") + c.executable + QStringLiteral("\"");
         EXPECT_EQ(QString::fromUtf8(scriptFor(c.folder)), expected.join(u'\n'));
     }
@@ -77,7 +82,7 @@ TEST(UpdaterScriptTest, SpecialCharactersInTheFolderCannotEndAQuoteOrStartAComma
 
 TEST(UpdaterScriptTest, PathsThatCannotBeWindowsPathsAreRefused) {
     for (const QString& folder : {QStringLiteral("C:\\a\"b"), QStringLiteral("C:\\a\nb"),
-                                 QStringLiteral("C:\\a\rdel x"), QString()}) {
+                                  QStringLiteral("C:\\a\rdel x"), QString()}) {
         SCOPED_TRACE(folder.toStdString());
         EXPECT_THROW(updater_script::build(QStringLiteral("C:\\ok\\setup.exe"), folder,
                                            QStringLiteral("C:\\ok\\RuvaDid.exe")),

@@ -54,9 +54,10 @@ public:
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     socket->readAll();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                  "Content-Length: 100000\r\n\r\n" +
-                                  QByteArray(30000, 'x'));
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                        "Content-Length: 100000\r\n\r\n" +
+                        QByteArray(30000, 'x'));
                     socket->flush();
                     ++answered;
                 });
@@ -126,9 +127,8 @@ protected:
     // A holder that found `link` as the latest installer.
     UpdateWindowsAppCubit& offered(const QString& link) {
         backend.setReply("GET", "/app/check-updates",
-                         Reply::json(QJsonObject{{"latest_version", "99.0"},
-                                                 {"link", link},
-                                                 {"comment", "new"}}));
+                         Reply::json(QJsonObject{
+                             {"latest_version", "99.0"}, {"link", link}, {"comment", "new"}}));
         makeCubit();
         awaitTask(cubit->checkAppVersion());
         EXPECT_TRUE(cubit->state().shouldUpdate);
@@ -166,16 +166,17 @@ TEST(UpdateVersionsTest, ComparesDottedWholeNumbers) {
         int expected;
     };
     const QList<Case> cases{
-        {"1.9", "1.10", 1},  {"1.10", "1.9", -1}, {"2.0", "2", 0},      {"2", "2.0.0", 0},
-        {"1.8.0", "1.8.1", 1}, {"1.8.0", "1.8.0", 0}, {"1.8.0", "1.7.9", -1}, {"1.8", "1.8.0.1", 1},
-        {"01.2", "1.2", 0},
+        {"1.9", "1.10", 1},     {"1.10", "1.9", -1},   {"2.0", "2", 0},
+        {"2", "2.0.0", 0},      {"1.8.0", "1.8.1", 1}, {"1.8.0", "1.8.0", 0},
+        {"1.8.0", "1.7.9", -1}, {"1.8", "1.8.0.1", 1}, {"01.2", "1.2", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UpdateAppCubit::compareVersions(c.current, c.other), c.expected)
             << c.current.toStdString() << " vs " << c.other.toStdString();
-    for (const QString& bad : {QStringLiteral("1.x"), QStringLiteral("1..2"), QStringLiteral("1.2-beta"),
-                              QStringLiteral(""), QStringLiteral("1. 2"), QStringLiteral("+1.2"),
-                              QStringLiteral("99999999999999999999999.1")}) {
+    for (const QString& bad :
+         {QStringLiteral("1.x"), QStringLiteral("1..2"), QStringLiteral("1.2-beta"),
+          QStringLiteral(""), QStringLiteral("1. 2"), QStringLiteral("+1.2"),
+          QStringLiteral("99999999999999999999999.1")}) {
         EXPECT_THROW(UpdateAppCubit::compareVersions(QStringLiteral("1.2"), bad), AppException)
             << bad.toStdString();
         EXPECT_THROW(UpdateAppCubit::compareVersions(bad, QStringLiteral("1.2")), AppException)
@@ -192,7 +193,7 @@ TEST_F(UpdateAppCubitTest, OffersAnUpdateOnlyForANewerVersionAndLogsAFailedCheck
         bool fails;
     };
     const QList<Case> cases{
-        {"1.8.1", true, false}, {"1.8.0", false, false}, {"1.7.9", false, false},
+        {"1.8.1", true, false},    {"1.8.0", false, false}, {"1.7.9", false, false},
         {"1.8.0.0", false, false}, {"1.8.x", false, true},
     };
     for (const Case& c : cases) {
@@ -209,7 +210,8 @@ TEST_F(UpdateAppCubitTest, OffersAnUpdateOnlyForANewerVersionAndLogsAFailedCheck
         EXPECT_EQ(cubit->state().updateLink, QStringLiteral("https://example.invalid/setup.exe"));
         EXPECT_EQ(!errors().isEmpty(), c.fails) << errors().join("\n").toStdString();
         if (c.fails) {
-            EXPECT_TRUE(errors().first().startsWith("update_app_cubit checkHasNewAppVersion error: "));
+            EXPECT_TRUE(
+                errors().first().startsWith("update_app_cubit checkHasNewAppVersion error: "));
         }
     }
 
@@ -221,16 +223,19 @@ TEST_F(UpdateAppCubitTest, OffersAnUpdateOnlyForANewerVersionAndLogsAFailedCheck
 }
 
 TEST_F(UpdateAppCubitTest, ANewerRunningVersionThanTheLastSeenCountsAsAnUpdate) {
-    backend.setReply("GET", "/app/check-updates",
-                     Reply::json(QJsonObject{{"latest_version", "1.0"}, {"link", ""}, {"comment", ""}}));
+    backend.setReply(
+        "GET", "/app/check-updates",
+        Reply::json(QJsonObject{{"latest_version", "1.0"}, {"link", ""}, {"comment", ""}}));
     struct Step {
         QString running;
         bool hasUpdated;
         bool stampsUpdateDate;
     };
     // First start, the same version again, an update, an older test version.
-    const QList<Step> steps{{"1.8.0", false, true}, {"1.8.0", false, false},
-                            {"1.9.0", true, true},  {"1.1.0", false, false}};
+    const QList<Step> steps{{"1.8.0", false, true},
+                            {"1.8.0", false, false},
+                            {"1.9.0", true, true},
+                            {"1.1.0", false, false}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.running.toStdString());
         prefs.setString(AppVersionStorage::kTestVersion, step.running);
@@ -260,7 +265,8 @@ TEST_F(UpdateAppCubitTest, OnlyAnInstallerSignedByThePublisherIsStarted) {
         QList<int> percentages;
         UpdateWindowsAppCubit& holder = offered(installerLink(kind));
         QObject::connect(&holder, &CubitBase::stateChanged, [&] {
-            if (holder.state().downloadPercentage) percentages << *holder.state().downloadPercentage;
+            if (holder.state().downloadPercentage)
+                percentages << *holder.state().downloadPercentage;
         });
         awaitTask(holder.initUpdate());
 
@@ -329,7 +335,8 @@ TEST_F(UpdateAppCubitTest, AScriptThatDoesNotStartLeavesTheAppOpenWithTheError) 
 }
 
 TEST_F(UpdateAppCubitTest, AReplyWithoutALengthStillEndsTheDownload) {
-    Reply chunked = Reply::text(devbackend::updateInstaller("signed"), 200, "application/octet-stream");
+    Reply chunked =
+        Reply::text(devbackend::updateInstaller("signed"), 200, "application/octet-stream");
     chunked.withLength = false;
     backend.setReply("GET", "/downloads/update/signed/{file}", chunked);
     UpdateWindowsAppCubit& holder = offered(installerLink("signed"));
@@ -371,7 +378,8 @@ TEST_F(UpdateAppCubitTest, LeftoversGoOnlyAsAPair) {
         bool script;
         bool deleted;
     };
-    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    for (const Case c :
+         {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
         for (const QString& path :
              {UpdateWindowsAppCubit::installerPath(), UpdateWindowsAppCubit::scriptPath()})
             QFile::remove(path);
