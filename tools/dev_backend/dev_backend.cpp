@@ -3,6 +3,7 @@
 #include "backend_routes.h"
 #include "chat_routes.h"
 #include "routes_google_auth.h"
+#include "routes_update.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonDocument>
@@ -291,6 +292,7 @@ void DevBackend::addDefaultRoutes() {
     addGoogleAuthRoutes(*this);
     // The support chat's REST paths and its socket, under the chat link's path.
     addChatRoutes(*this);
+    addUpdateRoutes(*this);
 }
 
 bool DevBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -42,6 +42,7 @@
 #include "core/config/di/locator_auth.h"
 #include "core/config/di/locator_engagement.h"
 #include "core/config/di/locator_promo.h"
+#include "core/config/di/locator_update.h"
 #include "core/config/di/locator_subscription.h"
 #include "core/config/di/locator_ui_state.h"
 
@@ -108,6 +109,7 @@ void locator_parts::registerHolders() {
     registerEngagementHolders();
     registerUiStateHolders();
     registerPromoHolders();
+    registerUpdateHolders();
 }
 
 void Locator::createStartHolders() {

@@ -34,3 +34,6 @@ QString OutsideServices::identityToolkitUrl() {
 QString OutsideServices::shortLinkOrigin() {
     return read("SHORT_LINK_ORIGIN");
 }
+QString OutsideServices::updatePublisher() {
+    return read("UPDATE_PUBLISHER");
+}

@@ -19,4 +19,7 @@ public:
     static QString identityToolkitUrl();
     // The product's short-link service, base of the QR sign-in link ("" when not configured).
     static QString shortLinkOrigin();
+    // The subject of the certificate that signs update installers, in the form
+    // "CN=..., OU=..., O=..., L=..., ST=..., C=..." (the attributes it has).
+    static QString updatePublisher();
 };

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "data/datasource/remote/event_stream.h"
+#include "presentation/bloc/cubit.h"
+#include "presentation/bloc/update/update_app_state.h"
+
+class AppLogger;
+class AppVersionRepository;
+class CommandRunner;
+class DeviceInfoRepository;
+class InstallerVerifier;
+class PopupRepository;
+
+// Keeps the app up to date: compares the running version with the latest one the backend
+// announces and downloads the installer with a progress percentage. What happens with the
+// installer is the platform variant's part (UpdateWindowsAppCubit, the only one).
+class UpdateAppCubit : public Cubit<UpdateAppState> {
+    Q_OBJECT
+    Q_PROPERTY(UpdateAppState state READ state NOTIFY stateChanged)
+
+public:
+    static inline const QString kInstallerBaseName = QStringLiteral("vovezaz_update_installer");
+
+    // The holder the app uses: the Windows variant.
+    static std::unique_ptr<UpdateAppCubit> create(
+        AppLogger& logger, AppVersionRepository& appVersion, DeviceInfoRepository& deviceInfo,
+        PopupRepository& popups, InstallerVerifier& verifier, CommandRunner& commands);
+
+    ~UpdateAppCubit() override;
+
+    // 1 when `other` is newer than `current`, -1 when older, 0 when equal; versions are dotted
+    // whole numbers, a missing part counting as 0. Throws AppException when a part is not a
+    // whole number.
+    static int compareVersions(const QString& current, const QString& other);
+
+    QCoro::Task<> checkAppVersion();
+    // Downloads updateLink to `savePath`; true once the whole file is in place. False without a
+    // link or when the download fails (the state then shows the error).
+    QCoro::Task<bool> downloadUpdate(QString savePath);
+
+    Q_INVOKABLE void togglePopupAsShown(bool isShown);
+    Q_INVOKABLE void markErrorAsShown();
+    Q_INVOKABLE void redirectToSiteDownloadPage();
+    Q_INVOKABLE void togglePopupIsShowing();
+    QCoro::Task<> saveTestAppVersion();
+
+Q_SIGNALS:
+    void downloadEnded();
+
+protected:
+    UpdateAppCubit(QString typeName, AppLogger& logger, AppVersionRepository& appVersion,
+                   DeviceInfoRepository& deviceInfo, PopupRepository& popups,
+                   QObject* parent = nullptr);
+
+    void onClose() override;
+
+    AppLogger& m_logger;
+
+private:
+    QCoro::Task<bool> checkShouldUpdate();
+    QCoro::Task<bool> checkHasUpdated(QString runningVersion);
+    void endDownload(quint64 download, bool completed);
+
+    AppVersionRepository& m_appVersion;
+    DeviceInfoRepository& m_deviceInfo;
+    PopupRepository& m_popups;
+    EventStream<int>::Subscription m_download;
+    quint64 m_downloadSerial = 0;
+    std::optional<bool> m_downloadOutcome;
+    QString m_downloadError;
+};

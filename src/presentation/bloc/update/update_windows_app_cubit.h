@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "core/utils/update/installer_verifier.h"
+#include "presentation/bloc/update/update_app_cubit.h"
+
+// The Windows way to install an update: the installer is downloaded beside the executable,
+// its signature checked, and a small script started that installs it once the app has ended
+// and then starts the app again. Leftovers of the last update go when the holder is made.
+class UpdateWindowsAppCubit : public UpdateAppCubit {
+    Q_OBJECT
+
+public:
+    static inline const QString kAppExecutableName = QStringLiteral("RuvaDid.exe");
+
+    UpdateWindowsAppCubit(AppLogger& logger, AppVersionRepository& appVersion,
+                          DeviceInfoRepository& deviceInfo, PopupRepository& popups,
+                          InstallerVerifier& verifier, CommandRunner& commands,
+                          QObject* parent = nullptr);
+
+    // Ends the process with the given exit code (replaced by tests).
+    void setProcessExit(std::function<void(int)> exit) { m_exit = std::move(exit); }
+
+    // Downloads the installer, checks it, starts the updater script and ends the app. Any
+    // failure ends in the error state; an installer that fails the check is deleted.
+    QCoro::Task<> initUpdate();
+
+    static QString installerPath();
+    static QString scriptPath();
+
+private:
+    QCoro::Task<> runUpdaterAndRestart(QString installer);
+    void refuseInstaller(const QString& installer, const QString& reason);
+    void deleteOldUpdateFiles();
+
+    InstallerVerifier& m_verifier;
+    // The checked installer, held from its first check until the script has been launched.
+    std::unique_ptr<InstallerVerifier::Hold> m_heldInstaller;
+    CommandRunner& m_commands;
+    std::function<void(int)> m_exit;
+};
