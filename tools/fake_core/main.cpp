@@ -10,6 +10,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -46,9 +47,11 @@ void writeOut(FILE* stream, const QByteArray& bytes) {
 
 void recordArguments(const QStringList& args, const QString& path) {
     if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    // Written whole or not at all: a test waits for the file to appear, then reads it.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
     for (const QString& arg : args) file.write(arg.toUtf8() + '\n');
+    file.commit();
 }
 
 QStringList stringList(const QJsonValue& value) {
