@@ -11,7 +11,9 @@
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/machine_id_file_reader.h"
-#include "wait_task.h"
+#include "await_task.h"
+
+using testsupport::awaitTask;
 
 namespace {
 
@@ -42,11 +44,11 @@ protected:
     std::unique_ptr<DeviceInfoService> make(std::optional<QVariantMap> details) {
         auto service = std::make_unique<DeviceInfoService>(
             logger, holder, std::make_unique<FakeReader>(std::move(details)));
-        waitTask(service->init());
+        awaitTask(service->init());
         return service;
     }
-    QString hashOf(DeviceInfoService& service) { return waitTask(service.getDeviceHash()); }
-    QString idOf(DeviceInfoService& service) { return waitTask(service.generateDeviceId()); }
+    QString hashOf(DeviceInfoService& service) { return awaitTask(service.getDeviceHash()); }
+    QString idOf(DeviceInfoService& service) { return awaitTask(service.generateDeviceId()); }
 
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     SimpleDeviceDetailsHolder holder;
@@ -137,14 +139,14 @@ TEST(MachineIdFileReaderTest, ReadsTheFirstUsableFileAndKeepsIt) {
     file.close();
 
     MachineIdFileReader reader({dir.filePath("missing"), empty, good}, "host-1");
-    const QVariantMap read = waitTask(reader.deviceDetails());
+    const QVariantMap read = awaitTask(reader.deviceDetails());
     EXPECT_EQ(read.value("id").toString(), u"0123456789abcdef0123456789abcdef");
     EXPECT_EQ(read.value("name").toString(), u"host-1");
     QFile::remove(good);
-    EXPECT_EQ(waitTask(reader.deviceDetails()), read);
+    EXPECT_EQ(awaitTask(reader.deviceDetails()), read);
 
     MachineIdFileReader none({dir.filePath("missing")}, "host-1");
-    EXPECT_THROW(waitTask(none.deviceDetails()), AppException);
+    EXPECT_THROW(awaitTask(none.deviceDetails()), AppException);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/icon_loader_service.h"
 #include "dev_backend.h"
-#include "wait_task.h"
+#include "await_task.h"
+
+using testsupport::awaitTask;
 
 using devbackend::Reply;
 
@@ -16,7 +18,7 @@ namespace {
 const QByteArray kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"/>)";
 
 std::optional<QByteArray> toBytes(const QString& text) {
-    return waitTask(ImageHelper::imageUrlToBase64(text));
+    return awaitTask(ImageHelper::imageUrlToBase64(text));
 }
 
 TEST(ImageHelperTest, BuildIconPicksWhatTheViewDraws) {
@@ -120,7 +122,7 @@ TEST(IconLoaderServiceTest, LoadsOnlySafelyNamedFlags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         logger.clearHistory();
-        EXPECT_EQ(waitTask(loader.loadIcon(QString::fromLatin1(c.url))), c.expected);
+        EXPECT_EQ(awaitTask(loader.loadIcon(QString::fromLatin1(c.url))), c.expected);
         if (c.error) {
             ASSERT_FALSE(logger.history().isEmpty());
             EXPECT_TRUE(logger.history().first().message.startsWith(QString::fromLatin1(c.error)));

@@ -5,7 +5,9 @@
 #include <QFile>
 
 #include "temp_app_dir.h"
-#include "wait_task.h"
+#include "await_task.h"
+
+using testsupport::awaitTask;
 
 namespace {
 
@@ -31,15 +33,15 @@ TEST(NotificationServiceTest, InitialisesOnceAndShowsTheToastWithTheIconBesideTh
     RecordingNotifier notifier;
     NotificationService::setNotifier(&notifier);
     NotificationService::setIconAsset(appDir.file("source.png"));
-    waitTask(NotificationService::initializeNotifications());
-    waitTask(NotificationService::initializeNotifications());
+    awaitTask(NotificationService::initializeNotifications());
+    awaitTask(NotificationService::initializeNotifications());
     ASSERT_EQ(notifier.initialized.size(), 1);
     EXPECT_EQ(notifier.initialized[0].appName, u"RuvaDid");
     EXPECT_EQ(notifier.initialized[0].appUserModelId, u"com.zodo.vpn");
     EXPECT_EQ(notifier.initialized[0].toastActivatorId, u"12345678-1234-1234-1234-1234567890ab");
 
-    waitTask(NotificationService::showNotification("Your secure connection has been interrupted.",
-                                                   "VPN connection lost"));
+    awaitTask(NotificationService::showNotification("Your secure connection has been interrupted.",
+                                                    "VPN connection lost"));
     ASSERT_EQ(notifier.shown.size(), 1);
     const Toast& toast = notifier.shown[0];
     EXPECT_EQ(toast.id, 1);

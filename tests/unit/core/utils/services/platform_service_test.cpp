@@ -12,7 +12,9 @@
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/popup_requester.h"
-#include "wait_task.h"
+#include "await_task.h"
+
+using testsupport::awaitTask;
 
 namespace {
 
@@ -63,19 +65,19 @@ TEST_F(PlatformServiceTest, SaveFileReplacesTheTargetAndKeepsTheExtension) {
         const QString target = dir.filePath(QString::fromLatin1(c.savedAs));
         if (c.existing) write(target, "an older and much longer content that must disappear");
         dialog.answer = dir.filePath(QString::fromLatin1(c.typed));
-        waitTask(PlatformService::saveFileDesktop(source));
+        awaitTask(PlatformService::saveFileDesktop(source));
         EXPECT_EQ(dialog.proposed, u"xray.log.txt");
         EXPECT_EQ(readAll(target), "fresh log");
     }
     // Cancelling writes nothing and is no error.
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     dialog.answer.reset();
-    waitTask(PlatformService::saveFileDesktop(source));
+    awaitTask(PlatformService::saveFileDesktop(source));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
 
     // A failed copy reaches the caller and leaves the target as it was.
     dialog.answer = dir.filePath("export.txt");
-    EXPECT_THROW(waitTask(PlatformService::saveFileDesktop(dir.filePath("missing.txt"))),
+    EXPECT_THROW(awaitTask(PlatformService::saveFileDesktop(dir.filePath("missing.txt"))),
                  AppException);
     EXPECT_EQ(readAll(dir.filePath("export.txt")), "fresh log");
 }
@@ -105,12 +107,12 @@ TEST(PlatformServiceNetworkTest, OnlyNoneMeansOffline) {
     };
     for (const Case& c : cases) {
         fixed.kinds = c.kinds;
-        EXPECT_EQ(waitTask(PlatformService::checkHasNetworkConnection()), c.online);
+        EXPECT_EQ(awaitTask(PlatformService::checkHasNetworkConnection()), c.online);
         EXPECT_EQ(logger.history().last().message, QString::fromLatin1(c.logged));
     }
     // Where Qt has no backend (as on these machines) nothing is known: online.
     PlatformService::setNetworkConnectivity(nullptr);
-    EXPECT_TRUE(waitTask(PlatformService::checkHasNetworkConnection()));
+    EXPECT_TRUE(awaitTask(PlatformService::checkHasNetworkConnection()));
     AppLogger::setCurrent(nullptr);
 }
 
@@ -146,14 +148,14 @@ TEST(PopupRequesterTest, PopupsAreAskedForAndAwaitedUntilClosed) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(finished);
     requester.popupClosed(requests[0].id, QStringLiteral("done"));
-    waitTask(std::move(waiting));
+    awaitTask(std::move(waiting));
     EXPECT_TRUE(finished);
     EXPECT_EQ(result.toString(), u"done");
 
     // A full-window popup is not waited for; closing it later changes nothing.
     PopupOptions full;
     full.isFullScreen = true;
-    waitTask(PlatformService::openPopup(QStringLiteral("SpeedtestCheckPopup"), {}, full));
+    awaitTask(PlatformService::openPopup(QStringLiteral("SpeedtestCheckPopup"), {}, full));
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].options.value("isDismissible").toBool(), true);
     requester.popupClosed(requests[1].id);
@@ -176,8 +178,8 @@ TEST(PopupRequesterTest, ShareOpensTheShareSourcesWithTheDefaultText) {
         });
     std::optional<bool> shared;
     PlatformService::setLanguageProvider([] { return QStringLiteral("ru"); });
-    waitTask(PlatformService::share([&](bool ok) { shared = ok; }, std::nullopt,
-                                    QStringLiteral("Subject")));
+    awaitTask(PlatformService::share([&](bool ok) { shared = ok; }, std::nullopt,
+                                     QStringLiteral("Subject")));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].component, u"DesktopSelectShareSourcePopup");
     EXPECT_EQ(requests[0].arguments.value("mailSubject").toString(), u"Subject");

@@ -12,7 +12,9 @@
 #include "core/utils/services/screen_size.h"
 #include "core/utils/services/validation_service.h"
 #include "manual_clock.h"
-#include "wait_task.h"
+#include "await_task.h"
+
+using testsupport::awaitTask;
 
 using namespace std::chrono_literals;
 
@@ -92,19 +94,19 @@ TEST(LinkServiceTest, OpensOnlyWebMailAndMessengerLinks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         opened.clear();
-        const bool result = waitTask(LinkService::openLink(QString::fromLatin1(c.url)));
+        const bool result = awaitTask(LinkService::openLink(QString::fromLatin1(c.url)));
         EXPECT_EQ(result, c.opens);
         EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
     }
     // Texts that are no URI at all fail to the caller; nothing is opened.
     opened.clear();
     for (const char* text : {"https://exa mple.com/%zz", "\\\\server\\share\\x.exe"})
-        EXPECT_THROW(waitTask(LinkService::openLink(QString::fromLatin1(text))), AppException)
+        EXPECT_THROW(awaitTask(LinkService::openLink(QString::fromLatin1(text))), AppException)
             << text;
     EXPECT_TRUE(opened.isEmpty());
 
     LinkService::setLauncher([](const QUrl&) -> bool { return false; });
-    EXPECT_FALSE(waitTask(LinkService::openLink("https://zodo.example")));
+    EXPECT_FALSE(awaitTask(LinkService::openLink("https://zodo.example")));
     EXPECT_EQ(logger.history().last().message,
               u"link_service openLink error the system could not open the link");
     LinkService::setLauncher({});
@@ -112,7 +114,7 @@ TEST(LinkServiceTest, OpensOnlyWebMailAndMessengerLinks) {
 }
 
 TEST(PermissionsServiceTest, OnlyGrantedCounts) {
-    EXPECT_TRUE(waitTask(PermissionsService::checkIsNotificationsAllowed()));
+    EXPECT_TRUE(awaitTask(PermissionsService::checkIsNotificationsAllowed()));
     for (auto [answer, expected] :
          {std::pair<std::optional<QString>, bool>{QStringLiteral("granted"), true},
           {QStringLiteral("denied"), false},
@@ -120,7 +122,7 @@ TEST(PermissionsServiceTest, OnlyGrantedCounts) {
           {std::nullopt, false}}) {
         PermissionsService::setCameraPermissionFacility(
             [answer]() -> QCoro::Task<std::optional<QString>> { co_return answer; });
-        EXPECT_EQ(waitTask(PermissionsService::requestPermission()), expected);
+        EXPECT_EQ(awaitTask(PermissionsService::requestPermission()), expected);
     }
     PermissionsService::setCameraPermissionFacility({});
 }

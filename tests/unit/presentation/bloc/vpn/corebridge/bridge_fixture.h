@@ -26,6 +26,7 @@
 #include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
 #include "recording_command_runner.h"
 #include "temp_app_dir.h"
+#include "pump_until.h"
 
 class BridgeTest : public ::testing::Test {
 protected:
@@ -106,11 +107,11 @@ protected:
     qsizetype count(const QString& event) const { return events.count(event); }
 
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-        return QTest::qWaitFor(condition, timeoutMs);
+        return testsupport::pumpUntil(condition, timeoutMs);
     }
 
-    // Lets late signals arrive, so a test sees what would have come after.
-    static void settle(int ms = 300) { QTest::qWait(ms); }
+    // Lets what is queued arrive, so a test sees what would have come after.
+    static void settle() { testsupport::runUntilIdle(); }
 
     bool sawLog(const QString& part) const {
         for (const QString& line : logs) {

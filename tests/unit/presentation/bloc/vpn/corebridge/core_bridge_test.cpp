@@ -276,7 +276,7 @@ TEST_F(BridgeTest, KillSwitchIsActiveOnlyWhenEveryCommandSucceeded) {
         start(config({{QStringLiteral("exit_code"), 2}}), true);
         const qint64 pid = reportedPid();
         ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
-        settle(100);
+        settle();
 
         // Nothing after the failing command; no "active" report; the end is still reported.
         EXPECT_EQ(runner.lines(), killSwitchLines().mid(0, c.failingStep));
