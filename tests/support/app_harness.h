@@ -17,7 +17,7 @@
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
 #include "in_memory_secure_store.h"
-#include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
+#include "stand_in_core.h"
 #include "temp_app_dir.h"
 
 // The whole app logic started as the program starts it, without a window: the local backend on a
@@ -32,10 +32,7 @@ public:
         PreferenceStore::setInstance(&preferences);
         SecureStore::setInstance(&secrets);
         preferences.setString(TestDomainStorage::kTestApiDomain, backend.baseUrl());
-        const QString core = xrayExecutablePath(appDir.path());
-        QFile::copy(corePath, core);
-        QFile::setPermissions(
-            core, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        testsupport::installStandInCore(corePath, appDir.path());
         m_previousDir = QDir::currentPath();
         QDir::setCurrent(appDir.path());  // the core's pid file lies in the working directory
 

@@ -19,6 +19,7 @@
 #include "recording_command_runner.h"
 #include "temp_app_dir.h"
 #include "pump_until.h"
+#include "stand_in_core.h"
 
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
@@ -39,10 +40,8 @@ struct AlwaysOk : VpnServerSelection, VpnSubscriptionNotice, VpnNetworkNotice {
 class VpnCubitCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString corePath = xrayExecutablePath(appDir.path());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_CORE_PATH), corePath));
-        QFile::setPermissions(
-            corePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_FALSE(testsupport::installStandInCore(QStringLiteral(FAKE_CORE_PATH), appDir.path())
+                         .isEmpty());
         logger.setConsoleSink([](const QString&) {});
 
         ServerModel server;

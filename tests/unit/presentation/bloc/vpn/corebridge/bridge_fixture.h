@@ -27,16 +27,15 @@
 #include "recording_command_runner.h"
 #include "temp_app_dir.h"
 #include "pump_until.h"
+#include "stand_in_core.h"
 
 class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(appDir.dir.isValid());
         ASSERT_TRUE(workDir.isValid());
-        corePath = xrayExecutablePath(appDir.path());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_CORE_PATH), corePath));
-        QFile::setPermissions(
-            corePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        corePath = testsupport::installStandInCore(QStringLiteral(FAKE_CORE_PATH), appDir.path());
+        ASSERT_FALSE(corePath.isEmpty());
         makeBridge();
     }
 
