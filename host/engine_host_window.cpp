@@ -8,6 +8,7 @@
 #include <QQuickView>
 
 #include "app_main.h"
+#include "app_version.h"
 #include "core/config/firebase/firebase_core.h"
 #include "core/config/reporter/error_reporter.h"
 #include "core/config/window/window_control.h"

@@ -13,6 +13,7 @@
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "pump_until.h"
 
 using testsupport::awaitTask;
 
@@ -40,7 +41,8 @@ TEST(ConnectRoadTest, ConnectStartsTheCoreWithTheServersConfigurationAndDisconne
 
     VpnCubit& vpn = sl.get<VpnCubit>();
     awaitTask(vpn.connect());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return vpn.state().status == VpnStatus::connected; }, 10000))
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000))
         << vpn.state().errorMessage.value_or("").toStdString();
 
     // The backend was asked for this server's configuration.
@@ -62,9 +64,9 @@ TEST(ConnectRoadTest, ConnectStartsTheCoreWithTheServersConfigurationAndDisconne
     EXPECT_TRUE(processAlive(pid));
 
     awaitTask(vpn.disconnect());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(pid); }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !processAlive(pid); }, 5000));
     EXPECT_FALSE(vpn.state().isServerError);
 }
 

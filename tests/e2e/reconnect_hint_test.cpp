@@ -13,6 +13,7 @@
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/exceptions/need_reconnect_hint.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "pump_until.h"
 
 using testsupport::awaitTask;
 
@@ -42,7 +43,8 @@ TEST(ReconnectHintTest, RuleChangesWhileConnectedAskForAReconnectUntilTheNextSta
     EXPECT_FALSE(vpn.state().shouldReconnect);
 
     awaitTask(vpn.connect());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return vpn.state().status == VpnStatus::connected; }, 10000));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000));
 
     // Switching the outbound or reloading the running applications changes no rule.
     exceptions.changeOutboundType(ExceptionOutboundType::proxy);
@@ -53,8 +55,8 @@ TEST(ReconnectHintTest, RuleChangesWhileConnectedAskForAReconnectUntilTheNextSta
     EXPECT_TRUE(vpn.state().shouldReconnect);
 
     awaitTask(vpn.disconnect());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
     EXPECT_FALSE(vpn.state().shouldReconnect);
 }
 

@@ -4,7 +4,7 @@
 #include <QQuickItem>
 #include <memory>
 
-#include "../unit/data/repositories/repository_fixture.h"
+#include "repository_fixture.h"
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/repositories/server_repository.h"
 #include "presentation/bloc/server/server_cubit.h"

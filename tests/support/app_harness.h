@@ -17,7 +17,7 @@
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
 #include "in_memory_secure_store.h"
-#include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
+#include "stand_in_core.h"
 #include "temp_app_dir.h"
 #include "seam_guard.h"
 
@@ -33,10 +33,7 @@ public:
         seams.use<PreferenceStore>(preferences);
         seams.use<SecureStore>(secrets);
         preferences.setString(TestDomainStorage::kTestApiDomain, backend.baseUrl());
-        const QString core = xrayExecutablePath(appDir.path());
-        QFile::copy(corePath, core);
-        QFile::setPermissions(
-            core, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        testsupport::installStandInCore(corePath, appDir.path());
         m_previousDir = QDir::currentPath();
         QDir::setCurrent(appDir.path());  // the core's pid file lies in the working directory
 

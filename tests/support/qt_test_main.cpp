@@ -1,11 +1,19 @@
 // The main of every app test: a Qt application (offscreen) so timers, sockets and views work.
 #include <QApplication>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    // ctest lists the tests before every run: that needs no application (and then prints
+    // nothing but the list).
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    std::unique_ptr<QApplication> app;
+    if (!listing) app = std::make_unique<QApplication>(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QTest>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -10,8 +8,10 @@
 
 #include <qcoro/qcorotask.h>
 
-// Tasks started in a test and left running, with their outcome once they are done; and a loop
-// that runs the event loop until a condition holds (real time, loopback traffic only).
+#include "pump_until.h"
+
+// Tasks started in a test and left running, with their outcome once they are done (await it
+// with pumpUntil).
 namespace testsupport {
 
 struct OutcomeBase {
@@ -56,16 +56,6 @@ std::shared_ptr<Outcome<T>> startTask(QCoro::Task<T> task) {
         out->done = true;
     }(std::move(task), outcome);
     return outcome;
-}
-
-inline bool pumpUntil(const std::function<bool()>& done, int realMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > realMs) return false;
-        QTest::qWait(2);
-    }
-    return true;
 }
 
 }  // namespace testsupport

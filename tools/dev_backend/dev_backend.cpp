@@ -25,7 +25,6 @@ namespace devbackend {
 
 namespace {
 
-const QString kControlPrefix = QStringLiteral("/__control/");
 const QString kReporterStorePattern = QStringLiteral("/api/{project}/store/");
 
 QString methodName(QHttpServerRequest::Method method) {
@@ -43,20 +42,6 @@ QByteArray randomHex(int bytes) {
     return raw.toHex();
 }
 
-QJsonObject requestToJson(const Request& request) {
-    QJsonObject headers;
-    for (const auto& [name, value] : request.headers)
-        headers.insert(QString::fromLatin1(name).toLower(), QString::fromUtf8(value));
-    return {
-        {QStringLiteral("method"), request.method},
-        {QStringLiteral("path"), request.path},
-        {QStringLiteral("query"), request.query.toString(QUrl::FullyEncoded)},
-        {QStringLiteral("headers"), headers},
-        {QStringLiteral("body"), QString::fromUtf8(request.body)},
-        {QStringLiteral("port"), int(request.port)},
-    };
-}
-
 // One piece of a reply's body; with chunked framing when the reply goes without a length. An
 // empty piece only ends the headers (a zero-size chunk would end the body).
 void writeBodyPart(QHttpServerResponder& responder, const QByteArray& part, bool chunked) {
@@ -68,10 +53,6 @@ void writeBodyPart(QHttpServerResponder& responder, const QByteArray& part, bool
 
 void endBody(QHttpServerResponder& responder, bool chunked) {
     if (chunked) responder.writeBody("0\r\n\r\n");
-}
-
-Reply controlError(const QString& message) {
-    return Reply::json(QJsonObject{{QStringLiteral("error"), message}}, 400);
 }
 
 }  // namespace
@@ -310,7 +291,7 @@ bool DevBackend::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     pending->responder.emplace(makeResponder(request, socket));
     pending->socket = socket;
 
-    if (r.path.startsWith(kControlPrefix)) {
+    if (r.path.startsWith(controlPrefix())) {
         send(pending, handleControl(r));
         return true;
     }
@@ -389,66 +370,6 @@ Reply DevBackend::replyFor(Request& request) const {
 void DevBackend::releaseStalled() {
     const auto stalled = std::exchange(m_stalled, {});
     for (const auto& pending : stalled) dispatch(pending);
-}
-
-Reply DevBackend::handleControl(const Request& request) {
-    const QString command = request.path.mid(kControlPrefix.size());
-    const QJsonObject body = request.jsonBody();
-    const QString path = body.value(u"path").toString();
-
-    if (command == u"requests" && request.method == u"GET") {
-        QJsonArray list;
-        for (const Request& r : m_requests) list.append(requestToJson(r));
-        return Reply::json(list);
-    }
-    if (request.method != u"POST") return controlError(QStringLiteral("unknown control call"));
-
-    if (command == u"reset") {
-        reset();
-    } else if (command == u"reply") {
-        if (path.isEmpty()) return controlError(QStringLiteral("path is required"));
-        Reply reply;
-        reply.status = body.value(u"status").toInt(200);
-        reply.contentType =
-            body.value(u"contentType").toString(QStringLiteral("application/json")).toUtf8();
-        const QJsonValue content = body.value(u"body");
-        if (content.isObject())
-            reply.body = QJsonDocument(content.toObject()).toJson(QJsonDocument::Compact);
-        else if (content.isArray())
-            reply.body = QJsonDocument(content.toArray()).toJson(QJsonDocument::Compact);
-        else
-            reply.body = content.toString().toUtf8();
-        setReply(body.value(u"method").toString(QStringLiteral("*")), path, reply);
-    } else if (command == u"delay") {
-        if (path.isEmpty()) return controlError(QStringLiteral("path is required"));
-        setDelay(path, body.value(u"ms").toInt());
-    } else if (command == u"port") {
-        const int port = body.value(u"port").toInt();
-        const QString mode = body.value(u"mode").toString(QStringLiteral("normal"));
-        if (port <= 0 || port > 65535) return controlError(QStringLiteral("port is required"));
-        PortMode portMode = PortMode::normal;
-        if (mode == u"stall")
-            portMode = PortMode::stall;
-        else if (mode == u"status")
-            portMode = PortMode::failWithStatus;
-        else if (mode == u"close")
-            portMode = PortMode::closeConnection;
-        else if (mode != u"normal")
-            return controlError(QStringLiteral("unknown mode"));
-        setPortMode(quint16(port), portMode, body.value(u"status").toInt(503));
-    } else if (command == u"sheet") {
-        const QJsonValue text = body.value(u"text");
-        if (text.isString())
-            setSheetText(text.toString().toUtf8());
-        else
-            clearSheetText();
-    } else if (command == u"stall") {
-        if (path.isEmpty()) return controlError(QStringLiteral("path is required"));
-        setStall(path, body.value(u"stall").toBool(true));
-    } else {
-        return controlError(QStringLiteral("unknown control call"));
-    }
-    return Reply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
 }
 
 void DevBackend::send(const std::shared_ptr<Pending>& pending, const Reply& reply) {

@@ -132,7 +132,8 @@ private:
     void dispatch(std::shared_ptr<Pending> pending);
     void answer(const std::shared_ptr<Pending>& pending);
     Reply replyFor(Request& request) const;
-    Reply handleControl(const Request& request);
+    static QString controlPrefix();
+    Reply handleControl(const Request& request);  // control_routes.cpp
     void send(const std::shared_ptr<Pending>& pending, const Reply& reply);
     void sendPaced(const std::shared_ptr<Pending>& pending, const Reply& reply);
     void releaseStalled();

@@ -1,5 +1,6 @@
 #include "data/repositories/device_info_repository.h"
 
+#include "app_version.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/prefs/app_version_storage.h"

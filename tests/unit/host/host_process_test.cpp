@@ -1,9 +1,10 @@
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include "pump_until.h"
 
 namespace {
 
@@ -23,16 +24,15 @@ QProcessEnvironment hostEnvironment(const QString& instanceKey) {
     return env;
 }
 
-bool waitForLine(QProcess& process, const QByteArray& needle, QByteArray& seen, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        process.waitForReadyRead(100);
-        seen += process.readAllStandardOutput();
-        if (seen.contains(needle)) return true;
-        if (process.state() == QProcess::NotRunning) return seen.contains(needle);
-    }
-    return false;
+bool waitForLine(QProcess& process, const QByteArray& needle, QByteArray& seen, int limitMs) {
+    testsupport::pumpUntil(
+        [&] {
+            seen += process.readAllStandardOutput();
+            return seen.contains(needle) || process.state() == QProcess::NotRunning;
+        },
+        limitMs);
+    seen += process.readAllStandardOutput();
+    return seen.contains(needle);
 }
 
 QString uniqueKey() {

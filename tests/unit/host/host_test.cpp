@@ -19,6 +19,7 @@
 #include "in_memory_preference_store.h"
 #include "temp_app_dir.h"
 #include "seam_guard.h"
+#include "pump_until.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST(EngineHostWindowTest, CreatesTheWindowStartsTheAppAndHandsTheArgumentsToThe
     ASSERT_TRUE(window.CreateTopLevel("Vove ZAZ", QPoint(10, 10), QSize(800, 600)));
     EXPECT_EQ(window.view()->title(), "Vove ZAZ");
     EXPECT_EQ(window.registry()->requested_names().size(), 4u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return firstFrame || !fatal.isEmpty(); }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return firstFrame || !fatal.isEmpty(); }, 10000));
     ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
 
     QQuickItem* root = window.view()->rootObject();

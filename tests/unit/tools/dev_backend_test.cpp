@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "backend_routes.h"
+#include "pump_until.h"
 
 using devbackend::DevBackend;
 using devbackend::Reply;
@@ -193,11 +194,11 @@ TEST_F(DevBackendTest, StalledRequestIsAnsweredOnceReleased) {
     m_backend.addRoute(QStringLiteral("GET"), QStringLiteral("/users/{id}"),
                        [](const Request& r) { return Reply::text(r.params["id"].toUtf8()); });
     QNetworkReply* pending = m_http.start("GET", url(QStringLiteral("/users/7")));
-    QTimer::singleShot(150, [this] { m_backend.reset(); });
-    QElapsedTimer clock;
-    clock.start();
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return m_backend.stalledCount() == 1; }));
+    testsupport::runUntilIdle();
+    EXPECT_FALSE(pending->isFinished());
+    m_backend.reset();
     const HttpResult result = HttpClient::wait(pending);
-    EXPECT_GE(clock.elapsed(), 100);
     EXPECT_EQ(result.status, 200);
     EXPECT_EQ(result.body, "7");
 }
@@ -313,13 +314,13 @@ TEST_F(DevBackendTest, PacedDownloadKeepsOtherRequestsServedAndEndsWhenTheClient
         "GET", url(QStringLiteral("/files/speedtest.bin?size=200000&rate=100000&length=0")));
     EXPECT_EQ(m_http.fetch("GET", url(QStringLiteral("/healthcheck"))).status, 200);
     EXPECT_FALSE(slow->isFinished());
-    ASSERT_TRUE(QTest::qWaitFor([slow] { return slow->bytesAvailable() > 0; }, 1000));
+    ASSERT_TRUE(testsupport::pumpUntil([slow] { return slow->bytesAvailable() > 0; }, 1000));
     EXPECT_GT(timers(), idleTimers);
 
     slow->abort();
     slow->deleteLater();
     // The pacing stops with the connection instead of writing into a dead socket.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return timers() == idleTimers; }, 1000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return timers() == idleTimers; }, 1000));
 
     const HttpResult again =
         m_http.fetch("GET", url(QStringLiteral("/files/speedtest.bin?size=10000&rate=100000")));

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 
+#include "app_version.h"
 #include "data/datasource/local/prefs/app_launch_storage.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/exceptions_storage.h"

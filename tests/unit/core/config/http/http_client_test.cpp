@@ -53,7 +53,7 @@ public:
             socket->connectToHost(QHostAddress::LocalHost, m_port);
             m_fillers << socket;
         }
-        QTest::qWait(50);
+        testsupport::runUntilIdle();
     }
     quint16 port() const { return m_port; }
     QString url(const QString& path) const {

@@ -1,3 +1,4 @@
+#include "await_task.h"
 #include "core/utils/services/device_info_service.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "in_memory_preference_store.h"
 #include "seam_guard.h"
-#include "wait_task.h"
+using testsupport::awaitTask;
 
 namespace {
 
@@ -46,11 +47,11 @@ protected:
                                             DeviceSeedStore* seeds = nullptr) {
         auto service = std::make_unique<DeviceInfoService>(
             logger, holder, std::make_unique<FakeReader>(std::move(details)), seeds);
-        waitTask(service->init());
+        awaitTask(service->init());
         return service;
     }
-    QString hashOf(DeviceInfoService& service) { return waitTask(service.getDeviceHash()); }
-    QString idOf(DeviceInfoService& service) { return waitTask(service.generateDeviceId()); }
+    QString hashOf(DeviceInfoService& service) { return awaitTask(service.getDeviceHash()); }
+    QString idOf(DeviceInfoService& service) { return awaitTask(service.generateDeviceId()); }
 
     AppLogger logger{AppLogger::Settings{.useConsole = false}};
     SimpleDeviceDetailsHolder holder;
@@ -125,13 +126,13 @@ TEST_F(DeviceInfoServiceTest, WithoutAnIdentifierTheHashOfTheStoredIdSurvivesARe
             DeviceInfoStorage storage(logger);
             auto service = make(read, &storage);
             storedId = idOf(*service);
-            waitTask(storage.saveDeviceId(storedId));
+            awaitTask(storage.saveDeviceId(storedId));
         }
         // Next start: new objects over the same preferences.
         DeviceInfoStorage storage(logger);
         auto restarted = make(read, &storage);
         EXPECT_EQ(hashOf(*restarted), storedId.section('_', 0, 0));
-        EXPECT_EQ(waitTask(storage.getDeviceId()), storedId);
+        EXPECT_EQ(awaitTask(storage.getDeviceId()), storedId);
 
         // Another machine in the same state still gets an identity of its own.
         InMemoryPreferenceStore otherPrefs;
@@ -173,14 +174,14 @@ TEST(MachineIdFileReaderTest, ReadsTheFirstUsableFileAndKeepsIt) {
     file.close();
 
     MachineIdFileReader reader({dir.filePath("missing"), empty, good}, "host-1");
-    const QVariantMap read = waitTask(reader.deviceDetails());
+    const QVariantMap read = awaitTask(reader.deviceDetails());
     EXPECT_EQ(read.value("id").toString(), u"0123456789abcdef0123456789abcdef");
     EXPECT_EQ(read.value("name").toString(), u"host-1");
     QFile::remove(good);
-    EXPECT_EQ(waitTask(reader.deviceDetails()), read);
+    EXPECT_EQ(awaitTask(reader.deviceDetails()), read);
 
     MachineIdFileReader none({dir.filePath("missing")}, "host-1");
-    EXPECT_THROW(waitTask(none.deviceDetails()), AppException);
+    EXPECT_THROW(awaitTask(none.deviceDetails()), AppException);
 }
 
 }  // namespace

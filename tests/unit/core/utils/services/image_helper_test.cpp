@@ -1,3 +1,4 @@
+#include "await_task.h"
 #include "core/utils/services/image_helper.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/icon_loader_service.h"
 #include "dev_backend.h"
-#include "wait_task.h"
 #include "seam_guard.h"
+using testsupport::awaitTask;
 
 using devbackend::Reply;
 
@@ -19,7 +20,7 @@ namespace {
 const QByteArray kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"/>)";
 
 std::optional<QByteArray> toBytes(const QString& text) {
-    return waitTask(ImageHelper::imageUrlToBase64(text));
+    return awaitTask(ImageHelper::imageUrlToBase64(text));
 }
 
 TEST(ImageHelperTest, BuildIconPicksWhatTheViewDraws) {
@@ -131,7 +132,7 @@ TEST(IconLoaderServiceTest, LoadsOnlySafelyNamedFlags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         logger.clearHistory();
-        EXPECT_EQ(waitTask(loader.loadIcon(QString::fromLatin1(c.url))), c.expected);
+        EXPECT_EQ(awaitTask(loader.loadIcon(QString::fromLatin1(c.url))), c.expected);
         if (c.error) {
             ASSERT_FALSE(logger.history().isEmpty());
             EXPECT_TRUE(logger.history().first().message.startsWith(QString::fromLatin1(c.error)));
@@ -148,14 +149,14 @@ TEST(IconLoaderServiceTest, BundledFlagsAndTheGlobeAreThere) {
     IconLoaderService loader(logger);
     for (const char* code : {"de", "nl", "at", "fi", "us", "ru", "gb", "jp"}) {
         SCOPED_TRACE(code);
-        const QString base64 = waitTask(
+        const QString base64 = awaitTask(
             loader.loadIcon(QStringLiteral("https://cdn.vovezaz.test/flags/%1.svg").arg(code)));
         QSvgRenderer flag(QByteArray::fromBase64(base64.toLatin1()));
         ASSERT_TRUE(flag.isValid());
         EXPECT_EQ(flag.viewBoxF().width() * 3, flag.viewBoxF().height() * 4) << "4:3";
     }
     EXPECT_TRUE(logger.history().isEmpty());
-    EXPECT_EQ(waitTask(loader.loadIcon("https://cdn.vovezaz.test/flags/zz.svg")), "");
+    EXPECT_EQ(awaitTask(loader.loadIcon("https://cdn.vovezaz.test/flags/zz.svg")), "");
     EXPECT_TRUE(QFile::exists(":/assets/flags/LICENSE"));
 
     const IconImage unknown = ImageHelper::buildIcon("https://cdn.vovezaz.test/flags/zz.svg");

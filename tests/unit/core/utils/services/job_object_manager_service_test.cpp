@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
 
 #include "core/utils/logger/app_logger.h"
+#include "pump_until.h"
 
 namespace {
 
@@ -35,14 +35,8 @@ Started startHelper(QProcess& helper, const QStringList& args) {
     return {parts.value(0).toLongLong(), parts.value(1) == "1"};
 }
 
-bool waitDead(qint64 pid, int realMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!isDead(pid)) {
-        if (timer.elapsed() > realMs) return false;
-        QTest::qWait(10);
-    }
-    return true;
+bool waitDead(qint64 pid) {
+    return testsupport::pumpUntil([pid] { return isDead(pid); });
 }
 
 TEST(JobObjectManagerServiceTest, APreparedChildDiesWithTheApp) {

@@ -7,7 +7,9 @@
 
 #include "seam_guard.h"
 #include "temp_app_dir.h"
-#include "wait_task.h"
+#include "await_task.h"
+
+using testsupport::awaitTask;
 
 namespace {
 
@@ -30,8 +32,8 @@ TEST(NotificationServiceTest,
     RecordingNotifier notifier;
     testsupport::SeamGuard seams;
     seams.use<ToastNotifier>(notifier);
-    waitTask(NotificationService::initializeNotifications());
-    waitTask(NotificationService::initializeNotifications());
+    awaitTask(NotificationService::initializeNotifications());
+    awaitTask(NotificationService::initializeNotifications());
     ASSERT_EQ(notifier.initialized.size(), 1);
     EXPECT_EQ(notifier.initialized[0].appName, u"RuvaDid");
     EXPECT_EQ(notifier.initialized[0].appUserModelId, u"com.zodo.vpn");
@@ -39,7 +41,7 @@ TEST(NotificationServiceTest,
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        waitTask(NotificationService::showNotification(
+        awaitTask(NotificationService::showNotification(
             "Your secure connection has been interrupted.", "VPN connection lost"));
         ASSERT_EQ(notifier.shown.size(), round + 1);
         const Toast& toast = notifier.shown.last();

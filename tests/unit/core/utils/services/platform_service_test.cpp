@@ -1,3 +1,4 @@
+#include "await_task.h"
 #include "core/utils/services/platform_service.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,11 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/popup_requester.h"
 #include "scoped_popup_requester.h"
-#include "wait_task.h"
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/repositories/language_repository.h"
 #include "in_memory_preference_store.h"
 #include "seam_guard.h"
+using testsupport::awaitTask;
 
 namespace {
 
@@ -71,19 +72,19 @@ TEST_F(PlatformServiceTest, SaveFileReplacesTheTargetAndKeepsTheExtension) {
         const QString target = dir.filePath(QString::fromLatin1(c.savedAs));
         if (c.existing) write(target, "an older and much longer content that must disappear");
         dialog.answer = dir.filePath(QString::fromLatin1(c.typed));
-        waitTask(PlatformService::saveFileDesktop(source));
+        awaitTask(PlatformService::saveFileDesktop(source));
         EXPECT_EQ(dialog.proposed, u"xray.log.txt");
         EXPECT_EQ(readAll(target), "fresh log");
     }
     // Cancelling writes nothing and is no error.
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     dialog.answer.reset();
-    waitTask(PlatformService::saveFileDesktop(source));
+    awaitTask(PlatformService::saveFileDesktop(source));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
 
     // A failed copy reaches the caller and leaves the target as it was.
     dialog.answer = dir.filePath("export.txt");
-    EXPECT_THROW(waitTask(PlatformService::saveFileDesktop(dir.filePath("missing.txt"))),
+    EXPECT_THROW(awaitTask(PlatformService::saveFileDesktop(dir.filePath("missing.txt"))),
                  AppException);
     EXPECT_EQ(readAll(dir.filePath("export.txt")), "fresh log");
 }
@@ -114,13 +115,13 @@ TEST(PlatformServiceNetworkTest, OnlyNoneMeansOffline) {
     };
     for (const Case& c : cases) {
         fixed.kinds = c.kinds;
-        EXPECT_EQ(waitTask(PlatformService::checkHasNetworkConnection()), c.online);
+        EXPECT_EQ(awaitTask(PlatformService::checkHasNetworkConnection()), c.online);
         EXPECT_EQ(logger.history().last().message, QString::fromLatin1(c.logged));
     }
     // Where Qt has no backend (as on these machines) nothing is known: online.
     QtNetworkConnectivity system;
     seams.use<NetworkConnectivity>(system);
-    EXPECT_TRUE(waitTask(PlatformService::checkHasNetworkConnection()));
+    EXPECT_TRUE(awaitTask(PlatformService::checkHasNetworkConnection()));
 }
 
 TEST(PopupRequesterTest, PopupsAreAskedForAndAwaitedUntilClosed) {
@@ -156,14 +157,14 @@ TEST(PopupRequesterTest, PopupsAreAskedForAndAwaitedUntilClosed) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(finished);
     requester.popupClosed(requests[0].id, QStringLiteral("done"));
-    waitTask(std::move(waiting));
+    awaitTask(std::move(waiting));
     EXPECT_TRUE(finished);
     EXPECT_EQ(result.toString(), u"done");
 
     // A full-window popup is not waited for; closing it later changes nothing.
     PopupOptions full;
     full.isFullScreen = true;
-    waitTask(PlatformService::openPopup(QStringLiteral("SpeedtestCheckPopup"), {}, full));
+    awaitTask(PlatformService::openPopup(QStringLiteral("SpeedtestCheckPopup"), {}, full));
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].options.value("isDismissible").toBool(), true);
     requester.popupClosed(requests[1].id);
@@ -192,8 +193,8 @@ TEST(PopupRequesterTest, ShareOpensTheShareSourcesWithTheDefaultText) {
     LanguageRepository languages(languageStorage);
     testsupport::SeamGuard seams;
     seams.use<PreferenceStore>(prefs).use<LanguageRepository>(languages);
-    waitTask(languages.saveLanguageCode(QStringLiteral("ru")));
-    waitTask(PlatformService::share([&](bool ok) { shared = ok; }, std::nullopt,
+    awaitTask(languages.saveLanguageCode(QStringLiteral("ru")));
+    awaitTask(PlatformService::share([&](bool ok) { shared = ok; }, std::nullopt,
                                     QStringLiteral("Subject")));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].component, u"DesktopSelectShareSourcePopup");

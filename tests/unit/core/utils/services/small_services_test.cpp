@@ -2,6 +2,7 @@
 
 #include <QWindow>
 
+#include "await_task.h"
 #include "core/utils/errors.h"
 #include "core/utils/extensions/date_extensions.h"
 #include "core/utils/extensions/text_extensions.h"
@@ -12,8 +13,8 @@
 #include "core/utils/services/screen_size.h"
 #include "core/utils/services/validation_service.h"
 #include "manual_clock.h"
-#include "wait_task.h"
 #include "seam_guard.h"
+using testsupport::awaitTask;
 
 using namespace std::chrono_literals;
 
@@ -111,25 +112,25 @@ TEST(LinkServiceTest, OpensOnlyWebMailAndMessengerLinks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         opened.clear();
-        const bool result = waitTask(LinkService::openLink(QString::fromLatin1(c.url)));
+        const bool result = awaitTask(LinkService::openLink(QString::fromLatin1(c.url)));
         EXPECT_EQ(result, c.opens);
         EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
     }
     // Texts that are no URI at all fail to the caller; nothing is opened.
     opened.clear();
     for (const char* text : {"https://exa mple.com/%zz", "\\\\server\\share\\x.exe"})
-        EXPECT_THROW(waitTask(LinkService::openLink(QString::fromLatin1(text))), AppException)
+        EXPECT_THROW(awaitTask(LinkService::openLink(QString::fromLatin1(text))), AppException)
             << text;
     EXPECT_TRUE(opened.isEmpty());
 
     launcher.opens = false;
-    EXPECT_FALSE(waitTask(LinkService::openLink("https://zodo.example")));
+    EXPECT_FALSE(awaitTask(LinkService::openLink("https://zodo.example")));
     EXPECT_EQ(logger.history().last().message,
               u"link_service openLink error the system could not open the link");
 }
 
 TEST(PermissionsServiceTest, OnlyGrantedCounts) {
-    EXPECT_TRUE(waitTask(PermissionsService::checkIsNotificationsAllowed()));
+    EXPECT_TRUE(awaitTask(PermissionsService::checkIsNotificationsAllowed()));
     AnsweringFacility facility;
     testsupport::SeamGuard seams;
     seams.use<PermissionFacility>(facility);
@@ -139,7 +140,7 @@ TEST(PermissionsServiceTest, OnlyGrantedCounts) {
           {QStringLiteral("permanentlyDenied"), false},
           {std::nullopt, false}}) {
         facility.answer = answer;
-        EXPECT_EQ(waitTask(PermissionsService::requestPermission()), expected);
+        EXPECT_EQ(awaitTask(PermissionsService::requestPermission()), expected);
     }
 }
 

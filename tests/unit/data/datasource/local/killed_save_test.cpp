@@ -3,11 +3,11 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "await_task.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
+#include "pump_until.h"
 
 using testsupport::awaitTask;
 
@@ -23,9 +23,18 @@ TEST(KilledSaveTest, AProcessKilledMidSaveLeavesAReadableCompleteList) {
         QProcess saver;
         saver.start(QStringLiteral(VOVE_SAVE_LOOP), {path});
         ASSERT_TRUE(saver.waitForStarted(10000));
-        ASSERT_TRUE(saver.waitForReadyRead(20000)) << saver.readAllStandardError().toStdString();
-        // Let it get into later saves, then kill it without any chance to clean up.
-        QThread::msleep(50 + 70 * attempt);
+        // Once it is into later saves (a later one each attempt), kill it without any chance
+        // to clean up.
+        const QByteArray reported = "saved " + QByteArray::number(1 + 2 * attempt) + "\n";
+        QByteArray output;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [&] {
+                output += saver.readAllStandardOutput();
+                return output.contains(reported) || saver.state() == QProcess::NotRunning;
+            },
+            20000))
+            << saver.readAllStandardError().toStdString();
+        ASSERT_TRUE(output.contains(reported)) << saver.readAllStandardError().toStdString();
         saver.kill();  // SIGKILL
         ASSERT_TRUE(saver.waitForFinished(10000));
         ASSERT_EQ(saver.exitStatus(), QProcess::CrashExit);

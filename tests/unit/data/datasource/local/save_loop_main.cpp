@@ -29,9 +29,7 @@ int main(int argc, char** argv) {
             }));
         }
         QCoro::waitFor(servers.saveServers(QStringLiteral("account"), list));
-        if (round == 0) {
-            std::puts("saved");
-            std::fflush(stdout);
-        }
+        std::printf("saved %lld\n", static_cast<long long>(round));
+        std::fflush(stdout);
     }
 }

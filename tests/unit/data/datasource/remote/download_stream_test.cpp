@@ -168,7 +168,7 @@ TEST_F(Downloads, CancellingStopsTheDownload) {
     speed->subscription.cancel();
     ASSERT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
     backend.setStall(QStringLiteral("/files/speedtest.bin"), false);
-    QTest::qWait(50);
+    testsupport::runUntilIdle();
 
     EXPECT_FALSE(speed->done);
     EXPECT_FALSE(speed->error);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <exception>
 #include <functional>
@@ -25,6 +24,7 @@
 #include "data/datasource/remote/server_api.h"
 #include "data/datasource/remote/subaccount_api.h"
 #include "data/datasource/remote/subscription_api.h"
+#include "backend_ground.h"
 #include "dev_backend.h"
 #include "log_lines.h"
 #include "task_outcome.h"
@@ -88,34 +88,26 @@ inline QString failureText(const std::exception_ptr& error) {
     }
 }
 
-// The local backend with every backend path, on a free port, as the API domain in use.
-class RemoteTest : public ::testing::Test {
+// The backend ground with the Google client's settings, and every backend client on it.
+class RemoteTest : public ::testing::Test, protected testsupport::BackendGround {
 protected:
+    RemoteTest()
+        : BackendGround(
+              QStringLiteral(R"({"GOOGLE_AUTH_ID_WEB":"%1","GOOGLE_AUTH_WEB_SECRET":"%2"})")
+                  .arg(kClientId, kClientSecret)
+                  .toUtf8()) {}
+
     void SetUp() override {
-        seams.use<AppLogger>(logger);
-        ApiConstant::resetForTesting();
-        ApiConstant::initSecretsFromText(
-            QStringLiteral(R"({"GOOGLE_AUTH_ID_WEB":"%1","GOOGLE_AUTH_WEB_SECRET":"%2"})")
-                .arg(kClientId, kClientSecret)
-                .toUtf8());
-        backend.setLogEnabled(false);
-        ASSERT_NE(backend.listen(), 0);
-        devbackend::addBackendRoutes(backend);
-        ApiConstant::setBaseApiUrl(backend.baseUrl());
+        ASSERT_TRUE(listening);
         clients.auth.setTokenEndpoint(QUrl(backend.baseUrl() + QStringLiteral("/oauth2/token")));
     }
-    void TearDown() override {
-        pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 3000);
-        ApiConstant::resetForTesting();
-    }
+    void TearDown() override { finishTransfers(); }
 
     // Debug lines the clients and DioService wrote.
     QStringList debugLines() const {
         return testsupport::logMessages(logger, QStringLiteral("debug"));
     }
 
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
-    devbackend::DevBackend backend;
     Clients clients{logger};
 
 protected:

@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include "../../../data/repositories/repository_fixture.h"
+#include "repository_fixture.h"
 #include "data/datasource/remote/app_api.h"
 #include "data/repositories/app_repository.h"
 

@@ -34,7 +34,7 @@
 #include "data/repositories/subscription_repository.h"
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
-#include "local_backend_environment.h"
+#include "backend_ground.h"
 #include "log_lines.h"
 #include "manual_clock.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -72,10 +72,10 @@ inline bool portIsFree(quint16 port) {
 // The sign-in holder with its real collaborators against the local backend on a free port, on
 // virtual time: the data layer, the subscription load, Firebase's REST client, and a loopback
 // port of its own for the Google redirect.
-class AuthFixture : public ::testing::Test {
+class AuthFixture : public ::testing::Test, public testsupport::BackendGround {
 public:
     AuthFixture() {
-        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
+        EXPECT_TRUE(listening);
         prefs.values.insert(DeviceInfoStorage::kDeviceId, kDeviceId);
         tokenEndpointAtBackend();
         firebase = std::make_unique<RestFirebaseAuth>(FirebaseOptions::compiled().apiKey,
@@ -87,7 +87,7 @@ public:
             if (browser) browser(url);
             return true;
         };
-        seams.use<LinkLauncher>(launcher);
+        linkSeams.use<LinkLauncher>(launcher);
         makeCubit();
     }
 
@@ -150,12 +150,8 @@ public:
     }
 
     ScopedManualClock time;
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
-    InMemoryPreferenceStore prefs;
-    TempAppDir appDir;
-    devbackend::DevBackend backend;
     testsupport::FunctionLinkLauncher launcher;
-    testsupport::SeamGuard seams;
+    testsupport::SeamGuard linkSeams;
 
     HttpClient client;
     DioService dio{logger, [] { return QStringLiteral("en"); }};

@@ -1,6 +1,6 @@
 #include "presentation/bloc/device_info/device_info_cubit.h"
 
-#include "../../../data/repositories/repository_fixture.h"
+#include "repository_fixture.h"
 #include "core/utils/services/logger_service.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/remote/ip_api.h"

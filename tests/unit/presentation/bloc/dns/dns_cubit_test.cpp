@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <functional>
@@ -20,8 +19,9 @@
 #include "data/repositories/dns_repository.h"
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
-#include "local_backend_environment.h"
+#include "backend_ground.h"
 #include "log_lines.h"
+#include "pump_until.h"
 #include "presentation/bloc/vpn/config/host_resolver.h"
 #include "presentation/bloc/vpn/config/tunnel_config_edits.h"
 #include "temp_app_dir.h"
@@ -60,25 +60,16 @@ DnsInfoModel dnsEntry(const QString& title, DnsServerType type, const QStringLis
 const QStringList kBaseServers{QStringLiteral("1.1.1.1"), QStringLiteral("8.8.8.8")};
 const QStringList kAdFreeServers{QStringLiteral("94.140.14.14"), QStringLiteral("94.140.15.15")};
 
-class DnsCubitTest : public ::testing::Test {
+class DnsCubitTest : public ::testing::Test, protected testsupport::BackendGround {
 protected:
     DnsCubitTest() {
-        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
+        EXPECT_TRUE(listening);
         testsupport::awaitTask(database.createDnsServersTable());
         resolver.addresses.insert(QStringLiteral("dns.example"), QStringLiteral("203.0.113.7"));
     }
 
-    ~DnsCubitTest() override {
-        DatabaseApp::closeAll();
-        ApiConstant::resetForTesting();
-    }
-
     // Lets the saves that the holder starts without waiting finish.
-    static void waitUntil(const std::function<bool()>& done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 3000) QCoreApplication::processEvents();
-    }
+    static void waitUntil(const std::function<bool()>& done) { testsupport::pumpUntil(done); }
 
     std::optional<DnsInfoModel> stored() { return testsupport::awaitTask(storage.getDnsValue()); }
     void store(const DnsInfoModel& dns) { testsupport::awaitTask(storage.saveDnsValue(dns)); }
@@ -91,10 +82,6 @@ protected:
 
     bool logged(const QString& part) const { return testsupport::logged(logger, part); }
 
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
-    InMemoryPreferenceStore prefs;
-    TempAppDir appDir;
-    devbackend::DevBackend backend;
     HttpClient client;
     DioService dio{logger, [] { return QStringLiteral("en"); }};
     AppApi api{client, dio};

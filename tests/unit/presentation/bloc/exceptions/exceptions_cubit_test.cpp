@@ -19,8 +19,8 @@
 #include "data/repositories/exceptions_repository.h"
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
-#include "local_backend_environment.h"
 #include "log_lines.h"
+#include "backend_ground.h"
 #include "temp_app_dir.h"
 #include "seam_guard.h"
 
@@ -52,10 +52,10 @@ QStringList ruleNames(const QList<ExceptionModel>& rules) {
     return list;
 }
 
-class ExceptionsCubitTest : public ::testing::Test {
+class ExceptionsCubitTest : public ::testing::Test, protected testsupport::BackendGround {
 protected:
     ExceptionsCubitTest() {
-        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
+        EXPECT_TRUE(listening);
         prefs.values.insert(DeviceInfoStorage::kAccountId, QStringLiteral("acc-1"));
         testsupport::awaitTask(database.createAppExceptionsTable());
         repository.setPlatformAppsSource([this]() -> QCoro::Task<QList<QVariantMap>> {
@@ -64,19 +64,10 @@ protected:
         });
     }
 
-    ~ExceptionsCubitTest() override {
-        DatabaseApp::closeAll();
-        ApiConstant::resetForTesting();
-    }
-
     QList<AppExceptionModel> saved(Outbound outbound) {
         return testsupport::awaitTask(repository.getSavedApps(outbound));
     }
 
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
-    InMemoryPreferenceStore prefs;
-    TempAppDir appDir;
-    devbackend::DevBackend backend;
     HttpClient client;
     DioService dio{logger, [] { return QStringLiteral("en"); }};
     AppApi api{client, dio};

@@ -1,6 +1,6 @@
 #include "presentation/bloc/faq/faq_cubit.h"
 
-#include "../../../data/repositories/repository_fixture.h"
+#include "repository_fixture.h"
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/datasource/remote/app_api.h"
 #include "data/repositories/faq_repository.h"

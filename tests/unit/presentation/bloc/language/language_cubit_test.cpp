@@ -1,6 +1,6 @@
 #include "presentation/bloc/language/language_cubit.h"
 
-#include "../../../data/repositories/repository_fixture.h"
+#include "repository_fixture.h"
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/datasource/remote/app_api.h"
 #include "data/repositories/app_repository.h"

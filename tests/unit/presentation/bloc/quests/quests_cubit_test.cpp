@@ -83,9 +83,9 @@ TEST_F(QuestsCubitTest, TheWheelSpinsAtLeastThreeSecondsAndRestsOnNothingWhenThe
                                   "/quests/" + QString("devhash0123_keyedhash4567") + "/roll")
                         .isEmpty();
         }));
-        settle(100);  // the answer is in
+        settle();  // the answer is in
         time.clock.advance(2999ms);
-        settle(10);
+        settle();
         EXPECT_FALSE(roll->done) << "the wheel still spins";
         time.clock.advance(1ms);
         ASSERT_TRUE(pumpUntil([&] { return roll->done; }));

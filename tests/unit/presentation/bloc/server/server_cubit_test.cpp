@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "../../../data/repositories/repository_fixture.h"
+#include "repository_fixture.h"
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/repositories/server_repository.h"
 #include "manual_clock.h"

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,6 +27,7 @@
 #include "data/repositories/speedtest_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "manual_clock.h"
+#include "pump_until.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 
 using testsupport::awaitTask;
@@ -87,15 +87,14 @@ protected:
 
     // Runs the loop until `done`, moving virtual time on in small steps whenever no download
     // is under way (so a download's time is only what its route planned).
-    bool drive(const std::function<bool()>& done, int realTimeoutMs = 30000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > realTimeoutMs) return false;
-            QTest::qWait(2);
-            if (!cubit->isDownloading()) time.clock.advance(100ms);
-        }
-        return true;
+    bool drive(const std::function<bool()>& done) {
+        return testsupport::pumpUntil(
+            [&] {
+                if (done()) return true;
+                if (!cubit->isDownloading()) time.clock.advance(100ms);
+                return false;
+            },
+            30000);
     }
 
     // Drives `task` to its end (it may wait on virtual time).

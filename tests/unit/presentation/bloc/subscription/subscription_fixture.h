@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "../../../data/repositories/repository_fixture.h"
+#include "repository_fixture.h"
 #include "data/datasource/local/prefs/popup_storage.h"
 #include "data/datasource/remote/auth_api.h"
 #include "data/datasource/remote/payment_api.h"

@@ -18,6 +18,8 @@
 #include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
 #include "recording_command_runner.h"
 #include "temp_app_dir.h"
+#include "pump_until.h"
+#include "stand_in_core.h"
 
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
@@ -38,10 +40,8 @@ struct AlwaysOk : VpnServerSelection, VpnSubscriptionNotice, VpnNetworkNotice {
 class VpnCubitCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString corePath = xrayExecutablePath(appDir.path());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_CORE_PATH), corePath));
-        QFile::setPermissions(
-            corePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_FALSE(testsupport::installStandInCore(QStringLiteral(FAKE_CORE_PATH), appDir.path())
+                         .isEmpty());
         logger.setConsoleSink([](const QString&) {});
 
         ServerModel server;
@@ -68,10 +68,10 @@ protected:
         return int(testsupport::logMessages(logger).filter(part).size());
     }
     bool waitForStatus(VpnStatus status) {
-        return QTest::qWaitFor([&] { return cubit->state().status == status; }, 5000);
+        return testsupport::pumpUntil([&] { return cubit->state().status == status; }, 5000);
     }
     bool waitForLine(const QString& part) {
-        return QTest::qWaitFor([&] { return linesWith(part) > 0; }, 5000);
+        return testsupport::pumpUntil([&] { return linesWith(part) > 0; }, 5000);
     }
 
     ScopedManualClock time;
@@ -94,7 +94,7 @@ TEST_F(VpnCubitCoreTest, ConnectsAndStopsOnTheUsersRequest) {
 
     awaitTask(cubit->disconnect());
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
-    QTest::qWait(200);
+    testsupport::runUntilIdle();
     time.clock.advance(20s);
     EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
     EXPECT_EQ(linesWith(QStringLiteral("Retry (")), 0);
@@ -111,7 +111,7 @@ TEST_F(VpnCubitCoreTest, ACoreThatExitsAtOnceIsRetriedThreeTimes) {
         time.clock.advance(waits[i]);
     }
     ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
-    QTest::qWait(300);
+    testsupport::runUntilIdle();
     time.clock.advance(30s);
     EXPECT_EQ(linesWith(QStringLiteral("Retry (")), 3);
     EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);

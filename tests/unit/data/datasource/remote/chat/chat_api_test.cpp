@@ -288,7 +288,7 @@ TEST_F(ChatApiTest, DeliveryToListenersIsQueued) {
     // Added from the frame handler, delivered only when the loop runs again.
     api->messagesStream().add(ChatMessageModel{});
     EXPECT_EQ(delivered, 0);
-    settle(5);
+    settle();
     EXPECT_EQ(delivered, 1);
 }
 
@@ -384,7 +384,7 @@ TEST_F(ChatApiTest, DisposeEndsTheStreamForGood) {
     // A later connect still opens a socket, but nothing is published any more.
     connect(ids);
     chat->postOperatorMessage(ids.chatId.toLongLong(), "too late");
-    settle(100);
+    settle();
     EXPECT_EQ(received.size(), 0);
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -12,6 +11,7 @@
 #include <optional>
 
 #include "await_task.h"
+#include "backend_ground.h"
 #include "chat_routes.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/constant/api_const.h"
@@ -54,31 +54,17 @@ std::shared_ptr<Running<T>> start(QCoro::Task<T> task) {
     return testsupport::startTask(std::move(task));
 }
 
-// Lets queued work and socket traffic settle for a moment.
-inline void settle(int realMs = 50) {
-    QTest::qWait(realMs);
+// Lets queued work and the traffic on loopback finish.
+inline void settle() {
+    testsupport::runUntilIdle();
 }
 
-// The local backend, letting the chat socket's upgrade through to its chat service (see
-// tools/dev_backend/CHAT.md); redundant once DevBackend::handleRequest() does so itself.
-class SocketBackend : public devbackend::DevBackend {
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        if (devbackend::takesWebSocketUpgrade(*this, request)) return true;
-        return DevBackend::handleRequest(request, socket);
-    }
-};
-
-// The local backend with its chat service, the shared client (logging its traffic like the
+// The backend ground with its chat service, the shared client (logging its traffic like the
 // app's) and a ChatApi on it.
-class ChatFixture : public ::testing::Test {
+class ChatFixture : public ::testing::Test, protected testsupport::BackendGround {
 protected:
     void SetUp() override {
-        seams.use<AppLogger>(logger);
-        seams.use<PreferenceStore>(prefs);
-        backend.setLogEnabled(false);
-        ASSERT_NE(backend.listen(), 0);
-        devbackend::addChatRoutes(backend);
+        ASSERT_TRUE(listening);
         chat = devbackend::chatService(backend);
         ASSERT_NE(chat, nullptr);
         chat->setPingInterval(0);
@@ -90,8 +76,7 @@ protected:
     void TearDown() override {
         if (api) testsupport::awaitTask(api->dispose());
         api.reset();
-        settle(10);
-        ApiConstant::resetForTesting();
+        settle();
     }
 
     QString chatLink() const { return backend.baseUrl() + QStringLiteral("/chat"); }
@@ -104,9 +89,6 @@ protected:
         return text;
     }
 
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
-    InMemoryPreferenceStore prefs;
-    SocketBackend backend;
     devbackend::ChatService* chat = nullptr;
     HttpClient client{HttpClient::sharedOptions()};
     DioService dio{logger, DioService::languageFromPreferences(prefs)};

@@ -18,11 +18,12 @@
 #include "data/repositories/feedback_repository.h"
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
-#include "local_backend_environment.h"
+#include "backend_ground.h"
 #include "log_lines.h"
 #include "qt_printers.h"
 #include "temp_app_dir.h"
 #include "seam_guard.h"
+#include "pump_until.h"
 
 namespace {
 
@@ -204,18 +205,16 @@ TEST_F(ConnectionLogBlocksTest, FailuresAreLoggedAndLeaveTheNextConnectFree) {
 }
 
 // The real upload path: the feedback repository posts the block to the local backend.
-class ConnectionLogUploadTest : public ::testing::Test {
+class ConnectionLogUploadTest : public ::testing::Test, protected testsupport::BackendGround {
 protected:
     ConnectionLogUploadTest() {
         // The backend's own data answers every path a test does not set itself.
-        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
+        EXPECT_TRUE(listening);
         prefs.values.insert(DeviceInfoStorage::kDeviceId, QStringLiteral("dev-1234"));
     }
     ~ConnectionLogUploadTest() override {
         // The upload runs detached: let it end before its client and logger go.
-        EXPECT_TRUE(QTest::qWaitFor([] { return HttpClient::activeTransfers() == 0; }, 5000));
-        QCoreApplication::processEvents();
-        ApiConstant::resetForTesting();
+        EXPECT_TRUE(finishTransfers());
     }
     void append(const QByteArray& bytes) {
         QFile file(appDir.file(QStringLiteral("xray.log")));
@@ -223,10 +222,6 @@ protected:
         file.write(bytes);
     }
 
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
-    InMemoryPreferenceStore prefs;
-    devbackend::DevBackend backend;
-    TempAppDir appDir;
     HttpClient client;
     DioService dio{logger, [] { return QStringLiteral("en"); }};
     AppApi api{client, dio};
@@ -246,7 +241,7 @@ TEST_F(ConnectionLogUploadTest, ReachesTheBackendThroughTheFeedbackRepository) {
     testsupport::awaitTask(blocks.stopLoggingSession());
 
     const auto uploads = [this] { return backend.requests("POST", "/app/logs/dev-1234"); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !uploads().isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uploads().isEmpty(); }, 5000));
     ASSERT_EQ(uploads().size(), 1);
     EXPECT_EQ(uploads().first().body, QByteArray("tunnel up"));
 }

@@ -35,7 +35,7 @@
 #include "dev_backend.h"
 #include "fake_host_resolver.h"
 #include "in_memory_preference_store.h"
-#include "local_backend_environment.h"
+#include "backend_ground.h"
 #include "log_lines.h"
 #include "planted_credentials.h"
 #include "presentation/bloc/vpn/config/tunnel_config_edits.h"
@@ -43,6 +43,7 @@
 #include "qt_printers.h"
 #include "temp_app_dir.h"
 #include "seam_guard.h"
+#include "pump_until.h"
 
 using devbackend::Reply;
 using tunnelconfig::Json;
@@ -66,11 +67,11 @@ ConfigModel testVariant(const QString& name) {
 
 // The configuration step against the local backend, the real repositories and storages, the
 // preferences in memory and the executable's folder in a temporary one.
-class TunnelConfigServiceTest : public ::testing::Test {
+class TunnelConfigServiceTest : public ::testing::Test, protected testsupport::BackendGround {
 protected:
     TunnelConfigServiceTest() {
         // The backend's own data answers every path a test does not set itself.
-        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
+        EXPECT_TRUE(listening);
         prefs.values.insert(DeviceInfoStorage::kDeviceId, kDeviceId);
         client.addInterceptor(std::make_unique<LoggingInterceptor>(logger));
         testsupport::awaitTask(configDb.createServerConfigTable());
@@ -78,10 +79,7 @@ protected:
 
     ~TunnelConfigServiceTest() override {
         // Uploads run detached: let them end before their client and logger go.
-        EXPECT_TRUE(QTest::qWaitFor([] { return HttpClient::activeTransfers() == 0; }, 5000));
-        QCoreApplication::processEvents();
-        DatabaseApp::closeAll();
-        ApiConstant::resetForTesting();
+        EXPECT_TRUE(finishTransfers());
     }
 
     QString build(std::optional<ConfigModel> test = std::nullopt) {
@@ -107,11 +105,6 @@ protected:
         backend.setReply("GET", "/credentials/{user}/{location}",
                          Reply::json(QJsonObject{{"detail", "boom"}}, 500));
     }
-
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
-    InMemoryPreferenceStore prefs;
-    TempAppDir appDir;
-    devbackend::DevBackend backend;
 
     HttpClient client;
     DioService dio{logger, [] { return QStringLiteral("en"); }};
@@ -310,10 +303,11 @@ TEST_F(TunnelConfigServiceTest, CoreLogUploadNeverShowsTheTunnelCredentials) {
     logger.clearHistory();
     testsupport::awaitTask(uploader.stopLoggingSession());
     const QString path = "/app/logs/" + kDeviceId;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !backend.requests("POST", path).isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return !backend.requests("POST", path).isEmpty(); }, 5000));
     EXPECT_TRUE(
         backend.requests("POST", path).first().body.contains(QByteArray::fromStdString(uuid)));
-    EXPECT_TRUE(QTest::qWaitFor([] { return HttpClient::activeTransfers() == 0; }, 5000));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 5000));
 
     QString logged;
     for (const LogEntry& entry : logger.history()) logged += entry.message + entry.stackTrace;

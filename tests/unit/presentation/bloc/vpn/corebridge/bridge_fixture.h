@@ -26,16 +26,16 @@
 #include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
 #include "recording_command_runner.h"
 #include "temp_app_dir.h"
+#include "pump_until.h"
+#include "stand_in_core.h"
 
 class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(appDir.dir.isValid());
         ASSERT_TRUE(workDir.isValid());
-        corePath = xrayExecutablePath(appDir.path());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_CORE_PATH), corePath));
-        QFile::setPermissions(
-            corePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        corePath = testsupport::installStandInCore(QStringLiteral(FAKE_CORE_PATH), appDir.path());
+        ASSERT_FALSE(corePath.isEmpty());
         makeBridge();
     }
 
@@ -106,11 +106,11 @@ protected:
     qsizetype count(const QString& event) const { return events.count(event); }
 
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-        return QTest::qWaitFor(condition, timeoutMs);
+        return testsupport::pumpUntil(condition, timeoutMs);
     }
 
-    // Lets late signals arrive, so a test sees what would have come after.
-    static void settle(int ms = 300) { QTest::qWait(ms); }
+    // Lets what is queued arrive, so a test sees what would have come after.
+    static void settle() { testsupport::runUntilIdle(); }
 
     bool sawLog(const QString& part) const {
         for (const QString& line : logs) {

@@ -15,6 +15,7 @@
 #include "process_inspector_stub.h"
 #include "recording_command_runner.h"
 #include "temp_app_dir.h"
+#include "pump_until.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(BridgeSlowCommandsTest, AResetAskedForDuringTheActivationRunsAfterIt) {
             *done = true;
         }(bridge.get(), &resetDone),
         QStringLiteral("test reset"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return resetDone; }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return resetDone; }, 5000));
     EXPECT_EQ(slow.lines, expectedLines());
     EXPECT_EQ(events,
               (QStringList{"status:4100", "killswitch:true", "status:none", "killswitch:false"}));
@@ -170,9 +171,9 @@ TEST_F(BridgeSlowCommandsTest, RulesOfAFailureAreLiftedWhenANewerCoreStartedMean
     first->writeError("ERROR[0001] broken\n");
     // The user connects again before the activation has finished.
     start(true);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return events.contains(QStringLiteral("killswitch:false")); }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return events.contains(QStringLiteral("killswitch:false")); }, 5000));
+    testsupport::runUntilIdle();
     EXPECT_EQ(slow.lines, expectedLines());
     // The replaced core's end is not reported: the newer core is the connection now.
     EXPECT_EQ(events,

@@ -281,7 +281,7 @@ TEST_F(BridgeTest, KillSwitchIsActiveOnlyWhenEveryCommandSucceeded) {
         start(config({{QStringLiteral("exit_code"), 2}}), true);
         const qint64 pid = reportedPid();
         ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
-        settle(100);
+        settle();
 
         // Nothing after the failing command but the undo of what may have gone in.
         QStringList undo = resetLines();
@@ -328,7 +328,7 @@ TEST_F(BridgeTest, AnActivationThatCannotBeUndoneIsReportedAsABlockInForce) {
     start(config({{QStringLiteral("exit_code"), 2}}), true);
     const qint64 pid = reportedPid();
     ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
-    settle(100);
+    settle();
     EXPECT_EQ(runner.lines(), killSwitchLines().mid(0, 2) + resetLines().mid(0, 1));
     ASSERT_EQ(events.size(), 4) << events.join(u'\n').toStdString();
     EXPECT_EQ(events[0], QStringLiteral("status:%1").arg(pid));

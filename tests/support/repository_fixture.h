@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "await_task.h"
+#include "backend_ground.h"
 #include "backend_routes.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/constant/api_const.h"
@@ -29,7 +30,6 @@
 #include "data/datasource/remote/subscription_api.h"
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
-#include "local_backend_environment.h"
 #include "log_lines.h"
 #include "temp_app_dir.h"
 #include "seam_guard.h"
@@ -91,21 +91,16 @@ public:
     }
 };
 
-// The local backend on a free port, the preference store in memory, the tables in a fresh
-// folder, and the clients and storages the repositories are built from.
-class RepositoryFixture : public ::testing::Test {
+// The backend ground with the tables created, and the clients and storages the repositories
+// are built from.
+class RepositoryFixture : public ::testing::Test, protected testsupport::BackendGround {
 protected:
     RepositoryFixture() {
         // The backend's own data answers every path a test does not set itself.
-        EXPECT_TRUE(testsupport::useLocalBackend(seams, logger, prefs, backend));
+        EXPECT_TRUE(listening);
         testsupport::awaitTask(subscriptionDb.createSubscriptionInfoTable());
         testsupport::awaitTask(serversDb.createServersTable());
         testsupport::awaitTask(configDb.createServerConfigTable());
-    }
-
-    ~RepositoryFixture() override {
-        DatabaseApp::closeAll();
-        ApiConstant::resetForTesting();
     }
 
     void setDeviceId(const QString& id) { prefs.values.insert(DeviceInfoStorage::kDeviceId, id); }
@@ -133,10 +128,6 @@ protected:
 
     QString dbPath() const { return appDir.file(DatabaseApp::kFileName); }
 
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
-    InMemoryPreferenceStore prefs;
-    TempAppDir appDir;
-    devbackend::DevBackend backend;
     QHash<QString, QJsonObject> subscriptions;
 
     HttpClient client;
