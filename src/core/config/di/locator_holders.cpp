@@ -41,6 +41,7 @@
 #include "presentation/bloc/device_info/device_info_cubit.h"
 #include "core/config/di/locator_auth.h"
 #include "core/config/di/locator_engagement.h"
+#include "core/config/di/locator_notifications.h"
 #include "core/config/di/locator_promo.h"
 #include "core/config/di/locator_update.h"
 #include "core/config/di/locator_subscription.h"
@@ -110,6 +111,7 @@ void locator_parts::registerHolders() {
     registerUiStateHolders();
     registerPromoHolders();
     registerUpdateHolders();
+    registerNotificationHolders();
 }
 
 void Locator::createStartHolders() {

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the notification and promotional-popup holders and the start popups with `sl`.
+void registerNotificationHolders();

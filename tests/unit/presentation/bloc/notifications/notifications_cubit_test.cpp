@@ -1,0 +1,113 @@
+#include "presentation/bloc/notifications/notifications_cubit.h"
+
+#include <QTest>
+
+#include "../../../data/repositories/repository_fixture.h"
+#include "data/datasource/local/prefs/notifications_storage.h"
+#include "data/datasource/remote/notifications_api.h"
+#include "data/repositories/notifications_repository.h"
+
+namespace {
+
+using testsupport::awaitTask;
+
+constexpr qint64 kServerNow = 1773144000;
+
+NotificationModel notification(qint64 id, std::optional<qint64> end, bool read = false,
+                               std::optional<qint64> start = std::nullopt) {
+    NotificationModel n;
+    n.id = id;
+    n.type = QStringLiteral("info");
+    n.isRead = read;
+    n.startTimeMs = start;
+    n.endTimeMs = end;
+    return n;
+}
+
+QList<qint64> ids(const QList<NotificationModel>& list) {
+    QList<qint64> result;
+    for (const NotificationModel& n : list) result << n.id;
+    return result;
+}
+
+TEST(NotificationFilterTest, KeepsTheUnreadOnesThatHaveNotEnded) {
+    const struct {
+        const char* name;
+        NotificationModel item;
+        bool kept;
+    } cases[] = {
+        {"no end time", notification(1, std::nullopt), true},
+        {"no end time, server far ahead", notification(1, std::nullopt), true},
+        {"ends one second later", notification(1, kServerNow + 1), true},
+        {"ends at the server time", notification(1, kServerNow), false},
+        {"ended a day ago", notification(1, kServerNow - 86400), false},
+        {"read, no end time", notification(1, std::nullopt, true), false},
+        {"read, ends later", notification(1, kServerNow + 86400, true), false},
+        {"starts tomorrow (start not consulted)",
+         notification(1, kServerNow + 2 * 86400, false, kServerNow + 86400), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NotificationsCubit::keepDue({c.item}, kServerNow).size(), c.kept ? 1 : 0);
+    }
+    // The fetched order stays.
+    const QList<NotificationModel> mixed{
+        notification(5, std::nullopt), notification(2, kServerNow), notification(9, kServerNow + 9),
+        notification(1, std::nullopt, true), notification(3, std::nullopt)};
+    EXPECT_EQ(ids(NotificationsCubit::keepDue(mixed, kServerNow)), (QList<qint64>{5, 9, 3}));
+}
+
+class NotificationsCubitTest : public repotest::RepositoryFixture {
+protected:
+    NotificationsCubitTest() { setDeviceId(QStringLiteral("device-n1")); }
+
+    NotificationModel::ImageLoader noPictures = [](QString) -> QCoro::Task<QByteArray> {
+        co_return QByteArray();
+    };
+    NotificationsApi api{client, dio, noPictures};
+    NotificationsStorage storage;
+    NotificationsRepository repository{api, deviceInfo, storage};
+    NotificationsCubit cubit{logger, repository};
+};
+
+TEST_F(NotificationsCubitTest, FetchesFiltersAgainstServerTimeAndMarksRead) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QList<NotificationModel> first = awaitTask(cubit.getNotifications(now));
+    ASSERT_EQ(ids(first), (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(cubit.state().notifications, first);
+    // Data is kept as sent: the promotion's button and its address are only values here.
+    const NotificationModel& promo = first.at(1);
+    ASSERT_TRUE(promo.endTimeMs.has_value());
+    EXPECT_FALSE(first.at(0).endTimeMs.has_value());
+    EXPECT_EQ(promo.buttonUrl, QStringLiteral("https://vovezaz.test/plans"));
+    EXPECT_EQ(promo.buttonTextEn, QStringLiteral("Choose a plan"));
+
+    // Seen once: the backend keeps it read and the next fetch leaves it out; the list already
+    // shown stays as it is.
+    awaitTask(cubit.markNotificationAsRead(1));
+    EXPECT_EQ(ids(cubit.state().notifications), (QList<qint64>{1, 2, 3}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !backend.requests("PUT", "/notifications/device-n1/1").isEmpty(); }, 5000));
+    EXPECT_EQ(ids(awaitTask(cubit.getNotifications(now))), (QList<qint64>{2, 3}));
+
+    // At the promotion's end it is gone.
+    EXPECT_EQ(ids(awaitTask(cubit.getNotifications(*promo.endTimeMs))), (QList<qint64>{3}));
+    EXPECT_EQ(ids(cubit.state().notifications), (QList<qint64>{3}));
+    EXPECT_TRUE(cubit.state().errorMessage.isEmpty());
+}
+
+TEST_F(NotificationsCubitTest, AFailedFetchAnswersNothingAndKeepsTheFailureText) {
+    awaitTask(cubit.getNotifications(kServerNow));
+    backend.setReply("GET", "/notifications/{user}",
+                     devbackend::Reply::json(QJsonObject{{"detail", "boom"}}, 500));
+    EXPECT_TRUE(awaitTask(cubit.getNotifications(kServerNow)).isEmpty());
+    EXPECT_FALSE(cubit.state().errorMessage.isEmpty());
+    EXPECT_TRUE(logged("notification_cubit getNotifications error: "));
+
+    // A reply element of the wrong shape fails the fetch the same way.
+    backend.setReply("GET", "/notifications/{user}",
+                     devbackend::Reply::json(QJsonArray{QJsonObject{{"id", "x"}}}));
+    EXPECT_TRUE(awaitTask(cubit.getNotifications(kServerNow)).isEmpty());
+}
+
+}  // namespace
