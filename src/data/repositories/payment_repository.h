@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "data/datasource/remote/payment_api.h"
@@ -15,6 +16,7 @@ class DeviceInfoStorage;
 
 namespace PaymentServices {
 Q_NAMESPACE
+QML_ELEMENT
 
 // The payment provider the user picks; the text form is "PaymentService.<name>".
 enum class PaymentService { cryptomus, stripe, sbp, russianCard, sberpay, google };

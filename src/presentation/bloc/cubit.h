@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -105,10 +106,21 @@ protected:
     static QCoro::QmlTask startOperation(QCoro::Task<T>&& operation) {
         return QCoro::QmlTask(std::move(operation));
     }
+    // An operation that may answer nothing resolves to null in the view.
+    template <typename T>
+    static QCoro::QmlTask startOperation(QCoro::Task<std::optional<T>>&& operation) {
+        return QCoro::QmlTask(orNull(std::move(operation)));
+    }
     // For a view's call that has nothing to do (an argument of the wrong kind).
     static QCoro::Task<> nothingToDo() { co_return; }
 
 private:
+    template <typename T>
+    static QCoro::Task<QVariant> orNull(QCoro::Task<std::optional<T>> operation) {
+        const std::optional<T> value = co_await std::move(operation);
+        co_return value ? QVariant::fromValue(*value) : QVariant();
+    }
+
     QString m_typeName;
     bool m_closed = false;
 };

@@ -27,7 +27,7 @@ void registerSubscriptionHolders() {
         return cubit;
     });
     sl.registerLazySingleton<DiscountTimerCubit>(
-        [] { return std::make_unique<DiscountTimerCubit>(); });
+        [] { return std::make_unique<DiscountTimerCubit>(nullptr); });
     sl.registerLazySingleton<GooglePlayPurchaseCubit>(
         [] { return std::make_unique<GooglePlayPurchaseCubit>(sl.get<AppLogger>()); });
 }

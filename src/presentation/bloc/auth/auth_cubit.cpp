@@ -181,8 +181,7 @@ QCoro::Task<> AuthCubit::registerUser() {
     if (!self || isClosed()) co_return;
     if (failure) {
         const QString text = describeException(failure);
-        m_logger.error(QStringLiteral("auth_cubit registerUser error: ") + text);
-        addError(text);
+        reportFailure(m_logger, QStringLiteral("auth_cubit registerUser error: "), text);
         const AuthStatus status =
             isDeviceLimit(failure) ? AuthStatus::errorDeviceLimit : AuthStatus::errorEmail;
         emit(state().copyWith(
@@ -199,29 +198,28 @@ QCoro::Task<> AuthCubit::registerUser() {
 
 QCoro::Task<> AuthCubit::resendCode() {
     if (!state().resendCounter || *state().resendCounter >= 1) co_return;
-    QPointer<AuthCubit> self(this);
+    const QString logText = QStringLiteral("auth_cubit resendCode error: ");
     std::optional<QString> failure;
     if (!state().captchaData) {
         m_logger.error(QStringLiteral("auth_cubit resendCode капча отсутствует"));
         failure = QString();
+        reportFailure(m_logger, logText, *failure);
     } else {
-        const QString email = state().email;
-        const std::optional<QString> captchaId = state().captchaData->id;
-        try {
-            co_await m_repository.registerUser(email, captchaId);
-        } catch (...) {
-            failure = describeCurrentException();
-        }
+        QPointer<AuthCubit> self(this);
+        failure = co_await guarded(
+            m_logger, requestCodeAgain(state().email, state().captchaData->id), logText);
         if (!self || isClosed()) co_return;
     }
     if (failure) {
-        m_logger.error(QStringLiteral("auth_cubit resendCode error: ") + *failure);
-        addError(*failure);
         emit(state().copyWith({.status = AuthStatus::errorEmail, .errorMessage = *failure}));
         co_return;
     }
     emit(state().copyWith({.status = AuthStatus::resendCode}));
     startResendTimer();
+}
+
+QCoro::Task<> AuthCubit::requestCodeAgain(QString email, std::optional<QString> captchaId) {
+    co_await m_repository.registerUser(email, captchaId);
 }
 
 void AuthCubit::startResendTimer() {
@@ -280,8 +278,7 @@ QCoro::Task<> AuthCubit::submitVerification() {
 }
 
 void AuthCubit::handleVerificationError(const QString& failure) {
-    m_logger.error(QStringLiteral("auth_cubit _handleVerificationError error: ") + failure);
-    addError(failure);
+    reportFailure(m_logger, QStringLiteral("auth_cubit _handleVerificationError error: "), failure);
     emit(state().copyWith({.status = AuthStatus::errorCode, .errorMessage = failure}));
     runDetached(m_repository.delAccountId(),
                 QStringLiteral("auth_cubit _handleVerificationError delAccountId"));
@@ -302,8 +299,7 @@ QCoro::Task<> AuthCubit::completeVerification() {
         co_return;
     }
     const QString text = describeException(failure);
-    m_logger.error(QStringLiteral("auth_cubit _completeVerification error: ") + text);
-    addError(text);
+    reportFailure(m_logger, QStringLiteral("auth_cubit _completeVerification error: "), text);
     // A half-finished sign-in must not leave the device signed in.
     std::exception_ptr removal;
     try {
@@ -324,22 +320,17 @@ QCoro::Task<> AuthCubit::getCaptchaData() {
     QPointer<AuthCubit> self(this);
     emit(state().copyWith(
         {.isCaptchaLoading = true, .isCaptchaError = false, .isCaptchaCompleted = false}));
-    std::optional<CaptchaDataModel> captcha;
-    std::exception_ptr failure;
-    try {
-        captcha = co_await m_repository.getCaptchaData();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, loadCaptchaData(), QStringLiteral("auth_cubit getCaptchaData error: "));
+    if (!self || !failure) co_return;
+    emit(state().copyWith({.isCaptchaLoading = false}));
+}
+
+QCoro::Task<> AuthCubit::loadCaptchaData() {
+    QPointer<AuthCubit> self(this);
+    const CaptchaDataModel captcha = co_await m_repository.getCaptchaData();
     if (!self) co_return;
-    if (failure) {
-        const QString text = describeException(failure);
-        emit(state().copyWith({.isCaptchaLoading = false}));
-        m_logger.error(QStringLiteral("auth_cubit getCaptchaData error: ") + text);
-        addError(text);
-        co_return;
-    }
-    emit(state().copyWith({.captchaData = *captcha, .isCaptchaLoading = false}));
+    emit(state().copyWith({.captchaData = captcha, .isCaptchaLoading = false}));
 }
 
 QCoro::Task<> AuthCubit::sendCaptchaPuzzlePartPosition(double x) {
@@ -348,46 +339,36 @@ QCoro::Task<> AuthCubit::sendCaptchaPuzzlePartPosition(double x) {
     const QString captchaId = state().captchaData->id;
     emit(state().copyWith(
         {.errorMessage = QString(), .isCaptchaVerifying = true, .isCaptchaError = false}));
-    std::exception_ptr failure;
-    try {
-        co_await m_repository.sendCaptchaPuzzlePartPosition(captchaId, x);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (!failure) {
-        emit(state().copyWith({.isCaptchaVerifying = false,
-                               .isCaptchaRequiredError = false,
-                               .isCaptchaCompleted = true}));
-        co_return;
-    }
-    const QString text = describeException(failure);
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, checkCaptchaPosition(captchaId, x),
+                         QStringLiteral("auth_cubit sendCaptchaPuzzlePartPosition error: "));
+    if (!self || !failure) co_return;
     // The backend's refusal after the last allowed attempt names the attempts left ("0").
-    const bool mustResolve = text.contains(QLatin1Char('0'));
-    emit(state().copyWith({.errorMessage = text,
+    const bool mustResolve = failure->contains(QLatin1Char('0'));
+    emit(state().copyWith({.errorMessage = *failure,
                            .isCaptchaVerifying = false,
                            .isCaptchaError = true,
                            .shouldCloseCaptchaPopup = mustResolve,
                            .isCaptchaRequiredError = mustResolve}));
-    m_logger.error(QStringLiteral("auth_cubit sendCaptchaPuzzlePartPosition error: ") + text);
-    addError(text);
+}
+
+QCoro::Task<> AuthCubit::checkCaptchaPosition(QString captchaId, double x) {
+    QPointer<AuthCubit> self(this);
+    co_await m_repository.sendCaptchaPuzzlePartPosition(captchaId, x);
+    if (!self) co_return;
+    emit(state().copyWith({.isCaptchaVerifying = false,
+                           .isCaptchaRequiredError = false,
+                           .isCaptchaCompleted = true}));
 }
 
 // ----- sign-out -----
 
 QCoro::Task<> AuthCubit::exitAccount() {
     QPointer<AuthCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await m_repository.delAccountId();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, m_repository.delAccountId(), QStringLiteral("auth_cubit exitAccount error: "));
     if (!self || !failure) co_return;
-    const QString text = describeException(failure);
-    m_logger.error(QStringLiteral("auth_cubit exitAccount error: ") + text);
-    addError(text);
-    emit(state().copyWith({.errorMessage = text}));
+    emit(state().copyWith({.errorMessage = *failure}));
 }
 
 // ----- Google sign-in -----
@@ -528,35 +509,9 @@ QCoro::Task<> AuthCubit::authWithGoogle() {
         // The newer attempt owns the state now.
     } catch (...) {
         const QString text = describeException(failure);
-        m_logger.error(QStringLiteral("auth_cubit authWithGoogle error: ") + text);
-        addError(text);
+        reportFailure(m_logger, QStringLiteral("auth_cubit authWithGoogle error: "), text);
         const AuthStatus status =
             isDeviceLimit(failure) ? AuthStatus::errorDeviceLimit : AuthStatus::errorGoogle;
         emit(state().copyWith({.status = status, .errorMessage = text}));
     }
-}
-
-// ----- started from views -----
-
-void AuthCubit::startRegisterUser() {
-    runDetached(registerUser(), QStringLiteral("auth_cubit registerUser"));
-}
-void AuthCubit::startResendCode() {
-    runDetached(resendCode(), QStringLiteral("auth_cubit resendCode"));
-}
-void AuthCubit::startSubmitVerification() {
-    runDetached(submitVerification(), QStringLiteral("auth_cubit submitVerification"));
-}
-void AuthCubit::startGetCaptchaData() {
-    runDetached(getCaptchaData(), QStringLiteral("auth_cubit getCaptchaData"));
-}
-void AuthCubit::startSendCaptchaPuzzlePartPosition(double x) {
-    runDetached(sendCaptchaPuzzlePartPosition(x),
-                QStringLiteral("auth_cubit sendCaptchaPuzzlePartPosition"));
-}
-void AuthCubit::startExitAccount() {
-    runDetached(exitAccount(), QStringLiteral("auth_cubit exitAccount"));
-}
-void AuthCubit::startAuthWithGoogle() {
-    runDetached(authWithGoogle(), QStringLiteral("auth_cubit authWithGoogle"));
 }

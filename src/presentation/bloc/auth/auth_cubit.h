@@ -7,10 +7,14 @@
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+
+#include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/auth/auth_state.h"
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 class AuthRepository;
@@ -53,8 +57,10 @@ public:
 // The sign-in: the slider captcha, the e-mail code with its resend counter, the six code boxes,
 // Google sign-in over a loopback listener, and signing out. Owns the e-mail input and the six
 // code boxes the sign-in screens bind to (an empty box holds one blank).
-class AuthCubit : public Cubit<AuthState> {
+class AuthCubit : public Cubit<AuthState>, public LocatorSingleton<AuthCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(AuthState state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString emailText READ emailText WRITE setEmailText NOTIFY fieldsChanged)
     Q_PROPERTY(QStringList codeDigits READ codeDigits NOTIFY fieldsChanged)
@@ -99,14 +105,17 @@ public:
     void setEmailText(const QString& text);
     QStringList codeDigits() const { return m_codeDigits; }
 
-    // Start the operations above from a view (failures end up in the state).
-    Q_INVOKABLE void startRegisterUser();
-    Q_INVOKABLE void startResendCode();
-    Q_INVOKABLE void startSubmitVerification();
-    Q_INVOKABLE void startGetCaptchaData();
-    Q_INVOKABLE void startSendCaptchaPuzzlePartPosition(double x);
-    Q_INVOKABLE void startExitAccount();
-    Q_INVOKABLE void startAuthWithGoogle();
+    Q_INVOKABLE QCoro::QmlTask startRegisterUser() { return startOperation(registerUser()); }
+    Q_INVOKABLE QCoro::QmlTask startResendCode() { return startOperation(resendCode()); }
+    Q_INVOKABLE QCoro::QmlTask startSubmitVerification() {
+        return startOperation(submitVerification());
+    }
+    Q_INVOKABLE QCoro::QmlTask startGetCaptchaData() { return startOperation(getCaptchaData()); }
+    Q_INVOKABLE QCoro::QmlTask startSendCaptchaPuzzlePartPosition(double x) {
+        return startOperation(sendCaptchaPuzzlePartPosition(x));
+    }
+    Q_INVOKABLE QCoro::QmlTask startExitAccount() { return startOperation(exitAccount()); }
+    Q_INVOKABLE QCoro::QmlTask startAuthWithGoogle() { return startOperation(authWithGoogle()); }
 
 Q_SIGNALS:
     void fieldsChanged();
@@ -116,6 +125,9 @@ protected:
 
 private:
     QCoro::Task<> completeVerification();
+    QCoro::Task<> requestCodeAgain(QString email, std::optional<QString> captchaId);
+    QCoro::Task<> loadCaptchaData();
+    QCoro::Task<> checkCaptchaPosition(QString captchaId, double x);
     void handleVerificationError(const QString& failure);
     void startResendTimer();
     void tickResendTimer();

@@ -3,12 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "data/models/captcha_data_model.h"
 
 namespace AuthStatusEnum {
 Q_NAMESPACE
+QML_ELEMENT
 // The sign-in step. Views compare by name, never by number.
 enum class AuthStatus {
     initial,

@@ -78,17 +78,13 @@ QCoro::Task<> DeeplinkCubit::handleDeeplink(std::optional<QString> link, QString
 }
 
 QCoro::Task<> DeeplinkCubit::handleDeeplinkSafely(QStringList appArgs) {
-    QPointer<DeeplinkCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await handleDeeplink(std::nullopt, appArgs);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || !self) co_return;
-    const QString text = describeException(failure);
-    m_logger.error(kLogPrefix + QStringLiteral("handleDeeplinkSafely error: ") + text);
-    addError(text);
+    co_await guarded(m_logger, handleDeeplink(std::nullopt, std::move(appArgs)),
+                     kLogPrefix + QStringLiteral("handleDeeplinkSafely error: "));
+}
+
+QCoro::Task<> DeeplinkCubit::handleScannedDeeplink(QString link) {
+    co_await guarded(m_logger, handleDeeplink(std::move(link)),
+                     kLogPrefix + QStringLiteral("handleDeeplink error: "));
 }
 
 void DeeplinkCubit::handlePromocodeDeeplink() {

@@ -7,7 +7,10 @@
 #include <QStringList>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 class PromocodeCubit;
@@ -48,8 +51,10 @@ Q_DECLARE_METATYPE(DeeplinkState)
 // Carries out deep links from the command line or a scanned QR code: apply a promo code (now, or
 // once the home screen is up), add another device to this account after the user confirmed it,
 // open one of the pages a link may open.
-class DeeplinkCubit : public Cubit<DeeplinkState> {
+class DeeplinkCubit : public Cubit<DeeplinkState>, public LocatorSingleton<DeeplinkCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(DeeplinkState state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool hasPromocodeDeeplink READ hasPromocodeDeeplink NOTIFY stateChanged)
 
@@ -74,7 +79,17 @@ public:
     // The pages a link may open.
     static bool isAllowedRoute(const QString& route);
 
+    // A scanned link from a view: its failures end in the log as "deeplink_cubit handleDeeplink
+    // error: ..." and never reach the view.
+    Q_INVOKABLE QCoro::QmlTask startHandleDeeplink(QString link) {
+        return startOperation(handleScannedDeeplink(std::move(link)));
+    }
+    Q_INVOKABLE QCoro::QmlTask startApplyPromocode(QObject* view = nullptr) {
+        return startOperation(applyPromocode(view));
+    }
+
 private:
+    QCoro::Task<> handleScannedDeeplink(QString link);
     void handlePromocodeDeeplink();
     QCoro::Task<> handleAddSubaccount(QStringList params);
     void handleRedirect(const QStringList& params);

@@ -1,9 +1,7 @@
 #include "presentation/bloc/promocode/can_use_promocode_cubit.h"
 
 #include <QPointer>
-#include <exception>
 
-#include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
 
@@ -14,21 +12,13 @@ CanUsePromocodeCubit::CanUsePromocodeCubit(AppLogger& logger, CanUsePromocodeSto
       m_storage(storage) {}
 
 QCoro::Task<> CanUsePromocodeCubit::loadCanUsePromocode() {
+    co_await guarded(m_logger, readStored(),
+                     QStringLiteral("can_use_promocode_cubit loadCanUsePromocode error: "));
+}
+
+QCoro::Task<> CanUsePromocodeCubit::readStored() {
     QPointer<CanUsePromocodeCubit> self(this);
-    std::exception_ptr failure;
-    std::optional<bool> stored;
-    try {
-        stored = co_await m_storage.getCanUsePromocode();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<bool> stored = co_await m_storage.getCanUsePromocode();
     if (!self) co_return;
-    if (failure) {
-        const QString text = describeException(failure);
-        m_logger.error(QStringLiteral("can_use_promocode_cubit loadCanUsePromocode error: ") +
-                       text);
-        addError(text);
-        co_return;
-    }
     emit(CanUsePromocodeState{.canUsePromocode = stored.value_or(true)});
 }

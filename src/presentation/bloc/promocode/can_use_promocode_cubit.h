@@ -4,7 +4,10 @@
 
 #include <QObject>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 class CanUsePromocodeStorage;
@@ -22,8 +25,11 @@ public:
 
 Q_DECLARE_METATYPE(CanUsePromocodeState)
 
-class CanUsePromocodeCubit : public Cubit<CanUsePromocodeState> {
+class CanUsePromocodeCubit : public Cubit<CanUsePromocodeState>,
+                             public LocatorSingleton<CanUsePromocodeCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(CanUsePromocodeState state READ state NOTIFY stateChanged)
 
 public:
@@ -33,7 +39,13 @@ public:
     // The stored flag, or true when none is stored. A failed read keeps the current value.
     QCoro::Task<> loadCanUsePromocode();
 
+    Q_INVOKABLE QCoro::QmlTask startLoadCanUsePromocode() {
+        return startOperation(loadCanUsePromocode());
+    }
+
 private:
+    QCoro::Task<> readStored();
+
     AppLogger& m_logger;
     CanUsePromocodeStorage& m_storage;
 };

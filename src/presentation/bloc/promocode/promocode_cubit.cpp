@@ -29,9 +29,8 @@ PromocodeCubit::PromocodeCubit(AppLogger& logger, PromotionsRepository& promotio
       m_logger(logger),
       m_promotions(promotions) {}
 
-void PromocodeCubit::reportFailure(const QString& operation, const QString& failure) {
-    m_logger.error(kLogPrefix + operation + QStringLiteral(" error: ") + failure);
-    addError(failure);
+QString PromocodeCubit::logTextOf(const QString& operation) {
+    return kLogPrefix + operation + QStringLiteral(" error: ");
 }
 
 bool PromocodeCubit::isReferralNumber(const QString& code) {
@@ -50,7 +49,7 @@ QCoro::Task<> PromocodeCubit::applyCode(QString code) {
     const qint64 id = code.toLongLong(&fits);
     if (!fits) {
         // No account has a number this long; nothing is sent.
-        reportFailure(QStringLiteral("applyReferralCode"),
+        reportFailure(m_logger, logTextOf(QStringLiteral("applyReferralCode")),
                       QStringLiteral("Referral number out of range"));
         emit(state().copyWith(
             {.isLoading = false, .isError = true, .errorType = PromocodeErrorType::invalid}));
@@ -73,7 +72,8 @@ QCoro::Task<> PromocodeCubit::applyReferralCode(qint64 id) {
         emit(state().copyWith({.referralId = id, .isLoading = false}));
         co_return;
     }
-    reportFailure(QStringLiteral("applyReferralCode"), describeException(failure));
+    reportFailure(m_logger, logTextOf(QStringLiteral("applyReferralCode")),
+                  describeException(failure));
     const PromocodeErrorType type = isForbidden(failure)
                                         ? PromocodeErrorType::alreadyAppliedReferral
                                         : PromocodeErrorType::invalid;
@@ -98,7 +98,8 @@ QCoro::Task<> PromocodeCubit::applyPromoCode(QString code) {
         emit(state().copyWith({.promocode = code, .daysPromocode = days, .isLoading = false}));
         co_return;
     }
-    reportFailure(QStringLiteral("applyPromoCode"), describeException(failure));
+    reportFailure(m_logger, logTextOf(QStringLiteral("applyPromoCode")),
+                  describeException(failure));
     const PromocodeErrorType type = isForbidden(failure) ? PromocodeErrorType::alreadyAppliedPromo
                                                          : PromocodeErrorType::invalid;
     emit(state().copyWith({.isLoading = false, .isError = true, .errorType = type}));

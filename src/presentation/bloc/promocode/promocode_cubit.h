@@ -6,8 +6,11 @@
 #include <QVariantMap>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/promocode/promocode_state.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 class PromotionsRepository;
@@ -22,8 +25,10 @@ public:
 
 // Applies a typed or linked code: ASCII digits only are another account's referral number,
 // anything else is a promo code worth free days.
-class PromocodeCubit : public Cubit<PromocodeState> {
+class PromocodeCubit : public Cubit<PromocodeState>, public LocatorSingleton<PromocodeCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(PromocodeState state READ state NOTIFY stateChanged)
 
 public:
@@ -48,8 +53,19 @@ public:
     // A code of ASCII digits only (at least one).
     static bool isReferralNumber(const QString& code);
 
+    Q_INVOKABLE QCoro::QmlTask startApplyCode(QString code) {
+        return startOperation(applyCode(std::move(code)));
+    }
+    Q_INVOKABLE QCoro::QmlTask startApplyReferralCode(qint64 id) {
+        return startOperation(applyReferralCode(id));
+    }
+    Q_INVOKABLE QCoro::QmlTask startApplyPromoCode(QString code) {
+        return startOperation(applyPromoCode(std::move(code)));
+    }
+
 private:
-    void reportFailure(const QString& operation, const QString& failure);
+    // "promocode_cubit <operation> error: ".
+    static QString logTextOf(const QString& operation);
 
     AppLogger& m_logger;
     PromotionsRepository& m_promotions;

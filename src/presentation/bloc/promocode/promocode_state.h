@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace PromocodeEnums {
 Q_NAMESPACE
+QML_ELEMENT
 enum class PromocodeErrorType { none, invalid, alreadyAppliedPromo, alreadyAppliedReferral };
 Q_ENUM_NS(PromocodeErrorType)
 

@@ -6,7 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 class ClockTimer;
 
@@ -23,14 +26,18 @@ public:
 };
 
 // Counts a discount offer down once a second from 24 hours minus the time already gone.
-class DiscountTimerCubit : public Cubit<DiscountTimerState> {
+class DiscountTimerCubit : public Cubit<DiscountTimerState>,
+                           public LocatorSingleton<DiscountTimerCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(DiscountTimerState state READ state NOTIFY stateChanged)
 
 public:
     static constexpr std::chrono::seconds kOfferLength{24 * 60 * 60};
 
-    explicit DiscountTimerCubit(QObject* parent = nullptr);
+    // No default argument: QML would build its own instance (see LocatorSingleton).
+    explicit DiscountTimerCubit(QObject* parent);
     ~DiscountTimerCubit() override;
 
     // `elapsed` of zero, or of the whole offer or more, shows no countdown.

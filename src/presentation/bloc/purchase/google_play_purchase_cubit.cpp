@@ -43,28 +43,31 @@ QCoro::Task<> GooglePlayPurchaseCubit::buySubscription(PurchasedProduct product)
         emit(state().copyWith(
             {.purchasePending = false,
              .purchaseError = QStringLiteral("Store unavailable. Please try again later.")}));
-        m_logger.error(kLogPrefix + QStringLiteral("Store unavailable"));
-        addError(QStringLiteral("Store unavailable"));
+        reportFailure(m_logger, kLogPrefix, QStringLiteral("Store unavailable"));
         co_return;
     }
-    QString failure;
-    try {
-        const qint64 id = std::visit([](const auto& item) { return item.id; }, product);
-        const QString productId = QString::number(id);
-        if (!m_store->productIds().contains(productId))
-            throw AppException(QStringLiteral("No product is found"));
-        emit(state().copyWith({.purchasePending = true, .planCallback = callbackOf(product)}));
-        const bool consumable = std::holds_alternative<WhitelistPackageModel>(product);
-        co_await m_store->buy(productId, consumable);
-    } catch (...) {
-        failure = describeCurrentException();
-    }
-    if (!self || failure.isEmpty()) co_return;
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, buyInStore(std::move(product)), kLogPrefix);
+    if (!self || !failure) co_return;
     emit(state().copyWith(
         {.purchasePending = false,
-         .purchaseError = QStringLiteral("Failed to initiate purchase: ") + failure}));
-    m_logger.error(kLogPrefix + failure);
-    addError(failure);
+         .purchaseError = QStringLiteral("Failed to initiate purchase: ") + *failure}));
+}
+
+QCoro::Task<> GooglePlayPurchaseCubit::buyInStore(PurchasedProduct product) {
+    const qint64 id = std::visit([](const auto& item) { return item.id; }, product);
+    const QString productId = QString::number(id);
+    if (!m_store->productIds().contains(productId))
+        throw AppException(QStringLiteral("No product is found"));
+    emit(state().copyWith({.purchasePending = true, .planCallback = callbackOf(product)}));
+    const bool consumable = std::holds_alternative<WhitelistPackageModel>(product);
+    co_await m_store->buy(productId, consumable);
+}
+
+QCoro::QmlTask GooglePlayPurchaseCubit::startBuySubscription(QVariant product) {
+    const std::optional<PurchasedProduct> chosen = purchasedProductFrom(product);
+    if (!chosen) return startOperation(nothingToDo());
+    return startOperation(buySubscription(*chosen));
 }
 
 void GooglePlayPurchaseCubit::resetError() {

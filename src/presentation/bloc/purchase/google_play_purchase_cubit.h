@@ -9,8 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/purchase/purchase_state.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 
@@ -56,8 +59,11 @@ public:
 
 // The store purchase of other platforms; on the desktop it can only report that the store is
 // unavailable.
-class GooglePlayPurchaseCubit : public Cubit<GooglePlayPurchaseState> {
+class GooglePlayPurchaseCubit : public Cubit<GooglePlayPurchaseState>,
+                                public LocatorSingleton<GooglePlayPurchaseCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(GooglePlayPurchaseState state READ state NOTIFY stateChanged)
 
 public:
@@ -69,7 +75,12 @@ public:
     QCoro::Task<> buySubscription(PurchasedProduct product);
     Q_INVOKABLE void resetError();
 
+    // `product` is a SubscriptionPlanModel or a WhitelistPackageModel; anything else does nothing.
+    Q_INVOKABLE QCoro::QmlTask startBuySubscription(QVariant product);
+
 private:
+    QCoro::Task<> buyInStore(PurchasedProduct product);
+
     AppLogger& m_logger;
     std::unique_ptr<PlatformStore> m_store;
 };

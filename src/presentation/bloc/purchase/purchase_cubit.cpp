@@ -55,11 +55,6 @@ void PurchaseCubit::setSubscriptionReload(std::function<QCoro::Task<>()> reload)
     m_reloadSubscription = std::move(reload);
 }
 
-void PurchaseCubit::reportFailure(const QString& prefix, const QString& failure) {
-    m_logger.error(prefix + failure);
-    addError(failure);
-}
-
 QCoro::Task<> PurchaseCubit::initializeSubscriptionPlan() {
     QPointer<PurchaseCubit> self(this);
     QString callback = kDefaultPlanCode;
@@ -72,7 +67,8 @@ QCoro::Task<> PurchaseCubit::initializeSubscriptionPlan() {
     }
     if (!self || isClosed()) co_return;
     if (failure) {
-        reportFailure(QStringLiteral("subscription_plan_cubit initializeSubscriptionPlan error: "),
+        reportFailure(m_logger,
+                      QStringLiteral("subscription_plan_cubit initializeSubscriptionPlan error: "),
                       describeException(failure));
         co_return;
     }
@@ -108,7 +104,7 @@ QCoro::Task<> PurchaseCubit::loadPlans(QString currentCallback) {
         failure = std::current_exception();
     }
     if (failure && self)
-        reportFailure(QStringLiteral("subscription_plan_cubit loadPlans error: "),
+        reportFailure(m_logger, QStringLiteral("subscription_plan_cubit loadPlans error: "),
                       describeException(failure));
 }
 
@@ -118,9 +114,8 @@ void PurchaseCubit::setInitialSelectedPlan() {
     emit(state().copyWith({.selectedPeriodFilter = current->period, .selectedPlan = current}));
 }
 
-void PurchaseCubit::selectPlan(const SubscriptionPlanModel& plan) {
-    const SubscriptionPlanModel chosen = plan;
-    emit(state().copyWith({.selectedPeriodFilter = chosen.period, .selectedPlan = chosen}));
+void PurchaseCubit::selectPlan(SubscriptionPlanModel plan) {
+    emit(state().copyWith({.selectedPeriodFilter = plan.period, .selectedPlan = plan}));
 }
 
 void PurchaseCubit::setPlanCategory(qint64 period) {
@@ -145,29 +140,31 @@ QCoro::Task<> PurchaseCubit::resetState() {
 
 QCoro::Task<> PurchaseCubit::loadWhiteListPackages() {
     if (!state().packages.isEmpty()) co_return;
-    QPointer<PurchaseCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        const QList<WhitelistPackageModel> packages = co_await m_payments.getWhiteListPackages();
-        if (packages.isEmpty()) throw AppException(QStringLiteral("No white-list packages"));
-        if (!self || isClosed()) co_return;
-        emit(state().copyWith({.packages = packages, .selectedPackage = packages.first()}));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        reportFailure(QStringLiteral("subscription_plan_cubit loadWhiteListPackages error: "),
-                      describeException(failure));
+    co_await guarded(m_logger, fetchWhiteListPackages(),
+                     QStringLiteral("subscription_plan_cubit loadWhiteListPackages error: "));
 }
 
-void PurchaseCubit::selectPackage(const WhitelistPackageModel& package) {
-    const WhitelistPackageModel chosen = package;
-    emit(state().copyWith({.selectedPackage = chosen}));
+QCoro::Task<> PurchaseCubit::fetchWhiteListPackages() {
+    QPointer<PurchaseCubit> self(this);
+    const QList<WhitelistPackageModel> packages = co_await m_payments.getWhiteListPackages();
+    if (packages.isEmpty()) throw AppException(QStringLiteral("No white-list packages"));
+    if (!self || isClosed()) co_return;
+    emit(state().copyWith({.packages = packages, .selectedPackage = packages.first()}));
+}
+
+void PurchaseCubit::selectPackage(WhitelistPackageModel package) {
+    emit(state().copyWith({.selectedPackage = package}));
 }
 
 QCoro::Task<> PurchaseCubit::setPurchasedProduct(PurchasedProduct product) {
     emit(state().copyWith({.purchasedProduct = product}));
     co_return;
+}
+
+QCoro::QmlTask PurchaseCubit::startSetPurchasedProduct(QVariant product) {
+    const std::optional<PurchasedProduct> chosen = purchasedProductFrom(product);
+    if (!chosen) return startOperation(nothingToDo());
+    return startOperation(setPurchasedProduct(*chosen));
 }
 
 void PurchaseCubit::showAllPaymentMethods() {
@@ -177,20 +174,19 @@ void PurchaseCubit::showAllPaymentMethods() {
 QCoro::Task<> PurchaseCubit::getPaymentLink(PaymentService service) {
     stopPoll();
     if (!state().purchasedProduct) co_return;
-    const QString callback = callbackOf(*state().purchasedProduct);
     QPointer<PurchaseCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        const PaymentLink link = co_await m_payments.generatePaymentLink(callback, service);
-        if (!self || isClosed() || !link.url) co_return;
-        emit(state().copyWith({.paymentUrl = link.url, .paymentId = link.paymentId}));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || !self) co_return;
-    const QString text = describeException(failure);
-    reportFailure(QStringLiteral("payment_cubit getPaymentLink error: "), text);
-    emit(state().copyWith({.errorMessage = text}));
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, fetchPaymentLink(callbackOf(*state().purchasedProduct), service),
+                         QStringLiteral("payment_cubit getPaymentLink error: "));
+    if (!self || !failure) co_return;
+    emit(state().copyWith({.errorMessage = *failure}));
+}
+
+QCoro::Task<> PurchaseCubit::fetchPaymentLink(QString callback, PaymentService service) {
+    QPointer<PurchaseCubit> self(this);
+    const PaymentLink link = co_await m_payments.generatePaymentLink(callback, service);
+    if (!self || isClosed() || !link.url) co_return;
+    emit(state().copyWith({.paymentUrl = link.url, .paymentId = link.paymentId}));
 }
 
 void PurchaseCubit::startCheckPaymentTimer() {

@@ -7,9 +7,12 @@
 #include <functional>
 #include <memory>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "data/repositories/payment_repository.h"
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/purchase/purchase_state.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 class ClockTimer;
@@ -18,8 +21,10 @@ class SubscriptionRepository;
 
 // Plans grouped by period, the plan or packet the user picked, and one web payment: the link for
 // the chosen provider and, once the payment page is closed, the poll of its status.
-class PurchaseCubit : public Cubit<PurchaseState> {
+class PurchaseCubit : public Cubit<PurchaseState>, public LocatorSingleton<PurchaseCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(PurchaseState state READ state NOTIFY stateChanged)
 
 public:
@@ -40,12 +45,13 @@ public:
 
     QCoro::Task<> initializeSubscriptionPlan();
     Q_INVOKABLE void setInitialSelectedPlan();
-    Q_INVOKABLE void selectPlan(const SubscriptionPlanModel& plan);
+    // Takes its own copy: a view hands in an element of the state's plans.
+    Q_INVOKABLE void selectPlan(SubscriptionPlanModel plan);
     // The period's second dearest plan (its only one when it has one).
     Q_INVOKABLE void setPlanCategory(qint64 period);
     QCoro::Task<> resetState();
     QCoro::Task<> loadWhiteListPackages();
-    Q_INVOKABLE void selectPackage(const WhitelistPackageModel& package);
+    Q_INVOKABLE void selectPackage(WhitelistPackageModel package);
     QCoro::Task<> setPurchasedProduct(PurchasedProduct product);
     Q_INVOKABLE void showAllPaymentMethods();
     QCoro::Task<> getPaymentLink(PaymentService service);
@@ -53,6 +59,19 @@ public:
     Q_INVOKABLE void startCheckPaymentTimer();
     Q_INVOKABLE void resetPaymentLink();
     Q_INVOKABLE void resetError();
+
+    Q_INVOKABLE QCoro::QmlTask startInitializeSubscriptionPlan() {
+        return startOperation(initializeSubscriptionPlan());
+    }
+    Q_INVOKABLE QCoro::QmlTask startResetState() { return startOperation(resetState()); }
+    Q_INVOKABLE QCoro::QmlTask startLoadWhiteListPackages() {
+        return startOperation(loadWhiteListPackages());
+    }
+    // `product` is a SubscriptionPlanModel or a WhitelistPackageModel; anything else does nothing.
+    Q_INVOKABLE QCoro::QmlTask startSetPurchasedProduct(QVariant product);
+    Q_INVOKABLE QCoro::QmlTask startGetPaymentLink(PaymentServices::PaymentService service) {
+        return startOperation(getPaymentLink(service));
+    }
 
     bool isPolling() const { return m_polling; }
 
@@ -64,7 +83,8 @@ private:
     QCoro::Task<> pollTick(quint64 poll);
     QCoro::Task<> checkPurchaseStatus(quint64 poll);
     void stopPoll();
-    void reportFailure(const QString& prefix, const QString& failure);
+    QCoro::Task<> fetchPaymentLink(QString callback, PaymentService service);
+    QCoro::Task<> fetchWhiteListPackages();
 
     AppLogger& m_logger;
     PaymentRepository& m_payments;

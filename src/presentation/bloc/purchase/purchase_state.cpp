@@ -17,6 +17,14 @@ QString callbackOf(const PurchasedProduct& product) {
     return std::visit([](const auto& item) { return item.callback; }, product);
 }
 
+std::optional<PurchasedProduct> purchasedProductFrom(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<SubscriptionPlanModel>())
+        return PurchasedProduct(value.value<SubscriptionPlanModel>());
+    if (value.metaType() == QMetaType::fromType<WhitelistPackageModel>())
+        return PurchasedProduct(value.value<WhitelistPackageModel>());
+    return std::nullopt;
+}
+
 QVariantList PlanGroup::plansValue() const {
     return listOf(plans);
 }

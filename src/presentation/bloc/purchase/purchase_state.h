@@ -15,6 +15,9 @@ using PurchasedProduct = std::variant<SubscriptionPlanModel, WhitelistPackageMod
 
 // The plan or packet code that the backend bills.
 QString callbackOf(const PurchasedProduct& product);
+// A view's product: a SubscriptionPlanModel or a WhitelistPackageModel value; none for anything
+// else.
+std::optional<PurchasedProduct> purchasedProductFrom(const QVariant& value);
 
 // The plans of one period in days, dearest first.
 struct PlanGroup {

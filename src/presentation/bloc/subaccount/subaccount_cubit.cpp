@@ -22,47 +22,45 @@ SubaccountCubit::SubaccountCubit(AppLogger& logger, SubaccountRepository& subacc
 
 SubaccountCubit::~SubaccountCubit() = default;
 
-void SubaccountCubit::reportFailure(const QString& operation, const QString& failure) {
-    m_logger.error(kLogPrefix + operation + QStringLiteral(" error: ") + failure);
-    addError(failure);
+QString SubaccountCubit::logTextOf(const QString& operation) {
+    return kLogPrefix + operation + QStringLiteral(" error: ");
+}
+
+void SubaccountCubit::failWith(const QString& operation, const QString& failure) {
+    reportFailure(m_logger, logTextOf(operation), failure);
     emit(state().copyWith({.status = SubaccountStatus::error, .errorMessage = failure}));
 }
 
 QCoro::Task<> SubaccountCubit::loadDevices() {
     QPointer<SubaccountCubit> self(this);
     emit(state().copyWith({.status = SubaccountStatus::loading}));
-    std::exception_ptr failure;
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, fetchDevices(), logTextOf(QStringLiteral("loadDevices")));
+    if (!self || !failure) co_return;
+    emit(state().copyWith({.status = SubaccountStatus::error, .errorMessage = *failure}));
+}
+
+QCoro::Task<> SubaccountCubit::fetchDevices() {
+    QPointer<SubaccountCubit> self(this);
     QList<DeviceModel> devices;
-    QString deviceId;
-    try {
-        const QList<QJsonObject> entries = co_await m_subaccounts.getSubaccount();
-        for (const QJsonObject& entry : entries) devices << DeviceModel::fromJson(entry);
-        const std::optional<QString> stored = co_await m_subaccounts.getDeviceId();
-        deviceId = stored.value_or(QString());
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const QList<QJsonObject> entries = co_await m_subaccounts.getSubaccount();
     if (!self) co_return;
-    if (failure) {
-        reportFailure(QStringLiteral("loadDevices"), describeException(failure));
-        co_return;
-    }
-    emit(state().copyWith(
-        {.status = SubaccountStatus::loaded, .deviceId = deviceId, .deviceList = devices}));
+    for (const QJsonObject& entry : entries) devices << DeviceModel::fromJson(entry);
+    const std::optional<QString> stored = co_await m_subaccounts.getDeviceId();
+    if (!self) co_return;
+    emit(state().copyWith({.status = SubaccountStatus::loaded,
+                           .deviceId = stored.value_or(QString()),
+                           .deviceList = devices}));
 }
 
 QCoro::Task<> SubaccountCubit::deleteDevice(std::optional<QString> mac) {
     QPointer<SubaccountCubit> self(this);
     const QString id = mac.value_or(state().deviceId);
-    std::exception_ptr failure;
-    try {
-        co_await m_subaccounts.deleteSubaccount(id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, removeDevice(id), logTextOf(QStringLiteral("deleteDevice")));
     if (!self) co_return;
     if (failure) {
-        reportFailure(QStringLiteral("deleteDevice"), describeException(failure));
+        emit(state().copyWith({.status = SubaccountStatus::error, .errorMessage = *failure}));
         co_return;
     }
     m_logger.debug(QStringLiteral("Удаление завершено"));
@@ -72,6 +70,16 @@ QCoro::Task<> SubaccountCubit::deleteDevice(std::optional<QString> mac) {
     m_logger.debug(QStringLiteral("Состояние обновлено: ") + QString::number(left.size()) +
                    QStringLiteral(" устройств осталось"));
     co_await loadDevices();
+}
+
+QCoro::Task<> SubaccountCubit::removeDevice(QString id) {
+    co_await m_subaccounts.deleteSubaccount(id);
+}
+
+QCoro::QmlTask SubaccountCubit::startDeleteDevice(QString mac) {
+    std::optional<QString> id;
+    if (!mac.isEmpty()) id = std::move(mac);
+    return startOperation(deleteDevice(std::move(id)));
 }
 
 QCoro::Task<> SubaccountCubit::addDevice(QStringList params) {
@@ -89,12 +97,22 @@ QCoro::Task<> SubaccountCubit::addDevice(QStringList params) {
         co_return;
     }
     if (failure) {
-        reportFailure(QStringLiteral("addDevice"), describeException(failure));
+        failWith(QStringLiteral("addDevice"), describeException(failure));
         std::rethrow_exception(failure);
     }
     co_await loadDevices();
     if (!self) co_return;
     setShowNewDeviceAddedPopup(true);
+}
+
+QCoro::Task<bool> SubaccountCubit::addDeviceReporting(QStringList params) {
+    try {
+        co_await addDevice(std::move(params));
+    } catch (...) {
+        // Already logged and in the state.
+        co_return false;
+    }
+    co_return true;
 }
 
 void SubaccountCubit::setShowNewDeviceAddedPopup(bool value) {
@@ -131,7 +149,7 @@ QCoro::Task<std::optional<QString>> SubaccountCubit::checkHasParentSubaccount() 
     }
     if (!self) co_return std::nullopt;
     if (failure) {
-        reportFailure(QStringLiteral("checkHasParentSubaccount"), describeException(failure));
+        failWith(QStringLiteral("checkHasParentSubaccount"), describeException(failure));
         co_return std::nullopt;
     }
     co_return parent;

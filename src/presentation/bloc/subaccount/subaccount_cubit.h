@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/subaccount/subaccount_state.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 class ClockTimer;
@@ -17,8 +20,10 @@ class SubaccountRepository;
 
 // The devices of the account: lists, deletes and adds them; on an unsigned device that shows
 // its QR code it polls until another device has added it to an account.
-class SubaccountCubit : public Cubit<SubaccountState> {
+class SubaccountCubit : public Cubit<SubaccountState>, public LocatorSingleton<SubaccountCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(SubaccountState state READ state NOTIFY stateChanged)
 
 public:
@@ -44,12 +49,29 @@ public:
     Q_INVOKABLE void setHasJoinedParentAccount(bool value);
     bool isParentPollRunning() const;
 
+    Q_INVOKABLE QCoro::QmlTask startLoadDevices() { return startOperation(loadDevices()); }
+    // An empty `mac` removes this device.
+    Q_INVOKABLE QCoro::QmlTask startDeleteDevice(QString mac = QString());
+    // Resolves to whether the device was added (a failure is in the state and the log).
+    Q_INVOKABLE QCoro::QmlTask startAddDevice(QStringList params) {
+        return startOperation(addDeviceReporting(std::move(params)));
+    }
+    // Resolves to the parent account id or null.
+    Q_INVOKABLE QCoro::QmlTask startCheckHasParentSubaccount() {
+        return startOperation(checkHasParentSubaccount());
+    }
+
 protected:
     void onClose() override;
 
 private:
     QCoro::Task<> parentPollTick();
-    void reportFailure(const QString& operation, const QString& failure);
+    QCoro::Task<> fetchDevices();
+    QCoro::Task<> removeDevice(QString id);
+    QCoro::Task<bool> addDeviceReporting(QStringList params);
+    // Logs and records the failure of `operation` and puts it into the state.
+    void failWith(const QString& operation, const QString& failure);
+    static QString logTextOf(const QString& operation);
 
     AppLogger& m_logger;
     SubaccountRepository& m_subaccounts;

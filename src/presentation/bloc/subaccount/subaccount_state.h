@@ -3,12 +3,14 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "data/models/app_values.h"
 
 namespace SubaccountStatusEnum {
 Q_NAMESPACE
+QML_ELEMENT
 enum class SubaccountStatus { initial, loading, loaded, error };
 Q_ENUM_NS(SubaccountStatus)
 }  // namespace SubaccountStatusEnum

@@ -19,9 +19,6 @@
 namespace {
 const QString kLogPrefix = QStringLiteral("subscription_info_cubit ");
 
-QCoro::Task<> openPopupNamed(QString component) {
-    co_await PlatformService::openPopup(component);
-}
 }  // namespace
 
 SubscriptionInfoCubit::SubscriptionInfoCubit(AppLogger& logger,
@@ -39,9 +36,8 @@ SubscriptionInfoCubit::SubscriptionInfoCubit(AppLogger& logger,
 
 SubscriptionInfoCubit::~SubscriptionInfoCubit() = default;
 
-void SubscriptionInfoCubit::reportFailure(const QString& operation, const QString& failure) {
-    m_logger.error(kLogPrefix + operation + QStringLiteral(" error: ") + failure);
-    addError(failure);
+QString SubscriptionInfoCubit::logTextOf(const QString& operation) {
+    return kLogPrefix + operation + QStringLiteral(" error: ");
 }
 
 QCoro::Task<> SubscriptionInfoCubit::initializeActualSubscriptionInfo(bool isAccountChanged,
@@ -56,39 +52,45 @@ QCoro::Task<bool> SubscriptionInfoCubit::loadSubscription(bool isAccountChanged)
 QCoro::Task<bool> SubscriptionInfoCubit::load(bool isAccountChanged, bool isAppStart) {
     QPointer<SubscriptionInfoCubit> self(this);
     emit(state().copyWith({.status = SubscriptionInfoStatus::loading}));
-    std::exception_ptr failure;
-    try {
-        if (isAppStart) {
-            const std::optional<SubscriptionInfoModel> cached =
-                co_await m_subscriptions.getCachedSubscriptionInfo();
-            if (!self || isClosed()) co_return false;
-            if (cached) co_await saveSubscriptionData(*cached, false);
-            if (!self || isClosed()) co_return false;
-        }
-        const SubscriptionInfoModel fresh = co_await m_subscriptions.getSubscriptionInfo();
-        if (!self || isClosed()) co_return false;
-        co_await saveSubscriptionData(fresh, isAccountChanged || isAppStart);
-        if (!self || isClosed()) co_return false;
-        runDetached(startStatusCheckTimer(), kLogPrefix + QStringLiteral("startStatusCheckTimer"));
-        emit(state().copyWith({.status = SubscriptionInfoStatus::loaded}));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return true;
+    bool loaded = false;
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, loadRecords(isAccountChanged, isAppStart, &loaded),
+                         logTextOf(QStringLiteral("initializeActualSubscriptionInfo")));
     if (!self) co_return false;
-    const QString text = describeException(failure);
-    reportFailure(QStringLiteral("initializeActualSubscriptionInfo"), text);
-    emit(state().copyWith(
-        {.status = SubscriptionInfoStatus::error,
-         .errorMessage = QStringLiteral("Failed to initialize subscription info: ") + text}));
-    co_return false;
+    if (failure)
+        emit(state().copyWith(
+            {.status = SubscriptionInfoStatus::error,
+             .errorMessage =
+                 QStringLiteral("Failed to initialize subscription info: ") + *failure}));
+    co_return loaded;
+}
+
+QCoro::Task<> SubscriptionInfoCubit::loadRecords(bool isAccountChanged, bool isAppStart,
+                                                 bool* loaded) {
+    QPointer<SubscriptionInfoCubit> self(this);
+    if (isAppStart) {
+        const std::optional<SubscriptionInfoModel> cached =
+            co_await m_subscriptions.getCachedSubscriptionInfo();
+        if (!self || isClosed()) co_return;
+        if (cached) co_await saveSubscriptionData(*cached, false);
+        if (!self || isClosed()) co_return;
+    }
+    const SubscriptionInfoModel fresh = co_await m_subscriptions.getSubscriptionInfo();
+    if (!self || isClosed()) co_return;
+    co_await saveSubscriptionData(fresh, isAccountChanged || isAppStart);
+    if (!self || isClosed()) co_return;
+    runDetached(startStatusCheckTimer(), kLogPrefix + QStringLiteral("startStatusCheckTimer"));
+    emit(state().copyWith({.status = SubscriptionInfoStatus::loaded}));
+    *loaded = true;
 }
 
 QCoro::Task<> SubscriptionInfoCubit::saveSubscriptionData(SubscriptionInfoModel record,
                                                           bool isAccountChanged) {
     QPointer<SubscriptionInfoCubit> self(this);
     const QString userId = co_await m_auth.getUserId();
+    if (!self) co_return;
     const bool isRegistered = co_await m_subscriptions.isRegisterUser();
+    if (!self) co_return;
     const qint64 recordServerTime = record.serverTime;
     const qint64 serverTime = co_await m_subscriptions.getServerTime(recordServerTime);
     if (!self || isClosed()) co_return;
@@ -157,58 +159,54 @@ QCoro::Task<> SubscriptionInfoCubit::statusCheckTick() {
 QCoro::Task<> SubscriptionInfoCubit::checkDeviceStatus() {
     QPointer<SubscriptionInfoCubit> self(this);
     bool signedOut = false;
-    std::exception_ptr failure;
-    try {
-        const std::optional<QString> accountId = co_await m_auth.getAccountId();
-        if (!self) co_return;
-        if (!accountId || accountId->isEmpty()) {
-            if (m_statusTimer) m_statusTimer->cancel();
-            co_return;
-        }
-        const std::optional<QString> deviceId = co_await m_auth.getDeviceId();
-        const QList<QJsonObject> devices = co_await m_subaccounts.getSubaccount();
-        if (!self) co_return;
-        // A list fetched for an account that was left meanwhile says nothing about the new one.
-        const std::optional<QString> accountNow = co_await m_auth.getAccountId();
-        if (!self || accountNow != accountId) co_return;
-        const QString hash = deviceId.value_or(QString()).section(QLatin1Char('_'), 0, 0);
-        bool member = false;
-        for (const QJsonObject& device : devices)
-            if (device.value(QStringLiteral("mac")).toVariant().toString() == hash) member = true;
-        if (!member) {
-            co_await m_auth.delAccountId();
-            signedOut = true;
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        reportFailure(QStringLiteral("checkDeviceStatus"), describeException(failure));
-        co_return;
-    }
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, checkDeviceMembership(&signedOut),
+                         logTextOf(QStringLiteral("checkDeviceStatus")));
+    if (!self || failure) co_return;
     // The device now acts as an unsigned device with its own id.
     if (signedOut) co_await initializeActualSubscriptionInfo();
 }
 
-QCoro::Task<> SubscriptionInfoCubit::initTrafficInfo() {
+QCoro::Task<> SubscriptionInfoCubit::checkDeviceMembership(bool* signedOut) {
     QPointer<SubscriptionInfoCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        const TrafficInfoModel general = co_await m_subscriptions.getTrafficInfo(false);
-        const TrafficInfoModel whiteList = co_await m_subscriptions.getTrafficInfo(true);
-        if (!self || isClosed()) co_return;
-        emit(state().copyWith({.trafficInfo = general, .whiteListTrafficInfo = whiteList}));
-        if (!isTrafficTimerRunning()) {
-            m_trafficTimer = Clock::instance().startTimer(kTrafficInterval, true, [this] {
-                runDetached(trafficTick(), kLogPrefix + QStringLiteral("updateTrafficInfo"));
-            });
-        }
-    } catch (...) {
-        failure = std::current_exception();
+    const std::optional<QString> accountId = co_await m_auth.getAccountId();
+    if (!self) co_return;
+    if (!accountId || accountId->isEmpty()) {
+        if (m_statusTimer) m_statusTimer->cancel();
+        co_return;
     }
-    if (failure && self)
-        reportFailure(QStringLiteral("initTrafficInfo"), describeException(failure));
+    const std::optional<QString> deviceId = co_await m_auth.getDeviceId();
+    if (!self) co_return;
+    const QList<QJsonObject> devices = co_await m_subaccounts.getSubaccount();
+    if (!self) co_return;
+    // A list fetched for an account that was left meanwhile says nothing about the new one.
+    const std::optional<QString> accountNow = co_await m_auth.getAccountId();
+    if (!self || accountNow != accountId) co_return;
+    const QString hash = deviceId.value_or(QString()).section(QLatin1Char('_'), 0, 0);
+    bool member = false;
+    for (const QJsonObject& device : devices)
+        if (device.value(QStringLiteral("mac")).toVariant().toString() == hash) member = true;
+    if (member) co_return;
+    co_await m_auth.delAccountId();
+    *signedOut = true;
+}
+
+QCoro::Task<> SubscriptionInfoCubit::initTrafficInfo() {
+    co_await guarded(m_logger, loadTrafficInfo(), logTextOf(QStringLiteral("initTrafficInfo")));
+}
+
+QCoro::Task<> SubscriptionInfoCubit::loadTrafficInfo() {
+    QPointer<SubscriptionInfoCubit> self(this);
+    const TrafficInfoModel general = co_await m_subscriptions.getTrafficInfo(false);
+    if (!self) co_return;
+    const TrafficInfoModel whiteList = co_await m_subscriptions.getTrafficInfo(true);
+    if (!self || isClosed()) co_return;
+    emit(state().copyWith({.trafficInfo = general, .whiteListTrafficInfo = whiteList}));
+    if (!isTrafficTimerRunning()) {
+        m_trafficTimer = Clock::instance().startTimer(kTrafficInterval, true, [this] {
+            runDetached(trafficTick(), kLogPrefix + QStringLiteral("updateTrafficInfo"));
+        });
+    }
 }
 
 QCoro::Task<> SubscriptionInfoCubit::trafficTick() {
@@ -220,20 +218,19 @@ QCoro::Task<> SubscriptionInfoCubit::trafficTick() {
 }
 
 QCoro::Task<> SubscriptionInfoCubit::updateTrafficInfo() {
+    co_await guarded(m_logger, refreshTrafficInfo(),
+                     logTextOf(QStringLiteral("updateTrafficInfo")));
+}
+
+QCoro::Task<> SubscriptionInfoCubit::refreshTrafficInfo() {
     QPointer<SubscriptionInfoCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        // A paid plan keeps its last general traffic.
-        std::optional<TrafficInfoModel> general;
-        if (state().isFreePlan) general = co_await m_subscriptions.getTrafficInfo(false);
-        const TrafficInfoModel whiteList = co_await m_subscriptions.getTrafficInfo(true);
-        if (!self || isClosed()) co_return;
-        emit(state().copyWith({.trafficInfo = general, .whiteListTrafficInfo = whiteList}));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        reportFailure(QStringLiteral("updateTrafficInfo"), describeException(failure));
+    // A paid plan keeps its last general traffic.
+    std::optional<TrafficInfoModel> general;
+    if (state().isFreePlan) general = co_await m_subscriptions.getTrafficInfo(false);
+    if (!self) co_return;
+    const TrafficInfoModel whiteList = co_await m_subscriptions.getTrafficInfo(true);
+    if (!self || isClosed()) co_return;
+    emit(state().copyWith({.trafficInfo = general, .whiteListTrafficInfo = whiteList}));
 }
 
 QCoro::Task<bool> SubscriptionInfoCubit::checkIsSubscriptionExpiring() {
@@ -273,52 +270,51 @@ void SubscriptionInfoCubit::setShouldShowNoSubscriptionPopup(bool value) {
     emit(state().copyWith({.shouldShowNoSubscriptionPopup = value}));
 }
 
-void SubscriptionInfoCubit::startPurchase() {
+QCoro::Task<QVariant> SubscriptionInfoCubit::openPurchasePopup() {
+    QPointer<SubscriptionInfoCubit> self(this);
     const QString component = state().acceptedTos ? kPaymentMethodPopup : kTosPopup;
-    runDetached(openPopupNamed(component), kLogPrefix + QStringLiteral("startPurchase"));
+    QVariant result;
+    QString failure;
+    try {
+        result = co_await PlatformService::openPopup(component);
+    } catch (...) {
+        // Only a fault of the popup channel gets here; the view's task must not carry it.
+        failure = describeCurrentException();
+    }
+    if (self && !failure.isEmpty())
+        m_logger.error(kLogPrefix + QStringLiteral("startPurchase error: ") + failure);
+    co_return result;
 }
 
 QCoro::Task<bool> SubscriptionInfoCubit::acceptTos() {
     QPointer<SubscriptionInfoCubit> self(this);
-    QString failure;
-    try {
-        const bool accepted = co_await m_subscriptions.acceptTos();
-        if (!accepted) failure = QStringLiteral("the backend did not take the acceptance");
-    } catch (...) {
-        failure = describeCurrentException();
-    }
-    if (!self) co_return false;
-    if (!failure.isEmpty()) {
-        reportFailure(QStringLiteral("acceptTos"), failure);
+    bool accepted = false;
+    const QString logText = logTextOf(QStringLiteral("acceptTos"));
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, sendTosAcceptance(&accepted), logText);
+    if (!self || failure) co_return false;
+    if (!accepted) {
+        reportFailure(m_logger, logText, QStringLiteral("the backend did not take the acceptance"));
         co_return false;
     }
     emit(state().copyWith({.acceptedTos = true}));
     co_return true;
 }
 
+QCoro::Task<> SubscriptionInfoCubit::sendTosAcceptance(bool* accepted) {
+    *accepted = co_await m_subscriptions.acceptTos();
+}
+
 QCoro::Task<bool> SubscriptionInfoCubit::cancelSubscription() {
     QPointer<SubscriptionInfoCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await m_payments.cancelSubscription();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return true;
-    if (self) reportFailure(QStringLiteral("cancelSubscription"), describeException(failure));
-    co_return false;
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, m_payments.cancelSubscription(), logTextOf(QStringLiteral("cancelSubscription")));
+    co_return self && !failure;
 }
 
 QCoro::Task<> SubscriptionInfoCubit::restoreSubscription() {
-    QPointer<SubscriptionInfoCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await m_subscriptions.restoreSubscription();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        reportFailure(QStringLiteral("restoreSubscription"), describeException(failure));
+    co_await guarded(m_logger, m_subscriptions.restoreSubscription(),
+                     logTextOf(QStringLiteral("restoreSubscription")));
 }
 
 void SubscriptionInfoCubit::setHaveDiscount() {

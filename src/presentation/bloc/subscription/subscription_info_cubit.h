@@ -5,11 +5,14 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "data/models/model_enums.h"
 #include "data/models/subscription_info_model.h"
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/subscription/subscription_info_state.h"
 #include "presentation/bloc/vpn/vpn_holder_ports.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 class AuthRepository;
@@ -23,8 +26,12 @@ class SubscriptionRepository;
 // derives what the screens and the purchase flow read, keeps the device-membership and traffic
 // timers, answers the expiring/ended popup rules and starts the purchase flow. It is also the
 // connection engine's subscription notice.
-class SubscriptionInfoCubit : public Cubit<SubscriptionInfoState>, public VpnSubscriptionNotice {
+class SubscriptionInfoCubit : public Cubit<SubscriptionInfoState>,
+                              public VpnSubscriptionNotice,
+                              public LocatorSingleton<SubscriptionInfoCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(SubscriptionInfoState state READ state NOTIFY stateChanged)
 
 public:
@@ -61,8 +68,9 @@ public:
     QCoro::Task<bool> getIsEndSubscriptionPopupShown();
 
     Q_INVOKABLE void setShouldShowNoSubscriptionPopup(bool value) override;
-    // The terms popup until they are accepted, then the payment-method choice.
-    Q_INVOKABLE void startPurchase();
+    // The terms popup until they are accepted, then the payment-method choice; resolves to the
+    // popup's result once it is closed.
+    Q_INVOKABLE QCoro::QmlTask startPurchase() { return startOperation(openPurchasePopup()); }
     // True only when the backend took the acceptance.
     QCoro::Task<bool> acceptTos();
     QCoro::Task<bool> cancelSubscription();
@@ -76,6 +84,43 @@ public:
     Q_INVOKABLE void resetDaysSeries();
     Q_INVOKABLE void markQuestChallengeIsCompleted(ModelEnums::QuestChallenge challenge);
 
+    Q_INVOKABLE QCoro::QmlTask startInitializeActualSubscriptionInfo(bool isAccountChanged = false,
+                                                                     bool isAppStart = false) {
+        return startOperation(initializeActualSubscriptionInfo(isAccountChanged, isAppStart));
+    }
+    Q_INVOKABLE QCoro::QmlTask startInitTrafficInfo() { return startOperation(initTrafficInfo()); }
+    Q_INVOKABLE QCoro::QmlTask startUpdateTrafficInfo() {
+        return startOperation(updateTrafficInfo());
+    }
+    // Resolve to whether the popup is due.
+    Q_INVOKABLE QCoro::QmlTask startCheckIsSubscriptionExpiring() {
+        return startOperation(checkIsSubscriptionExpiring());
+    }
+    Q_INVOKABLE QCoro::QmlTask startCheckIsSubscriptionEnded() {
+        return startOperation(checkIsSubscriptionEnded());
+    }
+    Q_INVOKABLE QCoro::QmlTask startSaveExpiringSubscriptionLastShownDay() {
+        return startOperation(saveExpiringSubscriptionLastShownDay());
+    }
+    // Resolves to the day ("dd.MM.yyyy") or null.
+    Q_INVOKABLE QCoro::QmlTask startGetExpiringSubscriptionLastShownDay() {
+        return startOperation(getExpiringSubscriptionLastShownDay());
+    }
+    Q_INVOKABLE QCoro::QmlTask startSaveIsEndSubscriptionPopupShown(bool value) {
+        return startOperation(saveIsEndSubscriptionPopupShown(value));
+    }
+    Q_INVOKABLE QCoro::QmlTask startGetIsEndSubscriptionPopupShown() {
+        return startOperation(getIsEndSubscriptionPopupShown());
+    }
+    // Resolve to whether the backend took the request.
+    Q_INVOKABLE QCoro::QmlTask startAcceptTos() { return startOperation(acceptTos()); }
+    Q_INVOKABLE QCoro::QmlTask startCancelSubscription() {
+        return startOperation(cancelSubscription());
+    }
+    Q_INVOKABLE QCoro::QmlTask startRestoreSubscription() {
+        return startOperation(restoreSubscription());
+    }
+
     bool isStatusCheckRunning() const;
     bool isTrafficTimerRunning() const;
 
@@ -84,13 +129,20 @@ protected:
 
 private:
     QCoro::Task<bool> load(bool isAccountChanged, bool isAppStart);
+    QCoro::Task<> loadRecords(bool isAccountChanged, bool isAppStart, bool* loaded);
     QCoro::Task<> saveSubscriptionData(SubscriptionInfoModel record, bool isAccountChanged);
     QCoro::Task<> startStatusCheckTimer();
     QCoro::Task<> statusCheckTick();
     QCoro::Task<> checkDeviceStatus();
+    QCoro::Task<> checkDeviceMembership(bool* signedOut);
+    QCoro::Task<> loadTrafficInfo();
+    QCoro::Task<> refreshTrafficInfo();
+    QCoro::Task<> sendTosAcceptance(bool* accepted);
+    QCoro::Task<QVariant> openPurchasePopup();
     QCoro::Task<> trafficTick();
     void onUpdateQuestsInfo(QuestsInfoModel quests);
-    void reportFailure(const QString& operation, const QString& failure);
+    // "subscription_info_cubit <operation> error: ".
+    static QString logTextOf(const QString& operation);
 
     AppLogger& m_logger;
     SubscriptionRepository& m_subscriptions;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <optional>
 
@@ -12,6 +13,7 @@
 
 namespace SubscriptionInfoStatusEnum {
 Q_NAMESPACE
+QML_ELEMENT
 enum class SubscriptionInfoStatus { initial, loading, loaded, error };
 Q_ENUM_NS(SubscriptionInfoStatus)
 }  // namespace SubscriptionInfoStatusEnum

@@ -262,7 +262,7 @@ TEST(DiscountTimerCubitTest, CountsDownWhatIsLeftOfTheDay) {
         {"nothing gone", 0s, std::nullopt},
     };
     for (const Case& c : cases) {
-        DiscountTimerCubit cubit;
+        DiscountTimerCubit cubit(nullptr);
         cubit.initTimer(c.elapsed);
         EXPECT_EQ(cubit.state().remaining, c.shown) << c.what;
         clock.clock.advance(1s);
@@ -271,7 +271,7 @@ TEST(DiscountTimerCubitTest, CountsDownWhatIsLeftOfTheDay) {
         }
     }
 
-    DiscountTimerCubit ending;
+    DiscountTimerCubit ending(nullptr);
     ending.initTimer(24h - 2s);
     QList<std::optional<std::chrono::seconds>> seen{ending.state().remaining};
     QObject::connect(&ending, &CubitBase::stateChanged, [&] { seen << ending.state().remaining; });

@@ -1,0 +1,117 @@
+#include "core/utils/services/platform_facade.h"
+
+#include <memory>
+#include <optional>
+
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/link_service.h"
+#include "core/utils/services/platform_service.h"
+#include "core/utils/services/screen_size.h"
+
+namespace {
+
+void logFailure(const QString& text) {
+    if (AppLogger* logger = AppLogger::current()) logger->error(text);
+}
+
+}  // namespace
+
+PlatformFacade::PlatformFacade(QObject* parent) : QObject(parent) {}
+
+QCoro::QmlTask PlatformFacade::startOpenLink(QString url) {
+    return QCoro::QmlTask(openLink(std::move(url)));
+}
+
+QCoro::Task<bool> PlatformFacade::openLink(QString url) {
+    try {
+        co_return co_await LinkService::openLink(std::move(url));
+    } catch (...) {
+        logFailure(QStringLiteral("link_service openLink error ") + describeCurrentException());
+    }
+    co_return false;
+}
+
+QCoro::QmlTask PlatformFacade::startShare(QString customText, QString mailSubject) {
+    return QCoro::QmlTask(share(std::move(customText), std::move(mailSubject)));
+}
+
+QCoro::Task<QVariant> PlatformFacade::share(QString customText, QString mailSubject) {
+    // Shared with the callback, which runs only when a target was chosen or refused.
+    auto answer = std::make_shared<QVariant>();
+    std::optional<QString> text;
+    if (!customText.isEmpty()) text = customText;
+    try {
+        co_await PlatformService::share([answer](bool opened) { *answer = opened; }, text,
+                                        mailSubject);
+    } catch (...) {
+        logFailure(QStringLiteral("platform_service share error: ") + describeCurrentException());
+    }
+    co_return *answer;
+}
+
+QString PlatformFacade::defaultShareText() const {
+    return PlatformService::defaultShareText(PlatformService::currentLanguage());
+}
+
+QString PlatformFacade::appDirectory() const {
+    return PlatformService::appDirectory();
+}
+
+QString PlatformFacade::fileSavingPath(const QString& name) const {
+    return PlatformService::fileSavingPath(name);
+}
+
+bool PlatformFacade::isLargeDesktop() const {
+    return PlatformService::isLargeDesktop();
+}
+
+double PlatformFacade::textScaleFactor() const {
+    return PlatformService::textScaleFactor;
+}
+
+double PlatformFacade::dynamicHeight(double windowHeight) const {
+    return ScreenSize::dynamicHeight(windowHeight);
+}
+
+IconImage PlatformFacade::buildIcon(const QString& text) const {
+    return ImageHelper::buildIcon(text);
+}
+
+QString PlatformFacade::globeIcon() const {
+    return ImageHelper::kGlobeAsset;
+}
+
+QString PlatformFacade::goToSubscription(bool isRedirectToPlans) {
+    try {
+        return PlatformService::goToSubscription(isRedirectToPlans);
+    } catch (...) {
+        logFailure(QStringLiteral("platform_service goToSubscription error: ") +
+                   describeCurrentException());
+    }
+    return QString();
+}
+
+QString PlatformFacade::goToSubscriptionWithPlan(bool isRedirectToPlans,
+                                                 SubscriptionPlanModel planToSelect) {
+    try {
+        return PlatformService::goToSubscription(isRedirectToPlans, std::move(planToSelect));
+    } catch (...) {
+        logFailure(QStringLiteral("platform_service goToSubscription error: ") +
+                   describeCurrentException());
+    }
+    return QString();
+}
+
+QCoro::QmlTask PlatformFacade::startShowDeviceAddedPopup(QObject* view) {
+    return QCoro::QmlTask(showDeviceAddedPopup(view));
+}
+
+QCoro::Task<> PlatformFacade::showDeviceAddedPopup(QObject* view) {
+    try {
+        co_await PlatformService::showDeviceAddedPopup(view);
+    } catch (...) {
+        logFailure(QStringLiteral("platform_service showDeviceAddedPopup error: ") +
+                   describeCurrentException());
+    }
+}
