@@ -5,11 +5,14 @@
 #include <QString>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 // The enumerations of the data models. They live in one meta-object namespace so that their value
 // names (what is stored and sent) come from one place and QML sees them as enumerations; the
 // using-declarations below make them plain global names for C++.
 namespace ModelEnums {
 Q_NAMESPACE
+QML_ELEMENT
 
 // Plan kinds; the order is the rank used when plans are compared.
 enum class PlanCallbackType { demo, simple, premium, legend };

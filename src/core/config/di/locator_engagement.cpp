@@ -31,5 +31,5 @@ void registerEngagementHolders() {
         return sl.make<RatingCubit, AppLogger, AppVersionRepository, PopupRepository,
                        AppLaunchRepository, VpnRepository, ChatRepository>();
     });
-    sl.registerLazySingleton<StoryCubit>([] { return std::make_unique<StoryCubit>(); });
+    sl.registerLazySingleton<StoryCubit>([] { return std::make_unique<StoryCubit>(nullptr); });
 }

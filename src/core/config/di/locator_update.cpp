@@ -15,7 +15,7 @@ void registerUpdateHolders() {
     sl.registerLazySingleton<InstallerVerifier>(
         [] { return InstallerVerifier::createForPlatform(OutsideServices::updatePublisher()); });
     sl.registerLazySingleton<UpdateAppCubit>([] {
-        auto cubit = UpdateAppCubit::create(
+        auto cubit = UpdateAppCubit::createForPlatform(
             sl.get<AppLogger>(), sl.get<AppVersionRepository>(), sl.get<DeviceInfoRepository>(),
             sl.get<PopupRepository>(), sl.get<InstallerVerifier>(), sl.get<CommandRunner>());
         // The version is checked once, when the holder is first used.

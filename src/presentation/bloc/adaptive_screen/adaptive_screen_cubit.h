@@ -3,8 +3,11 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 
 class AppLogger;
@@ -12,8 +15,12 @@ class AppLogger;
 // The side panes of the desktop layout: which view each shows, as a name and its arguments.
 // Views put their content into a pane and reset it when they close; the root screen resets all
 // three on every switch of the navigation branch.
-class AdaptiveScreenCubit : public Cubit<AdaptiveScreenState>, public SettingsPanelControl {
+class AdaptiveScreenCubit : public Cubit<AdaptiveScreenState>,
+                            public SettingsPanelControl,
+                            public LocatorSingleton<AdaptiveScreenCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(AdaptiveScreenState state READ state NOTIFY stateChanged)
 
 public:

@@ -1,5 +1,6 @@
 #include "presentation/bloc/app/app_cubit.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include "core/utils/constant/api_const.h"
@@ -24,6 +25,7 @@ AppCubit::AppCubit(AppLogger& logger, AppRepository& repository, QObject* parent
       m_repository(repository) {}
 
 QCoro::Task<> AppCubit::getWebsiteMirror() {
+    QPointer<AppCubit> self(this);
     QString error;
     try {
         const QStringList mirrors = co_await m_repository.getWebsiteMirrors();
@@ -41,6 +43,5 @@ QCoro::Task<> AppCubit::getWebsiteMirror() {
         error = describeCurrentException();
     }
     ApiConstant::setWebUrl(ApiConstant::fullWebLink());
-    m_logger.error(QStringLiteral("app_cubit getWebsiteMirror error: ") + error);
-    addError(error);
+    if (self) reportFailure(m_logger, QStringLiteral("app_cubit getWebsiteMirror error: "), error);
 }

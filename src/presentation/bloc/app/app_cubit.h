@@ -2,7 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 // The app holder has nothing to show; it sets process-wide addresses.
 struct AppState {
@@ -18,14 +21,20 @@ class AppLogger;
 class AppRepository;
 
 // Picks the website address the app links to: the backend's first mirror, else the main site.
-class AppCubit : public Cubit<AppState> {
+class AppCubit : public Cubit<AppState>, public LocatorSingleton<AppCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     AppCubit(AppLogger& logger, AppRepository& repository, QObject* parent = nullptr);
 
     // Never throws; the address in use is always set afterwards.
     QCoro::Task<> getWebsiteMirror();
+
+    Q_INVOKABLE QCoro::QmlTask startGetWebsiteMirror() {
+        return startOperation(getWebsiteMirror());
+    }
 
 private:
     AppLogger& m_logger;

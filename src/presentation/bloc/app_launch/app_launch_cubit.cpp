@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "core/utils/async/detached.h"
-#include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/repositories/app_launch_repository.h"
 
@@ -15,18 +14,15 @@ AppLaunchCubit::AppLaunchCubit(AppLogger& logger, AppLaunchRepository& repositor
 QCoro::Task<> AppLaunchCubit::init() {
     QPointer<AppLaunchCubit> self(this);
     qint64 count = 0;
-    try {
-        count = co_await m_repository.getLaunchCount();
-    } catch (...) {
-        // An unreadable count keeps the first-start value.
-        const QString error = describeCurrentException();
-        if (!self) co_return;
-        m_logger.error(QStringLiteral("app_launch_cubit init error: ") + error);
-        addError(error);
-        co_return;
-    }
-    if (!self || isClosed()) co_return;
+    // An unreadable count keeps the first-start value.
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, readCount(&count), QStringLiteral("app_launch_cubit init error: "));
+    if (failure || !self || isClosed()) co_return;
     emit(AppLaunchState{count});
     runDetached(m_repository.saveLaunchCount(count),
                 QStringLiteral("app_launch_cubit saveLaunchCount"));
+}
+
+QCoro::Task<> AppLaunchCubit::readCount(qint64* count) {
+    *count = co_await m_repository.getLaunchCount();
 }

@@ -4,7 +4,10 @@
 
 #include <QtGlobal>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 // How many times the app has started, this start included.
 struct AppLaunchState {
@@ -24,8 +27,10 @@ class AppLogger;
 
 // The launch count: 1 marks the first start (the splash then opens sign-in in its onboarding
 // mode). Views read it only after the splash screen has run init.
-class AppLaunchCubit : public Cubit<AppLaunchState> {
+class AppLaunchCubit : public Cubit<AppLaunchState>, public LocatorSingleton<AppLaunchCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(AppLaunchState state READ state NOTIFY stateChanged)
 
 public:
@@ -34,7 +39,11 @@ public:
     // Counts this start and stores the count without waiting for the write.
     QCoro::Task<> init();
 
+    Q_INVOKABLE QCoro::QmlTask startInit() { return startOperation(init()); }
+
 private:
+    QCoro::Task<> readCount(qint64* count);
+
     AppLogger& m_logger;
     AppLaunchRepository& m_repository;
 };

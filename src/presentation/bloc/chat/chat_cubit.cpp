@@ -129,33 +129,31 @@ QCoro::Task<> ChatCubit::onOpenChat() {
 
 QCoro::Task<> ChatCubit::startChat() {
     QPointer<ChatCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        if (!m_subscription) {
-            // Once for the holder's life: the socket is reconnected on every opening, the
-            // stream stays the same.
-            m_subscription =
-                connect(&m_repository.messagesStream(), &ChatMessageStream::messageReceived, this,
-                        &ChatCubit::onMessageReceived);
-        }
-        const QList<ChatMessageModel> loaded = co_await m_repository.loadMessages();
-        if (!self || isClosed()) co_return;
-        QList<ChatMessageModel> list;
-        for (const ChatMessageModel& message : loaded) list << withLocalId(message);
-        emit(state().copyWith({.messageList = list}));
-        if (state().messageList.isEmpty()) showHelloMessage();
-        co_await m_repository.connectSocket();
-        if (!self || isClosed()) co_return;
-        const qint64 operatorMessages = state().operatorMessagesCount();
-        co_await m_repository.saveOperatorMessagesCount(operatorMessages);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, initChat(), QStringLiteral("chat_cubit _initChatwoot error "));
     if (!failure || !self) co_return;
     emit(state().copyWith({.messageList = QList<ChatMessageModel>{}}));
-    const QString text = describeException(failure);
-    m_logger.error(QStringLiteral("chat_cubit _initChatwoot error ") + text);
-    addError(text);
+}
+
+QCoro::Task<> ChatCubit::initChat() {
+    QPointer<ChatCubit> self(this);
+    if (!m_subscription) {
+        // Once for the holder's life: the socket is reconnected on every opening, the stream
+        // stays the same.
+        m_subscription =
+            connect(&m_repository.messagesStream(), &ChatMessageStream::messageReceived, this,
+                    &ChatCubit::onMessageReceived);
+    }
+    const QList<ChatMessageModel> loaded = co_await m_repository.loadMessages();
+    if (!self || isClosed()) co_return;
+    QList<ChatMessageModel> list;
+    for (const ChatMessageModel& message : loaded) list << withLocalId(message);
+    emit(state().copyWith({.messageList = list}));
+    if (state().messageList.isEmpty()) showHelloMessage();
+    co_await m_repository.connectSocket();
+    if (!self || isClosed()) co_return;
+    const qint64 operatorMessages = state().operatorMessagesCount();
+    co_await m_repository.saveOperatorMessagesCount(operatorMessages);
 }
 
 void ChatCubit::showHelloMessage() {
@@ -186,26 +184,22 @@ void ChatCubit::setUserLeaved() {
 }
 
 QCoro::Task<> ChatCubit::checkUnreadMessages() {
+    co_await guarded(m_logger, countUnread(),
+                     QStringLiteral("chat_cubit checkUnreadMessages error "));
+}
+
+QCoro::Task<> ChatCubit::countUnread() {
     QPointer<ChatCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await m_repository.migrateToInboxParams();
-        ChatRepository::LoadOptions options;
-        options.shouldCreateNewChat = false;
-        const QList<ChatMessageModel> loaded = co_await m_repository.loadMessages(options);
-        const qint64 seen = co_await m_repository.getOperatorMessagesCount();
-        if (!self || isClosed()) co_return;
-        qint64 received = 0;
-        for (const ChatMessageModel& message : loaded)
-            if (!message.isUserMessage) ++received;
-        emit(state().copyWith({.unreadMessagesCount = int(received - seen)}));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || !self) co_return;
-    const QString text = describeException(failure);
-    m_logger.error(QStringLiteral("chat_cubit checkUnreadMessages error ") + text);
-    addError(text);
+    co_await m_repository.migrateToInboxParams();
+    ChatRepository::LoadOptions options;
+    options.shouldCreateNewChat = false;
+    const QList<ChatMessageModel> loaded = co_await m_repository.loadMessages(options);
+    const qint64 seen = co_await m_repository.getOperatorMessagesCount();
+    if (!self || isClosed()) co_return;
+    qint64 received = 0;
+    for (const ChatMessageModel& message : loaded)
+        if (!message.isUserMessage) ++received;
+    emit(state().copyWith({.unreadMessagesCount = int(received - seen)}));
 }
 
 QCoro::Task<std::optional<ChatAttachmentModel>> ChatCubit::getAttachment() {
@@ -263,19 +257,13 @@ QCoro::Task<> ChatCubit::sendMessage(bool withAttachment) {
     list << message;
     emit(state().copyWith({.messageList = list, .isSendError = false}));
 
-    std::exception_ptr failure;
-    try {
-        ChatRepository::SendOptions options{.file = attachment, .message = text};
-        co_await m_repository.sendMessage(std::move(options));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    ChatRepository::SendOptions options{.file = attachment, .message = text};
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, m_repository.sendMessage(std::move(options)),
+                         QStringLiteral("chat_cubit sendMessage "));
     if (!failure || !self || isClosed()) co_return;
     // Applied to the list as it is now: support messages may have arrived meanwhile.
     markSendFailed(id, true);
-    const QString error = describeException(failure);
-    m_logger.error(QStringLiteral("chat_cubit sendMessage ") + error);
-    addError(error);
 }
 
 QCoro::Task<> ChatCubit::resendMessage() {
@@ -286,18 +274,12 @@ QCoro::Task<> ChatCubit::resendMessage() {
     const ChatMessageModel message = state().messageList.at(index);
     markSendFailed(message.localId, false);
 
-    std::exception_ptr failure;
-    try {
-        ChatRepository::SendOptions options{.file = message.attachment, .message = message.text};
-        co_await m_repository.sendMessage(std::move(options));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    ChatRepository::SendOptions options{.file = message.attachment, .message = message.text};
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, m_repository.sendMessage(std::move(options)),
+                         QStringLiteral("chat_cubit resendMessage "));
     if (!failure || !self || isClosed()) co_return;
     markSendFailed(message.localId, true);
-    const QString error = describeException(failure);
-    m_logger.error(QStringLiteral("chat_cubit resendMessage ") + error);
-    addError(error);
 }
 
 void ChatCubit::markSendFailed(qint64 localId, bool failed) {
@@ -325,6 +307,12 @@ QCoro::Task<bool> ChatCubit::sendErrorWithLogs(std::optional<QString> message) {
     co_return sent;
 }
 
+QCoro::QmlTask ChatCubit::startSendErrorWithLogs(const QVariant& message) {
+    std::optional<QString> text;
+    if (message.isValid() && !message.isNull()) text = message.toString();
+    return startOperation(sendErrorWithLogs(std::move(text)));
+}
+
 QCoro::Task<bool> ChatCubit::sendServiceFileWithLogs(ChatAttachmentModel attachment) {
     std::optional<QString> noMessage;
     std::optional<ChatAttachmentModel> file = std::move(attachment);
@@ -336,41 +324,42 @@ QCoro::Task<bool> ChatCubit::sendLogsReporting(std::optional<QString> message,
                                                std::optional<ChatAttachmentModel> file) {
     QPointer<ChatCubit> self(this);
     emit(state().copyWith({.isSendError = false}));
-    std::exception_ptr failure;
-    try {
-        co_await m_repository.sendLogs(std::move(message), std::move(file));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return true;
+    bool delivered = false;
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, sendLogsAndWait(std::move(message), std::move(file), &delivered),
+                         QStringLiteral("chat_cubit sendMessageWithLogs "));
     if (!self) co_return false;
+    if (!failure) co_return true;
     emit(state().copyWith({.isSendError = true}));
-    const QString error = describeException(failure);
-    m_logger.error(QStringLiteral("chat_cubit sendMessageWithLogs ") + error);
-    addError(error);
     co_return false;
+}
+
+QCoro::Task<> ChatCubit::sendLogsAndWait(std::optional<QString> message,
+                                         std::optional<ChatAttachmentModel> file, bool* delivered) {
+    *delivered = co_await m_repository.sendLogs(std::move(message), std::move(file));
 }
 
 QCoro::Task<> ChatCubit::saveFile(ChatAttachmentModel attachment) {
     QPointer<ChatCubit> self(this);
     const QString address = attachment.dataUrl;
-    QString error;
-    try {
-        if (isSecureWebLink(address)) {
-            co_await LinkService::openLink(address);
-        } else if (m_ownAttachmentPaths.contains(address)) {
-            // A file the user attached in this session: a copy of it may be saved.
-            co_await PlatformService::saveFileDesktop(address);
-        } else {
-            // The address came from the chat service: it is not trusted as a path.
-            error = QStringLiteral("refused an attachment address that is not an https link");
-        }
-    } catch (...) {
-        error = describeCurrentException();
+    bool refused = false;
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, openAttachment(address, &refused), QStringLiteral("chat_cubit saveFile "));
+    if (failure || !refused || !self) co_return;
+    reportFailure(m_logger, QStringLiteral("chat_cubit saveFile "),
+                  QStringLiteral("refused an attachment address that is not an https link"));
+}
+
+QCoro::Task<> ChatCubit::openAttachment(QString address, bool* refused) {
+    if (isSecureWebLink(address)) {
+        co_await LinkService::openLink(address);
+    } else if (m_ownAttachmentPaths.contains(address)) {
+        // A file the user attached in this session: a copy of it may be saved.
+        co_await PlatformService::saveFileDesktop(address);
+    } else {
+        // The address came from the chat service: it is not trusted as a path.
+        *refused = true;
     }
-    if (error.isEmpty() || !self) co_return;
-    m_logger.error(QStringLiteral("chat_cubit saveFile ") + error);
-    addError(error);
 }
 
 void ChatCubit::onClose() {

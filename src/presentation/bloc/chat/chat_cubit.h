@@ -6,11 +6,15 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/chat/chat_state.h"
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 class AppLogger;
 class ChatRepository;
@@ -21,8 +25,10 @@ class LanguageRepository;
 // is closed, sends the user's texts and files and keeps a failed one for resend or delete, sends
 // logs and result files for other views, and opens received attachments. Owns the text field of
 // the message being typed.
-class ChatCubit : public Cubit<ChatState> {
+class ChatCubit : public Cubit<ChatState>, public LocatorSingleton<ChatCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(ChatState state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString messageText READ messageText WRITE setMessageText NOTIFY messageTextChanged)
 
@@ -65,6 +71,25 @@ public:
     QCoro::Task<bool> sendServiceFileWithLogs(ChatAttachmentModel attachment);
     QCoro::Task<> saveFile(ChatAttachmentModel attachment);
 
+    Q_INVOKABLE QCoro::QmlTask startOnOpenChat() { return startOperation(onOpenChat()); }
+    Q_INVOKABLE QCoro::QmlTask startCheckUnreadMessages() {
+        return startOperation(checkUnreadMessages());
+    }
+    Q_INVOKABLE QCoro::QmlTask startSendMessage(bool withAttachment) {
+        return startOperation(sendMessage(withAttachment));
+    }
+    Q_INVOKABLE QCoro::QmlTask startResendMessage() { return startOperation(resendMessage()); }
+    // Resolves to whether everything went out; a message that is no text (undefined, null)
+    // sends the logs alone.
+    Q_INVOKABLE QCoro::QmlTask startSendErrorWithLogs(const QVariant& message = {});
+    // Resolves to whether everything went out.
+    Q_INVOKABLE QCoro::QmlTask startSendServiceFileWithLogs(ChatAttachmentModel attachment) {
+        return startOperation(sendServiceFileWithLogs(std::move(attachment)));
+    }
+    Q_INVOKABLE QCoro::QmlTask startSaveFile(ChatAttachmentModel attachment) {
+        return startOperation(saveFile(std::move(attachment)));
+    }
+
     QString messageText() const { return m_messageText; }
     void setMessageText(const QString& text);
 
@@ -76,6 +101,11 @@ protected:
 
 private:
     QCoro::Task<> startChat();
+    QCoro::Task<> initChat();
+    QCoro::Task<> countUnread();
+    QCoro::Task<> openAttachment(QString address, bool* refused);
+    QCoro::Task<> sendLogsAndWait(std::optional<QString> message,
+                                  std::optional<ChatAttachmentModel> file, bool* delivered);
     void showHelloMessage();
     void onMessageReceived(const ChatMessageModel& message);
     QCoro::Task<std::optional<ChatAttachmentModel>> getAttachment();

@@ -74,6 +74,6 @@ QCoro::Task<> ClipboardCubit::pasteText() {
     emit(ClipboardState::loaded(digits));
 }
 
-void ClipboardCubit::updateText(const QStringList& texts) {
-    emit(ClipboardState::loaded(texts));
+void ClipboardCubit::updateText(QStringList texts) {
+    emit(ClipboardState::loaded(std::move(texts)));
 }

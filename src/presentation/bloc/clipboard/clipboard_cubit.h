@@ -7,8 +7,11 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/clipboard/clipboard_state.h"
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 // The system clipboard's plain text.
 class ClipboardAccess {
@@ -23,8 +26,10 @@ public:
 
 // Takes a six-digit sign-in code from the clipboard when the user comes back to the app on the
 // code screen, and empties the clipboard so the code is used once.
-class ClipboardCubit : public Cubit<ClipboardState> {
+class ClipboardCubit : public Cubit<ClipboardState>, public LocatorSingleton<ClipboardCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(ClipboardState state READ state NOTIFY stateChanged)
 
 public:
@@ -38,7 +43,9 @@ public:
     void didChangeAppLifecycleState(bool resumed);
     QCoro::Task<> pasteText();
     // The code boxes pass the digits of a multi-digit paste, and an empty list once used.
-    Q_INVOKABLE void updateText(const QStringList& texts);
+    Q_INVOKABLE void updateText(QStringList texts);
+
+    Q_INVOKABLE QCoro::QmlTask startPasteText() { return startOperation(pasteText()); }
 
 private:
     std::unique_ptr<ClipboardAccess> m_clipboard;

@@ -1,9 +1,7 @@
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
 
 #include <QPointer>
-#include <exception>
 
-#include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/repositories/chat_repository.h"
 
@@ -60,31 +58,29 @@ QCoro::Task<> CrashreportCubit::sendCrashReport() {
     const QString message = m_messageText.trimmed();
     const bool withLogs = state().isAddLogs;
     bool logAttached = true;
-    std::exception_ptr failure;
-    try {
-        if (withLogs) {
-            std::optional<QString> text = message;
-            std::optional<ChatAttachmentModel> noFile;
-            logAttached = co_await m_repository.sendLogs(std::move(text), std::move(noFile));
-        } else {
-            ChatRepository::SendOptions options{.message = message};
-            co_await m_repository.sendMessage(std::move(options));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, send(message, withLogs, &logAttached),
+                         QStringLiteral("crashreport_cubit sendFeedbackToChatwoot error: "));
     if (!self || isClosed()) co_return;
     if (failure) {
         // The field keeps the text for another try.
-        const QString error = describeException(failure);
-        m_logger.error(QStringLiteral("crashreport_cubit sendFeedbackToChatwoot error: ") + error);
-        addError(error);
-        emit(state().copyWith({.status = CrashreportStatus::error, .errorMessage = error}));
+        emit(state().copyWith({.status = CrashreportStatus::error, .errorMessage = *failure}));
         co_return;
     }
     emit(state().copyWith(
         {.status = CrashreportStatus::feedbackSent, .isLogMissing = withLogs && !logAttached}));
     setMessageText(QString());
+}
+
+QCoro::Task<> CrashreportCubit::send(QString message, bool withLogs, bool* logAttached) {
+    if (withLogs) {
+        std::optional<QString> text = message;
+        std::optional<ChatAttachmentModel> noFile;
+        *logAttached = co_await m_repository.sendLogs(std::move(text), std::move(noFile));
+    } else {
+        ChatRepository::SendOptions options{.message = message};
+        co_await m_repository.sendMessage(std::move(options));
+    }
 }
 
 void CrashreportCubit::onClose() {

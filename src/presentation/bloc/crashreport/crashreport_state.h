@@ -5,8 +5,12 @@
 #include <QVariant>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
+// Views compare with `CrashreportStatus.feedbackSent` and so on.
 namespace CrashreportStatusEnum {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(CrashreportStatus)
 enum class CrashreportStatus { initial, feedbackSent, error };
 Q_ENUM_NS(CrashreportStatus)
 }  // namespace CrashreportStatusEnum

@@ -55,6 +55,17 @@ QCoro::Task<QString> DeviceInfoCubit::getDevicePackageVersion() {
     co_return info.version;
 }
 
+QCoro::Task<QString> DeviceInfoCubit::readDevicePackageVersion() {
+    QString version;
+    co_await guarded(m_logger, readVersionInto(&version),
+                     QStringLiteral("device_info_cubit getDevicePackageVersion error: "));
+    co_return version;
+}
+
+QCoro::Task<> DeviceInfoCubit::readVersionInto(QString* version) {
+    *version = co_await getDevicePackageVersion();
+}
+
 std::optional<QString> DeviceInfoCubit::tallyVotes(const QList<Vote>& votes) {
     // Keys in the order they entered the tally, with their summed weights.
     QList<QPair<QString, int>> tally;

@@ -8,7 +8,10 @@
 #include <functional>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/device_info/device_info_state.h"
 
 class AppLogger;
@@ -17,8 +20,10 @@ class DeviceInfoRepository;
 // The device details and the user's country. The country is a weighted vote of what the
 // platform knows (store region, SIM, locale) and what the backend sees of the caller's address;
 // it ends up in the diagnostics header and defaults to "US".
-class DeviceInfoCubit : public Cubit<DeviceInfoState> {
+class DeviceInfoCubit : public Cubit<DeviceInfoState>, public LocatorSingleton<DeviceInfoCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(DeviceInfoState state READ state NOTIFY stateChanged)
 
 public:
@@ -42,6 +47,12 @@ public:
     // The running app's version (or the developer's test version).
     QCoro::Task<QString> getDevicePackageVersion();
 
+    Q_INVOKABLE QCoro::QmlTask startInit() { return startOperation(init()); }
+    // Resolves to the version; to an empty text when it cannot be read.
+    Q_INVOKABLE QCoro::QmlTask startGetDevicePackageVersion() {
+        return startOperation(readDevicePackageVersion());
+    }
+
     // One weighted vote per source, in the order the tally takes them.
     using Vote = QPair<std::optional<QString>, int>;
     // The code with the greatest summed weight (trimmed, upper-cased); between equal sums the one
@@ -49,6 +60,8 @@ public:
     static std::optional<QString> tallyVotes(const QList<Vote>& votes);
 
 private:
+    QCoro::Task<QString> readDevicePackageVersion();
+    QCoro::Task<> readVersionInto(QString* version);
     QCoro::Task<std::optional<QString>> _getCountryCode();
     QCoro::Task<std::optional<QString>> _getStoreCountryCode();
     QCoro::Task<std::optional<QString>> _getSimCountryCode();

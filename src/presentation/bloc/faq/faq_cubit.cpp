@@ -2,8 +2,6 @@
 
 #include <QPointer>
 
-#include "core/utils/async/detached.h"
-#include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/repositories/faq_repository.h"
 
@@ -15,19 +13,12 @@ FAQCubit::FAQCubit(AppLogger& logger, FAQRepository& repository, QObject* parent
 QCoro::Task<> FAQCubit::getFaqList() {
     QPointer<FAQCubit> self(this);
     QList<FAQModel> list;
-    try {
-        list = co_await m_repository.getFAQList();
-    } catch (...) {
-        const QString error = describeCurrentException();
-        if (!self) co_return;
-        m_logger.error(QStringLiteral("faq_cubit getFaqList ") + error);
-        addError(error);
-        co_return;
-    }
-    if (!self || isClosed()) co_return;
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, fetch(&list), QStringLiteral("faq_cubit getFaqList "));
+    if (failure || !self || isClosed()) co_return;
     emit(FaqState{list});
 }
 
-void FAQCubit::loadFaqList() {
-    runDetached(getFaqList(), QStringLiteral("faq_cubit getFaqList"));
+QCoro::Task<> FAQCubit::fetch(QList<FAQModel>* list) {
+    *list = co_await m_repository.getFAQList();
 }

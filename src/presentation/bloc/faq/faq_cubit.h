@@ -4,8 +4,11 @@
 
 #include <QList>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "data/models/faq_model.h"
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 // The questions and answers, in the stored language.
 struct FaqState {
@@ -24,18 +27,22 @@ class AppLogger;
 class FAQRepository;
 
 // The FAQ list, fetched each time the FAQ is opened; a failed fetch keeps the last list.
-class FAQCubit : public Cubit<FaqState> {
+class FAQCubit : public Cubit<FaqState>, public LocatorSingleton<FAQCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(FaqState state READ state NOTIFY stateChanged)
 
 public:
     FAQCubit(AppLogger& logger, FAQRepository& repository, QObject* parent = nullptr);
 
     QCoro::Task<> getFaqList();
-    // For views: starts getFaqList without waiting.
-    Q_INVOKABLE void loadFaqList();
+
+    Q_INVOKABLE QCoro::QmlTask startGetFaqList() { return startOperation(getFaqList()); }
 
 private:
+    QCoro::Task<> fetch(QList<FAQModel>* list);
+
     AppLogger& m_logger;
     FAQRepository& m_repository;
 };

@@ -3,7 +3,10 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 // Whether an on-screen keyboard covers the bottom of the window, and by how many physical pixels.
 struct KeyboardState {
@@ -24,8 +27,10 @@ class AppLogger;
 
 // Follows the platform's input panel. It is the one holder here that lets go of what it observes
 // when it is closed.
-class KeyboardCubit : public Cubit<KeyboardState> {
+class KeyboardCubit : public Cubit<KeyboardState>, public LocatorSingleton<KeyboardCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(KeyboardState state READ state NOTIFY stateChanged)
 
 public:

@@ -1,10 +1,7 @@
 #include "presentation/bloc/language/language_cubit.h"
 
 #include <QPointer>
-#include <exception>
 
-#include "core/utils/async/detached.h"
-#include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/repositories/language_repository.h"
 
@@ -28,40 +25,31 @@ LanguageCubit::LanguageCubit(AppLogger& logger, LanguageRepository& repository,
 QCoro::Task<> LanguageCubit::loadLanguage() {
     QPointer<LanguageCubit> self(this);
     std::optional<QString> stored;
-    try {
-        stored = co_await m_repository.getLanguageCode();
-    } catch (...) {
-        // An unreadable preference keeps the platform's language.
-        const QString error = describeCurrentException();
-        if (self) {
-            m_logger.error(QStringLiteral("language_cubit _loadLanguage error: ") + error);
-            addError(error);
-        }
-        co_return;
-    }
-    if (!self || isClosed()) co_return;
+    // An unreadable preference keeps the platform's language.
+    const QString logText = QStringLiteral("language_cubit _loadLanguage error: ");
+    const std::optional<QString> failure = co_await guarded(m_logger, readStored(&stored), logText);
+    if (failure || !self || isClosed()) co_return;
     if (stored) {
         emit(LanguageState{*stored});
         co_return;
     }
     emit(LanguageState{m_systemLanguage});
     const QString code = m_systemLanguage;
-    co_await m_repository.saveLanguageCode(code);
+    co_await guarded(m_logger, m_repository.saveLanguageCode(code), logText);
+}
+
+QCoro::Task<> LanguageCubit::readStored(std::optional<QString>* stored) {
+    *stored = co_await m_repository.getLanguageCode();
 }
 
 QCoro::Task<> LanguageCubit::setLanguage(int index) {
+    const QString logText = QStringLiteral("language_cubit setLanguage error: ");
     const QStringList languages = supportedLanguages();
     if (index < 0 || index >= languages.size()) {
-        const QString error = QStringLiteral("no language at index %1").arg(index);
-        m_logger.error(QStringLiteral("language_cubit setLanguage error: ") + error);
-        addError(error);
+        reportFailure(m_logger, logText, QStringLiteral("no language at index %1").arg(index));
         co_return;
     }
     const QString code = languages.at(index);
     emit(LanguageState{code});
-    co_await m_repository.saveLanguageCode(code);
-}
-
-void LanguageCubit::selectLanguage(int index) {
-    runDetached(setLanguage(index), QStringLiteral("language_cubit setLanguage"));
+    co_await guarded(m_logger, m_repository.saveLanguageCode(code), logText);
 }

@@ -2,7 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 // Whether the hidden log screen and the developer menu are unlocked.
 struct LoggingScreenState {
@@ -22,8 +25,11 @@ class IsLoggingScreenStorage;
 
 // The unlock flag of the hidden log screen. Every process starts locked; the about block's tap
 // sequence flips it.
-class LoggingScreenCubit : public Cubit<LoggingScreenState> {
+class LoggingScreenCubit : public Cubit<LoggingScreenState>,
+                           public LocatorSingleton<LoggingScreenCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(LoggingScreenState state READ state NOTIFY stateChanged)
 
 public:
@@ -32,7 +38,9 @@ public:
 
     // Stores the flag, then shows it; a failed write changes nothing.
     QCoro::Task<> setIsLogging(bool value);
-    Q_INVOKABLE void startSetIsLogging(bool value);
+    Q_INVOKABLE QCoro::QmlTask startSetIsLogging(bool value) {
+        return startOperation(setIsLogging(value));
+    }
 
 private:
     AppLogger& m_logger;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 
 // The onboarding slide on show.
 struct OnboardingState {
@@ -18,8 +21,10 @@ Q_DECLARE_METATYPE(OnboardingState)
 class AppLogger;
 
 // Counts the onboarding slides forward; the screen decides when the last one is passed.
-class OnboardingCubit : public Cubit<OnboardingState> {
+class OnboardingCubit : public Cubit<OnboardingState>, public LocatorSingleton<OnboardingCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(OnboardingState state READ state NOTIFY stateChanged)
 
 public:

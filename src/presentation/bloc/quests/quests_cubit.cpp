@@ -1,7 +1,6 @@
 #include "presentation/bloc/quests/quests_cubit.h"
 
 #include <QPointer>
-#include <exception>
 
 #include "core/utils/constant/api_const.h"
 #include "core/utils/errors.h"
@@ -41,19 +40,14 @@ QuestsCubit::QuestsCubit(AppLogger& logger, QuestsRepository& quests, ChatReposi
 QuestsCubit::~QuestsCubit() = default;
 
 QCoro::Task<> QuestsCubit::init() {
+    co_await guarded(m_logger, loadList(), QStringLiteral("quests_cubit init "));
+}
+
+QCoro::Task<> QuestsCubit::loadList() {
     QPointer<QuestsCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        const QList<QuestsItemModel> items = co_await m_quests.getQuestList();
-        if (!self || isClosed()) co_return;
-        emit(state().copyWith({.itemList = items}));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure || !self) co_return;
-    const QString error = describeException(failure);
-    m_logger.error(QStringLiteral("quests_cubit init ") + error);
-    addError(error);
+    const QList<QuestsItemModel> items = co_await m_quests.getQuestList();
+    if (!self || isClosed()) co_return;
+    emit(state().copyWith({.itemList = items}));
 }
 
 QuestsItemModel QuestsCubit::nothingItem() const {
@@ -83,8 +77,8 @@ QCoro::Task<> QuestsCubit::getDailyPrizeValue() {
         m_logger.error(QStringLiteral("quests_cubit getDailyPrizeValue requestStatus: ") +
                        enumText(outcome.prize->status));
     } else {
-        m_logger.error(QStringLiteral("quests_cubit getDailyPrizeValue error: ") + outcome.error);
-        addError(outcome.error);
+        reportFailure(m_logger, QStringLiteral("quests_cubit getDailyPrizeValue error: "),
+                      outcome.error);
     }
     emit(state().copyWith({.dailyPrize = nothingItem()}));
 }
@@ -123,22 +117,13 @@ QCoro::Task<bool> QuestsCubit::sendBlogLinks(QString text) {
         emit(state().copyWith({.isBlogLinksError = true}));
         co_return false;
     }
-    std::exception_ptr failure;
-    try {
-        ChatRepository::SendOptions options{
-            .inboxId = ApiConstant::chatwootQuestBlogLinkInboxId(),
-            .message = QStringLiteral("Ссылки на блог/пост:\n") + links};
-        co_await m_chat.sendMessage(std::move(options));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return !failure;
-    if (failure) {
-        const QString error = describeException(failure);
-        m_logger.error(QStringLiteral("quests_cubit sendBlogLinks ") + error);
-        addError(error);
-        co_return false;
-    }
+    ChatRepository::SendOptions options{
+        .inboxId = ApiConstant::chatwootQuestBlogLinkInboxId(),
+        .message = QStringLiteral("Ссылки на блог/пост:\n") + links};
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, m_chat.sendMessage(std::move(options)),
+                         QStringLiteral("quests_cubit sendBlogLinks "));
+    if (failure || !self) co_return false;
     emit(state().copyWith({.isBlogLinksSent = true}));
     co_return true;
 }
@@ -149,18 +134,10 @@ void QuestsCubit::clearErrors() {
 
 QCoro::Task<bool> QuestsCubit::setChallengeIsCompleted(QuestChallenge challenge) {
     QPointer<QuestsCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await m_quests.markChallengeAsCompleted(challenge);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return true;
-    if (!self) co_return false;
-    const QString error = describeException(failure);
-    m_logger.error(QStringLiteral("quests_cubit setChallengeIsCompleted ") + error);
-    addError(error);
-    co_return false;
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, m_quests.markChallengeAsCompleted(challenge),
+                         QStringLiteral("quests_cubit setChallengeIsCompleted "));
+    co_return self && !failure;
 }
 
 void QuestsCubit::onClose() {

@@ -7,7 +7,10 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/quests/quests_state.h"
 
 class AppLogger;
@@ -18,8 +21,10 @@ class QuestsRepository;
 // The quests page: the prize and task list, the daily prize wheel (a roll on the backend shown
 // for at least three seconds), the countdown to the next roll, links to the user's blog posts
 // for review and claims of completed tasks.
-class QuestsCubit : public Cubit<QuestsState> {
+class QuestsCubit : public Cubit<QuestsState>, public LocatorSingleton<QuestsCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QuestsState state READ state NOTIFY stateChanged)
 
 public:
@@ -36,7 +41,11 @@ public:
     QCoro::Task<> getDailyPrizeValue();
     Q_INVOKABLE void setIsSpinning(bool value);
     // Starts the countdown to the next roll (24 hours unless given) unless one runs.
-    void activateTimer(std::optional<std::chrono::milliseconds> duration = std::nullopt);
+    void activateTimer(std::optional<std::chrono::milliseconds> duration);
+    Q_INVOKABLE void activateTimer() { activateTimer(std::nullopt); }
+    Q_INVOKABLE void activateTimer(qint64 durationMs) {
+        activateTimer(std::chrono::milliseconds(durationMs));
+    }
     // True when support accepted the links.
     QCoro::Task<bool> sendBlogLinks(QString text);
     Q_INVOKABLE void clearErrors();
@@ -47,11 +56,25 @@ public:
     // kind when the list has none, so the wheel always comes to rest.
     QuestsItemModel nothingItem() const;
 
+    Q_INVOKABLE QCoro::QmlTask startInit() { return startOperation(init()); }
+    Q_INVOKABLE QCoro::QmlTask startGetDailyPrizeValue() {
+        return startOperation(getDailyPrizeValue());
+    }
+    // Resolves to what sendBlogLinks answers.
+    Q_INVOKABLE QCoro::QmlTask startSendBlogLinks(QString text) {
+        return startOperation(sendBlogLinks(std::move(text)));
+    }
+    // Resolves to what setChallengeIsCompleted answers.
+    Q_INVOKABLE QCoro::QmlTask startSetChallengeIsCompleted(QuestChallenge challenge) {
+        return startOperation(setChallengeIsCompleted(challenge));
+    }
+
 protected:
     void onClose() override;
 
 private:
     void onTick();
+    QCoro::Task<> loadList();
 
     AppLogger& m_logger;
     QuestsRepository& m_quests;

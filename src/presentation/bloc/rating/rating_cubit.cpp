@@ -1,10 +1,8 @@
 #include "presentation/bloc/rating/rating_cubit.h"
 
 #include <QPointer>
-#include <exception>
 
 #include "core/utils/constant/api_const.h"
-#include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/link_service.h"
 #include "core/utils/time/clock.h"
@@ -72,27 +70,23 @@ QCoro::Task<RatingCubit::Facts> RatingCubit::readFacts() {
 }
 
 QCoro::Task<> RatingCubit::checkAndShowPopup() {
-    QPointer<RatingCubit> self(this);
     // Once per process: a prompt already due is not counted again.
     if (state().shouldShowPopup) co_return;
-    std::exception_ptr failure;
-    try {
-        const Facts facts = co_await readFacts();
-        if (!self || isClosed()) co_return;
-        const Prompt prompt = choosePrompt(facts, Clock::instance().now());
-        if (prompt != Prompt::none) {
-            co_await showPopup();
-            if (!self) co_return;
-        }
-        if (prompt == Prompt::newUser) co_await m_popups.markNewUserPopupShown();
-        if (prompt == Prompt::afterUpdate) co_await m_popups.setAfterAppUpdatePopupShown(true);
-    } catch (...) {
-        failure = std::current_exception();
+    co_await guarded(m_logger, promptWhenDue(),
+                     QStringLiteral("rating_cubit checkAndShowPopup error: "));
+}
+
+QCoro::Task<> RatingCubit::promptWhenDue() {
+    QPointer<RatingCubit> self(this);
+    const Facts facts = co_await readFacts();
+    if (!self || isClosed()) co_return;
+    const Prompt prompt = choosePrompt(facts, Clock::instance().now());
+    if (prompt != Prompt::none) {
+        co_await showPopup();
+        if (!self) co_return;
     }
-    if (!failure || !self) co_return;
-    const QString error = describeException(failure);
-    m_logger.error(QStringLiteral("rating_cubit checkAndShowPopup error: ") + error);
-    addError(error);
+    if (prompt == Prompt::newUser) co_await m_popups.markNewUserPopupShown();
+    if (prompt == Prompt::afterUpdate) co_await m_popups.setAfterAppUpdatePopupShown(true);
 }
 
 QCoro::Task<> RatingCubit::showPopup() {
@@ -109,33 +103,35 @@ QCoro::Task<bool> RatingCubit::sendFeedBack() {
     QPointer<RatingCubit> self(this);
     const QString text = m_feedbackText.trimmed();
     const int grade = state().grade;
-    std::exception_ptr failure;
-    try {
-        if (grade == kFiveStars) {
-            // Five stars go to the public review page; nothing is sent.
-            const QString url = ApiConstant::googleMapsUrl();
-            const bool opened = co_await LinkService::openLink(url);
-            co_return opened;
-        }
-        std::optional<QString> message =
-            QStringLiteral("Оценка: ") + QString::number(grade + 1) + QLatin1Char('\n') + text;
-        std::optional<ChatAttachmentModel> noFile;
-        co_await m_chat.sendLogs(std::move(message), std::move(noFile));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || isClosed()) co_return !failure;
+    bool delivered = false;
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, deliverFeedback(grade, text, &delivered),
+                         QStringLiteral("rating_cubit sendFeedBack error: "));
+    if (!self || isClosed()) co_return delivered;
+    // Five stars leave the state as it is.
+    if (grade == kFiveStars && !failure) co_return delivered;
     if (failure) {
-        const QString error = describeException(failure);
-        m_logger.error(QStringLiteral("rating_cubit sendFeedBack error: ") + error);
-        addError(error);
-        emit(state().copyWith({.status = RatingStatus::error, .errorMessage = error}));
+        emit(state().copyWith({.status = RatingStatus::error, .errorMessage = *failure}));
         setFeedbackText(QString());
         co_return false;
     }
     emit(state().copyWith({.status = RatingStatus::feedbackSent, .message = text}));
     setFeedbackText(QString());
     co_return true;
+}
+
+QCoro::Task<> RatingCubit::deliverFeedback(int grade, QString text, bool* delivered) {
+    if (grade == kFiveStars) {
+        // Five stars go to the public review page; nothing is sent.
+        const QString url = ApiConstant::googleMapsUrl();
+        *delivered = co_await LinkService::openLink(url);
+        co_return;
+    }
+    std::optional<QString> message =
+        QStringLiteral("Оценка: ") + QString::number(grade + 1) + QLatin1Char('\n') + text;
+    std::optional<ChatAttachmentModel> noFile;
+    co_await m_chat.sendLogs(std::move(message), std::move(noFile));
+    *delivered = true;
 }
 
 void RatingCubit::resetState() {

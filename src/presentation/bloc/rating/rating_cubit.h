@@ -6,7 +6,10 @@
 #include <QString>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/rating/rating_state.h"
 
 class AppLaunchRepository;
@@ -19,8 +22,10 @@ class VpnRepository;
 // Asks for a rating when the user has used the app long enough (after the first days, after
 // regular use, once after an update), and sends the grade with a comment to support; five stars
 // open the public review page instead. Owns the rating popup's comment field.
-class RatingCubit : public Cubit<RatingState> {
+class RatingCubit : public Cubit<RatingState>, public LocatorSingleton<RatingCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(RatingState state READ state NOTIFY stateChanged)
     Q_PROPERTY(
         QString feedbackText READ feedbackText WRITE setFeedbackText NOTIFY feedbackTextChanged)
@@ -50,6 +55,12 @@ public:
     QCoro::Task<bool> sendFeedBack();
     Q_INVOKABLE void resetState();
 
+    Q_INVOKABLE QCoro::QmlTask startCheckAndShowPopup() {
+        return startOperation(checkAndShowPopup());
+    }
+    // Resolves to what sendFeedBack answers.
+    Q_INVOKABLE QCoro::QmlTask startSendFeedBack() { return startOperation(sendFeedBack()); }
+
     QString feedbackText() const { return m_feedbackText; }
     void setFeedbackText(const QString& text);
 
@@ -62,6 +73,8 @@ protected:
 private:
     QCoro::Task<Facts> readFacts();
     QCoro::Task<> showPopup();
+    QCoro::Task<> promptWhenDue();
+    QCoro::Task<> deliverFeedback(int grade, QString text, bool* delivered);
 
     AppLogger& m_logger;
     AppVersionRepository& m_appVersion;

@@ -5,8 +5,12 @@
 #include <QVariant>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
+// Views compare with `RatingStatus.feedbackSent` and so on.
 namespace RatingStatusEnum {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(RatingStatus)
 enum class RatingStatus { initial, feedbackSent, error };
 Q_ENUM_NS(RatingStatus)
 }  // namespace RatingStatusEnum

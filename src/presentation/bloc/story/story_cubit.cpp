@@ -23,7 +23,7 @@ QList<StoryModel> StoryCubit::builtInStories() {
             story(QStringLiteral("4"))};
 }
 
-void StoryCubit::markStoryAsViewed(const QString& id) {
+void StoryCubit::markStoryAsViewed(QString id) {
     QList<StoryModel> stories = state().stories;
     for (StoryModel& item : stories)
         if (item.id == id) item = item.copyWith();

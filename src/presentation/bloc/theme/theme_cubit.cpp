@@ -2,8 +2,6 @@
 
 #include <QPointer>
 
-#include "core/utils/async/detached.h"
-#include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/prefs/theme_storage.h"
 
@@ -15,18 +13,10 @@ ThemeCubit::ThemeCubit(AppLogger& logger, ThemeStorage& storage, QObject* parent
 QCoro::Task<> ThemeCubit::loadTheme() {
     QPointer<ThemeCubit> self(this);
     std::optional<qint64> stored;
-    try {
-        stored = co_await m_storage.getCurrentTheme();
-    } catch (...) {
-        // An unreadable preference keeps the current theme.
-        const QString error = describeCurrentException();
-        if (self) {
-            m_logger.error(QStringLiteral("theme_cubit _loadTheme error: ") + error);
-            addError(error);
-        }
-        co_return;
-    }
-    if (!self || isClosed() || !stored) co_return;
+    // An unreadable preference keeps the current theme.
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, readStored(&stored), QStringLiteral("theme_cubit _loadTheme error: "));
+    if (failure || !self || isClosed() || !stored) co_return;
     const QList<ThemeInfo> themes = ThemeApp::items();
     if (*stored < 0 || *stored >= themes.size()) {
         m_logger.warning(
@@ -36,25 +26,22 @@ QCoro::Task<> ThemeCubit::loadTheme() {
     emit(themes.at(static_cast<int>(*stored)));
 }
 
-QCoro::Task<> ThemeCubit::selectTheme(ThemeInfo theme) {
-    QPointer<ThemeCubit> self(this);
-    emit(theme);
-    try {
-        co_await m_storage.saveCurrentTheme(theme.index);
-    } catch (...) {
-        const QString error = describeCurrentException();
-        if (!self) co_return;
-        m_logger.error(QStringLiteral("theme_cubit selectTheme error: ") + error);
-        addError(error);
-    }
+QCoro::Task<> ThemeCubit::readStored(std::optional<qint64>* stored) {
+    *stored = co_await m_storage.getCurrentTheme();
 }
 
-void ThemeCubit::selectThemeAt(int index) {
+QCoro::Task<> ThemeCubit::selectTheme(ThemeInfo theme) {
+    emit(theme);
+    co_await guarded(m_logger, m_storage.saveCurrentTheme(theme.index),
+                     QStringLiteral("theme_cubit selectTheme error: "));
+}
+
+QCoro::Task<> ThemeCubit::selectThemeAt(int index) {
     const QList<ThemeInfo> themes = ThemeApp::items();
     if (index < 0 || index >= themes.size()) {
-        m_logger.error(
-            QStringLiteral("theme_cubit selectTheme error: no theme at index %1").arg(index));
-        return;
+        reportFailure(m_logger, QStringLiteral("theme_cubit selectTheme error: "),
+                      QStringLiteral("no theme at index %1").arg(index));
+        co_return;
     }
-    runDetached(selectTheme(themes.at(index)), QStringLiteral("theme_cubit selectTheme"));
+    co_await selectTheme(themes.at(index));
 }

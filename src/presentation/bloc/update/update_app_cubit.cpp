@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
@@ -16,6 +15,10 @@
 #include "presentation/bloc/update/update_windows_app_cubit.h"
 
 namespace {
+
+QCoro::Task<> openLink(QString url) {
+    co_await LinkService::openLink(url);
+}
 
 QList<qulonglong> versionParts(const QString& version) {
     QList<qulonglong> parts;
@@ -34,7 +37,7 @@ QList<qulonglong> versionParts(const QString& version) {
 
 }  // namespace
 
-std::unique_ptr<UpdateAppCubit> UpdateAppCubit::create(
+std::unique_ptr<UpdateAppCubit> UpdateAppCubit::createForPlatform(
     AppLogger& logger, AppVersionRepository& appVersion, DeviceInfoRepository& deviceInfo,
     PopupRepository& popups, InstallerVerifier& verifier, CommandRunner& commands) {
     return std::make_unique<UpdateWindowsAppCubit>(logger, appVersion, deviceInfo, popups, verifier,
@@ -71,30 +74,28 @@ int UpdateAppCubit::compareVersions(const QString& current, const QString& other
 
 QCoro::Task<> UpdateAppCubit::checkAppVersion() {
     QPointer<UpdateAppCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        const PackageInfo info = co_await m_deviceInfo.getPlatformInfo();
-        if (!self || isClosed()) co_return;
-        m_logger.debug(QStringLiteral("update_app_cubit версия приложения = ") + info.version);
-        if (!info.version.isEmpty()) emit(state().copyWith({.appVersion = info.version}));
-
-        const bool shouldUpdate = co_await checkShouldUpdate();
-        if (!self || isClosed()) co_return;
-        bool hasUpdated = false;
-        if (state().appVersion) {
-            const QString running = *state().appVersion;
-            hasUpdated = co_await checkHasUpdated(running);
-            if (!self || isClosed()) co_return;
-        }
-        emit(state().copyWith({.hasUpdated = hasUpdated, .shouldUpdate = shouldUpdate}));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, readVersions(), QStringLiteral("update_app_cubit checkHasNewAppVersion error: "));
     if (!failure || !self || isClosed()) co_return;
-    const QString error = describeException(failure);
-    m_logger.error(QStringLiteral("update_app_cubit checkHasNewAppVersion error: ") + error);
-    addError(error);
     emit(state().copyWith({.shouldUpdate = false}));
+}
+
+QCoro::Task<> UpdateAppCubit::readVersions() {
+    QPointer<UpdateAppCubit> self(this);
+    const PackageInfo info = co_await m_deviceInfo.getPlatformInfo();
+    if (!self || isClosed()) co_return;
+    m_logger.debug(QStringLiteral("update_app_cubit версия приложения = ") + info.version);
+    if (!info.version.isEmpty()) emit(state().copyWith({.appVersion = info.version}));
+
+    const bool shouldUpdate = co_await checkShouldUpdate();
+    if (!self || isClosed()) co_return;
+    bool hasUpdated = false;
+    if (state().appVersion) {
+        const QString running = *state().appVersion;
+        hasUpdated = co_await checkHasUpdated(running);
+        if (!self || isClosed()) co_return;
+    }
+    emit(state().copyWith({.hasUpdated = hasUpdated, .shouldUpdate = shouldUpdate}));
 }
 
 QCoro::Task<bool> UpdateAppCubit::checkShouldUpdate() {
@@ -155,10 +156,9 @@ QCoro::Task<bool> UpdateAppCubit::downloadUpdate(QString savePath) {
         failure = std::current_exception();
     }
     if (failure) {
-        const QString error = describeException(failure);
         emit(state().copyWith({.isLoadingUpdateFile = false, .isError = true}));
-        m_logger.error(QStringLiteral("update_app_cubit error download apk ") + error);
-        addError(error);
+        reportFailure(m_logger, QStringLiteral("update_app_cubit error download apk "),
+                      describeException(failure));
         m_download.cancel();
         co_return false;
     }
@@ -171,8 +171,8 @@ QCoro::Task<bool> UpdateAppCubit::downloadUpdate(QString savePath) {
     const bool completed = *m_downloadOutcome;
     m_download.cancel();
     if (!completed) {
-        m_logger.error(QStringLiteral("update_app_cubit error download apk ") + m_downloadError);
-        addError(m_downloadError);
+        reportFailure(m_logger, QStringLiteral("update_app_cubit error download apk "),
+                      m_downloadError);
         emit(state().copyWith({.isError = true}));
         co_return false;
     }
@@ -194,11 +194,11 @@ void UpdateAppCubit::markErrorAsShown() {
     emit(state().copyWith({.isError = false}));
 }
 
-void UpdateAppCubit::redirectToSiteDownloadPage() {
+QCoro::Task<> UpdateAppCubit::redirectToSiteDownloadPage() {
     emit(state().copyWith({.isLoadingUpdateFile = false}));
-    runDetached([](QString url) -> QCoro::Task<> { co_await LinkService::openLink(url); }(
-                                    ApiConstant::webUrl()),
-                QStringLiteral("update_app_cubit redirectToSiteDownloadPage"));
+    const QString url = ApiConstant::webUrl();
+    co_await guarded(m_logger, openLink(url),
+                     QStringLiteral("update_app_cubit redirectToSiteDownloadPage error: "));
 }
 
 void UpdateAppCubit::togglePopupIsShowing() {
@@ -207,11 +207,6 @@ void UpdateAppCubit::togglePopupIsShowing() {
 }
 
 QCoro::Task<> UpdateAppCubit::saveTestAppVersion() {
-    try {
-        co_await m_deviceInfo.saveTestAppVersion();
-    } catch (...) {
-        const QString error = describeCurrentException();
-        m_logger.error(QStringLiteral("update_app_cubit saveTestAppVersion error: ") + error);
-        addError(error);
-    }
+    co_await guarded(m_logger, m_deviceInfo.saveTestAppVersion(),
+                     QStringLiteral("update_app_cubit saveTestAppVersion error: "));
 }

@@ -7,8 +7,11 @@
 #include <memory>
 #include <optional>
 
+#include <QtQml/qqmlregistration.h>
+
 #include "data/datasource/remote/event_stream.h"
 #include "presentation/bloc/cubit.h"
+#include "presentation/qml_singleton.h"
 #include "presentation/bloc/update/update_app_state.h"
 
 class AppLogger;
@@ -21,15 +24,17 @@ class PopupRepository;
 // Keeps the app up to date: compares the running version with the latest one the backend
 // announces and downloads the installer with a progress percentage. What happens with the
 // installer is the platform variant's part (UpdateWindowsAppCubit, the only one).
-class UpdateAppCubit : public Cubit<UpdateAppState> {
+class UpdateAppCubit : public Cubit<UpdateAppState>, public LocatorSingleton<UpdateAppCubit> {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(UpdateAppState state READ state NOTIFY stateChanged)
 
 public:
     static inline const QString kInstallerBaseName = QStringLiteral("vovezaz_update_installer");
 
     // The holder the app uses: the Windows variant.
-    static std::unique_ptr<UpdateAppCubit> create(
+    static std::unique_ptr<UpdateAppCubit> createForPlatform(
         AppLogger& logger, AppVersionRepository& appVersion, DeviceInfoRepository& deviceInfo,
         PopupRepository& popups, InstallerVerifier& verifier, CommandRunner& commands);
 
@@ -41,15 +46,28 @@ public:
     static int compareVersions(const QString& current, const QString& other);
 
     QCoro::Task<> checkAppVersion();
+    // Downloads, checks and installs the update the platform's way; failures end in the error
+    // state.
+    virtual QCoro::Task<> initUpdate() = 0;
     // Downloads updateLink to `savePath`; true once the whole file is in place. False without a
     // link or when the download fails (the state then shows the error).
     QCoro::Task<bool> downloadUpdate(QString savePath);
 
     Q_INVOKABLE void togglePopupAsShown(bool isShown);
     Q_INVOKABLE void markErrorAsShown();
-    Q_INVOKABLE void redirectToSiteDownloadPage();
+    // The website's download page instead of the in-app update.
+    QCoro::Task<> redirectToSiteDownloadPage();
     Q_INVOKABLE void togglePopupIsShowing();
     QCoro::Task<> saveTestAppVersion();
+
+    Q_INVOKABLE QCoro::QmlTask startCheckAppVersion() { return startOperation(checkAppVersion()); }
+    Q_INVOKABLE QCoro::QmlTask startInitUpdate() { return startOperation(initUpdate()); }
+    Q_INVOKABLE QCoro::QmlTask startRedirectToSiteDownloadPage() {
+        return startOperation(redirectToSiteDownloadPage());
+    }
+    Q_INVOKABLE QCoro::QmlTask startSaveTestAppVersion() {
+        return startOperation(saveTestAppVersion());
+    }
 
 Q_SIGNALS:
     void downloadEnded();
@@ -64,6 +82,7 @@ protected:
     AppLogger& m_logger;
 
 private:
+    QCoro::Task<> readVersions();
     QCoro::Task<bool> checkShouldUpdate();
     QCoro::Task<bool> checkHasUpdated(QString runningVersion);
     void endDownload(quint64 download, bool completed);

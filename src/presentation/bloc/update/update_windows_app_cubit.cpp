@@ -53,56 +53,53 @@ QCoro::Task<> UpdateWindowsAppCubit::initUpdate() {
 
 QCoro::Task<> UpdateWindowsAppCubit::runUpdaterAndRestart(QString installer) {
     QPointer<UpdateWindowsAppCubit> self(this);
-    std::exception_ptr failure;
-    try {
-        const QString appFolder = co_await PlatformService::getAppDirectory();
-        if (!self || isClosed()) co_return;
-        const QString script = scriptPath();
-        const QByteArray text = updater_script::build(
-            QDir::toNativeSeparators(installer), QDir::toNativeSeparators(appFolder),
-            QDir::toNativeSeparators(QDir(appFolder).filePath(kAppExecutableName)));
-        QSaveFile file(script);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-            throw AppException(
-                QStringLiteral("Cannot write %1: %2").arg(script, file.errorString()));
-        // cmd expands "%name%" on its command line even inside quotes, with no escape there.
-        if (script.contains(u'%'))
-            throw AppException(
-                QStringLiteral("The updater script's path cannot be passed to cmd: ") + script);
-
-        // Checked again right before the start; on Windows the file stays open without write
-        // access for others until the script has been launched.
-        InstallerVerifier::Verdict again = co_await m_verifier.verify(installer);
-        if (!self || isClosed()) co_return;
-        if (!again.trusted) {
-            refuseInstaller(installer, again.failure);
-            co_return;
-        }
-        const QString program = QStringLiteral("cmd.exe");
-        const QStringList arguments{QStringLiteral("/c"), QStringLiteral("start"), QString(),
-                                    QDir::toNativeSeparators(script)};
-        const CommandResult result = co_await m_commands.run(program, arguments);
-        if (!self || isClosed()) co_return;
-        if (result.exitCode == 0) {
-            m_exit(0);
-            co_return;
-        }
-        throw AppException(
-            QStringLiteral("The updater script did not start (exit code %1)").arg(result.exitCode));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, writeScriptAndStart(std::move(installer)),
+                         QStringLiteral("update_app_cubit _runUpdaterAndRestart error: "));
     if (!failure || !self || isClosed()) co_return;
-    const QString error = describeException(failure);
-    m_logger.error(QStringLiteral("update_app_cubit _runUpdaterAndRestart error: ") + error);
-    addError(error);
     emit(state().copyWith({.isLoadingUpdateFile = false, .isError = true}));
+}
+
+QCoro::Task<> UpdateWindowsAppCubit::writeScriptAndStart(QString installer) {
+    QPointer<UpdateWindowsAppCubit> self(this);
+    const QString appFolder = co_await PlatformService::getAppDirectory();
+    if (!self || isClosed()) co_return;
+    const QString script = scriptPath();
+    const QByteArray text = updater_script::build(
+        QDir::toNativeSeparators(installer), QDir::toNativeSeparators(appFolder),
+        QDir::toNativeSeparators(QDir(appFolder).filePath(kAppExecutableName)));
+    QSaveFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw AppException(QStringLiteral("Cannot write %1: %2").arg(script, file.errorString()));
+    // cmd expands "%name%" on its command line even inside quotes, with no escape there.
+    if (script.contains(u'%'))
+        throw AppException(QStringLiteral("The updater script's path cannot be passed to cmd: ") +
+                           script);
+
+    // Checked again right before the start; on Windows the file stays open without write access
+    // for others until the script has been launched.
+    InstallerVerifier::Verdict again = co_await m_verifier.verify(installer);
+    if (!self || isClosed()) co_return;
+    if (!again.trusted) {
+        refuseInstaller(installer, again.failure);
+        co_return;
+    }
+    const QString program = QStringLiteral("cmd.exe");
+    const QStringList arguments{QStringLiteral("/c"), QStringLiteral("start"), QString(),
+                                QDir::toNativeSeparators(script)};
+    const CommandResult result = co_await m_commands.run(program, arguments);
+    if (!self || isClosed()) co_return;
+    if (result.exitCode == 0) {
+        m_exit(0);
+        co_return;
+    }
+    throw AppException(
+        QStringLiteral("The updater script did not start (exit code %1)").arg(result.exitCode));
 }
 
 void UpdateWindowsAppCubit::refuseInstaller(const QString& installer, const QString& reason) {
     m_heldInstaller.reset();
-    m_logger.error(QStringLiteral("update_app_cubit installer refused: ") + reason);
-    addError(reason);
+    reportFailure(m_logger, QStringLiteral("update_app_cubit installer refused: "), reason);
     if (QFile::exists(installer) && !QFile::remove(installer))
         m_logger.error(QStringLiteral("update_app_cubit cannot delete the refused installer ") +
                        installer);

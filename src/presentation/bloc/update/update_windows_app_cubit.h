@@ -24,13 +24,14 @@ public:
 
     // Downloads the installer, checks it, starts the updater script and ends the app. Any
     // failure ends in the error state; an installer that fails the check is deleted.
-    QCoro::Task<> initUpdate();
+    QCoro::Task<> initUpdate() override;
 
     static QString installerPath();
     static QString scriptPath();
 
 private:
     QCoro::Task<> runUpdaterAndRestart(QString installer);
+    QCoro::Task<> writeScriptAndStart(QString installer);
     void refuseInstaller(const QString& installer, const QString& reason);
     void deleteOldUpdateFiles();
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 TEST(StoryCubitTest, MarkingOneStoryViewedLeavesTheOthersAsTheyWere) {
-    StoryCubit cubit;
+    StoryCubit cubit{nullptr};
     const QList<StoryModel> initial = cubit.state().stories;
     ASSERT_EQ(initial.size(), 4);
     for (int i = 0; i < 4; ++i) {
