@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "../../../data/repositories/repository_fixture.h"
+#include "repository_fixture.h"
 #include "data/datasource/local/prefs/notifications_storage.h"
 #include "data/datasource/remote/notifications_api.h"
 #include "data/repositories/notifications_repository.h"
