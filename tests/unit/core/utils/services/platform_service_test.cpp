@@ -195,7 +195,7 @@ TEST(PopupRequesterTest, ShareOpensTheShareSourcesWithTheDefaultText) {
     seams.use<PreferenceStore>(prefs).use<LanguageRepository>(languages);
     awaitTask(languages.saveLanguageCode(QStringLiteral("ru")));
     awaitTask(PlatformService::share([&](bool ok) { shared = ok; }, std::nullopt,
-                                    QStringLiteral("Subject")));
+                                     QStringLiteral("Subject")));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].component, u"DesktopSelectShareSourcePopup");
     EXPECT_EQ(requests[0].arguments.value("mailSubject").toString(), u"Subject");
