@@ -4,6 +4,8 @@
 
 #include "presentation/bloc/dns/dns_state.h"
 #include "presentation/bloc/network_error/network_error_state.h"
+#include "presentation/bloc/notifications/notifications_state.h"
+#include "presentation/bloc/quests/quests_state.h"
 #include "presentation/bloc/server/server_state.h"
 #include "presentation/bloc/test_domain/test_domain_state.h"
 
@@ -146,6 +148,90 @@ TEST(StateEqualityTest, DnsStateSeesEveryField) {
     for (const auto& [where, at] : places)
         for (const auto& [field, change] : fields)
             changes.push_back({field, [at, change](DnsState& s) { change(at(s)); }});
+    expectEveryChangeSeen(base, changes);
+}
+
+QuestsItemModel questItem(const QString& callback) {
+    QuestsItemModel item;
+    item.type = QuestsItemType::discount;
+    item.callback = callback;
+    item.description = {{QStringLiteral("en"), QStringLiteral("Discount 10%")}};
+    return item;
+}
+
+TEST(StateEqualityTest, QuestsStateSeesEveryField) {
+    QuestsState base;
+    base.itemList = {questItem(QStringLiteral("a")), questItem(QStringLiteral("b"))};
+    base.dailyPrize = questItem(QStringLiteral("b"));
+
+    std::vector<FieldChange<QuestsState>> changes = {
+        {"itemList size", [](QuestsState& s) { s.itemList.removeLast(); }},
+        {"dailyPrize none", [](QuestsState& s) { s.dailyPrize.reset(); }},
+        {"isTimerActive", [](QuestsState& s) { s.isTimerActive = true; }},
+        {"timerValue", [](QuestsState& s) { s.timerValue = std::chrono::milliseconds(1); }},
+        {"isWheelSpinning", [](QuestsState& s) { s.isWheelSpinning = true; }},
+        {"isBlogLinksError", [](QuestsState& s) { s.isBlogLinksError = true; }},
+        {"isBlogLinksSent", [](QuestsState& s) { s.isBlogLinksSent = true; }},
+    };
+    const std::pair<const char*, std::function<QuestsItemModel&(QuestsState&)>> places[] = {
+        {"itemList[1]", [](QuestsState& s) -> QuestsItemModel& { return s.itemList[1]; }},
+        {"dailyPrize", [](QuestsState& s) -> QuestsItemModel& { return *s.dailyPrize; }},
+    };
+    const std::pair<const char*, std::function<void(QuestsItemModel&)>> fields[] = {
+        {"type", [](QuestsItemModel& i) { i.type = QuestsItemType::extension; }},
+        {"callback", [](QuestsItemModel& i) { i.callback += QStringLiteral("x"); }},
+        {"description",
+         [](QuestsItemModel& i) {
+             i.description[QStringLiteral("en")] = QStringLiteral("Days 3");
+         }},
+    };
+    for (const auto& [where, at] : places)
+        for (const auto& [field, change] : fields)
+            changes.push_back({field, [at, change](QuestsState& s) { change(at(s)); }});
+    expectEveryChangeSeen(base, changes);
+}
+
+NotificationModel notification(qint64 id) {
+    NotificationModel n;
+    n.id = id;
+    n.messageRu = QStringLiteral("ru");
+    n.messageEn = QStringLiteral("en");
+    n.imageBytes = QByteArray("img");
+    n.type = QStringLiteral("info");
+    n.created = QStringLiteral("2024-01-01T00:00:00");
+    n.startTimeMs = 10;
+    n.endTimeMs = 20;
+    n.buttonTextRu = QStringLiteral("ok-ru");
+    n.buttonTextEn = QStringLiteral("ok");
+    n.buttonUrl = QStringLiteral("https://example.org");
+    return n;
+}
+
+TEST(StateEqualityTest, NotificationsStateSeesEveryField) {
+    NotificationsState base;
+    base.notifications = {notification(1), notification(2)};
+
+    std::vector<FieldChange<NotificationsState>> changes = {
+        {"errorMessage", [](NotificationsState& s) { s.errorMessage = QStringLiteral("e"); }},
+        {"notifications size", [](NotificationsState& s) { s.notifications.removeLast(); }},
+    };
+    const std::pair<const char*, std::function<void(NotificationModel&)>> fields[] = {
+        {"id", [](NotificationModel& n) { n.id = 99; }},
+        {"messageRu", [](NotificationModel& n) { n.messageRu.clear(); }},
+        {"messageEn", [](NotificationModel& n) { n.messageEn.clear(); }},
+        {"imageBytes", [](NotificationModel& n) { n.imageBytes.reset(); }},
+        {"type", [](NotificationModel& n) { n.type = QStringLiteral("referral"); }},
+        {"isRead", [](NotificationModel& n) { n.isRead = true; }},
+        {"created", [](NotificationModel& n) { n.created.clear(); }},
+        {"startTimeMs", [](NotificationModel& n) { n.startTimeMs.reset(); }},
+        {"endTimeMs", [](NotificationModel& n) { n.endTimeMs = 21; }},
+        {"isClickMandatory", [](NotificationModel& n) { n.isClickMandatory = true; }},
+        {"buttonTextRu", [](NotificationModel& n) { n.buttonTextRu.clear(); }},
+        {"buttonTextEn", [](NotificationModel& n) { n.buttonTextEn.clear(); }},
+        {"buttonUrl", [](NotificationModel& n) { n.buttonUrl.reset(); }},
+    };
+    for (const auto& [field, change] : fields)
+        changes.push_back({field, [change](NotificationsState& s) { change(s.notifications[1]); }});
     expectEveryChangeSeen(base, changes);
 }
 
