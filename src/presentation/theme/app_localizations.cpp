@@ -44,12 +44,16 @@ QString plural(const QString& localeName, qint64 count, const QHash<QString, QSt
 }
 
 const QHash<QString, QString> kPromoTitlesEn = {
-    {QStringLiteral("friendUsedPromocode"), QStringLiteral("Your friend has activated the promo code")},
+    {QStringLiteral("friendUsedPromocode"),
+     QStringLiteral("Your friend has activated the promo code")},
     {QStringLiteral("friendSubscribed"), QStringLiteral("Your friend has subscribed")},
-    {QStringLiteral("youUsedFriendPromocode"), QStringLiteral("You have activated a friend's promo code")},
+    {QStringLiteral("youUsedFriendPromocode"),
+     QStringLiteral("You have activated a friend's promo code")},
     {QStringLiteral("errorCommon"), QStringLiteral("You entered an incorrect promocode")},
-    {QStringLiteral("errorAlreadyAppliedRef"), QStringLiteral("You have already applied the referral code")},
-    {QStringLiteral("errorAlreadyAppliedPromo"), QStringLiteral("You have already applied the promo code")},
+    {QStringLiteral("errorAlreadyAppliedRef"),
+     QStringLiteral("You have already applied the referral code")},
+    {QStringLiteral("errorAlreadyAppliedPromo"),
+     QStringLiteral("You have already applied the promo code")},
     {QStringLiteral("other"), QString()},
 };
 const QHash<QString, QString> kPromoTitlesRu = {
@@ -62,23 +66,40 @@ const QHash<QString, QString> kPromoTitlesRu = {
     {QStringLiteral("other"), QString()},
 };
 const QHash<QString, QString> kPromoDescriptionsEn = {
-    {QStringLiteral("friendUsedPromocode"), QStringLiteral("Now when he subscribes, you both get 14 days of a free subscription")},
-    {QStringLiteral("friendSubscribed"), QStringLiteral("You both get 14 days of a free subscription")},
-    {QStringLiteral("youUsedFriendPromocode"), QStringLiteral("Now when you subscribe, you and your friend get 14 days of a free subscription")},
+    {QStringLiteral("friendUsedPromocode"),
+     QStringLiteral("Now when he subscribes, you both get 14 days of a free subscription")},
+    {QStringLiteral("friendSubscribed"),
+     QStringLiteral("You both get 14 days of a free subscription")},
+    {QStringLiteral("youUsedFriendPromocode"),
+     QStringLiteral(
+         "Now when you subscribe, you and your friend get 14 days of a free subscription")},
     {QStringLiteral("youUsedGiftPromocode"), QString()},
-    {QStringLiteral("errorCommon"), QStringLiteral("Please check that the characters you entered are correct and try again. Make sure the promo code is active and has not expired.")},
-    {QStringLiteral("errorAlreadyAppliedRef"), QStringLiteral("Referral code can only be used once!")},
-    {QStringLiteral("errorAlreadyAppliedPromo"), QStringLiteral("Promo code can only be used once!")},
+    {QStringLiteral("errorCommon"),
+     QStringLiteral("Please check that the characters you entered are correct and try again. Make "
+                    "sure the promo code is active and has not expired.")},
+    {QStringLiteral("errorAlreadyAppliedRef"),
+     QStringLiteral("Referral code can only be used once!")},
+    {QStringLiteral("errorAlreadyAppliedPromo"),
+     QStringLiteral("Promo code can only be used once!")},
     {QStringLiteral("other"), QString()},
 };
 const QHash<QString, QString> kPromoDescriptionsRu = {
-    {QStringLiteral("friendUsedPromocode"), QStringLiteral("Теперь, когда он оформит подписку, вы оба получите 14 дней бесплатной подписки")},
-    {QStringLiteral("friendSubscribed"), QStringLiteral("Вы оба получаете 14 дней бесплатной подписки")},
-    {QStringLiteral("youUsedFriendPromocode"), QStringLiteral("Теперь, когда вы оформите подписку, вы с другом получите 14 дней бесплатной подписки")},
+    {QStringLiteral("friendUsedPromocode"),
+     QStringLiteral(
+         "Теперь, когда он оформит подписку, вы оба получите 14 дней бесплатной подписки")},
+    {QStringLiteral("friendSubscribed"),
+     QStringLiteral("Вы оба получаете 14 дней бесплатной подписки")},
+    {QStringLiteral("youUsedFriendPromocode"),
+     QStringLiteral(
+         "Теперь, когда вы оформите подписку, вы с другом получите 14 дней бесплатной подписки")},
     {QStringLiteral("youUsedGiftPromocode"), QString()},
-    {QStringLiteral("errorCommon"), QStringLiteral("Пожалуйста, проверьте правильность введенных символов и попробуйте еще раз. Убедитесь, что промокод активен и не истек.")},
-    {QStringLiteral("errorAlreadyAppliedRef"), QStringLiteral("Реферальный код можно использовать только один раз!")},
-    {QStringLiteral("errorAlreadyAppliedPromo"), QStringLiteral("Промокод можно использовать только один раз!")},
+    {QStringLiteral("errorCommon"),
+     QStringLiteral("Пожалуйста, проверьте правильность введенных символов и попробуйте еще раз. "
+                    "Убедитесь, что промокод активен и не истек.")},
+    {QStringLiteral("errorAlreadyAppliedRef"),
+     QStringLiteral("Реферальный код можно использовать только один раз!")},
+    {QStringLiteral("errorAlreadyAppliedPromo"),
+     QStringLiteral("Промокод можно использовать только один раз!")},
     {QStringLiteral("other"), QString()},
 };
 
@@ -90,23 +111,23 @@ const Table& englishTable() {
              const QString gb = arg(a, "gb");
              const QString gbPart = gb == QStringLiteral("0") ? QStringLiteral("available traffic")
                                                               : gb + QStringLiteral("GB");
-             const QString period = select(arg(a, "period"),
-                                           {{QStringLiteral("day"), QStringLiteral("day")},
-                                            {QStringLiteral("week"), QStringLiteral("week")},
-                                            {QStringLiteral("month"), QStringLiteral("month")},
-                                            {QStringLiteral("year"), QStringLiteral("year")},
-                                            {QStringLiteral("other"), QStringLiteral("period")}});
+             const QString period =
+                 select(arg(a, "period"), {{QStringLiteral("day"), QStringLiteral("day")},
+                                           {QStringLiteral("week"), QStringLiteral("week")},
+                                           {QStringLiteral("month"), QStringLiteral("month")},
+                                           {QStringLiteral("year"), QStringLiteral("year")},
+                                           {QStringLiteral("other"), QStringLiteral("period")}});
              return QStringLiteral("You've used all ") + gbPart + QStringLiteral(" for this ") +
                     period + QStringLiteral(".\n");
          }},
         {QStringLiteral("limited_traffic_version_with_gb_available"),
          [](const Args& a) {
-             const QString period = select(arg(a, "period"),
-                                           {{QStringLiteral("day"), QStringLiteral("dayly")},
-                                            {QStringLiteral("week"), QStringLiteral("weekly")},
-                                            {QStringLiteral("month"), QStringLiteral("monthly")},
-                                            {QStringLiteral("year"), QStringLiteral("yearly")},
-                                            {QStringLiteral("other"), QStringLiteral("period")}});
+             const QString period =
+                 select(arg(a, "period"), {{QStringLiteral("day"), QStringLiteral("dayly")},
+                                           {QStringLiteral("week"), QStringLiteral("weekly")},
+                                           {QStringLiteral("month"), QStringLiteral("monthly")},
+                                           {QStringLiteral("year"), QStringLiteral("yearly")},
+                                           {QStringLiteral("other"), QStringLiteral("period")}});
              return QStringLiteral("You have a free version with ") + arg(a, "gb") +
                     QStringLiteral("GB of ") + period + QStringLiteral(" traffic limit.");
          }},
@@ -139,12 +160,12 @@ const Table& russianTable() {
              const QString gbPart = gb == QStringLiteral("0")
                                         ? QStringLiteral("весь доступный трафик")
                                         : QStringLiteral("все ") + gb + QStringLiteral("ГБ");
-             const QString period =
-                 select(arg(a, "period"), {{QStringLiteral("day"), QStringLiteral("этот день")},
-                                           {QStringLiteral("week"), QStringLiteral("эту неделю")},
-                                           {QStringLiteral("month"), QStringLiteral("этот месяц")},
-                                           {QStringLiteral("year"), QStringLiteral("этот год")},
-                                           {QStringLiteral("other"), QStringLiteral("этот период")}});
+             const QString period = select(
+                 arg(a, "period"), {{QStringLiteral("day"), QStringLiteral("этот день")},
+                                    {QStringLiteral("week"), QStringLiteral("эту неделю")},
+                                    {QStringLiteral("month"), QStringLiteral("этот месяц")},
+                                    {QStringLiteral("year"), QStringLiteral("этот год")},
+                                    {QStringLiteral("other"), QStringLiteral("этот период")}});
              return QStringLiteral("Вы использовали ") + gbPart + QStringLiteral(" за ") + period +
                     QStringLiteral(".\n");
          }},
@@ -163,8 +184,8 @@ const Table& russianTable() {
          [](const Args& a) {
              const QString type = arg(a, "type");
              if (type == QStringLiteral("youUsedGiftPromocode"))
-                 return QStringLiteral("Вы активировали подарочный промокод на ") +
-                        arg(a, "days") + QStringLiteral(" дней");
+                 return QStringLiteral("Вы активировали подарочный промокод на ") + arg(a, "days") +
+                        QStringLiteral(" дней");
              return select(type, kPromoTitlesRu);
          }},
         {QStringLiteral("promocode_apply_description"),

@@ -15,21 +15,36 @@ const QString kAlumniSans = QStringLiteral("AlumniSans");
 TextStyleApp::Spec TextStyleApp::spec(TextNumberStyle::Style style) {
     using namespace TextNumberStyle;
     switch (style) {
-        case Logo: return {kKellySlab, 400, 18};
-        case HPlus: return {kKellySlab, 400, 64};
-        case H1tv: return {kAlumniSans, 600, 64};
-        case H1: return {kKellySlab, 400, 44};
-        case H2: return {kAlumniSans, 600, 44};
-        case H3: return {kAlumniSans, 600, 24};
-        case H4: return {kKellySlab, 400, 32};
-        case Title: return {kAlumniSans, 600, 24};
-        case Subtitle: return {kAlumniSans, 400, 12};
-        case Body: return {kAlumniSans, 400, 20};
-        case BodyBold: return {kAlumniSans, 700, 20};
-        case Discount: return {kKellySlab, 400, 20};
-        case Button: return {kAlumniSans, 600, 32};
-        case ButtonS: return {kAlumniSans, 600, 20};
-        case Error: return {kAlumniSans, 400, 16};
+        case Logo:
+            return {kKellySlab, 400, 18};
+        case HPlus:
+            return {kKellySlab, 400, 64};
+        case H1tv:
+            return {kAlumniSans, 600, 64};
+        case H1:
+            return {kKellySlab, 400, 44};
+        case H2:
+            return {kAlumniSans, 600, 44};
+        case H3:
+            return {kAlumniSans, 600, 24};
+        case H4:
+            return {kKellySlab, 400, 32};
+        case Title:
+            return {kAlumniSans, 600, 24};
+        case Subtitle:
+            return {kAlumniSans, 400, 12};
+        case Body:
+            return {kAlumniSans, 400, 20};
+        case BodyBold:
+            return {kAlumniSans, 700, 20};
+        case Discount:
+            return {kKellySlab, 400, 20};
+        case Button:
+            return {kAlumniSans, 600, 32};
+        case ButtonS:
+            return {kAlumniSans, 600, 20};
+        case Error:
+            return {kAlumniSans, 400, 16};
     }
     return {kAlumniSans, 400, 20};
 }
@@ -51,8 +66,7 @@ TextStyle TextStyleApp::getTextStyle(const ThemeInfo& theme, TextNumberStyle::St
     return result;
 }
 
-TextStyle TextStyleTable::get(int style, bool isPrimary, bool isSecondary,
-                              bool isUnderline) const {
+TextStyle TextStyleTable::get(int style, bool isPrimary, bool isSecondary, bool isUnderline) const {
     // An index that names no style draws as body text rather than failing the view.
     const auto named = style >= 0 && style < TextNumberStyle::count
                            ? static_cast<TextNumberStyle::Style>(style)

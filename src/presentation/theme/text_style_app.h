@@ -17,7 +17,23 @@ namespace TextNumberStyle {
 Q_NAMESPACE
 QML_ELEMENT
 
-enum Style { Logo, HPlus, H1tv, H1, H2, H3, H4, Title, Subtitle, Body, BodyBold, Discount, Button, ButtonS, Error };
+enum Style {
+    Logo,
+    HPlus,
+    H1tv,
+    H1,
+    H2,
+    H3,
+    H4,
+    Title,
+    Subtitle,
+    Body,
+    BodyBold,
+    Discount,
+    Button,
+    ButtonS,
+    Error
+};
 Q_ENUM_NS(Style)
 
 inline constexpr int count = Error + 1;
@@ -61,8 +77,8 @@ class TextStyleApp : public QObject, public LocatorSingleton<TextStyleApp> {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(TextStyleTable styles READ styles NOTIFY stylesChanged)
-    Q_PROPERTY(double textScaleFactor READ textScaleFactor WRITE setTextScaleFactor NOTIFY
-                   stylesChanged)
+    Q_PROPERTY(
+        double textScaleFactor READ textScaleFactor WRITE setTextScaleFactor NOTIFY stylesChanged)
 
 public:
     struct Spec {
