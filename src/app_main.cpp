@@ -7,6 +7,7 @@
 #include "core/config/di/service_locator.h"
 #include "core/config/firebase/firebase_core.h"
 #include "core/config/reporter/error_reporter.h"
+#include "core/config/theme/app_fonts.h"
 #include "core/config/window/window_app.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
@@ -64,6 +65,8 @@ void shutdownApp() {
 
 QCoro::Task<> appMain(QStringList arguments, AppEnvironment env) {
     ensureUiBinding(env);
+    // Before any view asks for the app's font families.
+    AppFonts::registerAll();
     co_await initializeFirebase(env.firebase);
     co_await ApiConstant::initSecrets();
     makeLogger(env.loggerSettings);

@@ -22,6 +22,9 @@
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/bloc/onboarding/onboarding_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/theme/app_localizations.h"
+#include "presentation/theme/app_theme.h"
+#include "presentation/theme/text_style_app.h"
 
 void registerUiStateHolders() {
     sl.registerLazySingleton<DeviceInfoCubit>([] {
@@ -40,6 +43,11 @@ void registerUiStateHolders() {
         runDetached(cubit->loadTheme(), QStringLiteral("theme_cubit _loadTheme"));
         return cubit;
     });
+    // What views bind to for colours, text styles and texts; they follow the two holders above.
+    sl.registerLazySingleton<AppTheme>([] { return sl.make<AppTheme, ThemeCubit>(); });
+    sl.registerLazySingleton<TextStyleApp>([] { return sl.make<TextStyleApp, ThemeCubit>(); });
+    sl.registerLazySingleton<AppLocalizations>(
+        [] { return sl.make<AppLocalizations, LanguageCubit>(); });
     sl.registerLazySingleton<KeyboardCubit>([] { return sl.make<KeyboardCubit, AppLogger>(); });
     // One instance like every holder views reach (a new one per request would only pile up:
     // the locator keeps what it builds until exit).

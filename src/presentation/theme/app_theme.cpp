@@ -1,0 +1,18 @@
+#include "presentation/theme/app_theme.h"
+
+#include "presentation/bloc/theme/theme_cubit.h"
+
+AppTheme::AppTheme(ThemeCubit& theme, QObject* parent) : QObject(parent), m_theme(theme) {
+    connect(&m_theme, &ThemeCubit::stateChanged, this, &AppTheme::themeChanged);
+}
+
+ThemeInfo AppTheme::current() const {
+    return ThemeApp::resolve(m_theme.state());
+}
+
+QVariantList AppTheme::boxShadow() const {
+    QVariantList shadows;
+    for (const BoxShadow& shadow : ThemeVariables::boxShadow())
+        shadows.append(QVariant::fromValue(shadow));
+    return shadows;
+}

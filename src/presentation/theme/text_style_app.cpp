@@ -1,0 +1,91 @@
+#include "presentation/theme/text_style_app.h"
+
+#include <array>
+
+#include "core/utils/services/platform_service.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+
+namespace {
+
+const QString kKellySlab = QStringLiteral("KellySlab");
+const QString kAlumniSans = QStringLiteral("AlumniSans");
+
+}  // namespace
+
+TextStyleApp::Spec TextStyleApp::spec(TextNumberStyle::Style style) {
+    using namespace TextNumberStyle;
+    switch (style) {
+        case Logo:
+            return {kKellySlab, 400, 18};
+        case HPlus:
+            return {kKellySlab, 400, 64};
+        case H1tv:
+            return {kAlumniSans, 600, 64};
+        case H1:
+            return {kKellySlab, 400, 44};
+        case H2:
+            return {kAlumniSans, 600, 44};
+        case H3:
+            return {kAlumniSans, 600, 24};
+        case H4:
+            return {kKellySlab, 400, 32};
+        case Title:
+            return {kAlumniSans, 600, 24};
+        case Subtitle:
+            return {kAlumniSans, 400, 12};
+        case Body:
+            return {kAlumniSans, 400, 20};
+        case BodyBold:
+            return {kAlumniSans, 700, 20};
+        case Discount:
+            return {kKellySlab, 400, 20};
+        case Button:
+            return {kAlumniSans, 600, 32};
+        case ButtonS:
+            return {kAlumniSans, 600, 20};
+        case Error:
+            return {kAlumniSans, 400, 16};
+    }
+    return {kAlumniSans, 400, 20};
+}
+
+TextStyle TextStyleApp::getTextStyle(const ThemeInfo& theme, TextNumberStyle::Style style,
+                                     bool isPrimary, bool isSecondary, bool isUnderline,
+                                     double scale) {
+    const Spec s = spec(style);
+    TextStyle result;
+    result.font.setFamily(s.family);
+    result.font.setWeight(static_cast<QFont::Weight>(s.weight));
+    result.font.setPixelSize(qMax(1, qRound(s.size * scale)));
+    result.font.setUnderline(isUnderline);
+    if (isSecondary && theme.name == QStringLiteral("dark"))
+        result.color = ThemeVariables::secondaryGrey;
+    else
+        result.color = isPrimary ? theme.theme.primaryColor : theme.theme.hintColor;
+    result.underline = isUnderline;
+    return result;
+}
+
+TextStyle TextStyleTable::get(int style, bool isPrimary, bool isSecondary, bool isUnderline) const {
+    // An index that names no style draws as body text rather than failing the view.
+    const auto named = style >= 0 && style < TextNumberStyle::count
+                           ? static_cast<TextNumberStyle::Style>(style)
+                           : TextNumberStyle::Body;
+    return TextStyleApp::getTextStyle(theme, named, isPrimary, isSecondary, isUnderline, scale);
+}
+
+TextStyleApp::TextStyleApp(ThemeCubit& theme, QObject* parent)
+    : QObject(parent), m_theme(theme), m_scale(PlatformService::textScaleFactor) {
+    connect(&m_theme, &ThemeCubit::stateChanged, this, &TextStyleApp::stylesChanged);
+}
+
+TextStyleTable TextStyleApp::styles() const {
+    return TextStyleTable{ThemeApp::resolve(m_theme.state()), m_scale};
+}
+
+void TextStyleApp::setTextScaleFactor(double scale) {
+    // Only a positive, finite factor makes readable text.
+    if (!(scale > 0) || !qIsFinite(scale) || qFuzzyCompare(scale, m_scale)) return;
+    m_scale = scale;
+    Q_EMIT stylesChanged();
+}

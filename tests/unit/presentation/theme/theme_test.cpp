@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include "core/config/theme/app_fonts.h"
+#include "core/config/theme/theme_app.h"
+#include "presentation/theme/text_style_app.h"
+
+namespace {
+
+QRgb rgba(const QColor& color) {
+    return color.rgba();
+}
+
+TEST(ThemeAppTest, PalettesHoldEveryRoleOfBothThemes) {
+    struct Row {
+        const char* role;
+        QColor ThemeData::*member;
+        QRgb dark;
+        QRgb light;
+    };
+    const Row rows[] = {
+        {"primary", &ThemeData::primaryColor, 0xFF1E2025, 0xFFFDFDFD},
+        {"hint", &ThemeData::hintColor, 0xFFFDFDFD, 0xFF1E2025},
+        {"focus", &ThemeData::focusColor, 0xFF2E3139, 0xFFC3C2BD},
+        {"page", &ThemeData::scaffoldBackgroundColor, 0xFF1E2025, 0xFFFDFDFD},
+        {"app bar", &ThemeData::appBarBackgroundColor, 0xFF1E2025, 0xFFFDFDFD},
+        {"card", &ThemeData::cardColor, 0xFF1E2025, 0xFFFF0633},
+        {"disabled", &ThemeData::disabledColor, 0xFFFDFDFD, 0xFF1E2025},
+        {"unselected", &ThemeData::unselectedWidgetColor, 0xFFFDFDFD, 0xFF2E3139},
+        {"primary light", &ThemeData::primaryColorLight, 0xFFFF0633, 0xFFFF0633},
+        {"hover", &ThemeData::hoverColor, 0x00000000, 0x00000000},
+        {"thumb", &ThemeData::scrollbarThumbColor, 0xFFFDFDFD, 0xFF1E2025},
+        {"track", &ThemeData::scrollbarTrackColor, 0xFF1E2025, 0xFFFDFDFD},
+    };
+    const QList<ThemeInfo> themes = ThemeApp::items();
+    ASSERT_EQ(themes.size(), 2);
+    EXPECT_EQ(themes[0].index, 0);
+    EXPECT_EQ(themes[0].name, QStringLiteral("dark"));
+    EXPECT_EQ(themes[1].index, 1);
+    EXPECT_EQ(themes[1].name, QStringLiteral("light"));
+    EXPECT_EQ(themes[0].theme, ThemeApp::brightGray());
+    EXPECT_EQ(themes[1].theme, ThemeApp::redMaximum());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.role);
+        EXPECT_EQ(rgba(ThemeApp::brightGray().*row.member), row.dark);
+        EXPECT_EQ(rgba(ThemeApp::redMaximum().*row.member), row.light);
+    }
+    for (const ThemeData& data : {ThemeApp::brightGray(), ThemeApp::redMaximum()}) {
+        EXPECT_TRUE(data.scrollbarThumbVisible);
+        EXPECT_FALSE(data.scrollbarTrackVisible);
+        EXPECT_EQ(data.scrollbarThickness, 8);
+        EXPECT_EQ(data.scrollbarRadius, 8);
+        EXPECT_TRUE(data.scrollbarInteractive);
+        EXPECT_FALSE(data.pageTransitions);
+    }
+    const QList<BoxShadow> shadow = ThemeVariables::boxShadow();
+    ASSERT_EQ(shadow.size(), 1);
+    EXPECT_EQ(shadow[0], (BoxShadow{QColor(0, 0, 0, 100), 0, 4, 3, 1}));
+}
+
+TEST(ThemeAppTest, ThemesAreTheSameByIndexAndResolveToTheirListedPalette) {
+    EXPECT_EQ(ThemeApp::items(), ThemeApp::items());
+    ThemeInfo darkWithOtherData{0, QStringLiteral("dark"), ThemeApp::redMaximum()};
+    EXPECT_EQ(darkWithOtherData, ThemeApp::items()[0]);
+    EXPECT_EQ(qHash(darkWithOtherData), qHash(ThemeApp::items()[0]));
+    EXPECT_FALSE(ThemeApp::items()[0] == ThemeApp::items()[1]);
+    // A chosen value carrying other data still draws with the listed palette.
+    EXPECT_EQ(ThemeApp::resolve(darkWithOtherData).theme, ThemeApp::brightGray());
+    EXPECT_EQ(ThemeApp::resolve(ThemeInfo{1, QString(), {}}).theme, ThemeApp::redMaximum());
+    EXPECT_EQ(ThemeApp::resolve(ThemeInfo{7, QString(), {}}).name, QStringLiteral("dark"));
+}
+
+TEST(TextStyleAppTest, EveryStyleHasItsFamilyWeightAndSize) {
+    using namespace TextNumberStyle;
+    struct Row {
+        Style style;
+        const char* family;
+        int weight;
+        int size;
+    };
+    const Row rows[] = {
+        {Logo, "KellySlab", 400, 18},      {HPlus, "KellySlab", 400, 64},
+        {H1tv, "AlumniSans", 600, 64},     {H1, "KellySlab", 400, 44},
+        {H2, "AlumniSans", 600, 44},       {H3, "AlumniSans", 600, 24},
+        {H4, "KellySlab", 400, 32},        {Title, "AlumniSans", 600, 24},
+        {Subtitle, "AlumniSans", 400, 12}, {Body, "AlumniSans", 400, 20},
+        {BodyBold, "AlumniSans", 700, 20}, {Discount, "KellySlab", 400, 20},
+        {Button, "AlumniSans", 600, 32},   {ButtonS, "AlumniSans", 600, 20},
+        {Error, "AlumniSans", 400, 16},
+    };
+    ASSERT_EQ(std::size(rows), static_cast<size_t>(TextNumberStyle::count));
+    const ThemeInfo dark = ThemeApp::items()[0];
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.family + std::to_string(row.size));
+        const TextStyle style = TextStyleApp::getTextStyle(dark, row.style);
+        EXPECT_EQ(style.font.family(), QString::fromLatin1(row.family));
+        EXPECT_EQ(style.font.weight(), row.weight);
+        EXPECT_EQ(style.font.pixelSize(), row.size);
+        EXPECT_EQ(style.lineHeight, 1.0);
+        EXPECT_FALSE(style.underline);
+        // The text scale multiplies every size.
+        EXPECT_EQ(
+            TextStyleApp::getTextStyle(dark, row.style, true, true, false, 1.5).font.pixelSize(),
+            qRound(row.size * 1.5));
+    }
+}
+
+TEST(TextStyleAppTest, ColourFollowsThemeAndVariant) {
+    struct Row {
+        int theme;
+        bool isPrimary;
+        bool isSecondary;
+        QRgb color;
+    };
+    const Row rows[] = {
+        {0, true, true, 0xFFC3C2BD},   {1, true, true, 0xFFFDFDFD},    // defaults
+        {0, false, false, 0xFFFDFDFD}, {1, false, false, 0xFF1E2025},  // foreground
+        {0, true, false, 0xFF1E2025},  {1, false, true, 0xFF1E2025},  {0, false, true, 0xFFC3C2BD},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.theme * 100 + row.isPrimary * 10 + row.isSecondary);
+        const TextStyle style = TextStyleApp::getTextStyle(
+            ThemeApp::items()[row.theme], TextNumberStyle::Body, row.isPrimary, row.isSecondary);
+        EXPECT_EQ(style.color.rgba(), row.color);
+    }
+    const TextStyle underlined =
+        TextStyleApp::getTextStyle(ThemeApp::items()[1], TextNumberStyle::Body, false, false, true);
+    EXPECT_TRUE(underlined.underline);
+    EXPECT_TRUE(underlined.font.underline());
+    // An index that names no style draws as body text.
+    const TextStyleTable table{ThemeApp::items()[0], 1.0};
+    EXPECT_EQ(table.get(99).font.pixelSize(), 20);
+    EXPECT_EQ(table.get(-1).font.family(), QStringLiteral("AlumniSans"));
+}
+
+TEST(AppFontsTest, BundledFamiliesResolveAndDrawCyrillic) {
+    const QStringList families = AppFonts::registerAll();
+    EXPECT_EQ(families, (QStringList{QStringLiteral("AlumniSans"), QStringLiteral("KellySlab")}));
+    struct Row {
+        const char* family;
+        int weight;
+    };
+    for (const Row& row : {Row{"KellySlab", 400}, Row{"AlumniSans", 400}, Row{"AlumniSans", 600},
+                           Row{"AlumniSans", 700}}) {
+        SCOPED_TRACE(std::string(row.family) + " " + std::to_string(row.weight));
+        QFont font(QString::fromLatin1(row.family));
+        font.setWeight(static_cast<QFont::Weight>(row.weight));
+        font.setPixelSize(20);
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), QString::fromLatin1(row.family));
+        EXPECT_EQ(info.weight(), row.weight);
+        const QFontMetrics metrics(font);
+        for (char32_t letter : {U'Ж', U'я', U'A', U'ž'}) EXPECT_TRUE(metrics.inFontUcs4(letter));
+    }
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("KellySlab")));
+}
+
+}  // namespace
