@@ -128,7 +128,10 @@ bool AppRouter::closeEntry(int key, const QVariant& result) {
 bool AppRouter::dismissPopup(int key) {
     for (const RouterEntry& entry : std::as_const(m_stack)) {
         if (entry.key != key || !entry.isPopup) continue;
-        if (!entry.options.value(QStringLiteral("isDismissible"), true).toBool()) return false;
+        // A full-window popup has no outside to click.
+        if (!entry.options.value(QStringLiteral("isDismissible"), true).toBool() ||
+            entry.options.value(QStringLiteral("isFullScreen")).toBool())
+            return false;
         return closeEntry(key);
     }
     return false;
@@ -225,6 +228,18 @@ int AppRouter::topPageIndex() const {
     for (qsizetype i = m_stack.size() - 1; i >= 0; --i)
         if (!m_stack[i].isPopup) return int(i);
     return -1;
+}
+
+QVariantList AppRouter::navigationItems() {
+    QVariantList items;
+    for (const NavigationItem& item : route_table::getNavigationItems()) {
+        items.append(QVariantMap{{QStringLiteral("index"), item.index},
+                                 {QStringLiteral("path"), item.path},
+                                 {QStringLiteral("screen"), item.screen},
+                                 {QStringLiteral("icon"), item.icon},
+                                 {QStringLiteral("hasBadge"), item.hasBadge}});
+    }
+    return items;
 }
 
 QUrl AppRouter::viewUrl(const QString& name) const {

@@ -87,13 +87,17 @@ public:
     Q_INVOKABLE void popUntil(const QString& location);
     // A view closing itself with a result; entries above it go as well.
     Q_INVOKABLE bool closeEntry(int key, const QVariant& result = QVariant());
-    // A click outside a popup: closes it without a result unless it is not dismissible.
+    // A click outside a popup: closes it without a result unless it is not dismissible or
+    // fills the window.
     Q_INVOKABLE bool dismissPopup(int key);
 
     // The view that shows popups calls these while it exists; without a host a requested popup
     // could never close, so PopupRequester answers at once instead.
     Q_INVOKABLE void attachPopupHost();
     Q_INVOKABLE void detachPopupHost();
+
+    // The shell's branches for the top row: index, path, screen, icon, hasBadge.
+    Q_INVOKABLE static QVariantList navigationItems();
 
     // Where the view of `name` lives; empty while it has none (a placeholder shows then).
     Q_INVOKABLE QUrl viewUrl(const QString& name) const;

@@ -124,6 +124,13 @@ TEST_F(AppRouterTest, PagesAndPopupsShareOneStack) {
          },
          {"page:/splash", "popup:AuthSuccessPopup"},
          true},
+        {"a full-window popup has no outside to click",
+         [](AppRouterTest& t) {
+             t.popups->request("SpeedtestCheckPopup", {}, {{"isFullScreen", true}}, false);
+             EXPECT_FALSE(t.router.dismissPopup(t.router.stack().last().key));
+         },
+         {"page:/splash", "popup:SpeedtestCheckPopup"},
+         true},
         {"a dismissible popup closes on a click outside",
          [](AppRouterTest& t) {
              t.requestPopup("RatePopup");
