@@ -45,6 +45,7 @@
 #include "core/config/di/locator_promo.h"
 #include "core/config/di/locator_update.h"
 #include "core/config/di/locator_subscription.h"
+#include "core/config/di/locator_router.h"
 #include "core/config/di/locator_ui_state.h"
 
 // The state holders, in the order of their names (the connection holder first: start-up builds
@@ -112,6 +113,7 @@ void locator_parts::registerHolders() {
     registerPromoHolders();
     registerUpdateHolders();
     registerNotificationHolders();
+    registerRouter();
 }
 
 void Locator::createStartHolders() {

@@ -1,0 +1,152 @@
+import QtQuick
+import VoveZaz
+
+// Shows the router's stack: the topmost page with every popup above it. Pages below stay
+// loaded but hidden, so they keep their state while something covers them.
+//
+// What a view may declare to take part (all optional):
+//   property var routeArguments      the page's path parameters and "extra", or the popup's
+//                                    arguments
+//   property bool shownAsDialog      true when shown as a popup, false as a page (a side pane
+//                                    leaves it false), so the view knows how to close itself
+//   signal closeRequested(var result) closes this entry, answering a caller that waits on it
+Item {
+    id: routerView
+    objectName: "routerView"
+
+    // The popup frame's background; the app root binds it to the theme.
+    property color popupColor: "#26282e"
+    property color scrimColor: "#80000000"
+
+    Component.onCompleted: AppRouter.attachPopupHost()
+    Component.onDestruction: AppRouter.detachPopupHost()
+
+    Repeater {
+        model: AppRouter.entries
+
+        delegate: Item {
+            id: slot
+
+            required property int index
+            required property var modelData
+            readonly property bool isPopup: modelData.isPopup
+            readonly property bool fullScreen: isPopup
+                                               && modelData.options.isFullScreen === true
+            // Read once: the frame keeps the insets of the window size it opened in.
+            property var frame: ({})
+
+            objectName: "routerEntry_" + modelData.routeName
+            width: routerView.width
+            height: routerView.height
+            z: index
+            visible: index >= AppRouter.topPageIndex
+
+            Component.onCompleted: {
+                if (isPopup)
+                    frame = AppRouter.popupFrame(routerView.width, routerView.height,
+                                                 modelData.options)
+            }
+
+            // The registered view of the entry, or the named placeholder while it has none.
+            function show(loader) {
+                const url = AppRouter.viewUrl(modelData.routeName)
+                if (url.toString() === "")
+                    loader.sourceComponent = placeholder
+                else
+                    loader.setSource(url)
+            }
+
+            function prepare(item) {
+                if (!item)
+                    return
+                if ("routeArguments" in item)
+                    item.routeArguments = slot.modelData.arguments
+                if ("shownAsDialog" in item)
+                    item.shownAsDialog = slot.isPopup
+                if (item.closeRequested)
+                    item.closeRequested.connect(function(result) {
+                        AppRouter.closeEntry(slot.modelData.key, result)
+                    })
+            }
+
+            Component {
+                id: placeholder
+
+                Item {
+                    implicitWidth: placeholderText.implicitWidth
+                    implicitHeight: placeholderText.implicitHeight * 4
+
+                    Text {
+                        id: placeholderText
+                        objectName: "routePlaceholder"
+                        anchors.centerIn: parent
+                        text: slot.modelData.routeName
+                        color: "#9aa0ab"
+                        font.pixelSize: 18
+                    }
+                }
+            }
+
+            // A page fills the window.
+            Loader {
+                id: pageLoader
+                objectName: "routePage"
+                anchors.fill: parent
+                onLoaded: slot.prepare(item)
+                Component.onCompleted: {
+                    if (!slot.isPopup)
+                        slot.show(pageLoader)
+                }
+            }
+
+            // Behind a dialog: a click here dismisses it unless it says otherwise.
+            Rectangle {
+                anchors.fill: parent
+                visible: slot.isPopup && !slot.fullScreen
+                color: routerView.scrimColor
+
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: AppRouter.dismissPopup(slot.modelData.key)
+                }
+            }
+
+            Rectangle {
+                id: popupFrame
+                objectName: "popupFrame"
+                visible: slot.isPopup
+                x: slot.frame.x || 0
+                y: slot.fullScreen ? 0
+                                   : Math.max(slot.frame.top || 0, (slot.height - height) / 2)
+                width: slot.frame.width || 0
+                height: slot.fullScreen
+                        ? slot.height
+                        : Math.min(slot.frame.maxHeight || 0,
+                                   popupLoader.implicitHeight + (slot.frame.paddingTop || 0)
+                                   + (slot.frame.paddingBottom || 0))
+                radius: slot.frame.radius || 0
+                color: slot.fullScreen ? "transparent" : routerView.popupColor
+                clip: true
+
+                // Clicks inside the frame do not reach the scrim.
+                MouseArea {
+                    anchors.fill: parent
+                }
+
+                Loader {
+                    id: popupLoader
+                    objectName: "routePopup"
+                    x: slot.frame.paddingLeft || 0
+                    y: slot.frame.paddingTop || 0
+                    width: popupFrame.width - x - (slot.frame.paddingRight || 0)
+                    height: popupFrame.height - y - (slot.frame.paddingBottom || 0)
+                    onLoaded: slot.prepare(item)
+                    Component.onCompleted: {
+                        if (slot.isPopup)
+                            slot.show(popupLoader)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/config/di/service_locator.h"
+#include "core/utils/services/platform_service.h"
+#include "core/utils/services/popup_requester.h"
+#include "presentation/router/app_router.h"
+#include "qml_fixture.h"
+
+using testsupport::QmlFixture;
+
+namespace {
+
+// The visible items named `objectName` in the visual tree under `root`, in stacking order.
+QList<QQuickItem*> visibleNamed(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == objectName) found.append(child);
+        found.append(visibleNamed(child, objectName));
+    }
+    return found;
+}
+
+QStringList visibleTexts(QQuickItem* root, const QString& objectName) {
+    QStringList texts;
+    for (QQuickItem* item : visibleNamed(root, objectName))
+        texts.append(item->property("text").toString());
+    return texts;
+}
+
+class RouterViewTest : public ::testing::Test {
+protected:
+    RouterViewTest()
+        : popups(sl.registerSingleton(std::make_unique<PopupRequester>(nullptr))),
+          router(sl.registerSingleton(std::make_unique<AppRouter>(&popups, nullptr))) {}
+
+    QQuickItem* loadView() {
+        auto* view = qobject_cast<QQuickItem*>(
+            qml.load("import VoveZaz\nRouterView { width: 800; height: 600 }"));
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
+
+    QmlFixture qml;  // first: it empties the locator when the test ends
+    PopupRequester& popups;
+    AppRouter& router;
+};
+
+TEST_F(RouterViewTest, ShowsTheTopPageAndPopupsAboveItByName) {
+    QQuickItem* view = loadView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(visibleTexts(view, "routePlaceholder"), QStringList{"SplashScreen"});
+
+    router.push(QStringLiteral("/faq"));
+    EXPECT_EQ(visibleTexts(view, "routePlaceholder"), QStringList{"FaqScreen"});
+
+    // A popup asked for from C++ shows above the page, in its frame.
+    popups.request(QStringLiteral("RatePopup"), {}, {{QStringLiteral("isDismissible"), true}},
+                   false);
+    EXPECT_EQ(visibleTexts(view, "routePlaceholder"), (QStringList{"FaqScreen", "RatePopup"}));
+    const QList<QQuickItem*> frames = visibleNamed(view, "popupFrame");
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames[0]->x(), 160);
+    EXPECT_EQ(frames[0]->width(), 480);
+
+    router.pop();
+    router.pop();
+    EXPECT_EQ(visibleTexts(view, "routePlaceholder"), QStringList{"SplashScreen"});
+    EXPECT_TRUE(visibleNamed(view, "popupFrame").isEmpty());
+}
+
+TEST_F(RouterViewTest, RegisteredViewLearnsHowItIsShownAndClosesItself) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ChoicePopup.qml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(
+        import QtQuick
+        Item {
+            objectName: "choice"
+            implicitHeight: 100
+            property var routeArguments
+            property bool shownAsDialog: false
+            signal closeRequested(var result)
+            function choose() { closeRequested(routeArguments.offer + "!") }
+        }
+    )");
+    file.close();
+    router.registerView(QStringLiteral("ChoicePopup"), QUrl::fromLocalFile(path));
+    QQuickItem* view = loadView();
+    ASSERT_NE(view, nullptr);
+
+    bool finished = false;
+    QVariant result;
+    const QString component = QStringLiteral("ChoicePopup");
+    const QVariantMap arguments{{QStringLiteral("offer"), QStringLiteral("yearly")}};
+    auto body = [&]() -> QCoro::Task<> {
+        result = co_await PlatformService::openPopup(component, arguments);
+        finished = true;
+    };
+    auto waiting = body();
+    QList<QQuickItem*> shown = visibleNamed(view, "choice");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0]->property("shownAsDialog").toBool());
+    // The frame wraps the view's height and the default padding.
+    ASSERT_EQ(visibleNamed(view, "popupFrame").size(), 1);
+    EXPECT_EQ(visibleNamed(view, "popupFrame")[0]->height(), 148);
+
+    QMetaObject::invokeMethod(shown[0], "choose");
+    ASSERT_TRUE(QmlFixture::pumpUntil([&] { return finished; }));
+    EXPECT_EQ(result.toString(), u"yearly!");
+    EXPECT_TRUE(visibleNamed(view, "choice").isEmpty());
+
+    // The same view as a page is no dialog.
+    router.go(QStringLiteral("/home"));
+    router.registerView(QStringLiteral("FaqScreen"), QUrl::fromLocalFile(path));
+    router.push(QStringLiteral("/faq"));
+    shown = visibleNamed(view, "choice");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown[0]->property("shownAsDialog").toBool());
+}
+
+}  // namespace
