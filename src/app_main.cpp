@@ -7,6 +7,7 @@
 #include "core/config/di/service_locator.h"
 #include "core/config/firebase/firebase_core.h"
 #include "core/config/reporter/error_reporter.h"
+#include "core/config/di/locator_tray.h"
 #include "core/config/window/window_app.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
@@ -70,6 +71,7 @@ QCoro::Task<> appMain(QStringList arguments, AppEnvironment env) {
     Locator::setPluginMessenger(env.messenger);
     co_await Locator::init(*g_logger);
     co_await WindowApp::initializeWindow(*env.window);
+    startTray(env.window);
 
     const QString dsn = ApiConstant::glitchDsnDesktop();
     // Named first: g++ 12 destroys a lambda converted to std::function inside a co_await
