@@ -8,6 +8,7 @@
 #include "core/config/firebase/firebase_core.h"
 #include "core/config/reporter/error_reporter.h"
 #include "core/config/theme/app_fonts.h"
+#include "core/config/di/locator_tray.h"
 #include "core/config/window/window_app.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
@@ -73,6 +74,7 @@ QCoro::Task<> appMain(QStringList arguments, AppEnvironment env) {
     Locator::setPluginMessenger(env.messenger);
     co_await Locator::init(*g_logger);
     co_await WindowApp::initializeWindow(*env.window);
+    startTray(env.window);
 
     const QString dsn = ApiConstant::glitchDsnDesktop();
     // Named first: g++ 12 destroys a lambda converted to std::function inside a co_await

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program icon (a shield with a check-like V on a rounded square) as a 64x64 RGBA PNG
-and wraps it into a Windows .ico (one PNG image). Pure Python; run from the repository root."""
+and wraps it into a Windows .ico (one PNG image). Run without arguments it also draws the tray's
+two variants: green for a connection that is up, grey for none. Pure Python; run from the
+repository root."""
 import struct
 import sys
 import zlib
@@ -32,6 +34,16 @@ SHIELD = [(32, 9), (51, 16), (49, 36), (41, 48), (32, 55), (23, 48), (15, 36), (
 VEE = [(21, 24), (27, 24), (32, 38), (37, 24), (43, 24), (35, 45), (29, 45)]
 
 
+# The background gradient's two corners per variant: the app's blue, the connected green and the
+# disconnected grey.
+GRADIENTS = {
+    "app": ((59, 91, 253), (122, 59, 253)),
+    "connected": ((36, 178, 96), (16, 128, 88)),
+    "disconnected": ((128, 134, 150), (84, 90, 106)),
+}
+gradient = GRADIENTS["app"]
+
+
 def colour_at(x, y):
     if not inside_rounded_square(x, y):
         return (0, 0, 0, 0)
@@ -40,7 +52,8 @@ def colour_at(x, y):
     if inside_polygon(x, y, SHIELD):
         return (253, 253, 253, 255)
     t = (x + y) / (2.0 * SIZE)
-    return (int(59 + (122 - 59) * t), int(91 + (59 - 91) * t), 253, 255)
+    start, end = gradient
+    return tuple(int(a + (b - a) * t) for a, b in zip(start, end)) + (255,)
 
 
 def render():
@@ -86,3 +99,9 @@ if __name__ == "__main__":
     # The toast's app logo, under the name the notification service loads.
     if len(sys.argv) <= 1:
         open("assets/app_icon/app_icon.png", "wb").write(data)
+        # The tray's icons by connection status.
+        for variant in ("connected", "disconnected"):
+            gradient = GRADIENTS[variant]
+            tinted = png(render())
+            open("assets/app_icon/app_icon_%s.png" % variant, "wb").write(tinted)
+            open("assets/app_icon/app_icon_%s.ico" % variant, "wb").write(ico(tinted))

@@ -47,6 +47,7 @@
 #include "core/config/di/locator_subscription.h"
 #include "core/config/di/locator_router.h"
 #include "core/config/di/locator_ui_state.h"
+#include "core/config/di/locator_tray.h"
 
 // The state holders, in the order of their names (the connection holder first: start-up builds
 // it).
@@ -110,6 +111,7 @@ void locator_parts::registerHolders() {
     registerAuthHolders();
     registerEngagementHolders();
     registerUiStateHolders();
+    registerTray();
     registerPromoHolders();
     registerUpdateHolders();
     registerNotificationHolders();

@@ -292,10 +292,16 @@ QCoro::Task<> CoreBridgeCubit::afterFirstFrame() {
 }
 
 QCoro::Task<> CoreBridgeCubit::prepareForExit() {
+    QPointer<CoreBridgeCubit> self(this);
     // No automatic retry or new block while the app goes away.
     m_userStopped = true;
     m_suppressRetry = true;
     ++m_userStops;
+    // The core goes first, as a user's stop: its end then raises no block of its own.
+    if (m_coreBridge && (m_coreBridge->hasProcess() || m_coreBridge->isRestored())) {
+        co_await m_coreBridge->stopV2Ray();
+        if (!self) co_return;
+    }
     if (!state().isTrafficBlocked && !(m_coreBridge && m_coreBridge->mayHaveKillSwitchRules()))
         co_return;
     co_await coreBridge().resetKillSwitch();

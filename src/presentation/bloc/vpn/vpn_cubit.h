@@ -110,7 +110,8 @@ public:
     virtual QCoro::Task<> checkConfig(ConfigModel config);
     // Start-up, called once by the locator's start-up.
     virtual QCoro::Task<> initialize() = 0;
-    // Awaited by the tray and window menus' exit before the app quits.
+    // Stops the core and lifts the kill switch's block; the menus' exit awaits it before the app
+    // quits.
     virtual QCoro::Task<> prepareForExit() = 0;
 
     Q_INVOKABLE QCoro::QmlTask startConnect(bool isRetry = false,

@@ -1,0 +1,154 @@
+#include "presentation/bloc/tray/context_menu_app.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+#include "core/config/window/window_control.h"
+#include "core/utils/async/detached.h"
+#include "core/utils/constant/api_const.h"
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/link_service.h"
+#include "core/utils/services/platform_service.h"
+#include "core/utils/time/clock.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/tray/tray_surface.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+
+namespace {
+
+QCoro::Task<> nothing() {
+    co_return;
+}
+
+}  // namespace
+
+ContextMenuApp::ContextMenuApp(AppLogger& logger, VpnCubit& vpn, ServerCubit& servers,
+                               LanguageCubit& language, QObject* parent)
+    : QObject(parent),
+      m_logger(logger),
+      m_vpn(vpn),
+      m_servers(servers),
+      m_language(language),
+      m_quit([](int code) { QCoreApplication::exit(code); }) {
+    QObject::connect(&m_vpn, &CubitBase::stateChanged, this, &ContextMenuApp::rebuild);
+    QObject::connect(&m_servers, &CubitBase::stateChanged, this, &ContextMenuApp::rebuild);
+    QObject::connect(&m_language, &CubitBase::stateChanged, this, &ContextMenuApp::rebuild);
+    QObject::connect(&m_vpn, &VpnCubit::trayIconPathChanged, this, [this] {
+        if (m_surface) m_surface->setIcon(m_vpn.trayIconPath());
+    });
+    m_entries = buildTrayMenu(m_vpn.state(), m_servers.state(), m_language.state().languageCode);
+}
+
+ContextMenuApp::~ContextMenuApp() {
+    if (m_surface) {
+        m_surface->onEntryChosen = nullptr;
+        m_surface->onPrimaryClick = nullptr;
+    }
+}
+
+void ContextMenuApp::attach(TraySurface* surface, WindowControl* window) {
+    m_window = window;
+    m_surface = surface;
+    if (!m_surface) return;
+    m_surface->onEntryChosen = [this](const TrayMenuEntry& entry) {
+        runDetached(run(entry, /*fromTray=*/true), QStringLiteral("context_menu_app tray"));
+    };
+    m_surface->onPrimaryClick = [this] {
+        runDetached(showWindow(), QStringLiteral("context_menu_app tray click"));
+    };
+    m_surface->setIcon(m_vpn.trayIconPath());
+    m_surface->setToolTip(trayToolTip(m_vpn.state(), m_language.state().languageCode));
+    m_surface->setMenu(m_entries);
+    m_surface->show();
+}
+
+void ContextMenuApp::rebuild() {
+    const QString language = m_language.state().languageCode;
+    if (m_surface) m_surface->setToolTip(trayToolTip(m_vpn.state(), language));
+    QList<TrayMenuEntry> next = buildTrayMenu(m_vpn.state(), m_servers.state(), language);
+    if (std::equal(next.begin(), next.end(), m_entries.begin(), m_entries.end())) return;
+    m_entries = std::move(next);
+    if (m_surface) m_surface->setMenu(m_entries);
+    Q_EMIT entriesChanged();
+}
+
+QCoro::QmlTask ContextMenuApp::startRun(const QString& path) {
+    const std::optional<TrayMenuEntry> entry = trayMenuEntryAt(m_entries, path);
+    if (!entry || !entry->enabled) return QCoro::QmlTask(nothing());
+    return QCoro::QmlTask(run(*entry, /*fromTray=*/false));
+}
+
+QCoro::Task<> ContextMenuApp::showWindow() {
+    QPointer<ContextMenuApp> self(this);
+    if (!m_window) co_return;
+    WindowControl* window = m_window;
+    co_await window->show();
+    if (!self) co_return;
+    co_await window->focus();
+}
+
+QCoro::Task<> ContextMenuApp::run(TrayMenuEntry entry, bool fromTray) {
+    QPointer<ContextMenuApp> self(this);
+    using Action = TrayMenuEntry::Action;
+    switch (entry.action) {
+        case Action::quickConnect:
+            co_await m_servers.selectQuickConnect();
+            if (!self) co_return;
+            co_await m_vpn.connect();
+            break;
+        case Action::connect:
+            co_await m_vpn.connect();
+            break;
+        case Action::disconnect:
+            co_await m_vpn.disconnect();
+            break;
+        case Action::server:
+            co_await m_servers.selectServer(entry.server);
+            if (!self) co_return;
+            co_await m_vpn.connect();
+            if (self) rebuild();
+            break;
+        case Action::openApp:
+            PlatformService::pushRoute(QStringLiteral("/home"));
+            if (fromTray) co_await showWindow();
+            break;
+        case Action::settings:
+            PlatformService::pushRoute(QStringLiteral("/settings"));
+            if (fromTray) co_await showWindow();
+            break;
+        case Action::subscription:
+            PlatformService::pushRoute(QStringLiteral("/subscription_desktop"));
+            if (fromTray) {
+                co_await Clock::instance().delay(kSubscriptionDelay);
+                if (!self) co_return;
+            }
+            PlatformService::goToSubscription();
+            if (fromTray) co_await showWindow();
+            break;
+        case Action::support:
+            try {
+                co_await LinkService::openLink(ApiConstant::telegram());
+            } catch (...) {
+                if (self)
+                    m_logger.error(QStringLiteral("context_menu_app support link error: ") +
+                                   describeCurrentException());
+            }
+            break;
+        case Action::exit:
+            co_await exitApp();
+            break;
+        case Action::none:
+        case Action::connectTo:
+            break;
+    }
+}
+
+QCoro::Task<> ContextMenuApp::exitApp() {
+    QPointer<ContextMenuApp> self(this);
+    // The network must not stay blocked, nor a tunnel run on, once the app is gone.
+    co_await m_vpn.prepareForExit();
+    if (!self) co_return;
+    m_quit(0);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <chrono>
+#include <functional>
+#include <QtQml/qqmlregistration.h>
+
+#include "presentation/bloc/cubit.h"
+#include "presentation/bloc/tray/tray_menu.h"
+#include "presentation/qml_singleton.h"
+
+class AppLogger;
+class LanguageCubit;
+class ServerCubit;
+class TraySurface;
+class VpnCubit;
+class WindowControl;
+
+// Ties the window to the tray: the tray icon with its tooltip and menu, and the in-window
+// context menu with the same entries. The menu is rebuilt whenever the connection, the servers or
+// the language change what it shows.
+//
+// Views reach it as the singleton "ContextMenuApp": `entries` for the in-window menu and
+// `startRun(path)` for a chosen entry.
+class ContextMenuApp : public QObject, public LocatorSingleton<ContextMenuApp> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QVariantList entries READ entriesValue NOTIFY entriesChanged)
+
+public:
+    static constexpr std::chrono::milliseconds kSubscriptionDelay{1};
+
+    ContextMenuApp(AppLogger& logger, VpnCubit& vpn, ServerCubit& servers, LanguageCubit& language,
+                   QObject* parent = nullptr);
+    ~ContextMenuApp() override;
+
+    // Starts the tray on `surface` (kept by the caller) with `window` for the show/focus
+    // actions; either may be null (no tray, no window).
+    void attach(TraySurface* surface, WindowControl* window);
+    // How the process ends after Exit; QCoreApplication::exit by default.
+    void setQuit(std::function<void(int code)> quit) { m_quit = std::move(quit); }
+
+    const QList<TrayMenuEntry>& entries() const { return m_entries; }
+    QVariantList entriesValue() const { return trayMenuValue(m_entries); }
+
+    // Runs a chosen entry; `fromTray` picks the tray's variant (which also shows the window).
+    QCoro::Task<> run(TrayMenuEntry entry, bool fromTray);
+    // Lifts the kill switch and stops the core, then ends the process with code 0.
+    QCoro::Task<> exitApp();
+    // A primary click on the tray icon: shows and focuses the window.
+    QCoro::Task<> showWindow();
+
+    // The in-window menu's choice by index path (see trayMenuValue); an unknown path does
+    // nothing.
+    Q_INVOKABLE QCoro::QmlTask startRun(const QString& path);
+
+Q_SIGNALS:
+    void entriesChanged();
+
+private:
+    void rebuild();
+
+    AppLogger& m_logger;
+    VpnCubit& m_vpn;
+    ServerCubit& m_servers;
+    LanguageCubit& m_language;
+    TraySurface* m_surface = nullptr;
+    WindowControl* m_window = nullptr;
+    QList<TrayMenuEntry> m_entries;
+    std::function<void(int)> m_quit;
+};

@@ -1,0 +1,124 @@
+#include "presentation/bloc/tray/tray_surface.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QAction>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+void TrayReturnWatch::poll() {
+    const bool available = m_available();
+    if (available && !m_wasAvailable) m_reshow();
+    m_wasAvailable = available;
+}
+
+// Windows broadcasts "TaskbarCreated" to every top-level window when Explorer starts again.
+class ShellRestartFilter : public QAbstractNativeEventFilter {
+public:
+    explicit ShellRestartFilter(TrayReturnWatch& watch) : m_watch(watch) {
+#ifdef Q_OS_WIN
+        m_message = RegisterWindowMessageW(L"TaskbarCreated");
+#endif
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+#ifdef Q_OS_WIN
+        if (m_message != 0 && eventType == "windows_generic_MSG" &&
+            static_cast<MSG*>(message)->message == m_message)
+            m_watch.shellRestarted();
+#else
+        Q_UNUSED(eventType);
+        Q_UNUSED(message);
+#endif
+        return false;  // others may want the broadcast too
+    }
+
+private:
+    TrayReturnWatch& m_watch;
+#ifdef Q_OS_WIN
+    UINT m_message = 0;
+#endif
+};
+
+SystemTraySurface::SystemTraySurface(QObject* parent)
+    : QObject(parent),
+      m_icon(new QSystemTrayIcon(this)),
+      m_returnTimer(new QTimer(this)),
+      m_watch([] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+              [this] {
+                  // A hide and show registers the icon with the new shell.
+                  m_icon->hide();
+                  m_icon->show();
+              }) {
+    QObject::connect(m_icon, &QSystemTrayIcon::activated, this,
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger && onPrimaryClick) onPrimaryClick();
+                     });
+    m_returnTimer->setInterval(kReturnPollMs);
+    QObject::connect(m_returnTimer, &QTimer::timeout, this, [this] { m_watch.poll(); });
+    m_returnTimer->start();
+    installShellRestartFilter();
+}
+
+SystemTraySurface::~SystemTraySurface() {
+    if (m_shellFilter && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(m_shellFilter.get());
+    m_icon->setContextMenu(nullptr);
+}
+
+void SystemTraySurface::installShellRestartFilter() {
+#ifdef Q_OS_WIN
+    m_shellFilter = std::make_unique<ShellRestartFilter>(m_watch);
+    QCoreApplication::instance()->installNativeEventFilter(m_shellFilter.get());
+#endif
+}
+
+void SystemTraySurface::setIcon(const QString& assetPath) {
+    m_icon->setIcon(QIcon(QStringLiteral(":/") + assetPath));
+}
+
+void SystemTraySurface::setToolTip(const QString& text) {
+    m_icon->setToolTip(text);
+}
+
+void SystemTraySurface::setMenu(const QList<TrayMenuEntry>& entries) {
+    // The new menu is in place before the old one goes.
+    auto menu = std::make_unique<QMenu>();
+    fill(menu.get(), entries);
+    m_icon->setContextMenu(menu.get());
+    m_menu = std::move(menu);
+}
+
+void SystemTraySurface::show() {
+    m_icon->show();
+}
+
+void SystemTraySurface::fill(QMenu* menu, const QList<TrayMenuEntry>& entries) {
+    for (const TrayMenuEntry& entry : entries) {
+        switch (entry.kind) {
+            case TrayMenuEntry::Kind::separator:
+                menu->addSeparator();
+                break;
+            case TrayMenuEntry::Kind::submenu: {
+                QMenu* sub = menu->addMenu(entry.label);
+                sub->setEnabled(entry.enabled);
+                fill(sub, entry.children);
+                break;
+            }
+            case TrayMenuEntry::Kind::action: {
+                QAction* item = menu->addAction(entry.label);
+                item->setEnabled(entry.enabled);
+                QObject::connect(item, &QAction::triggered, this, [this, entry] {
+                    if (onEntryChosen) onEntryChosen(entry);
+                });
+                break;
+            }
+        }
+    }
+}

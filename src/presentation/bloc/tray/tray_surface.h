@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "presentation/bloc/tray/tray_menu.h"
+
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class ShellRestartFilter;
+
+// The system tray as the menus need it: an icon, a tooltip, a native menu that is replaced as a
+// whole, and the clicks that come back.
+class TraySurface {
+public:
+    virtual ~TraySurface() = default;
+
+    // `assetPath`: an asset under its resource path ("assets/app_icon/...").
+    virtual void setIcon(const QString& assetPath) = 0;
+    virtual void setToolTip(const QString& text) = 0;
+    virtual void setMenu(const QList<TrayMenuEntry>& entries) = 0;
+    virtual void show() = 0;
+
+    // A chosen menu entry, and a primary click on the icon.
+    std::function<void(const TrayMenuEntry& entry)> onEntryChosen;
+    std::function<void()> onPrimaryClick;
+};
+
+// Puts the tray icon back when the desktop shell comes back: the shell drops every icon when it
+// restarts, and the tray reports itself unavailable meanwhile. Polled by its owner.
+class TrayReturnWatch {
+public:
+    TrayReturnWatch(std::function<bool()> available, std::function<void()> reshow)
+        : m_available(std::move(available)), m_reshow(std::move(reshow)) {}
+
+    // Shows the icon again when the tray has come back since the last poll.
+    void poll();
+    // The shell announced a fresh taskbar (Windows' "TaskbarCreated" broadcast).
+    void shellRestarted() { m_reshow(); }
+
+private:
+    std::function<bool()> m_available;
+    std::function<void()> m_reshow;
+    bool m_wasAvailable = true;
+};
+
+// The tray through QSystemTrayIcon with a QMenu (needs a QApplication).
+class SystemTraySurface : public QObject, public TraySurface {
+    Q_OBJECT
+public:
+    static constexpr int kReturnPollMs = 2000;
+
+    explicit SystemTraySurface(QObject* parent = nullptr);
+    ~SystemTraySurface() override;
+
+    void setIcon(const QString& assetPath) override;
+    void setToolTip(const QString& text) override;
+    void setMenu(const QList<TrayMenuEntry>& entries) override;
+    void show() override;
+
+private:
+    void fill(QMenu* menu, const QList<TrayMenuEntry>& entries);
+    void installShellRestartFilter();
+
+    QSystemTrayIcon* m_icon = nullptr;
+    std::unique_ptr<QMenu> m_menu;
+    QTimer* m_returnTimer = nullptr;
+    TrayReturnWatch m_watch;
+    std::unique_ptr<ShellRestartFilter> m_shellFilter;
+};

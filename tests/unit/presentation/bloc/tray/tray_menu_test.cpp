@@ -1,0 +1,181 @@
+// The menu both the tray and the window show, built from the connection and server states.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <vector>
+
+#include "presentation/bloc/server/server_state.h"
+#include "presentation/bloc/tray/tray_menu.h"
+#include "presentation/bloc/tray/tray_surface.h"
+#include "presentation/bloc/vpn/vpn_state.h"
+
+namespace {
+
+using Entry = TrayMenuEntry;
+
+ServerModel server(const QString& name) {
+    ServerModel model;
+    model.name = name;
+    model.location = name;
+    return model;
+}
+
+// The menu as one line per entry: "-" for a separator, else "label|on" or "label|off", a
+// submenu's entries indented under it.
+QStringList shape(const QList<Entry>& entries, const QString& indent = {}) {
+    QStringList lines;
+    for (const Entry& entry : entries) {
+        if (entry.kind == Entry::Kind::separator) {
+            lines << indent + QStringLiteral("-") + (entry.enabled ? QStringLiteral("|on") : "");
+            continue;
+        }
+        lines << indent + entry.label + (entry.enabled ? QStringLiteral("|on") : "|off");
+        if (entry.kind == Entry::Kind::submenu) lines << shape(entry.children, indent + "  ");
+    }
+    return lines;
+}
+
+struct MenuCase {
+    const char* name;
+    VpnStatus status;
+    const char* selected;  // the best server is "germany"
+    const char* language;
+    QStringList expected;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TrayMenuTest : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(TrayMenuTest, EntriesAndEnabledStatesFollowTheStatus) {
+    const MenuCase& c = GetParam();
+    VpnState vpn;
+    vpn.status = c.status;
+    ServerState servers;
+    servers.servers = {server(QStringLiteral("germany")), server(QStringLiteral("finland"))};
+    servers.bestServer = server(QStringLiteral("germany"));
+    servers.selectedServer = server(QString::fromUtf8(c.selected));
+
+    const QList<Entry> menu = buildTrayMenu(vpn, servers, QString::fromUtf8(c.language));
+    EXPECT_EQ(shape(menu), c.expected);
+}
+
+QStringList english(const char* quick, bool connectOn) {
+    return {QStringLiteral("Quick connect: ") + quick + "|on",
+            "-",
+            connectOn ? "Connect|on" : "Connect|off",
+            connectOn ? "Disconnect|off" : "Disconnect|on",
+            "-",
+            "Connect_to|on",
+            "  germany|on",
+            "  finland|on",
+            "-",
+            "Open Vove ZAZ|on",
+            "Settings|on",
+            "Subscription|on",
+            "Support|on",
+            "-",
+            "Exit Vove ZAZ|on"};
+}
+
+// Connect and Disconnect follow the connected status only: while connecting, Connect is on.
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, TrayMenuTest,
+    ::testing::Values(
+        MenuCase{"Disconnected", VpnStatus::disconnected, "germany", "en",
+                 english("Disconnected", true)},
+        MenuCase{"Connecting", VpnStatus::connecting, "germany", "en",
+                 english("Disconnected", true)},
+        MenuCase{"ConnectedToTheBest", VpnStatus::connected, "germany", "en",
+                 english("Connected", false)},
+        MenuCase{"ConnectedToAnother", VpnStatus::connected, "finland", "en",
+                 english("Disconnected", false)},
+        MenuCase{
+            "RussianConnected",
+            VpnStatus::connected,
+            "germany",
+            "ru",
+            {QStringLiteral("Самый быстрый: Подключен|on"), "-", QStringLiteral("Подключить|off"),
+             QStringLiteral("Отключить|on"), "-", QStringLiteral("Подключиться к|on"),
+             "  germany|on", "  finland|on", "-", QStringLiteral("Открыть Vove ZAZ|on"),
+             QStringLiteral("Настройки|on"), QStringLiteral("Подписка|on"),
+             QStringLiteral("Поддержка|on"), "-", QStringLiteral("Выйти из Vove ZAZ|on")}},
+        MenuCase{
+            "RussianConnecting",
+            VpnStatus::connecting,
+            "finland",
+            "ru",
+            {QStringLiteral("Самый быстрый: Отключен|on"), "-", QStringLiteral("Подключить|on"),
+             QStringLiteral("Отключить|off"), "-", QStringLiteral("Подключиться к|on"),
+             "  germany|on", "  finland|on", "-", QStringLiteral("Открыть Vove ZAZ|on"),
+             QStringLiteral("Настройки|on"), QStringLiteral("Подписка|on"),
+             QStringLiteral("Поддержка|on"), "-", QStringLiteral("Выйти из Vove ZAZ|on")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrayMenu, NoServersGiveAnEmptySubmenuAndPathsReachTheServers) {
+    VpnState vpn;
+    ServerState servers;
+    QList<Entry> menu = buildTrayMenu(vpn, servers, QStringLiteral("en"));
+    ASSERT_EQ(menu.size(), 13);
+    EXPECT_EQ(menu[5].kind, Entry::Kind::submenu);
+    EXPECT_TRUE(menu[5].children.isEmpty());
+    // Without a best or selected server the quick-connect entry says disconnected.
+    EXPECT_EQ(menu[0].label, QStringLiteral("Quick connect: Disconnected"));
+
+    servers.servers = {server(QStringLiteral("germany")), server(QStringLiteral("finland"))};
+    menu = buildTrayMenu(vpn, servers, QStringLiteral("en"));
+    const std::optional<Entry> finland = trayMenuEntryAt(menu, QStringLiteral("5/1"));
+    ASSERT_TRUE(finland);
+    EXPECT_EQ(finland->action, Entry::Action::server);
+    ASSERT_TRUE(finland->server);
+    EXPECT_EQ(finland->server->name, QStringLiteral("finland"));
+    EXPECT_EQ(trayMenuEntryAt(menu, QStringLiteral("12"))->action, Entry::Action::exit);
+    for (const char* bad : {"13", "-1", "5/2", "x", "", "0/0", "5/1/0"})
+        EXPECT_FALSE(trayMenuEntryAt(menu, QString::fromUtf8(bad))) << bad;
+
+    // What the in-window menu reads: kinds as the native menu names them, paths that lead back.
+    const QVariantList value = trayMenuValue(menu);
+    ASSERT_EQ(value.size(), 13);
+    EXPECT_EQ(value[1].toMap().value("kind"), QStringLiteral("separator"));
+    EXPECT_EQ(value[2].toMap().value("kind"), QStringLiteral("normal"));
+    const QVariantMap submenu = value[5].toMap();
+    EXPECT_EQ(submenu.value("kind"), QStringLiteral("submenu"));
+    EXPECT_EQ(submenu.value("children").toList()[1].toMap().value("path"), QStringLiteral("5/1"));
+}
+
+struct ReturnCase {
+    const char* name;
+    std::vector<bool> availability;  // one value per poll
+    int reshows;
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TrayReturnTest : public ::testing::TestWithParam<ReturnCase> {};
+
+// The shell drops the icon when it restarts: the icon comes back once the tray does, once per
+// return, never while the tray stays up.
+TEST_P(TrayReturnTest, ShowsTheIconAgainWhenTheTrayComesBack) {
+    const ReturnCase& c = GetParam();
+    std::size_t poll = 0;
+    int reshows = 0;
+    TrayReturnWatch watch([&] { return c.availability[poll]; }, [&] { ++reshows; });
+    for (poll = 0; poll < c.availability.size(); ++poll) watch.poll();
+    EXPECT_EQ(reshows, c.reshows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Polls, TrayReturnTest,
+    ::testing::Values(ReturnCase{"AlwaysUp", {true, true, true}, 0},
+                      ReturnCase{"NeverUp", {false, false}, 0},
+                      ReturnCase{"ShellRestarts", {true, false, false, true, true}, 1},
+                      ReturnCase{"RestartsTwice", {true, false, true, false, true}, 2},
+                      ReturnCase{"UpOnlyLater", {false, true}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
