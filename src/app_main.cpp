@@ -13,14 +13,17 @@
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
 #include "presentation/bloc/cubit.h"
+#include "presentation/theme/tinted_image_provider.h"
 
 namespace {
 
 std::unique_ptr<AppLogger> g_logger;
 
-// Uncaught errors of the view layer reach the error reporter.
+// Tinted icons for the views; uncaught errors of the view layer reach the error reporter.
 void ensureUiBinding(const AppEnvironment& env) {
-    if (!env.qmlEngine || !env.reporter) return;
+    if (!env.qmlEngine) return;
+    installTintedImageProvider(*env.qmlEngine);
+    if (!env.reporter) return;
     ErrorReporter* reporter = env.reporter;
     QObject::connect(env.qmlEngine, &QQmlEngine::warnings, env.qmlEngine,
                      [reporter](const QList<QQmlError>& warnings) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/config/di/service_locator.h"
+#include "presentation/theme/tinted_image_provider.h"
 
 namespace testsupport {
 
@@ -25,7 +26,10 @@ namespace testsupport {
 //     }");
 class QmlFixture {
 public:
-    QmlFixture() { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    QmlFixture() {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installTintedImageProvider(engine);
+    }
     ~QmlFixture() {
         m_objects.clear();
         engine.clearSingletons();
