@@ -14,8 +14,9 @@ Item {
     id: routerView
     objectName: "routerView"
 
-    // The popup frame's background; the app root binds it to the theme.
-    property color popupColor: "#26282e"
+    // Pages and dialogs stand on the theme's primary colour; the scrim dims what is behind a
+    // dialog.
+    property color backgroundColor: AppTheme.theme.primaryColor
     property color scrimColor: "#80000000"
 
     Component.onCompleted: AppRouter.attachPopupHost()
@@ -81,13 +82,19 @@ Item {
                         objectName: "routePlaceholder"
                         anchors.centerIn: parent
                         text: slot.modelData.routeName
-                        color: "#9aa0ab"
+                        color: AppTheme.theme.hintColor
                         font.pixelSize: 18
                     }
                 }
             }
 
             // A page fills the window.
+            Rectangle {
+                anchors.fill: parent
+                visible: !slot.isPopup
+                color: routerView.backgroundColor
+            }
+
             Loader {
                 id: pageLoader
                 objectName: "routePage"
@@ -125,7 +132,7 @@ Item {
                                    popupLoader.implicitHeight + (slot.frame.paddingTop || 0)
                                    + (slot.frame.paddingBottom || 0))
                 radius: slot.frame.radius || 0
-                color: slot.fullScreen ? "transparent" : routerView.popupColor
+                color: slot.fullScreen ? "transparent" : routerView.backgroundColor
                 clip: true
 
                 // Clicks inside the frame do not reach the scrim.

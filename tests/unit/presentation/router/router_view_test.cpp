@@ -5,7 +5,20 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include <QDir>
+#include <QImage>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "await_task.h"
 #include "core/config/di/service_locator.h"
+#include "core/utils/logger/app_logger.h"
+#include "data/datasource/local/prefs/preference_store.h"
+#include "data/datasource/local/prefs/theme_storage.h"
+#include "in_memory_preference_store.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/theme/app_theme.h"
+#include "seam_guard.h"
 #include "core/utils/services/platform_service.h"
 #include "core/utils/services/popup_requester.h"
 #include "presentation/router/app_router.h"
@@ -37,7 +50,15 @@ class RouterViewTest : public ::testing::Test {
 protected:
     RouterViewTest()
         : popups(sl.registerSingleton(std::make_unique<PopupRequester>(nullptr))),
-          router(sl.registerSingleton(std::make_unique<AppRouter>(&popups, nullptr))) {}
+          router(sl.registerSingleton(std::make_unique<AppRouter>(&popups, nullptr))),
+          theme(sl.registerSingleton(std::make_unique<ThemeCubit>(logger, themeStorage))) {
+        seams.use<PreferenceStore>(prefs);
+        sl.registerSingleton(std::make_unique<AppTheme>(theme));
+        QObject::connect(&qml.engine, &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& errors) {
+                             for (const QQmlError& e : errors) warnings << e.toString();
+                         });
+    }
 
     QQuickItem* loadView() {
         auto* view = qobject_cast<QQuickItem*>(
@@ -46,9 +67,15 @@ protected:
         return view;
     }
 
-    QmlFixture qml;  // first: it empties the locator when the test ends
+    AppLogger logger{AppLogger::Settings{.useConsole = false}};
+    InMemoryPreferenceStore prefs;
+    testsupport::SeamGuard seams;
+    ThemeStorage themeStorage;
+    QmlFixture qml;  // it empties the locator when the test ends
     PopupRequester& popups;
     AppRouter& router;
+    ThemeCubit& theme;
+    QStringList warnings;
 };
 
 TEST_F(RouterViewTest, ShowsTheTopPageAndPopupsAboveItByName) {
@@ -123,6 +150,41 @@ TEST_F(RouterViewTest, RegisteredViewLearnsHowItIsShownAndClosesItself) {
     shown = visibleNamed(view, "choice");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_FALSE(shown[0]->property("shownAsDialog").toBool());
+}
+
+// A page and a dialog above it in both themes: each stands on its theme's colour, the dialog
+// in its frame over the dimmed page, with no QML warning. With VOVE_SCREENSHOT_DIR set the
+// window is written there as router_<state>_<theme>.png for review.
+TEST_F(RouterViewTest, PageAndDialogStandOnTheThemeColours) {
+    QObject* root = qml.load(
+        "import QtQuick\nimport QtQuick.Window\nimport VoveZaz\n"
+        "Window { width: 800; height: 652; visible: true; RouterView { anchors.fill: parent } }");
+    auto* window = qobject_cast<QQuickWindow*>(root);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QString shots = qEnvironmentVariable("VOVE_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) QDir().mkpath(shots);
+
+    for (const int index : {0, 1}) {
+        testsupport::awaitTask(theme.selectThemeAt(index));
+        const ThemeData palette = sl.get<AppTheme>().theme();
+        SCOPED_TRACE(palette.primaryColor.name().toStdString());
+        router.go(QStringLiteral("/faq"));
+        QImage page = window->grabWindow();
+        EXPECT_EQ(page.pixelColor(10, 10), palette.primaryColor);
+        if (!shots.isEmpty()) page.save(shots + QStringLiteral("/router_page_%1.png").arg(index));
+
+        popups.request(QStringLiteral("RatePopup"), {}, {{QStringLiteral("isDismissible"), true}},
+                       false);
+        QImage dialog = window->grabWindow();
+        // Inside the frame (away from its text) the theme colour; outside it the page is dimmed.
+        EXPECT_EQ(dialog.pixelColor(180, 280), palette.primaryColor);
+        EXPECT_NE(dialog.pixelColor(10, 10), palette.primaryColor);
+        if (!shots.isEmpty())
+            dialog.save(shots + QStringLiteral("/router_dialog_%1.png").arg(index));
+        router.pop();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 }  // namespace
