@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/config/di/service_locator.h"
+#include "pump_until.h"
 #include "presentation/theme/tinted_image_provider.h"
 
 namespace testsupport {
@@ -52,10 +53,7 @@ public:
 
     // Runs the event loop until `done` holds or `timeoutMs` passes; answers `done()`.
     static bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
+        return testsupport::pumpUntil(done, timeoutMs);
     }
 
     QQmlEngine engine;

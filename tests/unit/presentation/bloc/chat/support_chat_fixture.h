@@ -38,28 +38,18 @@ inline const QString kMessagesPath = QStringLiteral(
 // The local backend with its chat service and the app's development settings pointed at it,
 // a ChatRepository on top (diagnostics written into a temporary executable folder), for the
 // holders that talk to support.
-class SupportChatFixture : public chattest::ChatFixture {
+class SupportChatFixture : public chattest::ChatRepositoryFixture {
 protected:
-    void SetUp() override {
-        ChatFixture::SetUp();
-        // The development settings, with the chat service of this backend.
+    SupportChatFixture() : ChatRepositoryFixture(QStringLiteral("devhash0123_keyedhash4567")) {}
+
+    // The development settings, with the chat service of this backend.
+    void beforeRepository() override {
         QJsonObject settings =
             QJsonDocument::fromJson(ApiConstant::compiledSettingsText()).object();
         settings["CHAT_LINK"] = chatLink();
         ApiConstant::resetForTesting();
         ApiConstant::initSecretsFromText(QJsonDocument(settings).toJson(QJsonDocument::Compact));
         ApiConstant::setBaseApiUrl(backend.baseUrl());
-        prefs.setString(DeviceInfoStorage::kDeviceId, QStringLiteral("devhash0123_keyedhash4567"));
-        DatabaseApp::initialize();
-        awaitTask(database.createSubscriptionInfoTable());
-        repository = std::make_unique<ChatRepository>(logger, *api, chatStorage, deviceInfo,
-                                                      database, diagnostics);
-    }
-
-    void TearDown() override {
-        repository.reset();
-        ChatFixture::TearDown();
-        DatabaseApp::closeAll();
     }
 
     // The messages of this user's conversation as the service keeps them (none before one
@@ -100,19 +90,6 @@ protected:
         EXPECT_TRUE(file.resize(size));
         return path;
     }
-
-    TempAppDir appDir;
-    QTemporaryDir files;
-    InMemorySecureStore secure;
-    ChatStorage chatStorage{&secure};
-    DeviceInfoStorage deviceInfo{logger};
-    SubscriptionInfoDatabase database{logger, appDir.file("app_database.db")};
-    Logger diagnostics{logger,
-                       Logger::Sources{
-                           .userId = [this] { return deviceInfo.getUserId(); },
-                           .appVersion = []() -> QCoro::Task<QString> { co_return "1.16.3"; },
-                       }};
-    std::unique_ptr<ChatRepository> repository;
 };
 
 }  // namespace holdertest

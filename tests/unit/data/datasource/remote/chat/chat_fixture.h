@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QJsonObject>
 #include <QTest>
 #include <exception>
@@ -18,6 +19,13 @@
 #include "core/utils/interceptor/logging_interceptor.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/dio_service.h"
+#include "core/utils/services/logger_service.h"
+#include "data/datasource/local/prefs/chat_storage.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "data/datasource/local/sqlite/database_app.h"
+#include "data/datasource/local/sqlite/subscription_info_database.h"
+#include "data/repositories/chat_repository.h"
+#include "in_memory_secure_store.h"
 #include "data/datasource/local/prefs/preference_store.h"
 #include "data/datasource/remote/chat/chat_api.h"
 #include "dev_backend.h"
@@ -97,6 +105,45 @@ protected:
 protected:
     // Last, so it ends first.
     testsupport::SeamGuard seams;
+};
+
+// A ChatRepository on the chat client of ChatFixture: this device (`deviceId`) with its chat
+// storage, subscription table and diagnostics in the ground's folder. A subclass may adjust the
+// settings in beforeRepository(), before the repository exists.
+class ChatRepositoryFixture : public ChatFixture {
+protected:
+    explicit ChatRepositoryFixture(QString deviceId) : m_deviceId(std::move(deviceId)) {}
+
+    void SetUp() override {
+        ChatFixture::SetUp();
+        beforeRepository();
+        prefs.setString(DeviceInfoStorage::kDeviceId, m_deviceId);
+        DatabaseApp::initialize();
+        testsupport::awaitTask(database.createSubscriptionInfoTable());
+        repository = std::make_unique<ChatRepository>(logger, *api, chatStorage, deviceInfo,
+                                                      database, diagnostics);
+    }
+    void TearDown() override {
+        repository.reset();
+        ChatFixture::TearDown();
+        DatabaseApp::closeAll();
+    }
+    virtual void beforeRepository() {}
+
+    QTemporaryDir files;
+    InMemorySecureStore secure;
+    ChatStorage chatStorage{&secure};
+    DeviceInfoStorage deviceInfo{logger};
+    SubscriptionInfoDatabase database{logger, appDir.file("app_database.db")};
+    Logger diagnostics{logger,
+                       Logger::Sources{
+                           .userId = [this] { return deviceInfo.getUserId(); },
+                           .appVersion = []() -> QCoro::Task<QString> { co_return "1.16.3"; },
+                       }};
+    std::unique_ptr<ChatRepository> repository;
+
+private:
+    QString m_deviceId;
 };
 
 }  // namespace chattest

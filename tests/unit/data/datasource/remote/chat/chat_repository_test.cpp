@@ -24,21 +24,9 @@ const QString kConversations = kContacts + QStringLiteral("/{contact}/conversati
 const QString kConversation = kConversations + QStringLiteral("/{conversation}");
 const QString kDeviceId = QStringLiteral("devhash0123_keyedhash4567");
 
-class ChatRepositoryTest : public ChatFixture {
+class ChatRepositoryTest : public ChatRepositoryFixture {
 protected:
-    void SetUp() override {
-        ChatFixture::SetUp();
-        prefs.setString(DeviceInfoStorage::kDeviceId, kDeviceId);
-        DatabaseApp::initialize();
-        awaitTask(database.createSubscriptionInfoTable());
-        repository = std::make_unique<ChatRepository>(logger, *api, chatStorage, deviceInfo,
-                                                      database, diagnostics);
-    }
-    void TearDown() override {
-        repository.reset();
-        ChatFixture::TearDown();
-        DatabaseApp::closeAll();
-    }
+    ChatRepositoryTest() : ChatRepositoryFixture(kDeviceId) {}
 
     // The stored subscription of the current user: none, or one with this status and plan.
     void storeSubscription(const QString& status, const QString& planCode) {
@@ -96,19 +84,6 @@ protected:
                  {"content", "Welcome"}, {"message_type", 1}, {"created_at", 1700000000}}}},
         });
     }
-
-    TempAppDir appDir;
-    QTemporaryDir files;
-    InMemorySecureStore secure;
-    ChatStorage chatStorage{&secure};
-    DeviceInfoStorage deviceInfo{logger};
-    SubscriptionInfoDatabase database{logger, appDir.file("app_database.db")};
-    Logger diagnostics{logger,
-                       Logger::Sources{
-                           .userId = [this] { return deviceInfo.getUserId(); },
-                           .appVersion = []() -> QCoro::Task<QString> { co_return "1.16.3"; },
-                       }};
-    std::unique_ptr<ChatRepository> repository;
 };
 
 TEST_F(ChatRepositoryTest, InboxFollowsTheStoredSubscription) {
