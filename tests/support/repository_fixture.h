@@ -146,7 +146,6 @@ protected:
 
 protected:
     // Last, so it ends first.
-    testsupport::SeamGuard seams;
 };
 
 }  // namespace repotest

@@ -112,7 +112,6 @@ protected:
 
 protected:
     // Last, so it ends first.
-    testsupport::SeamGuard seams;
 };
 
 }  // namespace remotetest

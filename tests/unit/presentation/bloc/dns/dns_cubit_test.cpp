@@ -93,7 +93,6 @@ protected:
 
 protected:
     // Last, so it ends first.
-    testsupport::SeamGuard seams;
 };
 
 struct AddressCase {

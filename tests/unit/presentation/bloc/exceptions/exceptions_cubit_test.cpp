@@ -83,7 +83,6 @@ protected:
 
 protected:
     // Last, so it ends first.
-    testsupport::SeamGuard seams;
 };
 
 TEST_F(ExceptionsCubitTest, TickedAppsAreStoredOnTheSelectedOutboundAndHandedOver) {

@@ -104,7 +104,6 @@ protected:
 
 protected:
     // Last, so it ends first.
-    testsupport::SeamGuard seams;
 };
 
 // A ChatRepository on the chat client of ChatFixture: this device (`deviceId`) with its chat

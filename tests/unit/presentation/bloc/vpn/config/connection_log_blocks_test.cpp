@@ -228,10 +228,6 @@ protected:
     DeviceInfoStorage deviceInfo{logger};
     FeedBackRepository feedback{api, deviceInfo};
     ConnectionLogBlocks blocks{logger, feedback};
-
-protected:
-    // Last, so it ends first.
-    testsupport::SeamGuard seams;
 };
 
 TEST_F(ConnectionLogUploadTest, ReachesTheBackendThroughTheFeedbackRepository) {

@@ -147,7 +147,6 @@ protected:
 
 protected:
     // Last, so it ends first.
-    testsupport::SeamGuard seams;
 };
 
 TEST_F(TunnelConfigServiceTest, OrdinaryConnectAddsTheAppSettingsAndOpensABlock) {
