@@ -43,6 +43,18 @@
 
 namespace authtest {
 
+// The sign-in's subscription load straight from the repository (the app's own goes through the
+// subscription holder).
+class RepositorySubscriptionLoader : public SubscriptionLoader {
+public:
+    explicit RepositorySubscriptionLoader(SubscriptionRepository& repository)
+        : m_repository(repository) {}
+    QCoro::Task<> loadSubscription() override { co_await m_repository.getSubscriptionInfo(); }
+
+private:
+    SubscriptionRepository& m_repository;
+};
+
 using devbackend::Reply;
 using devbackend::Request;
 
