@@ -10,6 +10,7 @@
 
 #include "app_harness.h"
 #include "chat_routes.h"
+#include "pump_until.h"
 #include "core/config/di/service_locator.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/logger/app_logger.h"
@@ -125,9 +126,9 @@ TEST(DiagnosticsLeakTest, ConnectAndChatLeaveNoCredentialTokenOrChatIdInTheHisto
     ASSERT_FALSE(socketId.isEmpty());
     ASSERT_GT(conversationId, 0);
     secrets << contactId << socketId << inboxes.begin().key();
-    QTest::qWait(200);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return service->subscriptionCount(socketId) > 0; }));
     service->postOperatorMessage(conversationId, QStringLiteral("operator answer"), QString());
-    QTest::qWait(300);
+    testsupport::runUntilIdle();  // the frame reaches the app's socket
     awaitTask(chat.loadMessages());
     awaitTask(chat.closeSocket());
 

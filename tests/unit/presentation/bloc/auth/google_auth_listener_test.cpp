@@ -1,6 +1,7 @@
 // The loopback listener of the Google sign-in on a real socket: what each browser request gets
 // and which one decides the attempt.
 
+#include "pump_until.h"
 #include "presentation/bloc/auth/google_auth_listener.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ TEST(GoogleAuthListenerTest, AnswersEachRequestAndKeepsTheFirstOutcome) {
                 EXPECT_TRUE(reply.body.isEmpty());
             }
         }
-        QTest::qWait(5);
+        testsupport::runUntilIdle();
         EXPECT_TRUE(listener.isListening());  // only the attempt closes it
         if (!c.outcome) {
             EXPECT_FALSE(listener.result().has_value());
@@ -180,7 +181,7 @@ TEST(GoogleAuthListenerTest, CloseFreesThePortAndDropsWaitingConnections) {
     QTcpSocket idle;  // a browser's spare connection that never sends a request
     idle.connectToHost(QStringLiteral("127.0.0.1"), port);
     ASSERT_TRUE(idle.waitForConnected(3000));
-    QTest::qWait(5);
+    testsupport::runUntilIdle();
 
     GoogleAuthListener second(kState, {});
     EXPECT_FALSE(second.listen(port));

@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QUrlQuery>
 
+#include "pump_until.h"
 #include "auth_fixture.h"
 #include "backend_routes.h"
 #include "presentation/bloc/auth/google_auth_page.h"
@@ -265,7 +266,7 @@ TEST_F(GoogleSignInTest, NoRedirectWithinTheLimitReturnsToTheChoiceAndFreesThePo
     EXPECT_FALSE(portIsFree(google.port));
 
     time.clock.advance(1s);  // the limit
-    QTest::qWait(5);
+    testsupport::runUntilIdle();
     EXPECT_FALSE(portIsFree(google.port));  // the browser still gets its page for a second
     EXPECT_FALSE(*done);
 
