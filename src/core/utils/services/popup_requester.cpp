@@ -41,7 +41,3 @@ void PopupRequester::popupClosed(int id, const QVariant& result) {
 bool PopupRequester::hasHost() const {
     return isSignalConnected(QMetaMethod::fromSignal(&PopupRequester::popupRequested));
 }
-
-bool PopupRequester::isLargeDesktop() const {
-    return PlatformService::isLargeDesktop();
-}

@@ -39,7 +39,6 @@ class PopupRequester : public QObject, public LocatorSingleton<PopupRequester> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(double textScaleFactor READ textScaleFactor CONSTANT)
 
 public:
     // No default argument: QML would build its own instance (see LocatorSingleton).
@@ -63,8 +62,6 @@ public:
                                          QVariantMap options);
 
     Q_INVOKABLE void popupClosed(int id, const QVariant& result = QVariant());
-    Q_INVOKABLE bool isLargeDesktop() const;
-    double textScaleFactor() const { return 1.0; }
 
 Q_SIGNALS:
     void popupRequested(const PopupRequest& request);
