@@ -85,13 +85,19 @@ protected:
 
     static VpnCubit& vpn() { return sl.get<VpnCubit>(); }
 
-    // Runs the loop until `done`, moving virtual time on in small steps whenever no download
-    // is under way (so a download's time is only what its route planned).
+    // Virtual time moves only while nothing real is under way: no download (its time is what
+    // its route planned) and no tunnel coming up (the stand-in core starts in real time, and
+    // on a busy machine the connection wait would otherwise run out before it is up).
+    bool mayAdvance() {
+        return !cubit->isDownloading() && vpn().state().status != VpnStatus::connecting;
+    }
+
+    // Runs the loop until `done`, moving virtual time on in small steps while it may.
     bool drive(const std::function<bool()>& done) {
         return testsupport::pumpUntil(
             [&] {
                 if (done()) return true;
-                if (!cubit->isDownloading()) time.clock.advance(100ms);
+                if (mayAdvance()) time.clock.advance(100ms);
                 return false;
             },
             30000);
@@ -112,7 +118,7 @@ protected:
     void settle(std::chrono::milliseconds virtualTime) {
         for (auto passed = 0ms; passed < virtualTime; passed += 100ms) {
             QTest::qWait(1);
-            if (!cubit->isDownloading()) time.clock.advance(100ms);
+            if (mayAdvance()) time.clock.advance(100ms);
         }
     }
 
