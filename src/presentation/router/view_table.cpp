@@ -1,0 +1,18 @@
+#include "presentation/router/view_table.h"
+
+#include "presentation/router/app_router.h"
+
+QUrl ViewEntry::url() const {
+    return QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/") + file);
+}
+
+const QList<ViewEntry>& view_table::entries() {
+    static const QList<ViewEntry> table = {
+        // Later views add themselves here: {name, file, kind, sample arguments}.
+    };
+    return table;
+}
+
+void view_table::registerAll(AppRouter& router) {
+    for (const ViewEntry& entry : entries()) router.registerView(entry.name, entry.url());
+}
