@@ -126,8 +126,14 @@ bool EngineHostWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EngineHostWindow::OnWindowDestroyed() {
-    // The engine ends with the view; the app logic's objects that point at it go first.
-    if (m_view) shutdownApp();
+    // The views go first, while the holders they read still exist (a view's last words on
+    // destruction may still reach them); then the app logic, whose objects point at the engine;
+    // the engine's warnings stop reaching the error reporter before it goes.
+    if (m_view) {
+        m_view->setSource(QUrl());
+        QObject::disconnect(m_view->engine(), &QQmlEngine::warnings, nullptr, nullptr);
+        shutdownApp();
+    }
     m_reporter.reset();
     m_windowControl.reset();
     m_view.reset();

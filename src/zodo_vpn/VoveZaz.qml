@@ -1,6 +1,7 @@
 import QtQuick
+import VoveZaz
 
-// The app root. Until the screens exist it shows a plain start page.
+// The app root: the router's pages and popups on the current theme.
 Item {
     id: root
     objectName: "voveZazRoot"
@@ -8,26 +9,10 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#17181c"
+        color: AppTheme.theme.primaryColor
+    }
 
-        Column {
-            anchors.centerIn: parent
-            spacing: 12
-
-            Text {
-                objectName: "startTitle"
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Vove ZAZ"
-                color: "#fdfdfd"
-                font.pixelSize: 32
-                font.bold: true
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: Qt.locale().name.startsWith("ru") ? "Запуск…" : "Starting…"
-                color: "#9aa0ab"
-                font.pixelSize: 16
-            }
-        }
+    RouterView {
+        anchors.fill: parent
     }
 }
