@@ -10,6 +10,7 @@
 #include "core/config/theme/app_fonts.h"
 #include "core/config/di/locator_tray.h"
 #include "core/config/window/window_app.h"
+#include "core/config/window/window_control.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
 #include "presentation/bloc/cubit.h"
@@ -76,6 +77,10 @@ QCoro::Task<> appMain(QStringList arguments, AppEnvironment env) {
     makeLogger(env.loggerSettings);
     Locator::setPluginMessenger(env.messenger);
     co_await Locator::init(*g_logger);
+    // The views ask the window whether it has the focus and move, minimise or hide it.
+    if (WindowControl* window = env.window)
+        sl.registerLazySingletonUnowned<WindowControl>(
+            [window]() -> WindowControl& { return *window; });
     co_await WindowApp::initializeWindow(*env.window);
     startTray(env.window);
 

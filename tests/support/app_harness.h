@@ -60,6 +60,8 @@ public:
         QCoro::Task<> ensureInitialized() override { co_return; }
         void doWhenWindowReady(std::function<void()>) override {}
         void setPreventClose(bool) override {}
+        bool isPreventClose() const override { return true; }
+        void setCloseListener(std::function<void()>) override {}
         void waitUntilReadyToShow(std::function<QCoro::Task<>()>) override {}
         QCoro::Task<> show() override { co_return; }
         QCoro::Task<> hide() override { co_return; }
@@ -70,6 +72,8 @@ public:
         QCoro::Task<> center() override { co_return; }
         QCoro::Task<> setResizable(bool) override { co_return; }
         QCoro::Task<> setAsFrameless() override { co_return; }
+        QCoro::Task<> minimize() override { co_return; }
+        QCoro::Task<> setSkipTaskbar(bool) override { co_return; }
         bool isVisible() const override { return true; }
         bool isFocused() const override { return true; }
     };

@@ -117,11 +117,3 @@ void locator_parts::registerHolders() {
     registerNotificationHolders();
     registerRouter();
 }
-
-void Locator::createStartHolders() {
-    sl.get<DeviceInfoCubit>();  // its builder starts the country vote
-    sl.get<DnsCubit>();
-    ExceptionsCubit& exceptions = sl.get<ExceptionsCubit>();
-    runDetached(exceptions.loadData(), QStringLiteral("exceptions_cubit loadData"));
-    sl.get<KillSwitchCubit>();  // its builder reads the stored setting
-}

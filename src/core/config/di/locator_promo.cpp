@@ -1,6 +1,7 @@
 #include "core/config/di/locator_promo.h"
 
 #include "core/config/di/service_locator.h"
+#include "core/utils/async/detached.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
 #include "data/repositories/promotions_repository.h"
@@ -9,6 +10,7 @@
 #include "presentation/bloc/promocode/can_use_promocode_cubit.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "zodo_vpn/bloc_providers.h"
 
 void registerPromoHolders() {
     sl.registerLazySingleton<PromocodeCubit>(
@@ -24,6 +26,10 @@ void registerPromoHolders() {
         PromocodeCubit& promocodes = sl.get<PromocodeCubit>();
         SubaccountCubit& subaccounts = sl.get<SubaccountCubit>();
         DeeplinkNavigator& navigator = sl.get<PlatformDeeplinkNavigator>();
-        return std::make_unique<DeeplinkCubit>(logger, promocodes, subaccounts, navigator);
+        auto cubit = std::make_unique<DeeplinkCubit>(logger, promocodes, subaccounts, navigator);
+        // The link the app was started with, once, when a view first needs the holder.
+        runDetached(cubit->handleDeeplinkSafely(BlocProviders::entrypointArguments()),
+                    QStringLiteral("deeplink_cubit handleDeeplinkSafely"));
+        return cubit;
     });
 }

@@ -23,10 +23,6 @@ public:
     // The shared HTTP client and the first API domain.
     static QCoro::Task<> _initDomain(AppLogger& logger);
 
-    // The state holders the app root creates as soon as it is mounted, in this order, with the
-    // work their creation starts; the others are made when a view first reads them.
-    static void createStartHolders();
-
 private:
     static QCoro::Task<> _initDeviceInfo();
     static QCoro::Task<> _initDeviceId();

@@ -26,6 +26,10 @@ void QtWindowControl::setPreventClose(bool prevent) {
     m_preventClose = prevent;
 }
 
+void QtWindowControl::setCloseListener(std::function<void()> listener) {
+    m_closeListener = std::move(listener);
+}
+
 void QtWindowControl::waitUntilReadyToShow(std::function<QCoro::Task<>()> callback) {
     QTimer::singleShot(0, this, [this, cb = std::move(callback)] {
         if (m_window->windowStates() &
@@ -36,7 +40,22 @@ void QtWindowControl::waitUntilReadyToShow(std::function<QCoro::Task<>()> callba
 }
 
 QCoro::Task<> QtWindowControl::show() {
+    if (m_window->windowStates() & Qt::WindowMinimized) m_window->showNormal();
     m_window->show();
+    co_return;
+}
+
+QCoro::Task<> QtWindowControl::minimize() {
+    m_window->showMinimized();
+    co_return;
+}
+
+QCoro::Task<> QtWindowControl::setSkipTaskbar(bool skip) {
+    // A tool window has no taskbar button; Qt offers no finer switch across platforms.
+    if (m_window->flags().testFlag(Qt::Tool) == skip) co_return;
+    const bool visible = m_window->isVisible();
+    m_window->setFlag(Qt::Tool, skip);
+    if (visible) m_window->show();  // changing the flags hides a shown window
     co_return;
 }
 
@@ -99,8 +118,11 @@ bool QtWindowControl::isFocused() const {
 bool QtWindowControl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Close && m_preventClose) {
         event->ignore();
-        m_window->hide();
-        Q_EMIT closeRequested();
+        // Without anyone to decide, the window at least gets out of the way.
+        if (m_closeListener)
+            m_closeListener();
+        else
+            m_window->hide();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -18,8 +18,12 @@ public:
     virtual QCoro::Task<> ensureInitialized() = 0;
     // Frame kit: `callback` runs once when the window is ready.
     virtual void doWhenWindowReady(std::function<void()> callback) = 0;
-    // A close request becomes an event for the app: the window hides instead of closing.
+    // A close request becomes an event for the app (see setCloseListener) instead of closing the
+    // window.
     virtual void setPreventClose(bool prevent) = 0;
+    virtual bool isPreventClose() const = 0;
+    // Called on every close request while close is prevented.
+    virtual void setCloseListener(std::function<void()> listener) = 0;
     // Leaves full screen, un-maximises, restores; then runs `callback`.
     virtual void waitUntilReadyToShow(std::function<QCoro::Task<>()> callback) = 0;
 
@@ -32,6 +36,10 @@ public:
     virtual QCoro::Task<> center() = 0;
     virtual QCoro::Task<> setResizable(bool resizable) = 0;
     virtual QCoro::Task<> setAsFrameless() = 0;
+    // Restores a minimised window as well.
+    virtual QCoro::Task<> minimize() = 0;
+    // Whether the window has a taskbar button (false: it lives in the tray alone).
+    virtual QCoro::Task<> setSkipTaskbar(bool skip) = 0;
     virtual bool isVisible() const = 0;
     virtual bool isFocused() const = 0;
 };
@@ -45,6 +53,8 @@ public:
     QCoro::Task<> ensureInitialized() override;
     void doWhenWindowReady(std::function<void()> callback) override;
     void setPreventClose(bool prevent) override;
+    bool isPreventClose() const override { return m_preventClose; }
+    void setCloseListener(std::function<void()> listener) override;
     void waitUntilReadyToShow(std::function<QCoro::Task<>()> callback) override;
     QCoro::Task<> show() override;
     QCoro::Task<> hide() override;
@@ -55,12 +65,10 @@ public:
     QCoro::Task<> center() override;
     QCoro::Task<> setResizable(bool resizable) override;
     QCoro::Task<> setAsFrameless() override;
+    QCoro::Task<> minimize() override;
+    QCoro::Task<> setSkipTaskbar(bool skip) override;
     bool isVisible() const override;
     bool isFocused() const override;
-
-Q_SIGNALS:
-    // The user asked to close the window while close is prevented (it was hidden).
-    void closeRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,4 +76,5 @@ protected:
 private:
     QQuickWindow* m_window;
     bool m_preventClose = false;
+    std::function<void()> m_closeListener;
 };

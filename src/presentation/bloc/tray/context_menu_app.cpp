@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "core/config/di/service_locator.h"
 #include "core/config/window/window_control.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
@@ -15,6 +16,7 @@
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/tray/tray_surface.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/router/app_router.h"
 
 namespace {
 
@@ -50,6 +52,12 @@ ContextMenuApp::~ContextMenuApp() {
 
 void ContextMenuApp::attach(TraySurface* surface, WindowControl* window) {
     m_window = window;
+    if (m_window) {
+        QPointer<ContextMenuApp> self(this);
+        m_window->setCloseListener([self] {
+            if (self) runDetached(self->onWindowClose(), QStringLiteral("context_menu_app close"));
+        });
+    }
     m_surface = surface;
     if (!m_surface) return;
     m_surface->onEntryChosen = [this](const TrayMenuEntry& entry) {
@@ -84,9 +92,41 @@ QCoro::Task<> ContextMenuApp::showWindow() {
     QPointer<ContextMenuApp> self(this);
     if (!m_window) co_return;
     WindowControl* window = m_window;
+    co_await window->setSkipTaskbar(false);
+    if (!self) co_return;
     co_await window->show();
     if (!self) co_return;
     co_await window->focus();
+}
+
+QCoro::Task<> ContextMenuApp::hideToTray() {
+    QPointer<ContextMenuApp> self(this);
+    if (!m_window) co_return;
+    WindowControl* window = m_window;
+    co_await window->setSkipTaskbar(true);
+    if (!self) co_return;
+    co_await window->hide();
+}
+
+QCoro::Task<> ContextMenuApp::onWindowClose() {
+    if (!m_window) co_return;
+    if (m_window->isPreventClose()) {
+        co_await hideToTray();
+        co_return;
+    }
+    if (m_surface) m_surface->hide();
+    m_quit(0);
+}
+
+QCoro::Task<> ContextMenuApp::minimizeWindow() {
+    if (m_window) co_await m_window->minimize();
+}
+
+void ContextMenuApp::goTo(const QString& location) {
+    if (AppRouter* router = sl.find<AppRouter>())
+        router->go(location);
+    else
+        PlatformService::pushRoute(location);
 }
 
 QCoro::Task<> ContextMenuApp::run(TrayMenuEntry entry, bool fromTray) {
@@ -111,21 +151,22 @@ QCoro::Task<> ContextMenuApp::run(TrayMenuEntry entry, bool fromTray) {
             if (self) rebuild();
             break;
         case Action::openApp:
-            PlatformService::pushRoute(QStringLiteral("/home"));
+            goTo(QStringLiteral("/home"));
             if (fromTray) co_await showWindow();
             break;
         case Action::settings:
-            PlatformService::pushRoute(QStringLiteral("/settings"));
-            if (fromTray) co_await showWindow();
+            goTo(QStringLiteral("/settings"));
+            // Shown, but without its taskbar button when it was hidden to the tray.
+            if (fromTray && m_window) co_await m_window->show();
             break;
         case Action::subscription:
-            PlatformService::pushRoute(QStringLiteral("/subscription_desktop"));
+            goTo(QStringLiteral("/subscription_desktop"));
             if (fromTray) {
                 co_await Clock::instance().delay(kSubscriptionDelay);
                 if (!self) co_return;
             }
             PlatformService::goToSubscription();
-            if (fromTray) co_await showWindow();
+            if (fromTray && m_window) co_await m_window->show();
             break;
         case Action::support:
             try {

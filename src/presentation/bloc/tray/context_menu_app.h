@@ -53,18 +53,30 @@ public:
     QCoro::Task<> run(TrayMenuEntry entry, bool fromTray);
     // Lifts the kill switch and stops the core, then ends the process with code 0.
     QCoro::Task<> exitApp();
-    // A primary click on the tray icon: shows and focuses the window.
+    // A primary click on the tray icon or a primary press in the window: gives the window its
+    // taskbar button back, shows (restores) and focuses it.
     QCoro::Task<> showWindow();
+    // The title bar's close button and a prevented close request: the window leaves the taskbar
+    // and hides; the app goes on in the tray.
+    QCoro::Task<> hideToTray();
+    // The window's close request: hides to the tray while close is prevented; otherwise the tray
+    // icon goes and the process ends with code 0.
+    QCoro::Task<> onWindowClose();
+    QCoro::Task<> minimizeWindow();
 
     // The in-window menu's choice by index path (see trayMenuValue); an unknown path does
     // nothing.
     Q_INVOKABLE QCoro::QmlTask startRun(const QString& path);
+    Q_INVOKABLE QCoro::QmlTask startShowWindow() { return QCoro::QmlTask(showWindow()); }
+    Q_INVOKABLE QCoro::QmlTask startHideToTray() { return QCoro::QmlTask(hideToTray()); }
+    Q_INVOKABLE QCoro::QmlTask startMinimizeWindow() { return QCoro::QmlTask(minimizeWindow()); }
 
 Q_SIGNALS:
     void entriesChanged();
 
 private:
     void rebuild();
+    void goTo(const QString& location);
 
     AppLogger& m_logger;
     VpnCubit& m_vpn;

@@ -99,6 +99,10 @@ void SystemTraySurface::show() {
     m_icon->show();
 }
 
+void SystemTraySurface::hide() {
+    m_icon->hide();
+}
+
 void SystemTraySurface::fill(QMenu* menu, const QList<TrayMenuEntry>& entries) {
     for (const TrayMenuEntry& entry : entries) {
         switch (entry.kind) {

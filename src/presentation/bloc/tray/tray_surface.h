@@ -24,6 +24,7 @@ public:
     virtual void setToolTip(const QString& text) = 0;
     virtual void setMenu(const QList<TrayMenuEntry>& entries) = 0;
     virtual void show() = 0;
+    virtual void hide() = 0;
 
     // A chosen menu entry, and a primary click on the icon.
     std::function<void(const TrayMenuEntry& entry)> onEntryChosen;
@@ -61,6 +62,7 @@ public:
     void setToolTip(const QString& text) override;
     void setMenu(const QList<TrayMenuEntry>& entries) override;
     void show() override;
+    void hide() override;
 
 private:
     void fill(QMenu* menu, const QList<TrayMenuEntry>& entries);

@@ -22,6 +22,11 @@ public:
     }
     void setPreventClose(bool prevent) override {
         events << QString("window.setPreventClose(%1)").arg(prevent);
+        preventClose = prevent;
+    }
+    bool isPreventClose() const override { return preventClose; }
+    void setCloseListener(std::function<void()> listener) override {
+        closeListener = std::move(listener);
     }
     void waitUntilReadyToShow(std::function<QCoro::Task<>()> callback) override {
         events << "window.waitUntilReadyToShow";
@@ -42,14 +47,21 @@ public:
     QCoro::Task<> center() override { return record("center"); }
     QCoro::Task<> setResizable(bool r) override { return record(QString("resizable %1").arg(r)); }
     QCoro::Task<> setAsFrameless() override { return record("frameless"); }
+    QCoro::Task<> minimize() override { return record("minimize"); }
+    QCoro::Task<> setSkipTaskbar(bool skip) override {
+        return record(QString("skipTaskbar %1").arg(skip));
+    }
     bool isVisible() const override { return true; }
-    bool isFocused() const override { return true; }
+    bool isFocused() const override { return focused; }
 
     QStringList& events;
     QStringList calls;  // what the ready callbacks did
     std::function<void()> frameReady;
     std::function<QCoro::Task<>()> readyToShow;
     std::function<void()> onEnsureInitialized;
+    std::function<void()> closeListener;
+    bool preventClose = false;
+    bool focused = true;
 
 private:
     QCoro::Task<> record(QString call) {

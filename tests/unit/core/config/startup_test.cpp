@@ -2,6 +2,7 @@
 
 #include "await_task.h"
 #include "app_main.h"
+#include "zodo_vpn/bloc_providers.h"
 #include "core/config/di/service_locator.h"
 #include "core/config/firebase/firebase_core.h"
 #include "core/config/reporter/error_reporter.h"
@@ -159,7 +160,7 @@ TEST_F(StartupTest, TheHoldersOfTheAppRootsStartAreCreatedInTheirOrder) {
         return names;
     };
     EXPECT_TRUE(created().isEmpty()) << "made only when the root mounts";
-    Locator::createStartHolders();
+    BlocProviders::mount({});
     EXPECT_EQ(created(), wanted);
     QCoreApplication::processEvents();
 }

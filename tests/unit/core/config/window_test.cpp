@@ -1,5 +1,4 @@
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "await_task.h"
@@ -7,21 +6,41 @@
 
 namespace {
 
-TEST(QtWindowControlTest, ACloseRequestHidesTheWindowWhileCloseIsPrevented) {
+TEST(QtWindowControlTest, ACloseRequestReachesTheListenerWhileCloseIsPrevented) {
     QQuickWindow window;
     QtWindowControl control(&window);
-    QSignalSpy closeRequested(&control, &QtWindowControl::closeRequested);
     control.setPreventClose(true);
     testsupport::awaitTask(control.show());
     ASSERT_TRUE(window.isVisible());
 
+    // Nobody listening: the window hides and stays the same window.
     window.close();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(closeRequested.count(), 1);
-
-    // Shown again, it is the same window.
     testsupport::awaitTask(control.show());
     EXPECT_TRUE(window.isVisible());
+
+    // The listener decides; the window is not closed behind its back.
+    int requests = 0;
+    control.setCloseListener([&requests] { ++requests; });
+    window.close();
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(QtWindowControlTest, SkippingTheTaskbarKeepsAShownWindowShownAndMinimizeRestoresOnShow) {
+    QQuickWindow window;
+    QtWindowControl control(&window);
+    testsupport::awaitTask(control.show());
+    testsupport::awaitTask(control.setSkipTaskbar(true));
+    EXPECT_TRUE(window.flags().testFlag(Qt::Tool));
+    EXPECT_TRUE(window.isVisible());
+    testsupport::awaitTask(control.setSkipTaskbar(false));
+    EXPECT_FALSE(window.flags().testFlag(Qt::Tool));
+
+    testsupport::awaitTask(control.minimize());
+    EXPECT_TRUE(window.windowStates() & Qt::WindowMinimized);
+    testsupport::awaitTask(control.show());
+    EXPECT_FALSE(window.windowStates() & Qt::WindowMinimized);
 }
 
 TEST(QtWindowControlTest, FixedSizeFramelessAndCentred) {

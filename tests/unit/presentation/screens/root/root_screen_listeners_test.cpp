@@ -1,0 +1,180 @@
+#include "presentation/screens/root/root_screen_listeners.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "app_harness.h"
+#include "core/utils/async/detached.h"
+#include "core/config/di/service_locator.h"
+#include "core/utils/services/notification_service.h"
+#include "core/utils/services/platform_service.h"
+#include "manual_clock.h"
+#include "../../../core/config/fake_window_control.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/purchase/google_play_purchase_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/router/app_router.h"
+#include "pump_until.h"
+
+using testsupport::awaitTask;
+using testsupport::pumpUntil;
+using testsupport::runUntilIdle;
+
+namespace {
+
+class RootScreenListenersTest : public ::testing::Test {
+protected:
+    RootScreenListenersTest() {
+        router.attachPopupHost();
+        router.go(QStringLiteral("/home"));
+    }
+    ~RootScreenListenersTest() override { router.detachPopupHost(); }
+
+    RootScreenListeners::Holders holders() {
+        return {sl.get<SubaccountCubit>(),
+                sl.get<VpnCubit>(),
+                sl.get<GooglePlayPurchaseCubit>(),
+                sl.get<PurchaseCubit>(),
+                sl.get<SubscriptionInfoCubit>(),
+                sl.get<AdaptiveScreenCubit>(),
+                router,
+                sl.get<LanguageCubit>()};
+    }
+
+    // The names of the popups on the stack, bottom first.
+    QStringList popups() const {
+        QStringList names;
+        for (const RouterEntry& entry : router.stack())
+            if (entry.isPopup) names << entry.routeName;
+        return names;
+    }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    AppRouter& router = sl.get<AppRouter>();
+    QStringList windowEvents;
+    FakeWindowControl window{windowEvents};
+};
+
+TEST_F(RootScreenListenersTest, TrafficBlockedOpensTheKillSwitchPopupOncePerRisingEdge) {
+    VpnCubit& vpn = sl.get<VpnCubit>();
+    vpn.setIsTrafficBlocked(true);  // found when the screen appears: no reaction
+    RootScreenListeners listeners(holders(), &window);
+    runUntilIdle();
+    EXPECT_TRUE(popups().isEmpty());
+
+    vpn.setIsTrafficBlocked(false);
+    vpn.setIsTrafficBlocked(true);
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"KillSwitchPopup"}; }));
+    // Staying blocked through other changes opens nothing more.
+    vpn.setIsServerError(true);
+    vpn.setIsServerError(false);
+    runUntilIdle();
+    EXPECT_EQ(popups(), QStringList{"KillSwitchPopup"});
+
+    // Not awaited: the next edge stacks a second one.
+    vpn.setIsTrafficBlocked(false);
+    vpn.setIsTrafficBlocked(true);
+    EXPECT_TRUE(pumpUntil([&] { return popups().size() == 2; }));
+}
+
+TEST_F(RootScreenListenersTest, TrafficBlockedToastsOnlyWhileTheWindowHasNoFocus) {
+    VpnCubit& vpn = sl.get<VpnCubit>();
+    QSignalSpy toasts(&sl.get<ToastNotifier>(), &ToastNotifier::toastRequested);
+    RootScreenListeners listeners(holders(), &window);
+
+    window.focused = true;
+    vpn.setIsTrafficBlocked(true);
+    ASSERT_TRUE(pumpUntil([&] { return popups().size() == 1; }));
+    EXPECT_EQ(toasts.count(), 0);
+
+    window.focused = false;
+    awaitTask(sl.get<LanguageCubit>().setLanguage(1));  // "ru"
+    vpn.setIsTrafficBlocked(false);
+    vpn.setIsTrafficBlocked(true);
+    ASSERT_TRUE(pumpUntil([&] { return popups().size() == 2 && toasts.count() == 1; }));
+    const auto toast = toasts.first().first().value<Toast>();
+    EXPECT_EQ(toast.title, "Соединение с VPN разорвано");
+    EXPECT_EQ(toast.body, "Ваше защищённое соединение прервано. Ваш интернет-трафик заблокирован.");
+}
+
+TEST_F(RootScreenListenersTest, ADeviceAddedShowsItsPopupAndClearsTheFlagFirst) {
+    SubaccountCubit& subaccounts = sl.get<SubaccountCubit>();
+    RootScreenListeners listeners(holders(), &window);
+    subaccounts.setShowNewDeviceAddedPopup(true);
+    EXPECT_FALSE(subaccounts.state().showNewDeviceAddedPopup);
+    EXPECT_TRUE(pumpUntil([&] { return popups() == QStringList{"AuthSuccessPopup"}; }));
+}
+
+TEST_F(RootScreenListenersTest, EachStoreErrorOpensThePaymentErrorPopupEvenWithTheSameText) {
+    GooglePlayPurchaseCubit& store = sl.get<GooglePlayPurchaseCubit>();
+    RootScreenListeners listeners(holders(), &window);
+    const PurchasedProduct product = SubscriptionPlanModel{};
+    for (int round = 1; round <= 2; ++round) {
+        awaitTask(store.buySubscription(product));  // the desktop has no store: it fails
+        ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"ErrorPaymentPopup"}; }))
+            << round;
+        EXPECT_EQ(router.stack().last().arguments.value("paymentMethod"), "google");
+        EXPECT_FALSE(store.state().purchaseError.has_value() &&
+                     !store.state().purchaseError->isEmpty());
+        router.pop();
+    }
+}
+
+TEST_F(RootScreenListenersTest, APaymentLinkReplacesTheMethodPopupWithTheWebViewAndPollsAfterIt) {
+    ScopedManualClock manual;
+    PurchaseCubit& purchase = sl.get<PurchaseCubit>();
+    RootScreenListeners listeners(holders(), &window);
+    awaitTask(purchase.initializeSubscriptionPlan());
+    ASSERT_FALSE(purchase.state().plans.isEmpty());
+    awaitTask(purchase.setPurchasedProduct(purchase.state().plans.first().plans.first()));
+
+    runDetached(
+        []() -> QCoro::Task<> {
+            co_await PlatformService::openPopup(QStringLiteral("SelectPaymentMethodPopup"));
+        }(),
+        QStringLiteral("test popup"));
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"SelectPaymentMethodPopup"}; }));
+
+    awaitTask(purchase.getPaymentLink(PaymentService::stripe));
+    const std::optional<QString> url = purchase.state().paymentUrl;
+    ASSERT_TRUE(url.has_value());
+    ASSERT_TRUE(pumpUntil([&] { return router.currentLocation() == "/webview"; }));
+    EXPECT_TRUE(popups().isEmpty());
+    EXPECT_EQ(router.stack().last().arguments.value("extra").toString(), *url);
+
+    const QString id = purchase.state().paymentId.value_or(QString());
+    const auto statusRequests = [&] {
+        return app.backend.requests("GET", "/payment/status/" + id).size();
+    };
+    manual.clock.advance(PurchaseCubit::kPollInterval * 2);
+    runUntilIdle();
+    EXPECT_EQ(statusRequests(), 0) << "no poll while the web view is open";
+
+    router.pop();
+    runUntilIdle();
+    manual.clock.advance(PurchaseCubit::kPollInterval);
+    EXPECT_TRUE(pumpUntil([&] { return statusRequests() == 1; }));
+}
+
+TEST_F(RootScreenListenersTest, TheTopRowResetsThePanesAndGoesToTheBranchStart) {
+    AdaptiveScreenCubit& panes = sl.get<AdaptiveScreenCubit>();
+    RootScreenListeners listeners(holders(), &window);
+    router.go(QStringLiteral("/settings"));
+    router.push(QStringLiteral("/dns"));
+    panes.setSettingsWidget(QStringLiteral("SupportChatScreen"));
+    const AdaptiveScreenState before = panes.state();
+
+    listeners.onTap(2);  // the branch already shown goes back to its start
+    EXPECT_EQ(router.getRouterPathList(), QStringList{"/settings"});
+    EXPECT_NE(panes.state(), before);
+
+    listeners.onTap(0);
+    EXPECT_EQ(router.getRouterPathList(), QStringList{"/home"});
+}
+
+}  // namespace
