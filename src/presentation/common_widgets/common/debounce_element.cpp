@@ -1,0 +1,10 @@
+#include "debounce_element.h"
+
+bool DebounceElement::call(QJSValue action) {
+    bool ran = false;
+    m_service.call([&] {
+        ran = true;
+        if (action.isCallable()) action.call();
+    });
+    return ran;
+}
