@@ -432,17 +432,20 @@ def sleeve(d):
 
 def girl_sphere():
     # The child of the sphere is laid at (0.498, 0.564) of the picture, 18 % of its side wide.
-    cx, cy, r = 119.5, 135.3, 32
-    arms = (sleeve("M70 200 C80 176 94 168 104 170 L102 186 C92 188 84 196 80 206 Z")
-            + sleeve("M170 200 C160 176 146 168 136 170 L138 186 C148 188 156 196 160 206 Z")
+    cx, cy, r = 119.5, 135.3, 30
+    arms = (sleeve("M70 206 C78 180 90 162 100 154 L108 168 C98 176 90 192 86 212 Z")
+            + sleeve("M170 206 C162 180 150 162 140 154 L132 168 C142 176 150 192 154 212 Z")
             + glow(cx, cy, 62, WHITE, "sphereGlow", 0.5)
             + '<defs><radialGradient id="sphere" cx="%s" cy="%s" r="%s" gradientUnits="userSpaceOnUse">'
               '<stop offset="0" stop-color="#FFFFFF"/><stop offset="0.7" stop-color="%s"/>'
               '<stop offset="1" stop-color="%s"/></radialGradient></defs>' % (fmt(cx - 10), fmt(cy - 12),
                                                                             fmt(r * 1.4), WHITE, GREY)
             + circ(cx, cy, r, "url(#sphere)", ' stroke="%s" stroke-width="1.5"' % GREY)
-            + hand(98, 172, 12) + hand(141, 172, 12))
-    return svg(240, 240, girl(arms))
+            + hand(100, 162, 11) + hand(139, 162, 11))
+    # She stands higher than in the other pictures so that the sphere sits below her face.
+    figure = girl("", False)
+    return svg(240, 240, backdrop(120, 128, 104) + rect(56, 200, 128, 40, RED)
+               + '<g transform="translate(0 -26)">' + figure + '</g>' + arms)
 
 
 def heart_d(cx, cy, s):
@@ -675,7 +678,7 @@ def sites_polygon():
          circ(74, 48, 3, RED), circ(84, 48, 3, GREY), circ(94, 48, 3, GREY),
          '<g transform="translate(96 64) scale(2)" fill="none" stroke="%s" stroke-width="1.6" '
          'stroke-linecap="round" stroke-linejoin="round">%s</g>' % (RED, icons()["world"]),
-         rect(130, 72, 32, 6, GREY, 3), rect(130, 86, 24, 6, GREY, 3), rect(130, 100, 28, 6, GREY, 3)]
+         rect(144, 74, 20, 6, GREY, 3), rect(144, 88, 14, 6, GREY, 3), rect(144, 102, 18, 6, GREY, 3)]
     return svg(240, 200, "".join(b))
 
 
@@ -716,9 +719,8 @@ def onboarding(n, theme):
     t = THEMES[theme]
     b = [circ(150, 190, 140, GREY, ' opacity="0.16"'), phone_frame(t)]
     if n == 1:
-        for i in range(6):
+        for i in range(5):
             b.append(server_row(t, 140 + i * 40, FLAG_COLOURS[i]))
-        b.append(rect(78, 300, 144, 42, t["screen"], 0, ' opacity="0.6"'))
         b += [rect(96, 64, 108, 56, t["card"], 10), circ(150, 88, 14, RED), rect(120, 108, 60, 5, t["soft"], 2.5),
               path("M250 260 V150 M232 170 L250 150 L268 170", "none", RED, 8),
               circ(250, 284, 14, SKIN, ' stroke="%s" stroke-width="3"' % t["edge"])]
