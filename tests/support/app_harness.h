@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "app_main.h"
@@ -26,8 +27,10 @@
 // the working directory) a temporary folder holding the stand-in core.
 class AppHarness {
 public:
-    // `corePath`: the stand-in core to copy beside the "executable".
-    explicit AppHarness(const QString& corePath) {
+    // `corePath`: the stand-in core to copy beside the "executable". `adjust` may change the
+    // environment before the app logic starts (a tool hands it a QML engine and an app runner).
+    explicit AppHarness(const QString& corePath,
+                        const std::function<void(AppEnvironment&)>& adjust = {}) {
         backend.setLogEnabled(false);
         backend.listen();
         seams.use<PreferenceStore>(preferences);
@@ -45,6 +48,7 @@ public:
         env.reporter = &reporter;
         env.loggerSettings.useConsole = false;
         env.showRoot = [](const QStringList&) {};
+        if (adjust) adjust(env);
         testsupport::awaitTask(appMain({}, env));
     }
 

@@ -8,7 +8,7 @@ QUrl ViewEntry::url() const {
 
 const QList<ViewEntry>& view_table::entries() {
     static const QList<ViewEntry> table = {
-        // Later views add themselves here: {name, file, kind, sample arguments}.
+        // Later views add themselves here: {name, file, kind, sample arguments[, host]}.
     };
     return table;
 }

@@ -19,6 +19,9 @@ struct ViewEntry {
     // Arguments that show the view in a typical state, for the screenshot tool; a page's
     // arguments hold its path parameters and "extra".
     QVariantMap sampleArguments;
+    // The location of the page the screenshot tool shows a popup over or a pane in; empty for
+    // the default ("/home" under popups, "/settings" for panes).
+    QString host;
 
     QUrl url() const;
 };

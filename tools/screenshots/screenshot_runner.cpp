@@ -1,0 +1,444 @@
+#include "screenshot_runner.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSet>
+#include <QTimer>
+#include <optional>
+
+#include "app_harness.h"
+#include "core/config/di/service_locator.h"
+#include "core/config/theme/theme_app.h"
+#include "core/config/window/window_app.h"
+#include "core/utils/services/popup_requester.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/router/app_router.h"
+#include "presentation/router/route_table.h"
+
+namespace screenshots {
+namespace {
+
+const QUrl kRootUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml"));
+const QString kPopupHost = QStringLiteral("/home");
+const QString kPaneHost = QStringLiteral("/settings");
+// Loader.Status and Image.Status share these values.
+constexpr int kStatusLoading = 2;
+constexpr int kStatusError = 3;
+
+// Where QML problems land while a run lasts: engine warnings and the messages of the QML and
+// Qt Quick categories, each with the shot that was being taken.
+struct Recorder {
+    QStringList* problems = nullptr;
+    QString shot = QStringLiteral("start-up");
+    QtMessageHandler previous = nullptr;
+
+    void add(const QString& text) { problems->append(QStringLiteral("[%1] %2").arg(shot, text)); }
+};
+Recorder* g_recorder = nullptr;
+
+bool isQmlMessage(const QMessageLogContext& context) {
+    const QByteArray category(context.category ? context.category : "");
+    const QByteArray file(context.file ? context.file : "");
+    return category == "qml" || category == "js" || category.startsWith("qt.qml") ||
+           category.startsWith("qt.quick") || file.endsWith(".qml") || file.endsWith(".js");
+}
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (g_recorder && type != QtDebugMsg && type != QtInfoMsg && isQmlMessage(context))
+        g_recorder->add(message);
+    if (g_recorder && g_recorder->previous) g_recorder->previous(type, context, message);
+}
+
+class RecorderScope {
+public:
+    explicit RecorderScope(QStringList* problems) {
+        m_recorder.problems = problems;
+        g_recorder = &m_recorder;
+        m_recorder.previous = qInstallMessageHandler(recordMessage);
+    }
+    ~RecorderScope() {
+        qInstallMessageHandler(m_recorder.previous);
+        g_recorder = nullptr;
+    }
+    Recorder& recorder() { return m_recorder; }
+
+private:
+    Recorder m_recorder;
+};
+
+// Images from the local backend are allowed as the program allows its backend's.
+class ShotHarness : public AppHarness {
+public:
+    ShotHarness(const QString& corePath, const std::function<void(AppEnvironment&)>& adjust)
+        : AppHarness(corePath, adjust) {
+        seams.allowLoopbackImages();
+    }
+};
+
+// Queued calls, deferred deletes and the in-process backend's loopback traffic, until quiet.
+void drainEvents() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    int quietRounds = 0;
+    for (int round = 0; round < 200 && quietRounds < 2; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        quietRounds = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : quietRounds + 1;
+    }
+}
+
+void waitForFrame(QQuickWindow& window, int limitMs) {
+    QEventLoop loop;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    window.update();
+    loop.exec();
+}
+
+QString describe(const QQuickItem* item) {
+    QString text = QString::fromLatin1(item->metaObject()->className());
+    if (!item->objectName().isEmpty()) text += QStringLiteral(" \"%1\"").arg(item->objectName());
+    const QUrl source = item->property("source").toUrl();
+    if (!source.isEmpty()) text += QStringLiteral(" ") + source.toString();
+    return text;
+}
+
+// Loaders and images still loading, and those that failed.
+void inspect(const QQuickItem* item, QStringList* loading, QStringList* failed) {
+    if (item->inherits("QQuickLoader") || item->inherits("QQuickImageBase")) {
+        const int status = item->property("status").toInt();
+        if (status == kStatusLoading) loading->append(describe(item));
+        if (status == kStatusError) failed->append(describe(item));
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    for (const QQuickItem* child : children) inspect(child, loading, failed);
+}
+
+// Waits until no loader or image is loading over a few frames; answers what failed to load,
+// or the time-out.
+QStringList settle(QQuickWindow& window, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    int quietChecks = 0;
+    while (true) {
+        drainEvents();
+        QStringList loading;
+        QStringList failed;
+        inspect(window.contentItem(), &loading, &failed);
+        quietChecks = loading.isEmpty() ? quietChecks + 1 : 0;
+        // Quiet before and after two more frames.
+        if (quietChecks >= 3) {
+            for (QString& item : failed) item = QStringLiteral("failed to load: ") + item;
+            return failed;
+        }
+        if (clock.elapsed() > timeoutMs)
+            return {QStringLiteral("timed out after %1 ms, still loading: %2")
+                        .arg(timeoutMs)
+                        .arg(loading.join(QStringLiteral(", ")))};
+        waitForFrame(window, 100);
+    }
+}
+
+bool isUniform(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = argb.pixel(0, 0);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (line[x] != first) return false;
+    }
+    return true;
+}
+
+// The side panes the desktop screens have, by the location of their screen. The home pane
+// shows one of two fixed views.
+bool isPaneHost(const QString& host) {
+    return host == u"/settings" || host == u"/subscription_desktop" || host == u"/subscription" ||
+           host == u"/home";
+}
+
+QString paneProblem(const ViewEntry& entry, const QString& host) {
+    if (!isPaneHost(host))
+        return QStringLiteral("pane %1: %2 has no side pane").arg(entry.name, host);
+    if (host == u"/home" && entry.name != AdaptiveScreenCubit::kServerListContainer &&
+        entry.name != AdaptiveScreenCubit::kWhiteListTrafficLimitReachedPopup)
+        return QStringLiteral("pane %1: the home pane shows only %2 or %3")
+            .arg(entry.name, AdaptiveScreenCubit::kServerListContainer,
+                 AdaptiveScreenCubit::kWhiteListTrafficLimitReachedPopup);
+    return QString();
+}
+
+void showPane(AdaptiveScreenCubit& panes, const Target& target) {
+    if (target.location == u"/settings") {
+        panes.setSettingsWidget(target.view, target.arguments);
+    } else if (target.location == u"/home") {
+        if (target.view == AdaptiveScreenCubit::kServerListContainer)
+            panes.resetHomeWidget();
+        else
+            panes.setHomeWidget();
+    } else {
+        panes.setSubscriptionWidget(target.view, target.arguments);
+    }
+}
+
+void resetPane(AdaptiveScreenCubit& panes, const QString& host) {
+    if (host == u"/settings")
+        panes.resetSettingsWidget();
+    else if (host == u"/home")
+        panes.resetHomeWidget();
+    else
+        panes.resetSubscriptionWidget();
+}
+
+QString paneView(const AdaptiveScreenState& state, const QString& host) {
+    const std::optional<PaneView>& pane = host == u"/settings" ? state.settingsScreenWidget
+                                          : host == u"/home"   ? state.homeScreenWidget
+                                                               : state.subscriptionScreenWidget;
+    return pane ? pane->view : QString();
+}
+
+// What the window shows now, as Shot::shown spells it, for `target`'s kind.
+QString shownNow(const Target& target) {
+    const AppRouter& router = sl.get<AppRouter>();
+    const QList<RouterEntry>& stack = router.stack();
+    if (stack.isEmpty()) return QStringLiteral("nothing");
+    const RouterEntry& top = stack.last();
+    const int pageIndex = router.topPageIndex();
+    const QString page = pageIndex < 0 ? QString() : stack[pageIndex].location;
+    if (top.isPopup) return QStringLiteral("popup %1 over %2").arg(top.routeName, page);
+    if (target.kind == ViewEntry::Kind::Pane)
+        return QStringLiteral("pane %1 in %2")
+            .arg(paneView(sl.get<AdaptiveScreenCubit>().state(), page), page);
+    return QStringLiteral("page %1 %2").arg(page, top.routeName);
+}
+
+QString expectedShown(const Target& target) {
+    switch (target.kind) {
+        case ViewEntry::Kind::Popup:
+            return QStringLiteral("popup %1 over %2").arg(target.view, target.location);
+        case ViewEntry::Kind::Pane:
+            return QStringLiteral("pane %1 in %2").arg(target.view, target.location);
+        case ViewEntry::Kind::Page:
+            break;
+    }
+    return QStringLiteral("page %1 %2").arg(target.location, target.view);
+}
+
+bool matches(const Target& target, const QString& filter) {
+    return filter == target.name || filter == target.view || filter == target.location ||
+           (!target.pattern.isEmpty() && filter == target.pattern);
+}
+
+}  // namespace
+
+QString shotName(const QString& location) {
+    QString name = location;
+    while (name.startsWith(u'/')) name.remove(0, 1);
+    name.replace(u'/', u'_');
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-' && c != u'.')
+            c = u'-';
+    return name.isEmpty() ? QStringLiteral("root") : name;
+}
+
+QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStringList* problems) {
+    QHash<QString, const ViewEntry*> pages;
+    for (const ViewEntry& entry : views)
+        if (entry.kind == ViewEntry::Kind::Page) pages.insert(entry.name, &entry);
+
+    QList<Target> targets;
+    for (const RouteDefinition& route : route_table::routes()) {
+        // A redirect has no view of its own.
+        if (route.redirect) continue;
+        const ViewEntry* page = pages.value(route.view);
+        const QVariantMap samples = page ? page->sampleArguments : QVariantMap();
+        QStringList segments = route.path.split(u'/');
+        for (QString& segment : segments) {
+            if (!segment.startsWith(u':')) continue;
+            QString value = samples.value(segment.mid(1)).toString();
+            if (value.isEmpty()) value = QStringLiteral("1");
+            segment = QString::fromLatin1(QUrl::toPercentEncoding(value));
+        }
+        Target target;
+        target.location = segments.join(u'/');
+        target.name = shotName(target.location);
+        target.view = route.view;
+        target.pattern = route.path;
+        target.extra = samples.value(QStringLiteral("extra"));
+        targets.append(target);
+    }
+    for (const ViewEntry& entry : views) {
+        if (entry.kind == ViewEntry::Kind::Page) continue;
+        const bool popup = entry.kind == ViewEntry::Kind::Popup;
+        Target target;
+        target.kind = entry.kind;
+        target.name = shotName(entry.name);
+        target.view = entry.name;
+        target.location = !entry.host.isEmpty() ? entry.host : popup ? kPopupHost : kPaneHost;
+        target.arguments = entry.sampleArguments;
+        const std::optional<RouteMatch> host = route_table::match(target.location);
+        if (!host || host->route.redirect) {
+            problems->append(QStringLiteral("%1: its host %2 is no page route")
+                                 .arg(entry.name, target.location));
+            continue;
+        }
+        if (!popup) {
+            const QString problem = paneProblem(entry, target.location);
+            if (!problem.isEmpty()) {
+                problems->append(problem);
+                continue;
+            }
+        }
+        targets.append(target);
+    }
+
+    QSet<QString> names;
+    for (const Target& target : std::as_const(targets)) {
+        if (names.contains(target.name))
+            problems->append(QStringLiteral("two shots are named %1").arg(target.name));
+        names.insert(target.name);
+    }
+    if (only.isEmpty()) return targets;
+    QList<Target> chosen;
+    for (const Target& target : std::as_const(targets)) {
+        for (const QString& filter : only)
+            if (matches(target, filter)) {
+                chosen.append(target);
+                break;
+            }
+    }
+    for (const QString& filter : only) {
+        bool found = false;
+        for (const Target& target : std::as_const(targets))
+            found = found || matches(target, filter);
+        if (!found)
+            problems->append(QStringLiteral("--only %1 names no route or view").arg(filter));
+    }
+    return chosen;
+}
+
+Outcome run(const Options& options, const QList<ViewEntry>& views) {
+    Outcome outcome;
+    const QList<Target> targets = plan(views, options.only, &outcome.problems);
+    if (!outcome.problems.isEmpty()) return outcome;
+    if (!QDir().mkpath(options.outputDir)) {
+        outcome.problems.append(
+            QStringLiteral("the output folder %1 cannot be made").arg(options.outputDir));
+        return outcome;
+    }
+    if (!QFileInfo(options.corePath).isExecutable()) {
+        outcome.problems.append(
+            QStringLiteral("the stand-in core %1 is missing").arg(options.corePath));
+        return outcome;
+    }
+    const QDir outputDir(options.outputDir);
+
+    RecorderScope recording(&outcome.problems);
+    Recorder& recorder = recording.recorder();
+
+    QQuickView view;
+    QQmlEngine* engine = view.engine();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Listed once, at the end, with the shot they belong to.
+    engine->setOutputWarningsToStandardError(false);
+    QObject::connect(engine, &QQmlEngine::warnings, engine,
+                     [&recorder](const QList<QQmlError>& warnings) {
+                         for (const QQmlError& warning : warnings) recorder.add(warning.toString());
+                     });
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(WindowApp::kWindowSize);
+    view.show();
+
+    std::optional<ShotHarness> app;
+    try {
+        app.emplace(options.corePath, [&view, engine, &recorder](AppEnvironment& env) {
+            env.qmlEngine = engine;
+            env.showRoot = [&view, &recorder](const QStringList& arguments) {
+                view.setInitialProperties({{QStringLiteral("entrypointArguments"), arguments}});
+                view.setSource(kRootUrl);
+                for (const QQmlError& error : view.errors()) recorder.add(error.toString());
+            };
+        });
+    } catch (const std::exception& e) {
+        recorder.add(QStringLiteral("the app logic did not start: ") + QString::fromUtf8(e.what()));
+        view.setSource(QUrl());
+        shutdownApp();
+        return outcome;
+    }
+
+    if (view.status() != QQuickView::Ready || !view.rootObject()) {
+        recorder.add(QStringLiteral("the app root %1 did not load").arg(kRootUrl.toString()));
+    } else {
+        AppRouter& router = sl.get<AppRouter>();
+        PopupRequester& popups = sl.get<PopupRequester>();
+        AdaptiveScreenCubit& panes = sl.get<AdaptiveScreenCubit>();
+        for (const ViewEntry& entry : views)
+            if (!entry.file.isEmpty()) router.registerView(entry.name, entry.url());
+        for (const QString& problem : settle(view, options.settleTimeoutMs)) recorder.add(problem);
+
+        const QStringList languages = LanguageCubit::supportedLanguages();
+        for (const ThemeInfo& theme : ThemeApp::items()) {
+            testsupport::awaitTask(sl.get<ThemeCubit>().selectTheme(theme));
+            for (int language = 0; language < languages.size(); ++language) {
+                testsupport::awaitTask(sl.get<LanguageCubit>().setLanguage(language));
+                for (const Target& target : targets) {
+                    Shot shot{target.name, theme.name, languages[language]};
+                    recorder.shot =
+                        QStringLiteral("%1 %2 %3").arg(shot.name, shot.theme, shot.language);
+                    if (target.kind == ViewEntry::Kind::Page) {
+                        router.go(target.location, target.extra);
+                    } else {
+                        router.go(target.location);
+                        if (target.kind == ViewEntry::Kind::Popup) {
+                            if (!popups.hasHost()) recorder.add(QStringLiteral("no popup host"));
+                            popups.request(target.view, target.arguments, {}, false);
+                        } else {
+                            showPane(panes, target);
+                        }
+                    }
+                    for (const QString& problem : settle(view, options.settleTimeoutMs))
+                        recorder.add(problem);
+
+                    shot.shown = shownNow(target);
+                    if (shot.shown != expectedShown(target))
+                        recorder.add(QStringLiteral("shows \"%1\" instead of \"%2\"")
+                                         .arg(shot.shown, expectedShown(target)));
+                    const QImage image = view.grabWindow();
+                    shot.file = outputDir.filePath(
+                        QStringLiteral("%1_%2_%3.png").arg(shot.name, shot.theme, shot.language));
+                    if (image.isNull())
+                        recorder.add(QStringLiteral("the window could not be grabbed"));
+                    else if (isUniform(image))
+                        recorder.add(QStringLiteral("the window is one colour"));
+                    if (!image.isNull() && !image.save(shot.file, "PNG"))
+                        recorder.add(QStringLiteral("%1 could not be written").arg(shot.file));
+                    else if (!image.isNull())
+                        outcome.shots.append(shot);
+
+                    if (target.kind == ViewEntry::Kind::Popup) router.pop();
+                    if (target.kind == ViewEntry::Kind::Pane) resetPane(panes, target.location);
+                }
+            }
+        }
+    }
+
+    // As the program ends: the views first, while the holders they read exist; warnings of
+    // that are still the run's.
+    recorder.shot = QStringLiteral("shut-down");
+    view.setSource(QUrl());
+    drainEvents();
+    QObject::disconnect(engine, &QQmlEngine::warnings, nullptr, nullptr);
+    app.reset();
+    return outcome;
+}
+
+}  // namespace screenshots

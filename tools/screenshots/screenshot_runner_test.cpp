@@ -1,0 +1,129 @@
+// The screenshot tool against the real app root: what it names and shoots for each kind of view,
+// and that a QML warning or a page that is not the one asked for fails the run.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "core/config/window/window_app.h"
+#include "presentation/router/route_table.h"
+#include "screenshot_runner.h"
+
+using screenshots::Outcome;
+using testing::HasSubstr;
+
+namespace {
+
+ViewEntry entry(const char* name, ViewEntry::Kind kind, QVariantMap samples = {},
+                const char* file = "") {
+    return ViewEntry{QString::fromLatin1(name), QString::fromLatin1(file), kind,
+                     std::move(samples)};
+}
+
+Outcome shoot(const QTemporaryDir& dir, const QList<ViewEntry>& views, const QStringList& only) {
+    screenshots::Options options;
+    options.outputDir = dir.path();
+    options.corePath = QStringLiteral(FAKE_CORE_PATH);
+    options.only = only;
+    return screenshots::run(options, views);
+}
+
+TEST(ScreenshotRunnerTest, NamesShotsByFilledRouteOrViewAndRefusesFiltersThatNameNothing) {
+    const struct {
+        const char* location;
+        const char* name;
+    } names[] = {{"/home", "home"},
+                 {"/story/1", "story_1"},
+                 {"/product_details/a%20b", "product_details_a-20b"},
+                 {"/", "root"}};
+    for (const auto& c : names)
+        EXPECT_EQ(screenshots::shotName(QString::fromLatin1(c.location)), c.name) << c.location;
+
+    const QList<ViewEntry> views = {
+        entry("StoryViewerScreen", ViewEntry::Kind::Page, {{"id", "7"}, {"extra", 3}}),
+        entry("SomePopup", ViewEntry::Kind::Popup), entry("SomePane", ViewEntry::Kind::Pane)};
+    QStringList problems;
+    const QList<screenshots::Target> targets = screenshots::plan(views, {}, &problems);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    QHash<QString, screenshots::Target> byName;
+    for (const screenshots::Target& target : targets) byName.insert(target.name, target);
+    EXPECT_EQ(byName.value("story_7").location, "/story/7");
+    EXPECT_EQ(byName.value("story_7").extra, QVariant(3));
+    EXPECT_EQ(byName.value("product_details_1").view, "ProductDetail");
+    EXPECT_EQ(byName.value("SomePopup").location, "/home");
+    EXPECT_EQ(byName.value("SomePane").location, "/settings");
+    // Every route but the redirect, plus the popup and the pane.
+    EXPECT_EQ(targets.size(), route_table::routes().size() - 1 + 2);
+
+    problems.clear();
+    ViewEntry badHost = entry("HomelessPane", ViewEntry::Kind::Pane);
+    badHost.host = QStringLiteral("/faq");
+    screenshots::plan({badHost}, {}, &problems);
+    screenshots::plan(views, {"story_7", "nothing_here"}, &problems);
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_THAT(problems[0].toStdString(), HasSubstr("/faq has no side pane"));
+    EXPECT_THAT(problems[1].toStdString(), HasSubstr("nothing_here"));
+}
+
+TEST(ScreenshotRunnerTest, ShootsAPageAPopupAndAPaneInBothThemesAndBothLanguages) {
+    QTemporaryDir dir;
+    // Views without a file: the router shows a placeholder named after them.
+    const QList<ViewEntry> views = {entry("SamplePopupWithoutView", ViewEntry::Kind::Popup),
+                                    entry("SamplePaneWithoutView", ViewEntry::Kind::Pane)};
+    const Outcome outcome =
+        shoot(dir, views, {"/story/:id", "SamplePopupWithoutView", "SamplePaneWithoutView"});
+    EXPECT_TRUE(outcome.ok()) << outcome.problems.join('\n').toStdString();
+    ASSERT_EQ(outcome.shots.size(), 12);
+
+    QSet<QString> files;
+    QHash<QString, QString> shown;
+    for (const screenshots::Shot& shot : outcome.shots) {
+        files.insert(QFileInfo(shot.file).fileName());
+        shown.insert(shot.name, shot.shown);
+        const QImage image(shot.file);
+        ASSERT_FALSE(image.isNull()) << shot.file.toStdString();
+        EXPECT_EQ(image.size(), WindowApp::kWindowSize);
+    }
+    for (const char* name : {"story_1", "SamplePopupWithoutView", "SamplePaneWithoutView"})
+        for (const char* variant : {"dark_en", "dark_ru", "light_en", "light_ru"})
+            EXPECT_TRUE(files.contains(QStringLiteral("%1_%2.png").arg(name, variant)))
+                << name << "_" << variant;
+    EXPECT_EQ(shown.value("story_1"), "page /story/1 StoryViewerScreen");
+    EXPECT_EQ(shown.value("SamplePopupWithoutView"), "popup SamplePopupWithoutView over /home");
+    EXPECT_EQ(shown.value("SamplePaneWithoutView"), "pane SamplePaneWithoutView in /settings");
+
+    // The theme reached the pages: their backgrounds differ.
+    const QImage dark(dir.filePath("story_1_dark_en.png"));
+    const QImage light(dir.filePath("story_1_light_en.png"));
+    EXPECT_NE(dark.pixel(5, 5), light.pixel(5, 5));
+}
+
+TEST(ScreenshotRunnerTest, AQmlWarningOrAPageThatLeavesFailsTheRunNamingTheShot) {
+    const struct {
+        ViewEntry view;
+        const char* only;
+        const char* expected;
+    } cases[] = {
+        {entry("WarningPopup", ViewEntry::Kind::Popup, {}, "screenshot_test/warning_popup.qml"),
+         "WarningPopup",
+         "[WarningPopup dark en] qrc:/qt/qml/VoveZaz/screenshot_test/"
+         "warning_popup.qml:9: ReferenceError: missingThing is not defined"},
+        // The story route now shows a page that goes to the FAQ by itself.
+        {entry("StoryViewerScreen", ViewEntry::Kind::Page, {}, "screenshot_test/leaving_page.qml"),
+         "story_1",
+         "[story_1 dark en] shows \"page /faq FaqScreen\" instead of \"page /story/1 "
+         "StoryViewerScreen\""},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const Outcome outcome = shoot(dir, {c.view}, {c.only});
+        EXPECT_FALSE(outcome.ok()) << c.only;
+        EXPECT_THAT(outcome.problems.join('\n').toStdString(), HasSubstr(c.expected)) << c.only;
+    }
+}
+
+}  // namespace
