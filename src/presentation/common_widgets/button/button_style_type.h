@@ -42,7 +42,8 @@ public:
 Q_DECLARE_METATYPE(ButtonColors)
 
 // The colour table of the button looks, for views and tests:
-//     ButtonStyles.colors(ButtonStyleType.Outlined, AppTheme.theme, undefined, undefined, undefined)
+//     ButtonStyles.colors(ButtonStyleType.Outlined, AppTheme.theme, undefined, undefined,
+//     undefined)
 class ButtonStyles : public QObject {
     Q_OBJECT
     QML_ELEMENT
