@@ -320,4 +320,61 @@ TEST_F(KitElementsTest, ErrorTextSwitchesFillAndTextTogether) {
     EXPECT_EQ(colorOf(label, "shownColor"), QColor::fromRgba(0xFFFDFDFD));
 }
 
+TEST_F(KitElementsTest, TrafficBarFillsItsShareAndIsAbsentWithoutAValue) {
+    QQuickItem* bar = show("AvailableTrafficIndicator { width: 200 }");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->height(), 0);
+
+    bar->setProperty("value", 0.25);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->height(), 0);
+    EXPECT_EQ(find(window, "trafficFill")->width(), 50);
+    EXPECT_EQ(colorOf(find(window, "trafficFill"), "color"), kRed);
+    EXPECT_EQ(colorOf(find(window, "trafficTrack"), "color"), kDarkFocus);
+    bar->setProperty("backgroundColor", QColor("#123456"));
+    EXPECT_EQ(colorOf(find(window, "trafficTrack"), "color"), QColor("#123456"));
+    // A value past the ends is held to the bar.
+    bar->setProperty("value", 1.5);
+    EXPECT_EQ(find(window, "trafficFill")->width(), 200);
+}
+
+TEST_F(KitElementsTest, PicturesFollowTheThemeAndPlaceTheirChild) {
+    QQuickItem* icon = show("AppIcon { size: 48; radius: 12 }");
+    ASSERT_NE(icon, nullptr);
+    QObject* image = find(window, "appIconImage");
+    EXPECT_EQ(icon->width(), 48);
+    EXPECT_EQ(image->property("source").toUrl().toString(),
+              "qrc:/assets/images/svg/app_icon_light.svg");
+    useLightTheme();
+    EXPECT_EQ(image->property("source").toUrl().toString(), "qrc:/assets/images/svg/app_icon.svg");
+    window->close();
+
+    QQuickItem* girl = show(
+        "GirlWithSphere { width: 400; height: 200; alignmentX: -1; "
+        "child: Rectangle { implicitWidth: 100; implicitHeight: 100 } }");
+    ASSERT_NE(girl, nullptr);
+    QQuickItem* square = find(window, "girlWithSphereSquare");
+    EXPECT_EQ(square->width(), 36);  // 18 % of the shorter side
+    EXPECT_EQ(square->x(), 0);
+    EXPECT_NEAR(square->y(), (200 - 36) * 1.155 / 2, 0.01);
+}
+
+TEST_F(KitElementsTest, LogoReadsUpwardsAndDividerTakesItsColour) {
+    QQuickItem* logo = show("LogoTitle { }");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(find(window, "logoName")->property("shownText").toString(), "ZODO");
+    QQuickItem* vpn = find(window, "logoVpn");
+    EXPECT_EQ(vpn->property("shownText").toString(), "VPN");
+    EXPECT_EQ(vpn->rotation(), 270);
+    window->close();
+
+    QQuickItem* divider = show("DividerApp { width: 100 }");
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->height(), 2);
+    EXPECT_EQ(colorOf(divider, "color"), kDarkFocus);
+    divider->setProperty("isAccent", true);
+    EXPECT_EQ(colorOf(divider, "color"), kRed);
+}
+
 }  // namespace
