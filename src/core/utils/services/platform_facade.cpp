@@ -50,6 +50,22 @@ QCoro::Task<QVariant> PlatformFacade::share(QString customText, QString mailSubj
     co_return *answer;
 }
 
+QCoro::QmlTask PlatformFacade::startOpenPopup(QString component, QVariantMap arguments) {
+    return QCoro::QmlTask(openPopup(std::move(component), std::move(arguments)));
+}
+
+QCoro::Task<QVariant> PlatformFacade::openPopup(QString component, QVariantMap arguments) {
+    try {
+        const QVariant result =
+            co_await PlatformService::openPopup(std::move(component), std::move(arguments));
+        co_return result;
+    } catch (...) {
+        logFailure(QStringLiteral("platform_service openPopup error: ") +
+                   describeCurrentException());
+    }
+    co_return QVariant();
+}
+
 QString PlatformFacade::defaultShareText() const {
     return PlatformService::defaultShareText(PlatformService::currentLanguage());
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "core/utils/services/image_helper.h"
@@ -34,6 +35,10 @@ public:
     Q_INVOKABLE QCoro::QmlTask startShare(QString customText = QString(),
                                           QString mailSubject = QString());
     Q_INVOKABLE QString defaultShareText() const;
+    // Shows the popup view named `component` with `arguments` in the standard dialog frame;
+    // resolves to its result once it has closed.
+    Q_INVOKABLE QCoro::QmlTask startOpenPopup(QString component,
+                                              QVariantMap arguments = QVariantMap());
 
     // The folder of the running executable, and `name` inside it.
     Q_INVOKABLE QString appDirectory() const;
@@ -58,5 +63,6 @@ public:
 private:
     static QCoro::Task<bool> openLink(QString url);
     static QCoro::Task<QVariant> share(QString customText, QString mailSubject);
+    static QCoro::Task<QVariant> openPopup(QString component, QVariantMap arguments);
     static QCoro::Task<> showDeviceAddedPopup(QObject* view);
 };

@@ -1,0 +1,196 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import VoveZaz
+
+// The one text button.
+//   styleType          ButtonStyleType.Accent / Color / CustomColor / Outlined / Transparent
+//   text               label (empty: no label), upper-cased unless keepCase
+//   pressedAction      function run on press (null: disabled, colours kept)
+//   keepCase           show the label as written
+//   isExpanded         content row takes the full width; otherwise the label shrinks to fit
+//   horizontalPadding (20), verticalPadding (16), spacing (16), radius (24)
+//   leadingIconPath, trailingIconPath   SVG icons before / after the label
+//   leading, trailing  Components shown after the leading icon / last
+//   iconSize (24), iconColor (undefined: the label colour)
+//   mainAxisAlignment  MainAxisAlignment.Center (default) / Start / End
+//   textStyle          TextNumberStyle.Button (default)
+//   hasShadow          draws the shared shadow under the button
+//   customBackgroundColor, customTextColor, customBorderColor   CustomColor only
+//   autofocus          takes the keyboard focus when first shown
+//   isLoading          ring over the invisible content; presses do nothing, width kept
+// Focused looks follow the keyboard focus (visualFocus). Items: "buttonLabel", "buttonLoader".
+AbstractButton {
+    id: root
+    objectName: "buttonMain"
+
+    property int styleType: ButtonStyleType.Accent
+    property var pressedAction: null
+    property bool keepCase: false
+    property bool isExpanded: false
+    property Component leading: null
+    property string leadingIconPath: ""
+    property Component trailing: null
+    property string trailingIconPath: ""
+    property real iconSize: 24
+    property var iconColor: undefined
+    property int mainAxisAlignment: MainAxisAlignment.Center
+    property int textStyle: TextNumberStyle.Button
+    property real radius: 24
+    property bool hasShadow: false
+    property var customBackgroundColor: undefined
+    property var customTextColor: undefined
+    property var customBorderColor: undefined
+    property bool autofocus: false
+    property bool isLoading: false
+
+    readonly property var colors: ButtonStyles.colors(styleType, AppTheme.theme,
+                                                      customBackgroundColor, customTextColor,
+                                                      customBorderColor)
+    readonly property bool focused: visualFocus
+    readonly property color fillColor: focused ? colors.backgroundColorFocus
+                                               : colors.backgroundColor
+    readonly property color labelColor: focused ? colors.labelColorFocus : colors.labelColor
+    readonly property color shownIconColor: iconColor !== undefined && iconColor !== null
+                                            ? iconColor : labelColor
+    readonly property string shownText: text === "" ? ""
+                                                    : keepCase ? text : text.toUpperCase()
+
+    // Disabled without an action or while loading; the looks stay the same either way.
+    enabled: pressedAction !== null && pressedAction !== undefined && !isLoading
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    horizontalPadding: 20
+    verticalPadding: 16
+    spacing: 16
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+
+    onClicked: {
+        if (!isLoading && pressedAction)
+            pressedAction()
+    }
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Component.onCompleted: if (autofocus) forceActiveFocus()
+
+    background: Item {
+        // The shared shadow, drawn plainly: offset (0, 4), spread 1, black at alpha 100.
+        Rectangle {
+            objectName: "buttonShadow"
+            visible: root.hasShadow
+            x: -1
+            y: 3
+            width: parent.width + 2
+            height: parent.height + 2
+            radius: root.radius + 1
+            color: Qt.rgba(0, 0, 0, 100 / 255)
+        }
+        Rectangle {
+            objectName: "buttonBackground"
+            anchors.fill: parent
+            radius: root.radius
+            color: root.fillColor
+            border.width: root.colors.hasBorder ? 1 : 0
+            border.color: root.colors.borderColor
+        }
+    }
+
+    contentItem: Item {
+        // From the label's own width, so a label scaled down never shrinks the button.
+        implicitWidth: labelBox.visible ? labelBox.othersWidth + label.implicitWidth
+                                        : content.implicitWidth
+        implicitHeight: content.implicitHeight
+
+        Row {
+            id: content
+            objectName: "buttonContent"
+            spacing: root.spacing
+            opacity: root.isLoading ? 0 : 1
+            anchors.verticalCenter: parent.verticalCenter
+            x: {
+                const free = parent.width - width
+                if (root.mainAxisAlignment === MainAxisAlignment.Start)
+                    return 0
+                if (root.mainAxisAlignment === MainAxisAlignment.End)
+                    return free
+                return free / 2
+            }
+
+            SvgIconApp {
+                objectName: "buttonLeadingIcon"
+                visible: root.leadingIconPath !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                path: root.leadingIconPath
+                size: root.iconSize
+                color: root.shownIconColor
+            }
+            Loader {
+                anchors.verticalCenter: parent.verticalCenter
+                active: root.leading !== null
+                visible: active
+                sourceComponent: root.leading
+            }
+            Item {
+                id: labelBox
+                visible: root.shownText !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                // What the other parts leave; when not expanded the label scales down into it.
+                readonly property real othersWidth: {
+                    let used = 0
+                    let shown = 0
+                    for (let i = 0; i < content.children.length; ++i) {
+                        const child = content.children[i]
+                        if (child === labelBox || !child.visible)
+                            continue
+                        used += child.width
+                        ++shown
+                    }
+                    return used + shown * content.spacing
+                }
+                readonly property real room: root.availableWidth - othersWidth
+                readonly property real labelScale: root.isExpanded || label.implicitWidth <= 0
+                                                   ? 1
+                                                   : Math.min(1, Math.max(0, room)
+                                                                 / label.implicitWidth)
+                width: label.implicitWidth * labelScale
+                height: label.implicitHeight * labelScale
+                implicitWidth: label.implicitWidth
+                implicitHeight: label.implicitHeight
+
+                TextApp {
+                    id: label
+                    objectName: "buttonLabel"
+                    anchors.centerIn: parent
+                    scale: labelBox.labelScale
+                    text: root.shownText
+                    style: root.textStyle
+                    color: root.labelColor
+                }
+            }
+            SvgIconApp {
+                objectName: "buttonTrailingIcon"
+                visible: root.trailingIconPath !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                path: root.trailingIconPath
+                size: root.iconSize
+                color: root.shownIconColor
+            }
+            Loader {
+                anchors.verticalCenter: parent.verticalCenter
+                active: root.trailing !== null
+                visible: active
+                sourceComponent: root.trailing
+            }
+        }
+
+        CircularProgressLoader {
+            objectName: "buttonLoader"
+            visible: root.isLoading
+            anchors.centerIn: parent
+            size: 24
+            strokeWidth: 3
+            color: root.labelColor
+            isSpinning: true
+        }
+    }
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import VoveZaz
+
+// Every text of the app, in one named style.
+//   text         any value, shown by its text form (required)
+//   style        TextNumberStyle.* (required)
+//   textAlign    Text.AlignLeft (start, default) / AlignHCenter / AlignRight / AlignJustify
+//   isPrimary, isSecondary   colour choice of the style (both false: the theme's hint colour;
+//                isSecondary in the dark theme: grey; isPrimary: the theme's primary colour)
+//   color        replaces the style's colour (undefined: not given)
+//   lineHeight   line height as a multiple of the font size (undefined: the style's)
+//   overflow     TextApp.Visible (default), TextApp.Clip, TextApp.Ellipsis (one line), TextApp.Fade
+//   isHtml       render `text` as HTML (rich text; links are drawn but do nothing)
+// Wraps at the width it is given; without one it takes the width of its text.
+Item {
+    id: root
+    objectName: "textApp"
+
+    enum Overflow { Visible, Clip, Ellipsis, Fade }
+
+    property var text: ""
+    property int style: TextNumberStyle.Body
+    property int textAlign: Text.AlignLeft
+    property bool isPrimary: false
+    property bool isSecondary: false
+    property var color: undefined
+    property var lineHeight: undefined
+    property int overflow: TextApp.Visible
+    property bool isHtml: false
+
+    readonly property var textStyle: TextStyleApp.styles.get(style, isPrimary, isSecondary, false)
+    readonly property color shownColor: color !== undefined && color !== null ? color
+                                                                               : textStyle.color
+    readonly property real shownLineHeight: lineHeight !== undefined && lineHeight !== null
+                                            ? lineHeight : textStyle.lineHeight
+    readonly property string plainText: text === undefined || text === null ? "" : String(text)
+    readonly property font font: label.font
+    readonly property string shownText: label.text
+
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+    clip: !isHtml && (overflow === TextApp.Clip || overflow === TextApp.Fade)
+
+    function cssAlign() {
+        switch (textAlign) {
+        case Text.AlignHCenter: return "center"
+        case Text.AlignRight: return "right"
+        case Text.AlignJustify: return "justify"
+        default: return "left"
+        }
+    }
+
+    // The two rules every HTML text gets: no margins but the paragraphs' 8 pixels above and
+    // below, and the style's colour, font and line height on every element.
+    function htmlDocument() {
+        const f = textStyle.font
+        const size = f.pixelSize > 0 ? f.pixelSize : 16
+        const css = "* { margin: 0px; padding: 0px; color: " + shownColor
+                + "; line-height: " + Math.round(shownLineHeight * 100) + "%"
+                + "; font-weight: " + f.weight + "; font-family: '" + f.family + "'"
+                + "; font-size: " + size + "px; text-align: " + cssAlign() + "; }"
+                + " p { margin-top: 8px; margin-bottom: 8px; }"
+        return "<html><head><style>" + css + "</style></head><body>" + plainText
+                + "</body></html>"
+    }
+
+    Text {
+        id: label
+        objectName: "textAppLabel"
+        width: root.width
+        height: root.height
+        text: root.isHtml ? root.htmlDocument() : root.plainText
+        textFormat: root.isHtml ? Text.RichText : Text.PlainText
+        font: root.textStyle.font
+        color: root.shownColor
+        lineHeightMode: Text.ProportionalHeight
+        lineHeight: root.shownLineHeight
+        horizontalAlignment: root.textAlign
+        wrapMode: !root.isHtml && root.overflow === TextApp.Ellipsis ? Text.NoWrap
+                                                                     : Text.Wrap
+        elide: !root.isHtml && root.overflow === TextApp.Ellipsis ? Text.ElideRight
+                                                                  : Text.ElideNone
+    }
+}

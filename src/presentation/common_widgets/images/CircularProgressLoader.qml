@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Shapes
+import VoveZaz
+
+// The ring loader.
+//   percent      integer shown inside as "40%" (undefined: no text)
+//   isAccent     the percent text in red instead of the theme's hint colour
+//   size         side of the square (undefined: 112 with a percent, 64 without)
+//   strokeWidth  ring width (10 for the standard loader)
+//   color        ring colour (undefined: red)
+//   isSpinning   turns endlessly; without it the ring stands empty
+// The standard loader: CircularProgressLoader { strokeWidth: 10; isSpinning: true }
+Item {
+    id: root
+    objectName: "circularProgressLoader"
+
+    property var percent: undefined
+    property bool isAccent: false
+    property var size: undefined
+    property real strokeWidth: 10
+    property var color: undefined
+    property bool isSpinning: true
+
+    readonly property bool hasPercent: percent !== undefined && percent !== null
+    readonly property real side: size !== undefined && size !== null ? size
+                                                                     : hasPercent ? 112 : 64
+    readonly property color ringColor: color !== undefined && color !== null ? color
+                                                                             : AppTheme.accentRed
+
+    implicitWidth: side
+    implicitHeight: side
+
+    Shape {
+        id: ring
+        objectName: "loaderRing"
+        width: root.side
+        height: root.side
+        anchors.centerIn: parent
+        visible: root.isSpinning
+
+        ShapePath {
+            strokeColor: root.ringColor
+            strokeWidth: root.strokeWidth
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: root.side / 2
+                centerY: root.side / 2
+                radiusX: Math.max(0, (root.side - root.strokeWidth) / 2)
+                radiusY: radiusX
+                startAngle: -90
+                sweepAngle: 270
+            }
+        }
+
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 1000
+            loops: Animation.Infinite
+            running: root.isSpinning && root.visible
+        }
+    }
+
+    TextApp {
+        id: percentText
+        objectName: "loaderPercent"
+        visible: root.hasPercent
+        anchors.centerIn: parent
+        text: root.hasPercent ? root.percent + "%" : ""
+        style: TextNumberStyle.H4
+        color: root.isAccent ? AppTheme.accentRed : AppTheme.theme.hintColor
+        // Scaled down to fit inside 24 pixels of padding left and right.
+        scale: implicitWidth > 0 ? Math.min(1, Math.max(0, root.side - 48) / implicitWidth) : 1
+    }
+}

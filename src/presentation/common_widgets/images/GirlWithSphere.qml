@@ -1,0 +1,45 @@
+import QtQuick
+import VoveZaz
+
+// The girl-with-a-sphere picture with an element inside the sphere.
+//   child       Component drawn in the sphere, scaled down into a square of 18% of the shorter
+//               side (required)
+//   alignmentX  horizontal placement of that square, -1 left edge to 1 right edge (popups use
+//               -0.004); vertically it sits at 0.155
+// Fills the space it is given.
+Item {
+    id: root
+    objectName: "girlWithSphere"
+
+    property Component child: null
+    property real alignmentX: 0
+
+    readonly property real side: Math.min(width, height) * 0.18
+
+    Image {
+        objectName: "girlWithSphereImage"
+        anchors.fill: parent
+        sourceSize: Qt.size(width, height)
+        fillMode: Image.PreserveAspectFit
+        source: "qrc:/assets/images/svg/girl_sphere.svg"
+    }
+
+    Item {
+        id: square
+        objectName: "girlWithSphereSquare"
+        width: root.side
+        height: root.side
+        x: (root.width - width) * (root.alignmentX + 1) / 2
+        y: (root.height - height) * (0.155 + 1) / 2
+
+        Loader {
+            id: content
+            anchors.centerIn: parent
+            sourceComponent: root.child
+            // Scaled down to fit, never up.
+            scale: item && implicitWidth > 0 && implicitHeight > 0
+                   ? Math.min(1, square.width / implicitWidth, square.height / implicitHeight)
+                   : 1
+        }
+    }
+}

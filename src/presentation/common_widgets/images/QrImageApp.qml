@@ -1,0 +1,39 @@
+import QtQuick
+import VoveZaz
+
+// A 280 x 280 QR code of `qrData` in the theme's hint colour; the standard loader while there
+// is no data. (`data` is every item's child list in QML, hence the name.)
+//   qrData  the text to encode (empty or undefined: the loader)
+Item {
+    id: root
+    objectName: "qrImageApp"
+
+    property var qrData: undefined
+
+    readonly property bool hasData: qrData !== undefined && qrData !== null
+                                    && String(qrData) !== ""
+
+    implicitWidth: 280
+    implicitHeight: 280
+
+    QrCodeItem {
+        objectName: "qrCode"
+        visible: root.hasData
+        anchors.centerIn: parent
+        width: 280
+        height: 280
+        text: root.hasData ? String(root.qrData) : ""
+        color: AppTheme.theme.hintColor
+        quietZone: 10
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "qr code"
+    }
+
+    CircularProgressLoader {
+        objectName: "qrLoader"
+        visible: !root.hasData
+        anchors.centerIn: parent
+        strokeWidth: 10
+        isSpinning: true
+    }
+}

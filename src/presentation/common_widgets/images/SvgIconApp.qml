@@ -1,0 +1,48 @@
+import QtQuick
+import VoveZaz
+
+// Every tinted icon.
+//   path        asset path such as "assets/icons/close.svg" (required)
+//   size        width and height (default 24)
+//   color       tint; wins over every flag (undefined: not given)
+//   isAccent    tint red
+//   isGrey      tint grey, in the dark theme only
+//   isPrimary   the theme's primary colour instead of its hint colour
+//   keepColors  draw the picture in its own colours
+Item {
+    id: root
+    objectName: "svgIconApp"
+
+    property string path
+    property real size: 24
+    property bool isAccent: false
+    property bool isPrimary: false
+    property bool isGrey: false
+    property bool keepColors: false
+    property var color: undefined
+
+    readonly property color tint: {
+        if (color !== undefined && color !== null)
+            return color
+        if (isAccent)
+            return AppTheme.accentRed
+        if (isGrey && AppTheme.isDark)
+            return AppTheme.secondaryGrey
+        return isPrimary ? AppTheme.theme.primaryColor : AppTheme.theme.hintColor
+    }
+    readonly property url source: picture.source
+
+    implicitWidth: size
+    implicitHeight: size
+
+    Image {
+        id: picture
+        objectName: "svgIconImage"
+        anchors.fill: parent
+        sourceSize: Qt.size(root.size, root.size)
+        fillMode: Image.Stretch
+        source: root.path === "" ? ""
+              : root.keepColors ? "qrc:/" + root.path
+              : "image://tinted/" + root.path + "?color=" + root.tint
+    }
+}

@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFont>
+#include <QQuickItem>
+#include <QTest>
+
+#include "kit_fixture.h"
+
+namespace {
+
+using testsupport::KitFixture;
+
+const QColor kRed = QColor::fromRgba(0xFFFF0633);
+const QColor kGrey = QColor::fromRgba(0xFFC3C2BD);
+const QColor kDarkHint = QColor::fromRgba(0xFFFDFDFD);
+const QColor kDarkPrimary = QColor::fromRgba(0xFF1E2025);
+const QColor kDarkFocus = QColor::fromRgba(0xFF2E3139);
+const QColor kLightHint = QColor::fromRgba(0xFF1E2025);
+const QColor kLightPrimary = QColor::fromRgba(0xFFFDFDFD);
+
+class KitElementsTest : public KitFixture {};
+
+TEST_F(KitElementsTest, IconTintFollowsColourFlagsAndTheme) {
+    struct Case {
+        const char* flags;
+        QColor dark;
+        QColor light;
+    };
+    const Case cases[] = {
+        {"", kDarkHint, kLightHint},
+        {"isPrimary: true", kDarkPrimary, kLightPrimary},
+        {"isAccent: true; isPrimary: true", kRed, kRed},
+        // Grey only in the dark theme; the light one falls through to primary or hint.
+        {"isGrey: true", kGrey, kLightHint},
+        {"isGrey: true; isPrimary: true", kGrey, kLightPrimary},
+        // A colour wins over every flag.
+        {"color: \"#00ff00\"; isAccent: true; isGrey: true", QColor("#00ff00"), QColor("#00ff00")},
+    };
+    for (const bool dark : {true, false}) {
+        if (!dark) useLightTheme();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.flags) + (dark ? " dark" : " light"));
+            QQuickItem* icon = show(QByteArray("SvgIconApp { path: \"assets/icons/globe.svg\"; ") +
+                                    c.flags + " }");
+            ASSERT_NE(icon, nullptr);
+            const QColor expected = dark ? c.dark : c.light;
+            EXPECT_EQ(colorOf(icon, "tint"), expected);
+            EXPECT_EQ(icon->property("source").toUrl().toString(),
+                      "image://tinted/assets/icons/globe.svg?color=" + expected.name());
+            EXPECT_EQ(icon->width(), 24);
+            window->close();
+        }
+    }
+}
+
+TEST_F(KitElementsTest, IconWithKeepColorsDrawsTheFileUntinted) {
+    QQuickItem* icon = show(
+        "SvgIconApp { path: \"assets/icons/globe.svg\"; keepColors: true; color: \"red\"; "
+        "size: 40 }");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->property("source").toUrl().toString(), "qrc:/assets/icons/globe.svg");
+    EXPECT_EQ(icon->width(), 40);
+}
+
+TEST_F(KitElementsTest, TextColourRuleAndOverrides) {
+    struct Case {
+        const char* properties;
+        QColor dark;
+        QColor light;
+    };
+    const Case cases[] = {
+        // By default neither primary nor secondary: the hint colour.
+        {"", kDarkHint, kLightHint},
+        {"isPrimary: true", kDarkPrimary, kLightPrimary},
+        {"isSecondary: true", kGrey, kLightHint},
+        {"isSecondary: true; isPrimary: true", kGrey, kLightPrimary},
+        {"isPrimary: true; color: \"#123456\"", QColor("#123456"), QColor("#123456")},
+    };
+    for (const bool dark : {true, false}) {
+        if (!dark) useLightTheme();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.properties) + (dark ? " dark" : " light"));
+            QQuickItem* text = show(QByteArray("TextApp { text: 42; style: TextNumberStyle.H1; ") +
+                                    c.properties + " }");
+            ASSERT_NE(text, nullptr);
+            QObject* label = find(window, "textAppLabel");
+            EXPECT_EQ(colorOf(label, "color"), dark ? c.dark : c.light);
+            EXPECT_EQ(label->property("text").toString(), "42");
+            EXPECT_EQ(label->property("font").value<QFont>().pixelSize(), 44);
+            window->close();
+        }
+    }
+}
+
+TEST_F(KitElementsTest, HtmlTextCarriesTheStyleRulesAndParagraphSpacing) {
+    QQuickItem* text = show(
+        "TextApp { width: 300; isHtml: true; style: TextNumberStyle.Body; lineHeight: 1.5; "
+        "text: \"bare<p>One</p>bare\" }");
+    ASSERT_NE(text, nullptr);
+    QObject* label = find(window, "textAppLabel");
+    EXPECT_EQ(label->property("textFormat").toInt(), 1);  // Text.RichText
+    const QString html = label->property("text").toString();
+    EXPECT_TRUE(html.contains("color: #fdfdfd")) << html.toStdString();
+    EXPECT_TRUE(html.contains("font-size: 20px"));
+    EXPECT_TRUE(html.contains("line-height: 150%"));
+    EXPECT_TRUE(html.contains("text-align: left"));
+    EXPECT_TRUE(html.contains("p { margin-top: 8px; margin-bottom: 8px; }"));
+    EXPECT_TRUE(html.contains("bare<p>One</p>bare"));
+
+    // A paragraph costs 8 pixels above and below: the same words as bare lines stand 16 lower.
+    const qreal withParagraph = text->implicitHeight();
+    text->setProperty("text", "bare<br>One<br>bare");
+    EXPECT_NEAR(withParagraph - text->implicitHeight(), 16, 2);
+}
+
+TEST_F(KitElementsTest, TextsPickTheLanguage) {
+    QQuickItem* row = show("CountdownTimerRow { duration: 59; isBoxed: true }");
+    ASSERT_NE(row, nullptr);
+    QObject* caption = find(window, "hoursCaption");
+    EXPECT_EQ(caption->property("text").toString(), "Hours");
+    useRussian();
+    EXPECT_EQ(caption->property("text").toString(), "Часы");
+    EXPECT_EQ(find(window, "secondsCaption")->property("text").toString(), "Секунды");
+}
+
+TEST_F(KitElementsTest, CountdownShowsHoursModuloADayMinutesAndSeconds) {
+    struct Case {
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {25 * 3600 + 3 * 60 + 7, "01:03:07"},   {59, "00:00:59"}, {59.9, "00:00:59"},
+        {23 * 3600 + 59 * 60 + 59, "23:59:59"}, {0, "00:00:00"},  {-5, "00:00:00"},
+    };
+    QQuickItem* row = show("CountdownTimerRow { }");
+    ASSERT_NE(row, nullptr);
+    QObject* text = find(window, "countdownText");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        row->setProperty("duration", c.seconds);
+        EXPECT_EQ(text->property("text").toString(), c.text);
+    }
+    EXPECT_EQ(colorOf(text, "shownColor"), kDarkHint);
+}
+
+TEST_F(KitElementsTest, BoxedCountdownVariants) {
+    struct Case {
+        const char* properties;
+        qreal boxWidth;
+        bool captions;
+        qreal colonLift;
+        QColor boxFill;
+        std::optional<QColor> boxBorder;
+        QColor digit;
+    };
+    const Case cases[] = {
+        {"", 40, true, 36, kDarkPrimary, kDarkHint, kDarkHint},
+        {"isInverted: true", 40, true, 36, kDarkHint, kDarkHint, kDarkPrimary},
+        {"isCompact: true", 28, false, 4, kDarkPrimary, std::nullopt, kDarkHint},
+        {"isCompact: true; isInverted: true", 28, false, 4, kDarkHint, kDarkPrimary, kDarkPrimary},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.properties);
+        QQuickItem* row = show(QByteArray("CountdownTimerRow { isBoxed: true; duration: 3727; ") +
+                               c.properties + " }");
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(find(window, "countdownText")->isVisible());
+        QQuickItem* box = find(window, "minutes1");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->width(), c.boxWidth);
+        EXPECT_EQ(find(box, "digit")->property("text").toString(), "2");
+        EXPECT_EQ(colorOf(find(box, "digit"), "shownColor"), c.digit);
+        EXPECT_EQ(colorOf(box, "fillColor"), c.boxFill);
+        EXPECT_EQ(box->property("showsBorder").toBool(), c.boxBorder.has_value());
+        if (c.boxBorder) {
+            EXPECT_EQ(colorOf(box, "borderColor"), *c.boxBorder);
+        }
+        EXPECT_EQ(find(window, "hoursCaption")->isVisible(), c.captions);
+        QQuickItem* colon = find(window, "colonHours");
+        EXPECT_EQ(colon->property("lift").toReal(), c.colonLift);
+        window->close();
+    }
+}
+
+TEST_F(KitElementsTest, ContainerBorderAndFillRules) {
+    struct Case {
+        const char* properties;
+        QColor fill;
+        std::optional<QColor> border;
+    };
+    const Case cases[] = {
+        {"", kDarkHint, std::nullopt},
+        {"isPrimary: true", kDarkPrimary, std::nullopt},
+        {"color: \"#123456\"; isPrimary: true", QColor("#123456"), std::nullopt},
+        {"hasBorder: true", kDarkHint, kDarkHint},
+        {"hasBorder: true; isBorderPrimary: true", kDarkHint, kDarkPrimary},
+        {"hasBorder: true; isBorderPrimary: true; isBorderFocus: true", kDarkHint, kDarkFocus},
+        {"isRedBorder: true", kDarkHint, kRed},
+        {"isRedBorder: true; hasBorder: true; isBorderFocus: true", kDarkHint, kRed},
+        // Border colour flags without hasBorder draw nothing.
+        {"isBorderPrimary: true; isBorderFocus: true", kDarkHint, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.properties);
+        QQuickItem* box = show(QByteArray("ContainerApp { radius: 8; width: 50; height: 20; ") +
+                               c.properties + " }");
+        ASSERT_NE(box, nullptr);
+        QObject* rect = find(window, "containerBox");
+        EXPECT_EQ(colorOf(rect, "color"), c.fill);
+        auto* pen = rect->property("border").value<QObject*>();
+        EXPECT_EQ(pen->property("width").toReal(), c.border ? 1 : 0);
+        if (c.border) {
+            EXPECT_EQ(colorOf(pen, "color"), *c.border);
+        }
+        EXPECT_EQ(rect->property("radius").toReal(), 8);
+        window->close();
+    }
+}
+
+TEST_F(KitElementsTest, ContainerSizesToItsChildAndPadding) {
+    QQuickItem* box = show(
+        "ContainerApp { radius: 4; padding: PaddingApp.symmetric({horizontal: 20}); "
+        "child: Item { implicitWidth: 30; implicitHeight: 10 } }");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->width(), 70);
+    EXPECT_EQ(box->height(), 10);
+    QQuickItem* child = find(window, "containerChild");
+    EXPECT_EQ(child->x(), 20);
+    EXPECT_FALSE(find(window, "containerShadow")->isVisible());
+}
+
+TEST_F(KitElementsTest, PaginationDotWidths) {
+    struct Case {
+        int count;
+        int current;
+        std::vector<qreal> widths;
+    };
+    const Case cases[] = {
+        {3, 1, {8, 16, 8}}, {2, 0, {16, 8}}, {3, 5, {8, 8, 8}}, {3, -1, {8, 8, 8}}, {0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count * 10 + c.current);
+        QQuickItem* dots = show("SlidesPagination { count: " + QByteArray::number(c.count) +
+                                "; currentIndex: " + QByteArray::number(c.current) + " }");
+        ASSERT_NE(dots, nullptr);
+        EXPECT_EQ(dots->height(), 8);
+        for (size_t i = 0; i < c.widths.size(); ++i) {
+            QQuickItem* dot = find(window, ("paginationDot" + std::to_string(i)).c_str());
+            ASSERT_NE(dot, nullptr);
+            EXPECT_EQ(dot->width(), c.widths[i]);
+            EXPECT_EQ(dot->height(), 8);
+        }
+        EXPECT_EQ(find(window, ("paginationDot" + std::to_string(c.widths.size())).c_str()),
+                  nullptr);
+        window->close();
+    }
+}
+
+TEST_F(KitElementsTest, QrCodeReplacesTheLoaderAtTheSameHeight) {
+    QQuickItem* qr = show("QrImageApp { }", 400, 400);
+    ASSERT_NE(qr, nullptr);
+    QQuickItem* loader = find(window, "qrLoader");
+    QQuickItem* code = find(window, "qrCode");
+    EXPECT_TRUE(loader->isVisible());
+    EXPECT_FALSE(code->isVisible());
+    EXPECT_EQ(loader->width(), 64);
+    EXPECT_EQ(qr->height(), 280);
+
+    qr->setProperty("qrData", "https://example.com/2MSU/qgv0o829?id&device");
+    EXPECT_FALSE(loader->isVisible());
+    EXPECT_TRUE(code->isVisible());
+    EXPECT_EQ(qr->height(), 280);
+    EXPECT_EQ(code->width(), 280);
+    EXPECT_EQ(colorOf(code, "color"), kDarkHint);
+    // Level L, smallest version for 43 bytes: version 3, 29 modules a side.
+    EXPECT_EQ(code->property("moduleCount").toInt(), 29);
+
+    // What the window shows: hint-coloured modules inside a clear 10-pixel margin.
+    const QImage shown = window->grabWindow();
+    const QPointF origin = code->mapToScene(QPointF(0, 0));
+    int dark = 0;
+    for (int y = 0; y < 280; ++y)
+        for (int x = 0; x < 280; ++x)
+            if (shown.pixelColor(int(origin.x()) + x, int(origin.y()) + y) == kDarkHint) ++dark;
+    EXPECT_GT(dark, 280 * 280 / 5);
+    for (int i = 0; i < 280; ++i)
+        EXPECT_NE(shown.pixelColor(int(origin.x()) + 5, int(origin.y()) + i), kDarkHint);
+    // The top-left finder pattern starts right after the quiet zone.
+    EXPECT_EQ(shown.pixelColor(int(origin.x()) + 11, int(origin.y()) + 11), kDarkHint);
+}
+
+TEST_F(KitElementsTest, LoaderSizesAndPercent) {
+    QQuickItem* loader = show("CircularProgressLoader { percent: 40; strokeWidth: 10 }");
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->width(), 112);
+    QObject* text = find(window, "loaderPercent");
+    EXPECT_EQ(text->property("text").toString(), "40%");
+    EXPECT_EQ(colorOf(text, "shownColor"), kDarkHint);
+    EXPECT_EQ(colorOf(loader, "ringColor"), kRed);
+    EXPECT_TRUE(find(window, "loaderRing")->isVisible());
+
+    loader->setProperty("isSpinning", false);
+    EXPECT_FALSE(find(window, "loaderRing")->isVisible());
+    loader->setProperty("percent", QVariant());
+    EXPECT_EQ(loader->width(), 64);
+    EXPECT_FALSE(find(window, "loaderPercent")->isVisible());
+}
+
+TEST_F(KitElementsTest, ErrorTextSwitchesFillAndTextTogether) {
+    QQuickItem* strip = show("ErrorText { width: 300; text: \"Oops\" }");
+    ASSERT_NE(strip, nullptr);
+    QObject* label = find(window, "errorTextLabel");
+    EXPECT_EQ(colorOf(strip, "color"), kDarkHint);  // the dark theme's disabled colour
+    EXPECT_EQ(colorOf(label, "shownColor"), kDarkPrimary);
+    EXPECT_EQ(qobject_cast<QQuickItem*>(label)->x(), 24);
+
+    strip->setProperty("isError", true);
+    EXPECT_EQ(colorOf(strip, "color"), kRed);
+    EXPECT_EQ(colorOf(label, "shownColor"), QColor::fromRgba(0xFFFDFDFD));
+}
+
+TEST_F(KitElementsTest, TrafficBarFillsItsShareAndIsAbsentWithoutAValue) {
+    QQuickItem* bar = show("AvailableTrafficIndicator { width: 200 }");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->height(), 0);
+
+    bar->setProperty("value", 0.25);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->height(), 0);
+    EXPECT_EQ(find(window, "trafficFill")->width(), 50);
+    EXPECT_EQ(colorOf(find(window, "trafficFill"), "color"), kRed);
+    EXPECT_EQ(colorOf(find(window, "trafficTrack"), "color"), kDarkFocus);
+    bar->setProperty("backgroundColor", QColor("#123456"));
+    EXPECT_EQ(colorOf(find(window, "trafficTrack"), "color"), QColor("#123456"));
+    // A value past the ends is held to the bar.
+    bar->setProperty("value", 1.5);
+    EXPECT_EQ(find(window, "trafficFill")->width(), 200);
+}
+
+TEST_F(KitElementsTest, PicturesFollowTheThemeAndPlaceTheirChild) {
+    QQuickItem* icon = show("AppIcon { size: 48; radius: 12 }");
+    ASSERT_NE(icon, nullptr);
+    QObject* image = find(window, "appIconImage");
+    EXPECT_EQ(icon->width(), 48);
+    EXPECT_EQ(image->property("source").toUrl().toString(),
+              "qrc:/assets/images/svg/app_icon_light.svg");
+    useLightTheme();
+    EXPECT_EQ(image->property("source").toUrl().toString(), "qrc:/assets/images/svg/app_icon.svg");
+    window->close();
+
+    QQuickItem* girl = show(
+        "GirlWithSphere { width: 400; height: 200; alignmentX: -1; "
+        "child: Rectangle { implicitWidth: 100; implicitHeight: 100 } }");
+    ASSERT_NE(girl, nullptr);
+    QQuickItem* square = find(window, "girlWithSphereSquare");
+    EXPECT_EQ(square->width(), 36);  // 18 % of the shorter side
+    EXPECT_EQ(square->x(), 0);
+    EXPECT_NEAR(square->y(), (200 - 36) * 1.155 / 2, 0.01);
+}
+
+TEST_F(KitElementsTest, LogoReadsUpwardsAndDividerTakesItsColour) {
+    QQuickItem* logo = show("LogoTitle { }");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(find(window, "logoName")->property("shownText").toString(), "ZODO");
+    QQuickItem* vpn = find(window, "logoVpn");
+    EXPECT_EQ(vpn->property("shownText").toString(), "VPN");
+    EXPECT_EQ(vpn->rotation(), 270);
+    window->close();
+
+    QQuickItem* divider = show("DividerApp { width: 100 }");
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->height(), 2);
+    EXPECT_EQ(colorOf(divider, "color"), kDarkFocus);
+    divider->setProperty("isAccent", true);
+    EXPECT_EQ(colorOf(divider, "color"), kRed);
+}
+
+}  // namespace
