@@ -18,6 +18,9 @@ Item {
     // dialog.
     property color backgroundColor: AppTheme.theme.primaryColor
     property color scrimColor: "#80000000"
+    // Where the shell's page area starts: pages of a branch stand below the desktop frame's title
+    // bar and top row; other pages and the popups take the whole view.
+    property real branchTop: 0
 
     Component.onCompleted: AppRouter.attachPopupHost()
     Component.onDestruction: AppRouter.detachPopupHost()
@@ -88,9 +91,13 @@ Item {
                 }
             }
 
-            // A page fills the window.
+            readonly property real pageTop: !isPopup && modelData.branch >= 0 ? routerView.branchTop
+                                                                               : 0
+
             Rectangle {
-                anchors.fill: parent
+                y: slot.pageTop
+                width: parent.width
+                height: parent.height - slot.pageTop
                 visible: !slot.isPopup
                 color: routerView.backgroundColor
             }
@@ -98,7 +105,9 @@ Item {
             Loader {
                 id: pageLoader
                 objectName: "routePage"
-                anchors.fill: parent
+                y: slot.pageTop
+                width: parent.width
+                height: parent.height - slot.pageTop
                 onLoaded: slot.prepare(item)
                 Component.onCompleted: {
                     if (!slot.isPopup)

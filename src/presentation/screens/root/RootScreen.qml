@@ -1,0 +1,133 @@
+import QtQuick
+import VoveZaz
+
+// The desktop frame around the shell's branches: the 36-pixel title bar (drag to move, minimise,
+// close to the tray), the top row with the logo and the first four branches, and below them the
+// page area where the router draws the current branch (`pageTop` says where it starts). It also
+// keeps the root screen's reactions alive for as long as the shell exists.
+Item {
+    id: rootScreen
+    objectName: "rootScreen"
+
+    readonly property real titleBarHeight: 36
+    readonly property real pageTop: titleBarHeight + topRow.height
+    readonly property bool onAuth: AppRouter.currentLocation === "/auth"
+
+    // The branch names of the top row by path.
+    function itemName(path) {
+        const names = {
+            "home": ["Home", "Главная"],
+            "exceptions": ["Exceptions", "Исключения"],
+            "settings": ["Settings", "Настройки"],
+            "subscription_desktop": ["Subscription", "Подписка"]
+        }
+        const pair = names[path.substring(1)]
+        return pair ? AppLocalizations.current.pick(pair[0], pair[1]) : ""
+    }
+
+    RootScreenListeners {
+        id: listeners
+    }
+
+    Rectangle {
+        id: titleBar
+        objectName: "titleBar"
+        width: parent.width
+        height: rootScreen.titleBarHeight
+        color: AppTheme.theme.primaryColor
+
+        // The free part of the bar moves the window.
+        DragHandler {
+            target: null
+            onActiveChanged: {
+                if (active && rootScreen.Window.window)
+                    rootScreen.Window.window.startSystemMove()
+            }
+        }
+
+        Row {
+            objectName: "titleBarButtons"
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+
+            TitleBarButton {
+                objectName: "minimizeButton"
+                iconPath: "assets/icons/collapse.svg"
+                pressedAction: () => ContextMenuApp.startMinimizeWindow()
+            }
+            TitleBarButton {
+                objectName: "closeButton"
+                iconPath: "assets/icons/close.svg"
+                pressedAction: () => ContextMenuApp.startHideToTray()
+            }
+        }
+    }
+
+    Item {
+        id: topRow
+        objectName: "topRow"
+        y: titleBar.height
+        x: 24
+        width: parent.width - 48
+        height: topRowContent.implicitHeight
+        // The sign-in page cannot be left through the top row.
+        enabled: !rootScreen.onAuth
+
+        Row {
+            id: topRowContent
+            spacing: 0
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 40
+                    radius: 8
+                }
+                LogoTitle {
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+
+            Item {
+                width: 22
+                height: 1
+            }
+
+            Repeater {
+                model: AppRouter.navigationItems().slice(0, 4)
+
+                delegate: Item {
+                    id: tab
+                    required property var modelData
+                    readonly property bool current: AppRouter.currentBranch === modelData.index
+
+                    objectName: "tab_" + modelData.path.substring(1)
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: tabButton.implicitWidth
+                    height: tabButton.implicitHeight
+
+                    ButtonMain {
+                        id: tabButton
+                        objectName: "tabButton"
+                        text: rootScreen.itemName(tab.modelData.path) + " "
+                        keepCase: true
+                        styleType: tab.current ? ButtonStyleType.Color
+                                               : ButtonStyleType.Transparent
+                        leadingIconPath: tab.modelData.icon
+                        iconColor: tab.current ? AppTheme.accentRed : AppTheme.theme.hintColor
+                        textStyle: TextNumberStyle.Title
+                        horizontalPadding: 8
+                        spacing: 8
+                        radius: 4
+                        pressedAction: () => listeners.onTap(tab.modelData.index)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,118 @@
+// The app root against the whole app logic: the desktop frame appears with the shell's pages,
+// its top row switches branches (and is inert on the sign-in page), and a secondary click opens
+// the context menu with the tray's entries.
+
+#include <gtest/gtest.h>
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtQuickTest/quicktest.h>
+#include <QTest>
+
+#include "app_harness.h"
+#include "core/config/di/service_locator.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/router/app_router.h"
+#include "presentation/theme/tinted_image_provider.h"
+#include "pump_until.h"
+
+using testsupport::awaitTask;
+using testsupport::pumpUntil;
+
+namespace {
+
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    }
+    return nullptr;
+}
+
+class RootScreenTest : public ::testing::Test {
+protected:
+    RootScreenTest() {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installTintedImageProvider(*view.engine());
+        QObject::connect(view.engine(), &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& errors) {
+                             for (const QQmlError& e : errors) warnings << e.toString();
+                         });
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(800, 652);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    ~RootScreenTest() override {
+        view.setSource(QUrl());
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+
+    QQuickItem* find(const QString& name) { return findVisible(view.rootObject(), name); }
+    // Rows lay out when the window polishes: wait for it before reading positions.
+    void settle() { EXPECT_TRUE(QQuickTest::qWaitForPolish(&view)); }
+    void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
+        ASSERT_NE(item, nullptr);
+        settle();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&view, button, {}, centre.toPoint());
+    }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    AppRouter& router = sl.get<AppRouter>();
+    QStringList warnings;
+    QQuickView view;
+};
+
+TEST_F(RootScreenTest, TheFrameStandsAroundBranchPagesOnly) {
+    EXPECT_EQ(router.currentLocation(), "/splash");
+    EXPECT_EQ(find("titleBar"), nullptr) << "the splash page has the whole window";
+
+    router.go("/home");
+    ASSERT_TRUE(pumpUntil([&] { return find("titleBar") != nullptr; }));
+    EXPECT_EQ(find("titleBar")->height(), 36);
+    QStringList tabs;
+    for (const char* name :
+         {"tab_home", "tab_exceptions", "tab_settings", "tab_subscription_desktop"}) {
+        QQuickItem* tab = find(name);
+        ASSERT_NE(tab, nullptr) << name;
+        tabs << find(name)->childItems().first()->property("text").toString();
+    }
+    EXPECT_EQ(tabs, (QStringList{"Home ", "Exceptions ", "Settings ", "Subscription "}));
+    // The branch page starts below the frame.
+    QQuickItem* page = find("routePage");
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->mapToScene({0, 0}).y(), 36);
+
+    awaitTask(sl.get<LanguageCubit>().setLanguage(1));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return find("tab_home")->childItems().first()->property("text") == "Главная "; }));
+}
+
+TEST_F(RootScreenTest, TheTopRowSwitchesBranchesExceptOnTheSignInPage) {
+    router.go("/home");
+    ASSERT_TRUE(pumpUntil([&] { return find("tab_settings") != nullptr; }));
+    click(find("tab_settings"));
+    EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() == "/settings"; }));
+
+    router.go("/auth");
+    ASSERT_TRUE(pumpUntil([&] { return router.currentLocation() == "/auth"; }));
+    click(find("tab_home"));
+    QTest::qWait(50);
+    EXPECT_EQ(router.currentLocation(), "/auth");
+}
+
+TEST_F(RootScreenTest, ASecondaryClickOpensTheMenuOfTheTrayEntries) {
+    router.go("/home");
+    ASSERT_TRUE(pumpUntil([&] { return find("rootScreen") != nullptr; }));
+    click(view.rootObject(), Qt::RightButton);
+    QObject* menu = view.rootObject()->findChild<QObject*>("contextMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return menu->property("opened").toBool(); }));
+    EXPECT_EQ(menu->property("count").toInt(), 13);
+}
+
+}  // namespace
