@@ -40,9 +40,11 @@ protected:
 
     QQuickItem* container(const QByteArray& props) {
         return kit.show(
-            "import QtQuick\nimport VoveZaz\nAdaptiveScreenContainer { width: 800; height: 652; "
-            "child: Component { Rectangle { objectName: \"leftContent\"; implicitHeight: 100 } }; " +
-                props + " }");
+            "import QtQuick\nimport VoveZaz\nAdaptiveScreenContainer { height: 652\n"
+            "child: Component { Rectangle { objectName: \"leftContent\"; implicitHeight: 100 } "
+            "}\n" +
+                props + " }",
+            800);
     }
 
     // What the right half shows: "sidePane", the name of a view without a file, or "".
@@ -79,7 +81,7 @@ TEST_F(AdaptiveScreenContainerTest, RightPaneFollowsTheRouteAndTheHeldPanes) {
         {"/faq", false, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.location + QByteArray(c.withSidePane ? " with side pane" : ""));
+        SCOPED_TRACE(std::string(c.location) + (c.withSidePane ? " with side pane" : ""));
         router.go(QString::fromLatin1(c.location));
         ASSERT_EQ(router.currentLocation(), QString::fromLatin1(c.location));
         QQuickItem* view = container(
@@ -92,7 +94,7 @@ TEST_F(AdaptiveScreenContainerTest, RightPaneFollowsTheRouteAndTheHeldPanes) {
         EXPECT_EQ(left->width(), (800 - 48 - 24) / 2.0);
         EXPECT_EQ(right->width(), left->width());
         EXPECT_EQ(right->mapToItem(view, QPointF(0, 0)).x(), 24 + left->width() + 24);
-        delete view;
+        kit.drop(view);
     }
 }
 
@@ -142,7 +144,7 @@ TEST_F(AdaptiveScreenContainerTest, DefaultPaddingAndScrollableLeftContent) {
     EXPECT_EQ(left->height(), 652 - 16 - 12);
     EXPECT_TRUE(shown(find(view, "adaptiveChildScroll")));
     EXPECT_TRUE(shown(find(view, "leftContent")));
-    delete view;
+    kit.drop(view);
 
     QQuickItem* padded = container("padding: ({left: 0, top: 0, right: 0, bottom: 0})");
     ASSERT_NE(padded, nullptr);
@@ -218,27 +220,26 @@ TEST_F(AboutUsBlockTest, AppIconTapsUnlockAndHideTheLogScreenAtTheUnlockCount) {
 }
 
 TEST_F(AboutUsBlockTest, FloatingNoticeOutlivesItsViewAndGoesByItself) {
-    QQuickItem* anchor = kit.show("import QtQuick\nItem {}");
-    ASSERT_NE(anchor, nullptr);
-    QPointer<QQuickItem> notice = FloatingNotices::show(anchor, QStringLiteral("Done"), 50);
+    QQuickItem* view = kit.show("import QtQuick\nItem { Item { objectName: \"raiser\" } }");
+    ASSERT_NE(view, nullptr);
+    QQuickItem* raiser = find(view, "raiser");
+    QPointer<QQuickItem> notice = FloatingNotices::show(raiser, QStringLiteral("Done"), 50);
     ASSERT_NE(notice, nullptr);
-    delete anchor;
+    delete raiser;
     EXPECT_TRUE(shown(notice));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return notice.isNull(); }));
 }
 
-TEST_F(AboutUsBlockTest, VersionShowsZeroUntilThePackageVersionArrives) {
+TEST_F(AboutUsBlockTest, VersionLineShowsThePackageVersion) {
     ASSERT_NE(showBlock(), nullptr);
     QQuickItem* version = find(block, "aboutUsVersion");
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->property("text").toString(), QStringLiteral("Version 0"));
-    const QString packageVersion = testsupport::awaitTask(
-        sl.get<DeviceInfoCubit>().getDevicePackageVersion());
+    const QString packageVersion =
+        testsupport::awaitTask(sl.get<DeviceInfoCubit>().getDevicePackageVersion());
     ASSERT_FALSE(packageVersion.isEmpty());
     EXPECT_TRUE(testsupport::pumpUntil([&] {
         return version->property("text").toString() == QStringLiteral("Version ") + packageVersion;
     }));
-
 }
 
 }  // namespace

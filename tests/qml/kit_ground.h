@@ -57,24 +57,35 @@ public:
                          });
     }
 
-    // Loads `qml` (its root an Item) into an 800 x 652 window (the app's) and shows it.
-    QQuickItem* show(const QByteArray& source, QSizeF size = QSizeF(432, 600)) {
+    // Loads `source` (its root an Item) into an 800 x 652 window (the app's) and shows it,
+    // `width` wide (a dialog leaves a popup 432); its height is its own unless it has none.
+    QQuickItem* show(const QByteArray& source, qreal width = 432) {
         auto* item = qobject_cast<QQuickItem*>(qml.load(source));
         if (!item) return nullptr;
         window.resize(800, 652);
         item->setParentItem(window.contentItem());
-        if (item->width() == 0) item->setWidth(size.width());
-        if (item->height() == 0) item->setHeight(size.height());
+        item->setWidth(width);
+        if (item->height() == 0) item->setHeight(600);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         return item;
     }
 
+    // Takes a shown item out of the window; the fixture deletes it at the end.
+    static void drop(QQuickItem* item) {
+        item->setVisible(false);
+        item->setParentItem(nullptr);
+    }
+
     void click(QQuickItem* item, QPointF at = QPointF(-1, -1)) {
         ASSERT_NE(item, nullptr);
-        const QPointF local =
-            at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
+        const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
         QTest::mouseClick(&window, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
+    }
+
+    // Types `text` into whatever has the focus, key by key.
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c) QTest::keyClick(&window, *c);
     }
 
     AppLogger logger{AppLogger::Settings{.useConsole = false}};

@@ -17,16 +17,14 @@ protected:
                         " { property var reported: []; title: \"Title\"; subtitle: \"Sub\"; " +
                         props + " }");
     }
-    static QVariantList reported(QQuickItem* tile) {
-        return tile->property("reported").toList();
-    }
+    static QVariantList reported(QQuickItem* tile) { return tile->property("reported").toList(); }
 
     kittest::KitGround kit;
 };
 
 TEST_F(ListTilesTest, CheckboxReportsTheOppositeAndShowsOnlyWhatTheCallerPasses) {
-    QQuickItem* box = tile("ListTileCheckbox",
-                           "value: false; changedAction: v => reported.push(v)");
+    QQuickItem* box =
+        tile("ListTileCheckbox", "value: false; changedAction: v => reported.push(v)");
     ASSERT_NE(box, nullptr);
     QQuickItem* dot = find(box, "listTileCheckboxDot");
     ASSERT_NE(dot, nullptr);
@@ -71,14 +69,15 @@ TEST_F(ListTilesTest, SwitchReportsTheOppositeOfItsValueFromTheRowAndFromTheSwit
 }
 
 TEST_F(ListTilesTest, ButtonTileWithoutActionHasNoTrailingAndIgnoresTaps) {
-    QQuickItem* bare = tile("ListTileButton", "buttonText: \"Go\"; iconPath: \"assets/icons/close.svg\"");
+    QQuickItem* bare =
+        tile("ListTileButton", "buttonText: \"Go\"; iconPath: \"assets/icons/close.svg\"");
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(find(bare, "listTileButtonIcon"), nullptr);
     EXPECT_EQ(find(bare, "listTileButtonButton"), nullptr);
     EXPECT_FALSE(bare->property("activeFocusOnTab").toBool());
     kit.click(find(bare, "listTileTitle"));  // nothing to run, nothing breaks
     EXPECT_TRUE(kit.warnings.isEmpty()) << kit.warnings.join('\n').toStdString();
-    delete bare;
+    kit.drop(bare);
 
     // With an action: an icon button when an icon is given, else the text button; the row
     // runs the action too.
@@ -92,14 +91,15 @@ TEST_F(ListTilesTest, ButtonTileWithoutActionHasNoTrailingAndIgnoresTaps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.props.constData());
-        QQuickItem* row = tile("ListTileButton", c.props + "; pressedAction: () => reported.push(1)");
+        QQuickItem* row =
+            tile("ListTileButton", c.props + "; pressedAction: () => reported.push(1)");
         ASSERT_NE(row, nullptr);
         EXPECT_TRUE(shown(find(row, c.shownPart)));
         EXPECT_EQ(find(row, c.absentPart), nullptr);
         kit.click(find(row, "listTileTitle"));
         kit.click(find(row, c.shownPart));
         EXPECT_EQ(reported(row).size(), 2);
-        delete row;
+        kit.drop(row);
     }
 }
 

@@ -40,7 +40,7 @@ TEST_F(PopupFramesTest, CustomPopupShowsHeaderOnlyWithTitleAndCloseOnlyWhenAsked
     for (const auto& c : cases) {
         SCOPED_TRACE(c.props);
         QQuickItem* popup = kit.show(QByteArray("import QtQuick\nimport VoveZaz\nCustomPopup { ") +
-                                     c.props + " ; Rectangle { width: 100; height: 40 } }");
+                                     c.props + "\n Rectangle { width: 100; height: 40 } }");
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(shown(find(popup, "popupHeader")), c.header);
         EXPECT_EQ(shown(find(popup, "popupHeaderClose")), c.close);
@@ -52,7 +52,7 @@ TEST_F(PopupFramesTest, CustomPopupShowsHeaderOnlyWithTitleAndCloseOnlyWhenAsked
             EXPECT_EQ(top, find(popup, "popupHeader")->height() + 16);
         else
             EXPECT_EQ(top, 0);
-        delete popup;
+        kit.drop(popup);
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(PopupFramesTest, CustomPopupScrollsOnlyWhenScrollableAndKeepsRoomForTheBa
             EXPECT_EQ(find(popup, "tall")->mapToItem(content, QPointF(0, 0)).y(), -200);
         }
         EXPECT_EQ(header->mapToScene(QPointF(0, 0)).y(), headerY);
-        delete popup;
+        kit.drop(popup);
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(PopupFramesTest, HeaderCloseClosesItsOwnPopupOrPopsAndThenRunsTheAction) 
     kit.click(find(dialog, "popupHeaderClose"));
     EXPECT_EQ(closeRequested.count(), 1);
     EXPECT_EQ(router.stack().size(), 3);
-    delete dialog;
+    kit.drop(dialog);
 
     // Elsewhere (a side pane, a popup nested in another item) it pops the top entry; the
     // caller's action runs after the close.
@@ -123,7 +123,7 @@ TEST_F(PopupFramesTest, HeaderCloseClosesItsOwnPopupOrPopsAndThenRunsTheAction) 
 }
 
 QByteArray imagePopup(const QByteArray& props) {
-    return "import QtQuick\nimport VoveZaz\nImagePopup { width: 432; " + props + " }";
+    return "import QtQuick\nimport VoveZaz\nImagePopup {\n" + props + "\n}";
 }
 
 TEST_F(PopupFramesTest, ImagePopupShowsAButtonOnlyWithTextAndActionAndOneButtonFillsTheRow) {
@@ -162,19 +162,18 @@ TEST_F(PopupFramesTest, ImagePopupShowsAButtonOnlyWithTextAndActionAndOneButtonF
             EXPECT_EQ(mainButton->width() * 2 + 8, popup->width());
             EXPECT_LT(secondaryButton->x(), mainButton->x());
         }
-        delete popup;
+        kit.drop(popup);
     }
 }
 
 TEST_F(PopupFramesTest, ImagePopupLeavesOutEmptyTextsAndShowsHeaderExtraOnlyStacked) {
     const QByteArray extra =
-        "headerExtra: Component { Rectangle { objectName: \"extra\"; width: 50; height: 20 } }; "
+        "headerExtra: Component { Rectangle { objectName: \"extra\"; width: 50; height: 20 } }\n"
         "Rectangle { objectName: \"body\"; width: 40; height: 40 }";
     for (const bool stacked : {false, true}) {
         SCOPED_TRACE(stacked);
-        QQuickItem* popup = kit.show(imagePopup("title: \"\"; isStacked: " +
-                                                QByteArray(stacked ? "true" : "false") + "; " +
-                                                extra));
+        QQuickItem* popup = kit.show(imagePopup(
+            "title: \"\"; isStacked: " + QByteArray(stacked ? "true" : "false") + "; " + extra));
         ASSERT_NE(popup, nullptr);
         EXPECT_FALSE(shown(find(popup, "imagePopupTitle")));
         EXPECT_FALSE(shown(find(popup, "imagePopupText")));
@@ -184,11 +183,12 @@ TEST_F(PopupFramesTest, ImagePopupLeavesOutEmptyTextsAndShowsHeaderExtraOnlyStac
             // Nothing above it: no gap before the extra element either.
             EXPECT_EQ(find(popup, "extra")->mapToItem(popup, QPointF(0, 0)).y(), 0);
         }
-        delete popup;
+        kit.drop(popup);
     }
 
     // With a text, the extra element follows it after 24.
-    QQuickItem* popup = kit.show(imagePopup("title: \"T\"; text: \"Body\"; isStacked: true; " + extra));
+    QQuickItem* popup =
+        kit.show(imagePopup("title: \"T\"; text: \"Body\"; isStacked: true; " + extra));
     ASSERT_NE(popup, nullptr);
     QQuickItem* text = find(popup, "imagePopupText");
     const qreal textBottom = text->mapToItem(popup, QPointF(0, text->height())).y();
@@ -207,7 +207,7 @@ TEST_F(PopupFramesTest, ImagePopupPictureHeightStaysWithinAFifthAndAThirdOfTheWi
             QByteArray::number(c.pictureHeight) + " } }"));
         ASSERT_NE(popup, nullptr);
         EXPECT_DOUBLE_EQ(find(popup, "imagePopupImage")->height(), c.shown);
-        delete popup;
+        kit.drop(popup);
     }
     // Stacked, the picture box is 151 high whatever the window.
     QQuickItem* popup = kit.show(imagePopup(

@@ -13,8 +13,9 @@ namespace {
 class TextFieldAppTest : public ::testing::Test {
 protected:
     QQuickItem* field(const QByteArray& props) {
-        return kit.show("import QtQuick\nimport VoveZaz\nTextFieldApp { property var reported: []; " +
-                        props + " }");
+        return kit.show(
+            "import QtQuick\nimport VoveZaz\nTextFieldApp { property var reported: []; " + props +
+            " }");
     }
 
     kittest::KitGround kit;
@@ -41,7 +42,7 @@ TEST_F(TextFieldAppTest, InnerPaddingFollowsLinesAndThePaddingsGiven) {
         EXPECT_EQ(input->property("topPadding").toReal(), c.vertical);
         EXPECT_EQ(input->property("bottomPadding").toReal(), c.vertical);
         EXPECT_EQ(input->property("leftPadding").toReal(), c.horizontal);
-        delete item;
+        kit.drop(item);
     }
 
     // Three lines make the input three lines high; one line does not wrap.
@@ -60,7 +61,7 @@ TEST_F(TextFieldAppTest, SuffixReplacesTheClearIconWhichShowsOnlyWhileFocusedAnd
     find(withSuffix, "textFieldInput")->forceActiveFocus();
     EXPECT_TRUE(shown(find(withSuffix, "send")));
     EXPECT_FALSE(shown(find(withSuffix, "textFieldClear")));
-    delete withSuffix;
+    kit.drop(withSuffix);
 
     QQuickItem* item = field(
         "showClearButton: true; text: \"abc\"; changedAction: t => { reported.push(t); text = t }");
@@ -77,16 +78,17 @@ TEST_F(TextFieldAppTest, SuffixReplacesTheClearIconWhichShowsOnlyWhileFocusedAnd
 }
 
 TEST_F(TextFieldAppTest, ReachedLengthRefusesFurtherCharactersInOneAndSeveralLines) {
-    for (const QByteArray lines : {QByteArray(""), QByteArray("maxLines: 4; ")}) {
-        SCOPED_TRACE(lines.constData());
-        QQuickItem* item = field(lines + "maxLength: 5; changedAction: t => reported.push(t)");
+    for (const char* lines : {"", "maxLines: 4; "}) {
+        SCOPED_TRACE(lines);
+        QQuickItem* item =
+            field(QByteArray(lines) + "maxLength: 5; changedAction: t => reported.push(t)");
         ASSERT_NE(item, nullptr);
         QQuickItem* input = find(item, "textFieldInput");
         input->forceActiveFocus();
-        QTest::keyClicks(&kit.window, QStringLiteral("1234567"));
+        kit.type("1234567");
         EXPECT_EQ(input->property("text").toString(), QStringLiteral("12345"));
         EXPECT_EQ(item->property("reported").toList().last().toString(), QStringLiteral("12345"));
-        delete item;
+        kit.drop(item);
     }
 }
 
@@ -104,11 +106,11 @@ TEST_F(TextFieldAppTest, EnterSubmitsOneLineAlwaysAndSeveralLinesOnlyWithAnInput
         QQuickItem* item = field(c.props + "; submittedAction: t => reported.push(t)");
         ASSERT_NE(item, nullptr);
         find(item, "textFieldInput")->forceActiveFocus();
-        QTest::keyClicks(&kit.window, QStringLiteral("hi"));
+        kit.type("hi");
         QTest::keyClick(&kit.window, Qt::Key_Return);
         EXPECT_EQ(item->property("reported").toList(),
                   c.submits ? QVariantList{QStringLiteral("hi")} : QVariantList{});
-        delete item;
+        kit.drop(item);
     }
 }
 

@@ -12,7 +12,8 @@ const QList<ViewEntry>& view_table::entries() {
         // Later views add themselves here: {name, file, kind, sample arguments}.
         {AdaptiveScreenCubit::kAboutUsBlock,
          QStringLiteral("presentation/common_widgets/container/AboutUsBlock.qml"),
-         ViewEntry::Kind::Pane, {}},
+         ViewEntry::Kind::Pane,
+         {}},
     };
     return table;
 }

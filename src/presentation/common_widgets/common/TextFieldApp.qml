@@ -117,6 +117,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root._showClear
                 // The field keeps its focus while the icon is clicked.
+                focusPolicy: Qt.NoFocus
                 activeFocusOnTab: false
                 isFilled: false
                 iconPath: "assets/icons/close.svg"

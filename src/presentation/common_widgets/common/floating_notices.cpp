@@ -22,8 +22,8 @@ QQuickItem* FloatingNotices::show(QQuickItem* anchor, const QString& text, int d
 
     // Built in the engine's root context, so it does not depend on the raising view.
     QQmlComponent component(engine, kNoticeUrl);
-    QObject* object =
-        component.createWithInitialProperties({{QStringLiteral("text"), text}}, engine->rootContext());
+    QObject* object = component.createWithInitialProperties({{QStringLiteral("text"), text}},
+                                                            engine->rootContext());
     auto* notice = qobject_cast<QQuickItem*>(object);
     if (!notice) {
         qWarning("floating notice not shown: %s", qPrintable(component.errorString()));

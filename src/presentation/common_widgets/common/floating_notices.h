@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-class QQuickItem;
 
 // Short notices that float over the window's content for a few seconds. A notice belongs to
 // the window, not to the view that raised it, so it stays up when that view goes away (the

@@ -29,10 +29,10 @@ FocusScope {
     }
 
     activeFocusOnTab: isTappable
-    implicitWidth: leftPadding + (leadingLoader.item ? leadingLoader.implicitWidth + _gap : 0)
-                   + texts.implicitWidth
-                   + (trailingLoader.item ? trailingLoader.implicitWidth + _gap : 0)
-                   + rightPadding
+    // Rows take the width of their list; the texts wrap in what is left.
+    implicitWidth: leftPadding + rightPadding
+                   + (leadingLoader.item ? leadingLoader.item.implicitWidth + _gap : 0)
+                   + (trailingLoader.item ? trailingLoader.item.implicitWidth + _gap : 0)
     implicitHeight: Math.max((hasSubtitle ? 64 : 48) - (compact ? 8 : 0),
                              texts.implicitHeight + 8, leadingLoader.implicitHeight,
                              trailingLoader.implicitHeight)

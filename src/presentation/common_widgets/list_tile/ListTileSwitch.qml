@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import VoveZaz
 
 // A row with a switch showing `value`. Moving the switch reports the new value, a tap anywhere
@@ -20,37 +19,34 @@ ListTileFrame {
     leftPadding: 0
     rightPadding: 0
     tapAction: () => root.report(!root.value)
+    // The switch shows `value`; a click on it only reports, like a tap on the row.
     trailing: Component {
-        Switch {
-            id: control
+        Rectangle {
+            id: track
             objectName: "listTileSwitchControl"
-            // The row's value decides what shows; a click only reports.
-            checkable: false
-            checked: root.value
-            padding: 0
-            onClicked: root.report(!root.value)
+            readonly property bool checked: root.value
+            implicitWidth: 52
+            implicitHeight: 32
+            radius: 16
+            color: checked ? AppTheme.theme.primaryColor : AppTheme.theme.hintColor
+            border.width: 1
+            border.color: AppTheme.theme.hintColor
 
-            indicator: Rectangle {
-                objectName: "listTileSwitchTrack"
-                implicitWidth: 52
-                implicitHeight: 32
-                radius: 16
-                color: control.checked ? AppTheme.theme.primaryColor : AppTheme.theme.hintColor
-                border.width: 1
-                border.color: AppTheme.theme.hintColor
-
-                Rectangle {
-                    objectName: "listTileSwitchThumb"
-                    width: 24
-                    height: 24
-                    radius: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    x: control.checked ? parent.width - width - 4 : 4
-                    color: control.checked ? AppTheme.theme.hintColor
-                                           : AppTheme.theme.primaryColor
-                }
+            Rectangle {
+                objectName: "listTileSwitchThumb"
+                width: 24
+                height: 24
+                radius: 12
+                anchors.verticalCenter: parent.verticalCenter
+                x: track.checked ? parent.width - width - 4 : 4
+                color: track.checked ? AppTheme.theme.hintColor : AppTheme.theme.primaryColor
             }
-            contentItem: Item {}
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.report(!root.value)
+            }
         }
     }
 }
