@@ -1,5 +1,6 @@
 #include "presentation/router/view_table.h"
 
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/router/app_router.h"
 
 QUrl ViewEntry::url() const {
@@ -9,6 +10,11 @@ QUrl ViewEntry::url() const {
 const QList<ViewEntry>& view_table::entries() {
     static const QList<ViewEntry> table = {
         // Later views add themselves here: {name, file, kind, sample arguments[, host]}.
+        {AdaptiveScreenCubit::kAboutUsBlock,
+         QStringLiteral("presentation/common_widgets/container/AboutUsBlock.qml"),
+         ViewEntry::Kind::Pane,
+         {},
+         QStringLiteral("/subscription_desktop")},
     };
     return table;
 }

@@ -1,0 +1,147 @@
+import QtQuick
+import VoveZaz
+
+// The two-pane body of the main screens: the screen's own content on the left, on the right
+// the side pane the current route asks for. Panes of AdaptiveScreenCubit are descriptors
+// {view, arguments}; the view is loaded by name and gets the arguments as `routeArguments`
+// (a view without a file yet shows its name). Both halves are always there, equally wide.
+FocusScope {
+    id: container
+    objectName: "adaptiveScreenContainer"
+
+    property Component child: null
+    property bool isScrollable: false
+    // {left, top, right, bottom}; none: 24 across, 16 on top, 24 or 12 at the bottom.
+    property var padding
+    property Component sidePane: null
+
+    // The pane of a location: "sidePane" for the caller's own element, a descriptor from the
+    // state, or null for none.
+    function paneFor(location, hasSidePane, state) {
+        switch (location) {
+        case "/home":
+            return hasSidePane ? "sidePane" : (state.homeScreenWidget || null)
+        case "/settings":
+            return state.settingsScreenWidget || null
+        case "/subscription_desktop":
+            return state.subscriptionScreenWidget || null
+        case "/exceptions":
+        case "/auth":
+            return hasSidePane ? "sidePane" : null
+        default:
+            return null
+        }
+    }
+
+    readonly property var pane: paneFor(AppRouter.currentLocation, sidePane !== null,
+                                        AdaptiveScreenCubit.state)
+    readonly property bool _isLargeDesktop: Window.width >= 0 && Platform.isLargeDesktop()
+    readonly property var _insets: padding !== undefined && padding !== null
+                                   ? padding
+                                   : {
+                                         "left": 24,
+                                         "top": 16,
+                                         "right": 24,
+                                         "bottom": _isLargeDesktop ? 24 : 12
+                                     }
+    readonly property real halfWidth: Math.max(0, (width - _insets.left - _insets.right - 24) / 2)
+
+    Item {
+        id: body
+        x: container._insets.left
+        y: container._insets.top
+        width: container.width - container._insets.left - container._insets.right
+        height: container.height - container._insets.top - container._insets.bottom
+
+        Item {
+            id: leftHalf
+            objectName: "adaptiveLeftPane"
+            width: container.halfWidth
+            height: body.height
+
+            Loader {
+                objectName: "adaptiveChild"
+                active: !container.isScrollable
+                anchors.fill: parent
+                sourceComponent: container.child
+            }
+
+            Flickable {
+                id: scroller
+                objectName: "adaptiveChildScroll"
+                visible: container.isScrollable
+                anchors.fill: parent
+                clip: true
+                contentWidth: width
+                contentHeight: scrolledChild.implicitHeight
+
+                Loader {
+                    id: scrolledChild
+                    active: container.isScrollable
+                    width: scroller.width
+                    sourceComponent: container.child
+                }
+            }
+        }
+
+        Item {
+            id: rightHalf
+            objectName: "adaptiveRightPane"
+            x: container.halfWidth + 24
+            width: container.halfWidth
+            height: body.height
+
+            Loader {
+                id: paneLoader
+                objectName: "adaptivePane"
+                anchors.fill: parent
+                // A new descriptor (another view or other arguments) builds a new view.
+                readonly property string key: container.pane === null ? ""
+                                              : container.pane === "sidePane"
+                                                ? "sidePane"
+                                                : JSON.stringify([container.pane.view,
+                                                                  container.pane.arguments])
+                onKeyChanged: show()
+                Component.onCompleted: show()
+
+                function show() {
+                    const pane = container.pane
+                    if (pane === null) {
+                        sourceComponent = undefined
+                        source = ""
+                    } else if (pane === "sidePane") {
+                        source = ""
+                        sourceComponent = container.sidePane
+                    } else {
+                        const url = AppRouter.viewUrl(pane.view)
+                        sourceComponent = undefined
+                        if (url.toString() === "")
+                            sourceComponent = placeholder
+                        else
+                            setSource(url)
+                    }
+                }
+
+                onLoaded: {
+                    const pane = container.pane
+                    if (item && pane !== null && pane !== "sidePane" && "routeArguments" in item)
+                        item.routeArguments = pane.arguments
+                }
+            }
+
+            Component {
+                id: placeholder
+
+                Item {
+                    Text {
+                        objectName: "panePlaceholder"
+                        anchors.centerIn: parent
+                        text: container.pane && container.pane.view ? container.pane.view : ""
+                        color: AppTheme.theme.hintColor
+                        font.pixelSize: 18
+                    }
+                }
+            }
+        }
+    }
+}

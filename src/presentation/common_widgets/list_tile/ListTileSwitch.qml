@@ -1,0 +1,52 @@
+import QtQuick
+import VoveZaz
+
+// A row with a switch showing `value`. Moving the switch reports the new value, a tap anywhere
+// else on the row reports the opposite of `value`; the caller passes the value to show.
+ListTileFrame {
+    id: root
+    objectName: "listTileSwitch"
+
+    property bool value: false
+    property var changedAction: null
+
+    function report(newValue) {
+        if (typeof root.changedAction === "function")
+            root.changedAction(newValue)
+    }
+
+    compact: true
+    leftPadding: 0
+    rightPadding: 0
+    tapAction: () => root.report(!root.value)
+    // The switch shows `value`; a click on it only reports, like a tap on the row.
+    trailing: Component {
+        Rectangle {
+            id: track
+            objectName: "listTileSwitchControl"
+            readonly property bool checked: root.value
+            implicitWidth: 52
+            implicitHeight: 32
+            radius: 16
+            color: checked ? AppTheme.theme.primaryColor : AppTheme.theme.hintColor
+            border.width: 1
+            border.color: AppTheme.theme.hintColor
+
+            Rectangle {
+                objectName: "listTileSwitchThumb"
+                width: 24
+                height: 24
+                radius: 12
+                anchors.verticalCenter: parent.verticalCenter
+                x: track.checked ? parent.width - width - 4 : 4
+                color: track.checked ? AppTheme.theme.hintColor : AppTheme.theme.primaryColor
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.report(!root.value)
+            }
+        }
+    }
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import VoveZaz
+
+// A row with the support chat's unread badge at its end; a tap runs `tapAction`.
+ListTileFrame {
+    id: root
+    objectName: "listTileWidget"
+
+    leftPadding: 0
+    rightPadding: 16
+    // The unread-messages badge stands here once it exists; until then the end stays empty.
+    trailing: null
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import VoveZaz
+
+// The titled popup frame: a header row only when a title is given, then the content column,
+// which scrolls under the fixed header only when `isScrollable`.
+//
+// Shown by RouterView as a popup's root, it takes `shownAsDialog` and `closeRequested` from
+// there, so the header's close icon closes exactly this popup. A popup view that wraps it in
+// an item of its own passes its close as `closeRoute`; without either the icon pops the
+// router's top entry (as in a side pane).
+Item {
+    id: popup
+    objectName: "customPopup"
+
+    property var title
+    property bool showCloseButton: false
+    property bool isScrollable: false
+    // Qt.AlignLeft (start), Qt.AlignHCenter or Qt.AlignRight.
+    property int crossAxisAlignment: Qt.AlignLeft
+    property real spacing: 16
+    property var closeRoute: null
+    property bool shownAsDialog: false
+    default property alias content: contentColumn.data
+
+    signal closeRequested(var result)
+
+    readonly property bool hasHeader: title !== undefined && title !== null
+    // Room for the scroll bar beside scrolling content.
+    readonly property real _scrollGap: isScrollable ? 32 : 0
+    readonly property real _contentTop: hasHeader ? header.implicitHeight + spacing : 0
+
+    implicitWidth: Math.max(hasHeader ? header.implicitWidth : 0,
+                            contentColumn.implicitWidth + _scrollGap)
+    implicitHeight: _contentTop + contentColumn.implicitHeight
+
+    PopupHeader {
+        id: header
+        visible: popup.hasHeader
+        width: popup.width
+        title: popup.hasHeader ? popup.title : ""
+        showCloseButton: popup.showCloseButton
+        closeRoute: typeof popup.closeRoute === "function"
+                    ? popup.closeRoute
+                    : (popup.shownAsDialog ? () => popup.closeRequested(undefined) : null)
+    }
+
+    ContainerDouble {
+        id: body
+        y: popup._contentTop
+        width: popup.width
+        height: Math.max(0, popup.height - y)
+
+        Flickable {
+            id: flick
+            objectName: "customPopupContent"
+            anchors.fill: parent
+            clip: true
+            interactive: popup.isScrollable
+            boundsBehavior: popup.isScrollable ? Flickable.DragAndOvershootBounds
+                                               : Flickable.StopAtBounds
+            contentWidth: width
+            contentHeight: contentColumn.implicitHeight
+
+            ScrollBar.vertical: ScrollBar {
+                objectName: "customPopupScrollBar"
+                visible: popup.isScrollable
+            }
+
+            Column {
+                id: contentColumn
+                width: flick.width - popup._scrollGap
+                spacing: popup.spacing
+
+                function align() {
+                    for (let i = 0; i < children.length; ++i) {
+                        const child = children[i]
+                        if (popup.crossAxisAlignment === Qt.AlignHCenter)
+                            child.x = (width - child.width) / 2
+                        else if (popup.crossAxisAlignment === Qt.AlignRight)
+                            child.x = width - child.width
+                        else
+                            child.x = 0
+                    }
+                }
+
+                onPositioningComplete: align()
+                onWidthChanged: align()
+            }
+        }
+    }
+
+    onCrossAxisAlignmentChanged: contentColumn.align()
+}

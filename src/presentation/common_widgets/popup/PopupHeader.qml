@@ -1,0 +1,50 @@
+import QtQuick
+import VoveZaz
+
+// A popup's title row: the title and, when asked, the filled close icon.
+//
+// Closing: the icon closes the popup's own router entry through `closeRoute` when the popup
+// gives one (CustomPopup hands down the close of the view RouterView shows it in), otherwise
+// it pops the router's top entry. `closeAction` runs after that.
+Item {
+    id: header
+    objectName: "popupHeader"
+
+    property string title
+    property bool showCloseButton: false
+    property var closeAction: null
+    property var closeRoute: null
+
+    implicitWidth: titleText.implicitWidth + (closeButton.visible ? closeButton.implicitWidth : 0)
+    implicitHeight: Math.max(titleText.implicitHeight,
+                             closeButton.visible ? closeButton.implicitHeight : 0)
+
+    function close() {
+        if (typeof header.closeRoute === "function")
+            header.closeRoute()
+        else
+            AppRouter.pop()
+        if (typeof header.closeAction === "function")
+            header.closeAction()
+    }
+
+    TextApp {
+        id: titleText
+        objectName: "popupHeaderTitle"
+        anchors.verticalCenter: parent.verticalCenter
+        width: header.width - (closeButton.visible ? closeButton.width : 0)
+        text: header.title
+        style: TextNumberStyle.H2
+    }
+
+    IconButtonApp {
+        id: closeButton
+        objectName: "popupHeaderClose"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        visible: header.showCloseButton
+        isFilled: true
+        iconPath: "assets/icons/close.svg"
+        pressedAction: () => header.close()
+    }
+}

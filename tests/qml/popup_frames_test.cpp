@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <memory>
+
+#include "core/utils/services/popup_requester.h"
+#include "kit_ground.h"
+#include "presentation/router/app_router.h"
+
+using kittest::find;
+using kittest::shown;
+
+namespace {
+
+class PopupFramesTest : public ::testing::Test {
+protected:
+    PopupFramesTest()
+        : popups(sl.registerSingleton(std::make_unique<PopupRequester>(nullptr))),
+          router(sl.registerSingleton(std::make_unique<AppRouter>(&popups, nullptr))) {}
+
+    kittest::KitGround kit;
+    PopupRequester& popups;
+    AppRouter& router;
+};
+
+TEST_F(PopupFramesTest, CustomPopupShowsHeaderOnlyWithTitleAndCloseOnlyWhenAsked) {
+    const struct {
+        const char* props;
+        bool header;
+        bool close;
+    } cases[] = {
+        {"", false, false},
+        {"showCloseButton: true", false, false},
+        {"title: \"Title\"", true, false},
+        {"title: \"Title\"; showCloseButton: true", true, true},
+        // An empty title is still a title.
+        {"title: \"\"; showCloseButton: true", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.props);
+        QQuickItem* popup = kit.show(QByteArray("import QtQuick\nimport VoveZaz\nCustomPopup { ") +
+                                     c.props + "\n Rectangle { width: 100; height: 40 } }");
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(shown(find(popup, "popupHeader")), c.header);
+        EXPECT_EQ(shown(find(popup, "popupHeaderClose")), c.close);
+        // The content starts under the header and the spacing, or at the top.
+        QQuickItem* content = find(popup, "customPopupContent");
+        ASSERT_NE(content, nullptr);
+        const qreal top = content->mapToItem(popup, QPointF(0, 0)).y();
+        if (c.header)
+            EXPECT_EQ(top, find(popup, "popupHeader")->height() + 16);
+        else
+            EXPECT_EQ(top, 0);
+        kit.drop(popup);
+    }
+}
+
+TEST_F(PopupFramesTest, CustomPopupScrollsOnlyWhenScrollableAndKeepsRoomForTheBar) {
+    for (const bool scrollable : {false, true}) {
+        SCOPED_TRACE(scrollable);
+        QQuickItem* popup = kit.show(QByteArray(R"(
+            import QtQuick
+            import VoveZaz
+            CustomPopup {
+                title: "Long"
+                height: 300
+                isScrollable: )") + (scrollable ? "true" : "false") +
+                                     R"(
+                Rectangle { objectName: "tall"; width: parent.width; height: 1000 }
+            })");
+        ASSERT_NE(popup, nullptr);
+        QQuickItem* content = find(popup, "customPopupContent");
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->property("interactive").toBool(), scrollable);
+        EXPECT_EQ(find(popup, "tall")->width(), popup->width() - (scrollable ? 32 : 0));
+        // Scrolling moves the content, never the header.
+        QQuickItem* header = find(popup, "popupHeader");
+        const qreal headerY = header->mapToScene(QPointF(0, 0)).y();
+        if (scrollable) {
+            content->setProperty("contentY", 200);
+            EXPECT_EQ(find(popup, "tall")->mapToItem(content, QPointF(0, 0)).y(), -200);
+        }
+        EXPECT_EQ(header->mapToScene(QPointF(0, 0)).y(), headerY);
+        kit.drop(popup);
+    }
+}
+
+TEST_F(PopupFramesTest, HeaderCloseClosesItsOwnPopupOrPopsAndThenRunsTheAction) {
+    router.push(QStringLiteral("/faq"));
+    router.push(QStringLiteral("/dns"));
+    ASSERT_EQ(router.stack().size(), 3);
+
+    // Shown as a dialog: the popup asks its router entry to close; the router is not touched.
+    QQuickItem* dialog = kit.show(R"(
+        import QtQuick
+        import VoveZaz
+        CustomPopup { title: "Dialog"; showCloseButton: true; shownAsDialog: true }
+    )");
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy closeRequested(dialog, SIGNAL(closeRequested(QVariant)));
+    kit.click(find(dialog, "popupHeaderClose"));
+    EXPECT_EQ(closeRequested.count(), 1);
+    EXPECT_EQ(router.stack().size(), 3);
+    kit.drop(dialog);
+
+    // Elsewhere (a side pane, a popup nested in another item) it pops the top entry; the
+    // caller's action runs after the close.
+    QQuickItem* header = kit.show(R"(
+        import QtQuick
+        import VoveZaz
+        PopupHeader {
+            property var order: []
+            title: "Share"
+            showCloseButton: true
+            closeAction: () => order.push(AppRouter.pathList.length)
+        }
+    )");
+    ASSERT_NE(header, nullptr);
+    kit.click(find(header, "popupHeaderClose"));
+    EXPECT_EQ(router.stack().size(), 2);
+    EXPECT_EQ(header->property("order").toList(), QVariantList{2});
+}
+
+QByteArray imagePopup(const QByteArray& props) {
+    return "import QtQuick\nimport VoveZaz\nImagePopup {\n" + props + "\n}";
+}
+
+TEST_F(PopupFramesTest, ImagePopupShowsAButtonOnlyWithTextAndActionAndOneButtonFillsTheRow) {
+    const QByteArray main = "mainText: \"Buy\"; mainPressedAction: () => {}; ";
+    const QByteArray secondary = "secondaryText: \"Later\"; secondaryPressedAction: () => {}; ";
+    const struct {
+        QByteArray props;
+        bool main;
+        bool secondary;
+    } cases[] = {
+        {"", false, false},
+        {"mainText: \"Buy\"", false, false},
+        {"mainPressedAction: () => {}", false, false},
+        {"secondaryText: \"Later\"", false, false},
+        {main, true, false},
+        {secondary, false, true},
+        {main + secondary, true, true},
+        {main + "secondaryText: \"Later\"", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.props.constData());
+        QQuickItem* popup = kit.show(imagePopup("title: \"Offer\"; " + c.props));
+        ASSERT_NE(popup, nullptr);
+        QQuickItem* row = find(popup, "imagePopupButtons");
+        QQuickItem* mainButton = find(popup, "imagePopupMainButton");
+        QQuickItem* secondaryButton = find(popup, "imagePopupSecondaryButton");
+        EXPECT_EQ(shown(row), c.main || c.secondary);
+        EXPECT_EQ(shown(mainButton), c.main);
+        EXPECT_EQ(shown(secondaryButton), c.secondary);
+        if (c.main != c.secondary) {
+            // One button alone takes the whole row.
+            EXPECT_EQ((c.main ? mainButton : secondaryButton)->width(), popup->width());
+        } else if (c.main) {
+            // Two share it equally, secondary on the left.
+            EXPECT_EQ(mainButton->width(), secondaryButton->width());
+            EXPECT_EQ(mainButton->width() * 2 + 8, popup->width());
+            EXPECT_LT(secondaryButton->x(), mainButton->x());
+        }
+        kit.drop(popup);
+    }
+}
+
+TEST_F(PopupFramesTest, ImagePopupLeavesOutEmptyTextsAndShowsHeaderExtraOnlyStacked) {
+    const QByteArray extra =
+        "headerExtra: Component { Rectangle { objectName: \"extra\"; width: 50; height: 20 } }\n"
+        "Rectangle { objectName: \"body\"; width: 40; height: 40 }";
+    for (const bool stacked : {false, true}) {
+        SCOPED_TRACE(stacked);
+        QQuickItem* popup = kit.show(imagePopup(
+            "title: \"\"; isStacked: " + QByteArray(stacked ? "true" : "false") + "; " + extra));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(shown(find(popup, "imagePopupTitle")));
+        EXPECT_FALSE(shown(find(popup, "imagePopupText")));
+        EXPECT_TRUE(shown(find(popup, "body")));
+        EXPECT_EQ(shown(find(popup, "extra")), stacked);
+        if (stacked) {
+            // Nothing above it: no gap before the extra element either.
+            EXPECT_EQ(find(popup, "extra")->mapToItem(popup, QPointF(0, 0)).y(), 0);
+        }
+        kit.drop(popup);
+    }
+
+    // With a text, the extra element follows it after 24.
+    QQuickItem* popup =
+        kit.show(imagePopup("title: \"T\"; text: \"Body\"; isStacked: true; " + extra));
+    ASSERT_NE(popup, nullptr);
+    QQuickItem* text = find(popup, "imagePopupText");
+    const qreal textBottom = text->mapToItem(popup, QPointF(0, text->height())).y();
+    EXPECT_EQ(find(popup, "extra")->mapToItem(popup, QPointF(0, 0)).y(), textBottom + 24);
+}
+
+TEST_F(PopupFramesTest, ImagePopupPictureHeightStaysWithinAFifthAndAThirdOfTheWindow) {
+    const struct {
+        int pictureHeight;
+        qreal shown;
+    } cases[] = {{50, 652 * 0.2}, {180, 180}, {500, 652 * 0.32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pictureHeight);
+        QQuickItem* popup = kit.show(imagePopup(
+            "title: \"T\"; image: Component { Rectangle { implicitWidth: 100; implicitHeight: " +
+            QByteArray::number(c.pictureHeight) + " } }"));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_DOUBLE_EQ(find(popup, "imagePopupImage")->height(), c.shown);
+        kit.drop(popup);
+    }
+    // Stacked, the picture box is 151 high whatever the window.
+    QQuickItem* popup = kit.show(imagePopup(
+        "title: \"T\"; isStacked: true; image: Component { Rectangle { implicitHeight: 500 } }"));
+    ASSERT_NE(popup, nullptr);
+    bool found = false;
+    for (QQuickItem* item : popup->findChildren<QQuickItem*>("imagePopupImage"))
+        if (item->isVisible()) {
+            EXPECT_EQ(item->height(), 151);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
