@@ -105,7 +105,12 @@ TEST_F(AdaptiveScreenContainerTest, FollowsPaneChangesAndHandsTheArgumentsToTheV
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"(
         import QtQuick
-        Item { objectName: "productPane"; property var routeArguments }
+        Item {
+            objectName: "productPane"
+            property var routeArguments
+            property bool shownAsDialog: true
+            signal closeRequested(var result)
+        }
     )");
     file.close();
     router.registerView(QStringLiteral("ProductPane"), QUrl::fromLocalFile(path));
@@ -128,6 +133,14 @@ TEST_F(AdaptiveScreenContainerTest, FollowsPaneChangesAndHandsTheArgumentsToTheV
     product = find(view, "productPane");
     ASSERT_NE(product, nullptr);
     EXPECT_EQ(product->property("routeArguments").toMap().value("key"), 2);
+
+    // A view that could also be a popup learns it stands in a pane; closing itself puts the
+    // pane's default back and leaves the routes alone.
+    EXPECT_FALSE(product->property("shownAsDialog").toBool());
+    const QStringList routes = router.getRouterPathList();
+    QMetaObject::invokeMethod(product, "closeRequested", Q_ARG(QVariant, QVariant()));
+    EXPECT_EQ(paneShown(view), QStringLiteral("DesktopAdditionalWidget"));
+    EXPECT_EQ(router.getRouterPathList(), routes);
 
     // Leaving the route leaves the right half empty.
     router.go(QStringLiteral("/quests"));

@@ -124,8 +124,30 @@ FocusScope {
 
                 onLoaded: {
                     const pane = container.pane
-                    if (item && pane !== null && pane !== "sidePane" && "routeArguments" in item)
+                    if (!item || pane === null || pane === "sidePane")
+                        return
+                    if ("routeArguments" in item)
                         item.routeArguments = pane.arguments
+                    // A view that can also be a popup learns it stands in a pane; closing it
+                    // puts the pane's default back instead of popping a route.
+                    if ("shownAsDialog" in item)
+                        item.shownAsDialog = false
+                    if (item.closeRequested)
+                        item.closeRequested.connect(() => rightHalf.resetPane())
+                }
+            }
+
+            function resetPane() {
+                switch (AppRouter.currentLocation) {
+                case "/home":
+                    AdaptiveScreenCubit.resetHomeWidget()
+                    break
+                case "/settings":
+                    AdaptiveScreenCubit.resetSettingsWidget()
+                    break
+                case "/subscription_desktop":
+                    AdaptiveScreenCubit.resetSubscriptionWidget()
+                    break
                 }
             }
 

@@ -21,6 +21,8 @@ Item {
     // Where the shell's page area starts: pages of a branch stand below the desktop frame's title
     // bar and top row; other pages and the popups take the whole view.
     property real branchTop: 0
+    readonly property var twoPaneScreens: ["HomeScreen", "SettingsScreen",
+                                           "SubscriptionScreenDesktop", "ExceptionsScreen"]
 
     Component.onCompleted: AppRouter.attachPopupHost()
     Component.onDestruction: AppRouter.detachPopupHost()
@@ -55,7 +57,8 @@ Item {
             function show(loader) {
                 const url = AppRouter.viewUrl(modelData.routeName)
                 if (url.toString() === "")
-                    loader.sourceComponent = placeholder
+                    loader.sourceComponent = routerView.twoPaneScreens.includes(
+                                modelData.routeName) ? twoPanePlaceholder : placeholder
                 else
                     loader.setSource(url)
             }
@@ -87,6 +90,26 @@ Item {
                         text: slot.modelData.routeName
                         color: AppTheme.theme.hintColor
                         font.pixelSize: 18
+                    }
+                }
+            }
+
+            // A two-pane screen without its view yet: the name on the left, the side pane that
+            // the screen would hold on the right.
+            Component {
+                id: twoPanePlaceholder
+
+                AdaptiveScreenContainer {
+                    child: Component {
+                        Item {
+                            Text {
+                                objectName: "routePlaceholder"
+                                anchors.centerIn: parent
+                                text: slot.modelData.routeName
+                                color: AppTheme.theme.hintColor
+                                font.pixelSize: 18
+                            }
+                        }
                     }
                 }
             }
