@@ -1,5 +1,7 @@
 #include "screenshot_runner.h"
 
+#include "shot_states.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
@@ -250,6 +252,27 @@ QString shotName(const QString& location) {
     return name.isEmpty() ? QStringLiteral("root") : name;
 }
 
+namespace {
+
+// The target as it is, or once per registered state of its view.
+void appendStates(QList<Target>& targets, const Target& target) {
+    const QList<ShotState> states = shotStates(target.view);
+    if (states.isEmpty()) {
+        targets.append(target);
+        return;
+    }
+    for (const ShotState& state : states) {
+        Target staged = target;
+        staged.name = target.name + u'_' + state.suffix;
+        for (auto it = state.arguments.begin(); it != state.arguments.end(); ++it)
+            staged.arguments.insert(it.key(), it.value());
+        staged.stage = state.stage;
+        targets.append(staged);
+    }
+}
+
+}  // namespace
+
 QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStringList* problems) {
     QHash<QString, const ViewEntry*> pages;
     for (const ViewEntry& entry : views)
@@ -274,7 +297,7 @@ QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStri
         target.view = route.view;
         target.pattern = route.path;
         target.extra = samples.value(QStringLiteral("extra"));
-        targets.append(target);
+        appendStates(targets, target);
     }
     for (const ViewEntry& entry : views) {
         if (entry.kind == ViewEntry::Kind::Page) continue;
@@ -298,7 +321,7 @@ QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStri
                 continue;
             }
         }
-        targets.append(target);
+        appendStates(targets, target);
     }
 
     QSet<QString> names;
@@ -394,6 +417,7 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                     Shot shot{target.name, theme.name, languages[language]};
                     recorder.shot =
                         QStringLiteral("%1 %2 %3").arg(shot.name, shot.theme, shot.language);
+                    if (target.stage) target.stage();
                     if (target.kind == ViewEntry::Kind::Page) {
                         router.go(target.location, target.extra);
                     } else {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "presentation/router/view_table.h"
 
@@ -19,12 +20,13 @@ struct Options {
 // One thing to photograph in every theme and language.
 struct Target {
     ViewEntry::Kind kind = ViewEntry::Kind::Page;
-    QString name;           // the file name's stem: "home", "story_1" or the view's name
-    QString location;       // a page's filled location, or the host page of a popup or pane
-    QString view;           // the view the shot must show
-    QString pattern;        // pages: the route's pattern
-    QVariantMap arguments;  // popups and panes: what the view gets
-    QVariant extra;         // pages: what the navigation hands over
+    QString name;                 // the file name's stem: "home", "story_1" or the view's name
+    QString location;             // a page's filled location, or the host page of a popup or pane
+    QString view;                 // the view the shot must show
+    QString pattern;              // pages: the route's pattern
+    QVariantMap arguments;        // popups and panes: what the view gets
+    QVariant extra;               // pages: what the navigation hands over
+    std::function<void()> stage;  // puts the holders into the shot's state; may be empty
 };
 
 // One written screenshot and what the window showed when it was taken.
@@ -47,8 +49,9 @@ struct Outcome {
 QString shotName(const QString& location);
 
 // Every page route (redirects aside, ":param" filled from the page entry's sample arguments,
-// "1" where it has none), then every popup and pane of `views`, narrowed to `only`. A filter
-// that matches nothing is a problem.
+// "1" where it has none), then every popup and pane of `views`, narrowed to `only`; a view with
+// registered states (shot_states.h) is photographed once per state. A filter that matches
+// nothing is a problem.
 QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStringList* problems);
 
 // Starts the app logic against the local backend and the stand-in core with the real app root

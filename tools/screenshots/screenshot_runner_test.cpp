@@ -12,6 +12,7 @@
 #include "core/config/window/window_app.h"
 #include "presentation/router/route_table.h"
 #include "screenshot_runner.h"
+#include "shot_states.h"
 
 using screenshots::Outcome;
 using testing::HasSubstr;
@@ -30,6 +31,28 @@ Outcome shoot(const QTemporaryDir& dir, const QList<ViewEntry>& views, const QSt
     options.corePath = QStringLiteral(FAKE_CORE_PATH);
     options.only = only;
     return screenshots::run(options, views);
+}
+
+TEST(ScreenshotRunnerTest, AViewWithStatesIsShotOncePerStateWithItsArgumentsAndStaging) {
+    int staged = 0;
+    screenshots::addShotStates("StatefulPopup", {{"idle", {}, [&staged] { ++staged; }},
+                                                 {"error", {{"error", "boom"}, {"kept", 2}}, {}}});
+    const QList<ViewEntry> views = {
+        entry("StatefulPopup", ViewEntry::Kind::Popup, {{"kept", 1}, {"plain", true}})};
+    QStringList problems;
+    QHash<QString, screenshots::Target> byName;
+    for (const screenshots::Target& target : screenshots::plan(views, {"StatefulPopup"}, &problems))
+        byName.insert(target.name, target);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    ASSERT_EQ(byName.keys().size(), 2);
+    EXPECT_EQ(byName.value("StatefulPopup_idle").arguments,
+              (QVariantMap{{"kept", 1}, {"plain", true}}));
+    EXPECT_EQ(byName.value("StatefulPopup_error").arguments,
+              (QVariantMap{{"kept", 2}, {"plain", true}, {"error", "boom"}}));
+    ASSERT_TRUE(byName.value("StatefulPopup_idle").stage);
+    byName.value("StatefulPopup_idle").stage();
+    EXPECT_EQ(staged, 1);
+    EXPECT_FALSE(byName.value("StatefulPopup_error").stage);
 }
 
 TEST(ScreenshotRunnerTest, NamesShotsByFilledRouteOrViewAndRefusesFiltersThatNameNothing) {

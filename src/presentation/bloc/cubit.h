@@ -131,6 +131,9 @@ template <typename State>
 class Cubit : public CubitBase {
 public:
     const State& state() const { return m_state; }
+    // Puts the holder into `next` from outside, as the screenshot tool does to show a view in
+    // each of its states; the app itself changes states only through the holder's operations.
+    void seed(State next) { emit(std::move(next)); }
 
 protected:
     Cubit(QString typeName, State initial, QObject* parent = nullptr)
