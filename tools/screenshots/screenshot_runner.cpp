@@ -219,7 +219,8 @@ QString shownNow(const Target& target, const QQuickItem* sheet) {
     const int pageIndex = router.topPageIndex();
     const QString page = pageIndex < 0 ? QString() : stack[pageIndex].location;
     if (sheet && sheet->isVisible())
-        return QStringLiteral("sheet %1 over %2").arg(sheet->property("sheetName").toString(), page);
+        return QStringLiteral("sheet %1 over %2")
+            .arg(sheet->property("sheetName").toString(), page);
     if (top.isPopup) return QStringLiteral("popup %1 over %2").arg(top.routeName, page);
     if (target.kind == ShotKind::Pane)
         return QStringLiteral("pane %1 in %2")

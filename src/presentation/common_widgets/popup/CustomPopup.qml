@@ -66,9 +66,8 @@ Item {
             // popup shows that it scrolls; in the theme's colours.
             ScrollBar.vertical: ScrollBar {
                 objectName: "customPopupScrollBar"
-                visible: popup.isScrollable
-                policy: popup.isScrollable && flick.contentHeight > flick.height
-                        ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                visible: popup.isScrollable && flick.contentHeight > flick.height
+                policy: ScrollBar.AlwaysOn
                 contentItem: Rectangle {
                     implicitWidth: 4
                     implicitHeight: 24
