@@ -15,7 +15,7 @@
 #include "data/datasource/local/prefs/is_logging_screen_storage.h"
 #include "data/datasource/remote/ip_api.h"
 #include "data/repositories/device_info_repository.h"
-#include "kit_ground.h"
+#include "kit_fixture.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/device_info/device_info_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
@@ -24,22 +24,19 @@
 #include "presentation/router/app_router.h"
 #include "presentation/router/view_table.h"
 
-using kittest::find;
-using kittest::shown;
-
 namespace {
 
-class AdaptiveScreenContainerTest : public ::testing::Test {
+class AdaptiveScreenContainerTest : public testsupport::KitFixture {
 protected:
     AdaptiveScreenContainerTest()
         : popups(sl.registerSingleton(std::make_unique<PopupRequester>(nullptr))),
           router(sl.registerSingleton(std::make_unique<AppRouter>(&popups, nullptr))),
-          panes(sl.registerSingleton(std::make_unique<AdaptiveScreenCubit>(kit.logger))) {
+          panes(sl.registerSingleton(std::make_unique<AdaptiveScreenCubit>(logger))) {
         sl.registerSingleton(std::make_unique<PlatformFacade>(nullptr));
     }
 
     QQuickItem* container(const QByteArray& props) {
-        return kit.show(
+        return place(
             "import QtQuick\nimport VoveZaz\nAdaptiveScreenContainer { height: 652\n"
             "child: Component { Rectangle { objectName: \"leftContent\"; implicitHeight: 100 } "
             "}\n" +
@@ -55,7 +52,6 @@ protected:
         return QString();
     }
 
-    kittest::KitGround kit;
     PopupRequester& popups;
     AppRouter& router;
     AdaptiveScreenCubit& panes;
@@ -94,7 +90,7 @@ TEST_F(AdaptiveScreenContainerTest, RightPaneFollowsTheRouteAndTheHeldPanes) {
         EXPECT_EQ(left->width(), (800 - 48 - 24) / 2.0);
         EXPECT_EQ(right->width(), left->width());
         EXPECT_EQ(right->mapToItem(view, QPointF(0, 0)).x(), 24 + left->width() + 24);
-        kit.drop(view);
+        drop(view);
     }
 }
 
@@ -157,7 +153,7 @@ TEST_F(AdaptiveScreenContainerTest, DefaultPaddingAndScrollableLeftContent) {
     EXPECT_EQ(left->height(), 652 - 16 - 12);
     EXPECT_TRUE(shown(find(view, "adaptiveChildScroll")));
     EXPECT_TRUE(shown(find(view, "leftContent")));
-    kit.drop(view);
+    drop(view);
 
     QQuickItem* padded = container("padding: ({left: 0, top: 0, right: 0, bottom: 0})");
     ASSERT_NE(padded, nullptr);
@@ -169,9 +165,9 @@ TEST_F(AdaptiveScreenContainerTest, DefaultPaddingAndScrollableLeftContent) {
 class AboutUsBlockTest : public AdaptiveScreenContainerTest {
 protected:
     AboutUsBlockTest()
-        : logging(sl.registerSingleton(
-              std::make_unique<LoggingScreenCubit>(kit.logger, loggingStorage))) {
-        sl.registerSingleton(std::make_unique<DeviceInfoCubit>(kit.logger, deviceRepository));
+        : logging(
+              sl.registerSingleton(std::make_unique<LoggingScreenCubit>(logger, loggingStorage))) {
+        sl.registerSingleton(std::make_unique<DeviceInfoCubit>(logger, deviceRepository));
         view_table::registerAll(router);
     }
 
@@ -187,10 +183,10 @@ protected:
 
     IsLoggingScreenStorage loggingStorage;
     HttpClient client;
-    DioService dio{kit.logger, [] { return QStringLiteral("en"); }};
+    DioService dio{logger, [] { return QStringLiteral("en"); }};
     IpApi ipApi{client, dio};
     AppVersionStorage appVersionStorage;
-    DeviceInfoRepository deviceRepository{kit.logger, ipApi, appVersionStorage};
+    DeviceInfoRepository deviceRepository{logger, ipApi, appVersionStorage};
     LoggingScreenCubit& logging;
     QQuickItem* block = nullptr;
 };
@@ -205,26 +201,26 @@ TEST_F(AboutUsBlockTest, AppIconTapsUnlockAndHideTheLogScreenAtTheUnlockCount) {
         SCOPED_TRACE(unlocking ? "unlock" : "hide");
         if (!unlocking) {
             router.go(QStringLiteral("/subscription_desktop"));
-            block = find(kit.window.contentItem(), "aboutUsBlock");
+            block = find(appWindow.contentItem(), "aboutUsBlock");
             ASSERT_NE(block, nullptr);
             icon = find(block, "aboutUsAppIconTapArea");
         }
         // One short of the count changes nothing.
-        for (int i = 1; i < AboutUsLinks::kUnlockTapCount; ++i) kit.click(icon);
+        for (int i = 1; i < AboutUsLinks::kUnlockTapCount; ++i) click(icon);
         EXPECT_EQ(logging.state().isLogging, !unlocking);
         EXPECT_EQ(router.currentLocation(), QStringLiteral("/subscription_desktop"));
-        EXPECT_EQ(find(kit.window.contentItem(), "floatingNotice"), nullptr);
+        EXPECT_EQ(find(appWindow.contentItem(), "floatingNotice"), nullptr);
 
-        kit.click(icon);
+        click(icon);
         EXPECT_TRUE(testsupport::pumpUntil([&] { return logging.state().isLogging == unlocking; }));
         EXPECT_EQ(router.currentLocation(), QStringLiteral("/settings"));
-        QQuickItem* notice = find(kit.window.contentItem(), "floatingNoticeText");
+        QQuickItem* notice = find(appWindow.contentItem(), "floatingNoticeText");
         ASSERT_NE(notice, nullptr);
         EXPECT_EQ(notice->property("text").toString(),
                   unlocking ? QStringLiteral("Экран логирования разблокирован")
                             : QStringLiteral("Экран логирования скрыт"));
         // It floats over the window's bottom, 10 in from the sides and 40 up.
-        QQuickItem* frame = find(kit.window.contentItem(), "floatingNotice");
+        QQuickItem* frame = find(appWindow.contentItem(), "floatingNotice");
         EXPECT_EQ(frame->x(), 10);
         EXPECT_EQ(frame->width(), 800 - 20);
         EXPECT_EQ(frame->y() + frame->height(), 652 - 40);
@@ -232,8 +228,25 @@ TEST_F(AboutUsBlockTest, AppIconTapsUnlockAndHideTheLogScreenAtTheUnlockCount) {
     }
 }
 
+TEST_F(AboutUsBlockTest, GiveFeedbackOpensTheRatingPopupWithoutWaitingForIt) {
+    QStringList requested;
+    QObject::connect(
+        &popups, &PopupRequester::popupRequested, &popups,
+        [&requested](const PopupRequest& request) { requested.append(request.component); });
+    ASSERT_NE(showBlock(), nullptr);
+    QQuickItem* button = find(block, "giveFeedbackButton");
+    ASSERT_NE(button, nullptr);
+    click(button);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !requested.isEmpty(); }));
+    EXPECT_EQ(requested, QStringList{QStringLiteral("RatingPopup")});
+    // The block stays shown and answers the next press as well.
+    click(button);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return requested.size() == 2; }));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
 TEST_F(AboutUsBlockTest, FloatingNoticeOutlivesItsViewAndGoesByItself) {
-    QQuickItem* view = kit.show("import QtQuick\nItem { Item { objectName: \"raiser\" } }");
+    QQuickItem* view = place("import QtQuick\nItem { Item { objectName: \"raiser\" } }");
     ASSERT_NE(view, nullptr);
     QQuickItem* raiser = find(view, "raiser");
     QPointer<QQuickItem> notice = FloatingNotices::show(raiser, QStringLiteral("Done"), 50);

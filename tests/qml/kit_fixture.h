@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QPointF>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -26,7 +28,8 @@
 namespace testsupport {
 
 // The ground of a kit component test: the theme and language holders with their singletons,
-// and a window that shows a snippet so sizes, clicks and keys behave as on screen.
+// and a shown window the component stands in, so that sizes, clicks and keys behave as on
+// screen. QML warnings of the engine are collected in `warnings`.
 class KitFixture : public ::testing::Test {
 protected:
     KitFixture() {
@@ -37,6 +40,10 @@ protected:
         sl.registerSingleton(std::make_unique<TextStyleApp>(*theme));
         sl.registerSingleton(std::make_unique<AppTheme>(*theme));
         sl.registerSingleton(std::make_unique<AppLocalizations>(*language));
+        QObject::connect(&qml.engine, &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& errors) {
+                             for (const QQmlError& e : errors) warnings << e.toString();
+                         });
     }
 
     // `body` inside a shown window with the given imports; the window's first child is the
@@ -54,21 +61,58 @@ protected:
         return items.isEmpty() ? nullptr : items.first();
     }
 
-    // By object name, through object children and the item tree alike (items a Repeater or
-    // Loader makes are only in the latter).
+    // Loads `source` (a whole file, its root an Item) into the app's 800 x 652 window and shows
+    // it, `width` wide (a dialog leaves a popup 432); its height is its own unless it has none.
+    // Items placed before stay: several can stand side by side. `window` is that window.
+    QQuickItem* place(const QByteArray& source, qreal width = 432) {
+        auto* item = qobject_cast<QQuickItem*>(qml.load(source));
+        if (!item) return nullptr;
+        appWindow.resize(800, 652);
+        item->setParentItem(appWindow.contentItem());
+        item->setWidth(width);
+        if (item->height() == 0) item->setHeight(600);
+        window = &appWindow;
+        appWindow.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&appWindow));
+        return item;
+    }
+
+    // Takes a placed item out of the window; the fixture deletes it at the end.
+    static void drop(QQuickItem* item) {
+        item->setVisible(false);
+        item->setParentItem(nullptr);
+    }
+
+    // A left click in the middle of `item` (or at `at`, in its coordinates), in its window.
+    static void click(QQuickItem* item, QPointF at = QPointF(-1, -1)) {
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->window(), nullptr);
+        const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
+        QTest::mouseClick(item->window(), Qt::LeftButton, {}, item->mapToScene(local).toPoint());
+    }
+
+    // Types `text` into whatever has the focus in the current window, key by key.
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c) QTest::keyClick(window, *c);
+    }
+
+    // Whether the item is there and drawn (every item above it visible too).
+    static bool shown(const QQuickItem* item) {
+        return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+    }
+
+    // By object name: items through the item tree, depth first in the order they stand (items
+    // a Repeater or Loader makes are only there); other objects (a Timer) among the children.
     template <typename T = QQuickItem>
     static T* find(QObject* root, const char* name) {
         if (!root) return nullptr;
         const QString wanted = QString::fromLatin1(name);
-        if (T* found = root->findChild<T*>(wanted)) return found;
         QQuickItem* item = qobject_cast<QQuickItem*>(root);
         if (auto* window = qobject_cast<QQuickWindow*>(root)) item = window->contentItem();
-        if (!item) return nullptr;
-        for (QQuickItem* child : item->childItems()) {
-            if (child->objectName() == wanted)
-                if (T* typed = qobject_cast<T*>(child)) return typed;
-            if (T* found = find<T>(child, name)) return found;
-        }
+        if (T* found = findItem<T>(item, wanted)) return found;
+        // An item out of the tree (a view that has gone and waits for deletion) is not found.
+        for (T* object : root->findChildren<T*>(wanted))
+            if (!qobject_cast<QQuickItem*>(object)) return object;
         return nullptr;
     }
 
@@ -90,8 +134,22 @@ protected:
     LanguageRepository languageRepository{languageStorage};
     ThemeCubit* theme = nullptr;
     LanguageCubit* language = nullptr;
-    QmlFixture qml;  // after the storages: it empties the locator before they go
-    QQuickWindow* window = nullptr;
+    QStringList warnings;
+    QQuickWindow appWindow;          // before `qml`: the items placed in it go first
+    QmlFixture qml;                  // after the storages: it empties the locator before they go
+    QQuickWindow* window = nullptr;  // the window of the last snippet shown or item placed
+
+private:
+    template <typename T>
+    static T* findItem(QQuickItem* item, const QString& wanted) {
+        if (!item) return nullptr;
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == wanted)
+                if (T* typed = qobject_cast<T*>(child)) return typed;
+            if (T* found = findItem<T>(child, wanted)) return found;
+        }
+        return nullptr;
+    }
 };
 
 }  // namespace testsupport

@@ -3,23 +3,18 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include "kit_ground.h"
-
-using kittest::find;
-using kittest::shown;
+#include "kit_fixture.h"
 
 namespace {
 
-class ListTilesTest : public ::testing::Test {
+class ListTilesTest : public testsupport::KitFixture {
 protected:
     QQuickItem* tile(const QByteArray& type, const QByteArray& props) {
-        return kit.show("import QtQuick\nimport VoveZaz\n" + type +
-                        " { property var reported: []; title: \"Title\"; subtitle: \"Sub\"; " +
-                        props + " }");
+        return place("import QtQuick\nimport VoveZaz\n" + type +
+                     " { property var reported: []; title: \"Title\"; subtitle: \"Sub\"; " + props +
+                     " }");
     }
     static QVariantList reported(QQuickItem* tile) { return tile->property("reported").toList(); }
-
-    kittest::KitGround kit;
 };
 
 TEST_F(ListTilesTest, CheckboxReportsTheOppositeAndShowsOnlyWhatTheCallerPasses) {
@@ -29,19 +24,19 @@ TEST_F(ListTilesTest, CheckboxReportsTheOppositeAndShowsOnlyWhatTheCallerPasses)
     QQuickItem* dot = find(box, "listTileCheckboxDot");
     ASSERT_NE(dot, nullptr);
 
-    kit.click(find(box, "listTileTitle"));
+    click(find(box, "listTileTitle"));
     EXPECT_EQ(reported(box), QVariantList{true});
     EXPECT_FALSE(dot->isVisible()) << "the tile keeps no state of its own";
 
     box->setProperty("value", true);
     EXPECT_TRUE(dot->isVisible());
     // Clicking the mark itself is a tap on the tile as well.
-    kit.click(find(box, "listTileCheckboxMark"));
+    click(find(box, "listTileCheckboxMark"));
     EXPECT_EQ(reported(box), (QVariantList{true, false}));
 
     // The keyboard does what a tap does.
     box->forceActiveFocus();
-    QTest::keyClick(&kit.window, Qt::Key_Space);
+    QTest::keyClick(window, Qt::Key_Space);
     EXPECT_EQ(reported(box), (QVariantList{true, false, false}));
 
     // Round marks are circles, the inner dot too.
@@ -57,14 +52,14 @@ TEST_F(ListTilesTest, SwitchReportsTheOppositeOfItsValueFromTheRowAndFromTheSwit
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(control->property("checked").toBool());
 
-    kit.click(find(row, "listTileTitle"));
-    kit.click(control);
+    click(find(row, "listTileTitle"));
+    click(control);
     EXPECT_EQ(reported(row), (QVariantList{false, false}));
     // Still what the caller passed until it passes something else.
     EXPECT_TRUE(control->property("checked").toBool());
     row->setProperty("value", false);
     EXPECT_FALSE(control->property("checked").toBool());
-    kit.click(control);
+    click(control);
     EXPECT_EQ(reported(row), (QVariantList{false, false, true}));
 }
 
@@ -75,9 +70,9 @@ TEST_F(ListTilesTest, ButtonTileWithoutActionHasNoTrailingAndIgnoresTaps) {
     EXPECT_EQ(find(bare, "listTileButtonIcon"), nullptr);
     EXPECT_EQ(find(bare, "listTileButtonButton"), nullptr);
     EXPECT_FALSE(bare->property("activeFocusOnTab").toBool());
-    kit.click(find(bare, "listTileTitle"));  // nothing to run, nothing breaks
-    EXPECT_TRUE(kit.warnings.isEmpty()) << kit.warnings.join('\n').toStdString();
-    kit.drop(bare);
+    click(find(bare, "listTileTitle"));  // nothing to run, nothing breaks
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    drop(bare);
 
     // With an action: an icon button when an icon is given, else the text button; the row
     // runs the action too.
@@ -96,15 +91,15 @@ TEST_F(ListTilesTest, ButtonTileWithoutActionHasNoTrailingAndIgnoresTaps) {
         ASSERT_NE(row, nullptr);
         EXPECT_TRUE(shown(find(row, c.shownPart)));
         EXPECT_EQ(find(row, c.absentPart), nullptr);
-        kit.click(find(row, "listTileTitle"));
-        kit.click(find(row, c.shownPart));
+        click(find(row, "listTileTitle"));
+        click(find(row, c.shownPart));
         EXPECT_EQ(reported(row).size(), 2);
-        kit.drop(row);
+        drop(row);
     }
 }
 
 TEST_F(ListTilesTest, ExpansionTileFollowsTheOwnersFlagAndReportsTheUsersToggles) {
-    QQuickItem* section = kit.show(R"(
+    QQuickItem* section = place(R"(
         import QtQuick
         import VoveZaz
         ExpansionTileApp {
@@ -124,7 +119,7 @@ TEST_F(ListTilesTest, ExpansionTileFollowsTheOwnersFlagAndReportsTheUsersToggles
     EXPECT_FALSE(answer->isVisible());
 
     // The user opens it: reported without the state; the owner's flag decides from then on.
-    kit.click(find(section, "expansionTileTitle"));
+    click(find(section, "expansionTileTitle"));
     EXPECT_EQ(section->property("changes").toInt(), 1);
     EXPECT_TRUE(answer->isVisible());
     section->setProperty("isExpanded", true);

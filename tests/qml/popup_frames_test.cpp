@@ -5,21 +5,17 @@
 #include <memory>
 
 #include "core/utils/services/popup_requester.h"
-#include "kit_ground.h"
+#include "kit_fixture.h"
 #include "presentation/router/app_router.h"
-
-using kittest::find;
-using kittest::shown;
 
 namespace {
 
-class PopupFramesTest : public ::testing::Test {
+class PopupFramesTest : public testsupport::KitFixture {
 protected:
     PopupFramesTest()
         : popups(sl.registerSingleton(std::make_unique<PopupRequester>(nullptr))),
           router(sl.registerSingleton(std::make_unique<AppRouter>(&popups, nullptr))) {}
 
-    kittest::KitGround kit;
     PopupRequester& popups;
     AppRouter& router;
 };
@@ -39,8 +35,8 @@ TEST_F(PopupFramesTest, CustomPopupShowsHeaderOnlyWithTitleAndCloseOnlyWhenAsked
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.props);
-        QQuickItem* popup = kit.show(QByteArray("import QtQuick\nimport VoveZaz\nCustomPopup { ") +
-                                     c.props + "\n Rectangle { width: 100; height: 40 } }");
+        QQuickItem* popup = place(QByteArray("import QtQuick\nimport VoveZaz\nCustomPopup { ") +
+                                  c.props + "\n Rectangle { width: 100; height: 40 } }");
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(shown(find(popup, "popupHeader")), c.header);
         EXPECT_EQ(shown(find(popup, "popupHeaderClose")), c.close);
@@ -52,21 +48,22 @@ TEST_F(PopupFramesTest, CustomPopupShowsHeaderOnlyWithTitleAndCloseOnlyWhenAsked
             EXPECT_EQ(top, find(popup, "popupHeader")->height() + 16);
         else
             EXPECT_EQ(top, 0);
-        kit.drop(popup);
+        drop(popup);
     }
 }
 
 TEST_F(PopupFramesTest, CustomPopupScrollsOnlyWhenScrollableAndKeepsRoomForTheBar) {
     for (const bool scrollable : {false, true}) {
         SCOPED_TRACE(scrollable);
-        QQuickItem* popup = kit.show(QByteArray(R"(
+        QQuickItem* popup = place(QByteArray(R"(
             import QtQuick
             import VoveZaz
             CustomPopup {
                 title: "Long"
                 height: 300
-                isScrollable: )") + (scrollable ? "true" : "false") +
-                                     R"(
+                isScrollable: )") +
+                                  (scrollable ? "true" : "false") +
+                                  R"(
                 Rectangle { objectName: "tall"; width: parent.width; height: 1000 }
             })");
         ASSERT_NE(popup, nullptr);
@@ -74,6 +71,8 @@ TEST_F(PopupFramesTest, CustomPopupScrollsOnlyWhenScrollableAndKeepsRoomForTheBa
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->property("interactive").toBool(), scrollable);
         EXPECT_EQ(find(popup, "tall")->width(), popup->width() - (scrollable ? 32 : 0));
+        // Scrolling content shows its bar all the time, in the room kept for it.
+        EXPECT_EQ(shown(find(popup, "customPopupScrollBar")), scrollable);
         // Scrolling moves the content, never the header.
         QQuickItem* header = find(popup, "popupHeader");
         const qreal headerY = header->mapToScene(QPointF(0, 0)).y();
@@ -82,7 +81,7 @@ TEST_F(PopupFramesTest, CustomPopupScrollsOnlyWhenScrollableAndKeepsRoomForTheBa
             EXPECT_EQ(find(popup, "tall")->mapToItem(content, QPointF(0, 0)).y(), -200);
         }
         EXPECT_EQ(header->mapToScene(QPointF(0, 0)).y(), headerY);
-        kit.drop(popup);
+        drop(popup);
     }
 }
 
@@ -92,21 +91,21 @@ TEST_F(PopupFramesTest, HeaderCloseClosesItsOwnPopupOrPopsAndThenRunsTheAction) 
     ASSERT_EQ(router.stack().size(), 3);
 
     // Shown as a dialog: the popup asks its router entry to close; the router is not touched.
-    QQuickItem* dialog = kit.show(R"(
+    QQuickItem* dialog = place(R"(
         import QtQuick
         import VoveZaz
         CustomPopup { title: "Dialog"; showCloseButton: true; shownAsDialog: true }
     )");
     ASSERT_NE(dialog, nullptr);
     QSignalSpy closeRequested(dialog, SIGNAL(closeRequested(QVariant)));
-    kit.click(find(dialog, "popupHeaderClose"));
+    click(find(dialog, "popupHeaderClose"));
     EXPECT_EQ(closeRequested.count(), 1);
     EXPECT_EQ(router.stack().size(), 3);
-    kit.drop(dialog);
+    drop(dialog);
 
     // Elsewhere (a side pane, a popup nested in another item) it pops the top entry; the
     // caller's action runs after the close.
-    QQuickItem* header = kit.show(R"(
+    QQuickItem* header = place(R"(
         import QtQuick
         import VoveZaz
         PopupHeader {
@@ -117,7 +116,7 @@ TEST_F(PopupFramesTest, HeaderCloseClosesItsOwnPopupOrPopsAndThenRunsTheAction) 
         }
     )");
     ASSERT_NE(header, nullptr);
-    kit.click(find(header, "popupHeaderClose"));
+    click(find(header, "popupHeaderClose"));
     EXPECT_EQ(router.stack().size(), 2);
     EXPECT_EQ(header->property("order").toList(), QVariantList{2});
 }
@@ -145,7 +144,7 @@ TEST_F(PopupFramesTest, ImagePopupShowsAButtonOnlyWithTextAndActionAndOneButtonF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.props.constData());
-        QQuickItem* popup = kit.show(imagePopup("title: \"Offer\"; " + c.props));
+        QQuickItem* popup = place(imagePopup("title: \"Offer\"; " + c.props));
         ASSERT_NE(popup, nullptr);
         QQuickItem* row = find(popup, "imagePopupButtons");
         QQuickItem* mainButton = find(popup, "imagePopupMainButton");
@@ -162,7 +161,7 @@ TEST_F(PopupFramesTest, ImagePopupShowsAButtonOnlyWithTextAndActionAndOneButtonF
             EXPECT_EQ(mainButton->width() * 2 + 8, popup->width());
             EXPECT_LT(secondaryButton->x(), mainButton->x());
         }
-        kit.drop(popup);
+        drop(popup);
     }
 }
 
@@ -172,7 +171,7 @@ TEST_F(PopupFramesTest, ImagePopupLeavesOutEmptyTextsAndShowsHeaderExtraOnlyStac
         "Rectangle { objectName: \"body\"; width: 40; height: 40 }";
     for (const bool stacked : {false, true}) {
         SCOPED_TRACE(stacked);
-        QQuickItem* popup = kit.show(imagePopup(
+        QQuickItem* popup = place(imagePopup(
             "title: \"\"; isStacked: " + QByteArray(stacked ? "true" : "false") + "; " + extra));
         ASSERT_NE(popup, nullptr);
         EXPECT_FALSE(shown(find(popup, "imagePopupTitle")));
@@ -180,19 +179,52 @@ TEST_F(PopupFramesTest, ImagePopupLeavesOutEmptyTextsAndShowsHeaderExtraOnlyStac
         EXPECT_TRUE(shown(find(popup, "body")));
         EXPECT_EQ(shown(find(popup, "extra")), stacked);
         if (stacked) {
-            // Nothing above it: no gap before the extra element either.
-            EXPECT_EQ(find(popup, "extra")->mapToItem(popup, QPointF(0, 0)).y(), 0);
+            // Nothing above it in the header: no gap before the extra element either.
+            QQuickItem* column = find(popup, "imagePopupHeaderColumn");
+            EXPECT_EQ(find(popup, "extra")->mapToItem(column, QPointF(0, 0)).y(), 0);
         }
-        kit.drop(popup);
+        drop(popup);
     }
 
     // With a text, the extra element follows it after 24.
     QQuickItem* popup =
-        kit.show(imagePopup("title: \"T\"; text: \"Body\"; isStacked: true; " + extra));
+        place(imagePopup("title: \"T\"; text: \"Body\"; isStacked: true; " + extra));
     ASSERT_NE(popup, nullptr);
     QQuickItem* text = find(popup, "imagePopupText");
     const qreal textBottom = text->mapToItem(popup, QPointF(0, text->height())).y();
     EXPECT_EQ(find(popup, "extra")->mapToItem(popup, QPointF(0, 0)).y(), textBottom + 24);
+}
+
+TEST_F(PopupFramesTest, StackedImagePopupCentresShortTextsBesideThePictureAndButtonsBelowIt) {
+    const struct {
+        const char* texts;
+        bool tall;
+    } cases[] = {
+        {"title: \"Promo code applied\"; text: \"14 days\"", false},
+        {"title: \"T\"; text: \"A\\nB\\nC\\nD\\nE\\nF\\nG\\nH\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texts);
+        QQuickItem* popup = place(imagePopup(
+            QByteArray(c.texts) +
+            "; isStacked: true; mainText: \"OK\"; mainPressedAction: () => {}; "
+            "image: Component { Rectangle { implicitWidth: 151; implicitHeight: 151 } }"));
+        ASSERT_NE(popup, nullptr);
+        settle();
+        QQuickItem* buttons = find(popup, "imagePopupButtons");
+        QQuickItem* column = find(popup, "imagePopupHeaderColumn");
+        ASSERT_TRUE(shown(buttons));
+        // The buttons start below the 151-pixel picture, never over it.
+        EXPECT_GE(buttons->mapToItem(popup, QPointF(0, 0)).y(), 151);
+        const qreal top = column->mapToItem(popup, QPointF(0, 0)).y();
+        if (c.tall) {
+            EXPECT_EQ(top, 0);
+        } else {
+            // Short texts stand centred in the picture's height (less the 20 below them).
+            EXPECT_NEAR(top + column->height() / 2, (151 - 20) / 2.0, 1);
+        }
+        drop(popup);
+    }
 }
 
 TEST_F(PopupFramesTest, ImagePopupPictureHeightStaysWithinAFifthAndAThirdOfTheWindow) {
@@ -202,15 +234,15 @@ TEST_F(PopupFramesTest, ImagePopupPictureHeightStaysWithinAFifthAndAThirdOfTheWi
     } cases[] = {{50, 652 * 0.2}, {180, 180}, {500, 652 * 0.32}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pictureHeight);
-        QQuickItem* popup = kit.show(imagePopup(
+        QQuickItem* popup = place(imagePopup(
             "title: \"T\"; image: Component { Rectangle { implicitWidth: 100; implicitHeight: " +
             QByteArray::number(c.pictureHeight) + " } }"));
         ASSERT_NE(popup, nullptr);
         EXPECT_DOUBLE_EQ(find(popup, "imagePopupImage")->height(), c.shown);
-        kit.drop(popup);
+        drop(popup);
     }
     // Stacked, the picture box is 151 high whatever the window.
-    QQuickItem* popup = kit.show(imagePopup(
+    QQuickItem* popup = place(imagePopup(
         "title: \"T\"; isStacked: true; image: Component { Rectangle { implicitHeight: 500 } }"));
     ASSERT_NE(popup, nullptr);
     bool found = false;

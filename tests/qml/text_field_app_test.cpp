@@ -3,22 +3,16 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include "kit_ground.h"
-
-using kittest::find;
-using kittest::shown;
+#include "kit_fixture.h"
 
 namespace {
 
-class TextFieldAppTest : public ::testing::Test {
+class TextFieldAppTest : public testsupport::KitFixture {
 protected:
     QQuickItem* field(const QByteArray& props) {
-        return kit.show(
-            "import QtQuick\nimport VoveZaz\nTextFieldApp { property var reported: []; " + props +
-            " }");
+        return place("import QtQuick\nimport VoveZaz\nTextFieldApp { property var reported: []; " +
+                     props + " }");
     }
-
-    kittest::KitGround kit;
 };
 
 TEST_F(TextFieldAppTest, InnerPaddingFollowsLinesAndThePaddingsGiven) {
@@ -42,7 +36,7 @@ TEST_F(TextFieldAppTest, InnerPaddingFollowsLinesAndThePaddingsGiven) {
         EXPECT_EQ(input->property("topPadding").toReal(), c.vertical);
         EXPECT_EQ(input->property("bottomPadding").toReal(), c.vertical);
         EXPECT_EQ(input->property("leftPadding").toReal(), c.horizontal);
-        kit.drop(item);
+        drop(item);
     }
 
     // Three lines make the input three lines high; one line does not wrap.
@@ -61,7 +55,7 @@ TEST_F(TextFieldAppTest, SuffixReplacesTheClearIconWhichShowsOnlyWhileFocusedAnd
     find(withSuffix, "textFieldInput")->forceActiveFocus();
     EXPECT_TRUE(shown(find(withSuffix, "send")));
     EXPECT_FALSE(shown(find(withSuffix, "textFieldClear")));
-    kit.drop(withSuffix);
+    drop(withSuffix);
 
     QQuickItem* item = field(
         "showClearButton: true; text: \"abc\"; changedAction: t => { reported.push(t); text = t }");
@@ -70,7 +64,7 @@ TEST_F(TextFieldAppTest, SuffixReplacesTheClearIconWhichShowsOnlyWhileFocusedAnd
     EXPECT_FALSE(shown(find(item, "textFieldClear")));
     input->forceActiveFocus();
     ASSERT_TRUE(shown(find(item, "textFieldClear")));
-    kit.click(find(item, "textFieldClear"));
+    click(find(item, "textFieldClear"));
     EXPECT_EQ(input->property("text").toString(), QString());
     EXPECT_EQ(item->property("reported").toList(), QVariantList{QString()});
     // The field keeps the focus, so the icon stays.
@@ -85,10 +79,10 @@ TEST_F(TextFieldAppTest, ReachedLengthRefusesFurtherCharactersInOneAndSeveralLin
         ASSERT_NE(item, nullptr);
         QQuickItem* input = find(item, "textFieldInput");
         input->forceActiveFocus();
-        kit.type("1234567");
+        type("1234567");
         EXPECT_EQ(input->property("text").toString(), QStringLiteral("12345"));
         EXPECT_EQ(item->property("reported").toList().last().toString(), QStringLiteral("12345"));
-        kit.drop(item);
+        drop(item);
     }
 }
 
@@ -106,11 +100,11 @@ TEST_F(TextFieldAppTest, EnterSubmitsOneLineAlwaysAndSeveralLinesOnlyWithAnInput
         QQuickItem* item = field(c.props + "; submittedAction: t => reported.push(t)");
         ASSERT_NE(item, nullptr);
         find(item, "textFieldInput")->forceActiveFocus();
-        kit.type("hi");
-        QTest::keyClick(&kit.window, Qt::Key_Return);
+        type("hi");
+        QTest::keyClick(window, Qt::Key_Return);
         EXPECT_EQ(item->property("reported").toList(),
                   c.submits ? QVariantList{QStringLiteral("hi")} : QVariantList{});
-        kit.drop(item);
+        drop(item);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -34,6 +35,8 @@ namespace {
 const QUrl kRootUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml"));
 const QString kPopupHost = QStringLiteral("/home");
 const QString kPaneHost = QStringLiteral("/settings");
+// Where the tool's build bundles its sheets.
+constexpr char kSheetFolder[] = ":/qt/qml/VoveZaz/screenshot_sheets";
 // Loader.Status and Image.Status share these values.
 constexpr int kStatusLoading = 2;
 constexpr int kStatusError = 3;
@@ -208,16 +211,20 @@ QString paneView(const AdaptiveScreenState& state, const QString& host) {
     return pane ? pane->view : QString();
 }
 
-// What the window shows now, as Shot::shown spells it, for `target`'s kind.
-QString shownNow(const Target& target) {
+// What the window shows now, as Shot::shown spells it, for `target`'s kind; `sheet` is the
+// sheet laid over the root, if any.
+QString shownNow(const Target& target, const QQuickItem* sheet) {
     const AppRouter& router = sl.get<AppRouter>();
     const QList<RouterEntry>& stack = router.stack();
     if (stack.isEmpty()) return QStringLiteral("nothing");
     const RouterEntry& top = stack.last();
     const int pageIndex = router.topPageIndex();
     const QString page = pageIndex < 0 ? QString() : stack[pageIndex].location;
+    if (sheet && sheet->isVisible())
+        return QStringLiteral("sheet %1 over %2")
+            .arg(sheet->property("sheetName").toString(), page);
     if (top.isPopup) return QStringLiteral("popup %1 over %2").arg(top.routeName, page);
-    if (target.kind == ViewEntry::Kind::Pane)
+    if (target.kind == ShotKind::Pane)
         return QStringLiteral("pane %1 in %2")
             .arg(paneView(sl.get<AdaptiveScreenCubit>().state(), page), page);
     return QStringLiteral("page %1 %2").arg(page, top.routeName);
@@ -225,11 +232,13 @@ QString shownNow(const Target& target) {
 
 QString expectedShown(const Target& target) {
     switch (target.kind) {
-        case ViewEntry::Kind::Popup:
+        case ShotKind::Popup:
             return QStringLiteral("popup %1 over %2").arg(target.view, target.location);
-        case ViewEntry::Kind::Pane:
+        case ShotKind::Pane:
             return QStringLiteral("pane %1 in %2").arg(target.view, target.location);
-        case ViewEntry::Kind::Page:
+        case ShotKind::Sheet:
+            return QStringLiteral("sheet %1 over %2").arg(target.name, target.location);
+        case ShotKind::Page:
             break;
     }
     return QStringLiteral("page %1 %2").arg(target.location, target.view);
@@ -240,7 +249,45 @@ bool matches(const Target& target, const QString& filter) {
            (!target.pattern.isEmpty() && filter == target.pattern);
 }
 
+// Lays the sheet of `target` over the whole app root; null (with the reasons recorded) when it
+// does not load.
+QQuickItem* showSheet(QQmlEngine& engine, QQuickItem& root, const Target& target,
+                      Recorder& recorder) {
+    QQmlComponent component(&engine, target.sheet, QQmlComponent::PreferSynchronous);
+    QObject* object = component.isReady() ? component.create() : nullptr;
+    for (const QQmlError& error : component.errors()) recorder.add(error.toString());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        delete object;
+        recorder.add(QStringLiteral("the sheet %1 is no item").arg(target.sheet.toString()));
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setProperty("sheetName", target.name);
+    item->setParentItem(&root);
+    item->setZ(1e6);
+    item->setSize(root.size());
+    return item;
+}
+
 }  // namespace
+
+QList<Target> sheets() {
+    const QDir folder(QString::fromLatin1(kSheetFolder));
+    QList<Target> targets;
+    const QStringList files =
+        folder.entryList({QStringLiteral("sheet_*.qml")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        Target target;
+        target.kind = ShotKind::Sheet;
+        target.name = QFileInfo(file).completeBaseName();
+        target.view = target.name;
+        target.location = kPopupHost;
+        target.sheet = QUrl(QStringLiteral("qrc") + folder.filePath(file));
+        targets.append(target);
+    }
+    return targets;
+}
 
 QString shotName(const QString& location) {
     QString name = location;
@@ -303,7 +350,7 @@ QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStri
         if (entry.kind == ViewEntry::Kind::Page) continue;
         const bool popup = entry.kind == ViewEntry::Kind::Popup;
         Target target;
-        target.kind = entry.kind;
+        target.kind = popup ? ShotKind::Popup : ShotKind::Pane;
         target.name = shotName(entry.name);
         target.view = entry.name;
         target.location = !entry.host.isEmpty() ? entry.host : popup ? kPopupHost : kPaneHost;
@@ -323,6 +370,7 @@ QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStri
         }
         appendStates(targets, target);
     }
+    targets.append(sheets());
 
     QSet<QString> names;
     for (const Target& target : std::as_const(targets)) {
@@ -418,11 +466,15 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                     recorder.shot =
                         QStringLiteral("%1 %2 %3").arg(shot.name, shot.theme, shot.language);
                     if (target.stage) target.stage();
-                    if (target.kind == ViewEntry::Kind::Page) {
+                    QQuickItem* sheet = nullptr;
+                    if (target.kind == ShotKind::Page) {
                         router.go(target.location, target.extra);
+                    } else if (target.kind == ShotKind::Sheet) {
+                        router.go(target.location);
+                        sheet = showSheet(*engine, *view.rootObject(), target, recorder);
                     } else {
                         router.go(target.location);
-                        if (target.kind == ViewEntry::Kind::Popup) {
+                        if (target.kind == ShotKind::Popup) {
                             if (!popups.hasHost()) recorder.add(QStringLiteral("no popup host"));
                             popups.request(target.view, target.arguments, {}, false);
                         } else {
@@ -432,7 +484,7 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                     for (const QString& problem : settle(view, options.settleTimeoutMs))
                         recorder.add(problem);
 
-                    shot.shown = shownNow(target);
+                    shot.shown = shownNow(target, sheet);
                     if (shot.shown != expectedShown(target))
                         recorder.add(QStringLiteral("shows \"%1\" instead of \"%2\"")
                                          .arg(shot.shown, expectedShown(target)));
@@ -448,8 +500,12 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                     else if (!image.isNull())
                         outcome.shots.append(shot);
 
-                    if (target.kind == ViewEntry::Kind::Popup) router.pop();
-                    if (target.kind == ViewEntry::Kind::Pane) resetPane(panes, target.location);
+                    if (target.kind == ShotKind::Popup) router.pop();
+                    if (target.kind == ShotKind::Pane) resetPane(panes, target.location);
+                    if (sheet) {
+                        sheet->setParentItem(nullptr);
+                        sheet->deleteLater();
+                    }
                 }
             }
         }

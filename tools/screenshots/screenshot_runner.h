@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <functional>
 
@@ -17,15 +18,20 @@ struct Options {
     int settleTimeoutMs = 10000;  // per shot: how long the scene may keep loading
 };
 
+// What a shot shows: a route's page, a popup over its host page, a side pane in its host
+// screen, or a sheet of kit components laid over the whole app root.
+enum class ShotKind { Page, Popup, Pane, Sheet };
+
 // One thing to photograph in every theme and language.
 struct Target {
-    ViewEntry::Kind kind = ViewEntry::Kind::Page;
-    QString name;                 // the file name's stem: "home", "story_1" or the view's name
-    QString location;             // a page's filled location, or the host page of a popup or pane
-    QString view;                 // the view the shot must show
-    QString pattern;              // pages: the route's pattern
-    QVariantMap arguments;        // popups and panes: what the view gets
-    QVariant extra;               // pages: what the navigation hands over
+    ShotKind kind = ShotKind::Page;
+    QString name;           // the file name's stem: "home", "story_1", the view's or sheet's name
+    QString location;       // a page's filled location, or the host page of a popup or pane
+    QString view;           // the view the shot must show
+    QString pattern;        // pages: the route's pattern
+    QVariantMap arguments;  // popups and panes: what the view gets
+    QVariant extra;         // pages: what the navigation hands over
+    QUrl sheet;             // sheets: the QML file shown over the app root
     std::function<void()> stage;  // puts the holders into the shot's state; may be empty
 };
 
@@ -35,7 +41,9 @@ struct Shot {
     QString theme;
     QString language;
     QString file;
-    QString shown;  // "page <location> <view>", "popup <view> over <location>" or "pane ..."
+    // "page <location> <view>", "popup <view> over <location>", "pane <view> in <location>"
+    // or "sheet <name> over <location>"
+    QString shown;
 };
 
 struct Outcome {
@@ -48,10 +56,14 @@ struct Outcome {
 // not carry become "-".
 QString shotName(const QString& location);
 
+// The component sheets bundled with the tool (tools/screenshots/sheets/sheet_*.qml), each named
+// by its file's stem ("sheet_buttons"), in name order; shown over the popup host page.
+QList<Target> sheets();
+
 // Every page route (redirects aside, ":param" filled from the page entry's sample arguments,
-// "1" where it has none), then every popup and pane of `views`, narrowed to `only`; a view with
-// registered states (shot_states.h) is photographed once per state. A filter that matches
-// nothing is a problem.
+// "1" where it has none), then every popup and pane of `views`, then the sheets, narrowed to
+// `only`; a view with registered states (shot_states.h) is photographed once per state. A filter
+// that matches nothing is a problem.
 QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStringList* problems);
 
 // Starts the app logic against the local backend and the stand-in core with the real app root

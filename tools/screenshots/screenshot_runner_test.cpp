@@ -79,8 +79,13 @@ TEST(ScreenshotRunnerTest, NamesShotsByFilledRouteOrViewAndRefusesFiltersThatNam
     EXPECT_EQ(byName.value("product_details_1").view, "ProductDetail");
     EXPECT_EQ(byName.value("SomePopup").location, "/home");
     EXPECT_EQ(byName.value("SomePane").location, "/settings");
-    // Every route but the redirect, plus the popup and the pane.
-    EXPECT_EQ(targets.size(), route_table::routes().size() - 1 + 2);
+    // Every route but the redirect, plus the popup, the pane and the bundled sheets.
+    const QList<screenshots::Target> sheets = screenshots::sheets();
+    EXPECT_FALSE(sheets.isEmpty());
+    EXPECT_EQ(targets.size(), route_table::routes().size() - 1 + 2 + sheets.size());
+    EXPECT_EQ(byName.value("sheet_buttons").kind, screenshots::ShotKind::Sheet);
+    EXPECT_EQ(byName.value("sheet_buttons").sheet,
+              QUrl("qrc:/qt/qml/VoveZaz/screenshot_sheets/sheet_buttons.qml"));
 
     problems.clear();
     ViewEntry badHost = entry("HomelessPane", ViewEntry::Kind::Pane);
@@ -92,15 +97,16 @@ TEST(ScreenshotRunnerTest, NamesShotsByFilledRouteOrViewAndRefusesFiltersThatNam
     EXPECT_THAT(problems[1].toStdString(), HasSubstr("nothing_here"));
 }
 
-TEST(ScreenshotRunnerTest, ShootsAPageAPopupAndAPaneInBothThemesAndBothLanguages) {
+TEST(ScreenshotRunnerTest, ShootsAPageAPopupAPaneAndASheetInBothThemesAndBothLanguages) {
     QTemporaryDir dir;
     // Views without a file: the router shows a placeholder named after them.
     const QList<ViewEntry> views = {entry("SamplePopupWithoutView", ViewEntry::Kind::Popup),
                                     entry("SamplePaneWithoutView", ViewEntry::Kind::Pane)};
     const Outcome outcome =
-        shoot(dir, views, {"/story/:id", "SamplePopupWithoutView", "SamplePaneWithoutView"});
+        shoot(dir, views,
+              {"/story/:id", "SamplePopupWithoutView", "SamplePaneWithoutView", "sheet_buttons"});
     EXPECT_TRUE(outcome.ok()) << outcome.problems.join('\n').toStdString();
-    ASSERT_EQ(outcome.shots.size(), 12);
+    ASSERT_EQ(outcome.shots.size(), 16);
 
     QSet<QString> files;
     QHash<QString, QString> shown;
@@ -111,13 +117,15 @@ TEST(ScreenshotRunnerTest, ShootsAPageAPopupAndAPaneInBothThemesAndBothLanguages
         ASSERT_FALSE(image.isNull()) << shot.file.toStdString();
         EXPECT_EQ(image.size(), WindowApp::kWindowSize);
     }
-    for (const char* name : {"story_1", "SamplePopupWithoutView", "SamplePaneWithoutView"})
+    for (const char* name :
+         {"story_1", "SamplePopupWithoutView", "SamplePaneWithoutView", "sheet_buttons"})
         for (const char* variant : {"dark_en", "dark_ru", "light_en", "light_ru"})
             EXPECT_TRUE(files.contains(QStringLiteral("%1_%2.png").arg(name, variant)))
                 << name << "_" << variant;
     EXPECT_EQ(shown.value("story_1"), "page /story/1 StoryViewerScreen");
     EXPECT_EQ(shown.value("SamplePopupWithoutView"), "popup SamplePopupWithoutView over /home");
     EXPECT_EQ(shown.value("SamplePaneWithoutView"), "pane SamplePaneWithoutView in /settings");
+    EXPECT_EQ(shown.value("sheet_buttons"), "sheet sheet_buttons over /home");
 
     // The theme reached the pages: their backgrounds differ.
     const QImage dark(dir.filePath("story_1_dark_en.png"));

@@ -152,8 +152,10 @@ AbstractButton {
                                                    ? 1
                                                    : Math.min(1, Math.max(0, room)
                                                                  / label.implicitWidth)
+                // Only the width gives way: a long label does not make the button lower than
+                // its neighbours of the same style.
                 width: label.implicitWidth * labelScale
-                height: label.implicitHeight * labelScale
+                height: label.implicitHeight
                 implicitWidth: label.implicitWidth
                 implicitHeight: label.implicitHeight
 

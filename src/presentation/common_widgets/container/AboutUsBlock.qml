@@ -156,7 +156,8 @@ CustomPopup {
         text: AppLocalizations.current.pick("Give feedback", "Оставить отзыв")
         isExpanded: true
         textStyle: TextNumberStyle.Button
-        pressedAction: () => AboutUsLinks.openRatingPopup()
+        // Not waited for: the block stays as it is while the popup shows.
+        pressedAction: () => Platform.startOpenPopup("RatingPopup", {})
     }
 
     Buttons {

@@ -3,9 +3,7 @@
 #include <exception>
 #include <functional>
 
-#include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
-#include "core/utils/services/platform_service.h"
 
 namespace {
 
@@ -16,10 +14,6 @@ QString readSetting(const std::function<QString()>& read) {
         qWarning("about_us_links setting unavailable: %s", e.what());
         return {};
     }
-}
-
-QCoro::Task<> openRating() {
-    co_await PlatformService::openPopup(AboutUsLinks::kRatingPopup);
 }
 
 }  // namespace
@@ -44,8 +38,4 @@ QString AboutUsLinks::licenseAgreement() {
 QString AboutUsLinks::privacyPolicy() {
     const QString base = readSetting(&ApiConstant::baseWebLink);
     return base.isEmpty() ? QString() : base + QStringLiteral("/offer.pdf");
-}
-
-void AboutUsLinks::openRatingPopup() {
-    runDetached(openRating(), QStringLiteral("about_us_block openRatingPopup"));
 }

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// What the about block opens: the support and document addresses of the build-time settings
-// and the rating popup. A setting that is missing reads as an empty address (opening it then
+// What the about block opens: the support and document addresses of the build-time settings.
+// A setting that is missing reads as an empty address (opening it then
 // does nothing), so the block never fails to show.
 class AboutUsLinks : public QObject {
     Q_OBJECT
@@ -16,7 +16,6 @@ class AboutUsLinks : public QObject {
 
 public:
     static constexpr int kUnlockTapCount = 7;
-    static inline const QString kRatingPopup = QStringLiteral("RatingPopup");
 
     explicit AboutUsLinks(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -27,7 +26,4 @@ public:
     Q_INVOKABLE static QString telegram();
     Q_INVOKABLE static QString licenseAgreement();
     Q_INVOKABLE static QString privacyPolicy();
-
-    // Opens the rating popup as a dialog without waiting for it.
-    Q_INVOKABLE static void openRatingPopup();
 };

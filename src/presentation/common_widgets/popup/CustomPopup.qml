@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // The titled popup frame: a header row only when a title is given, then the content column,
@@ -62,9 +62,23 @@ Item {
             contentWidth: width
             contentHeight: contentColumn.implicitHeight
 
+            // In the room kept for it, always drawn while there is more to scroll to, so the
+            // popup shows that it scrolls; in the theme's colours.
             ScrollBar.vertical: ScrollBar {
                 objectName: "customPopupScrollBar"
-                visible: popup.isScrollable
+                visible: popup.isScrollable && flick.contentHeight > flick.height
+                policy: ScrollBar.AlwaysOn
+                contentItem: Rectangle {
+                    implicitWidth: 4
+                    implicitHeight: 24
+                    radius: 2
+                    color: AppTheme.theme.hintColor
+                }
+                background: Rectangle {
+                    implicitWidth: 4
+                    radius: 2
+                    color: AppTheme.theme.focusColor
+                }
             }
 
             Column {

@@ -56,11 +56,19 @@ Rectangle {
 
         objectName: "imagePopupHeader"
         visible: hasTitle || scope.hasText || hasExtra
-        implicitHeight: visible ? headerColumn.implicitHeight + (stacked ? 20 : 0) : 0
+        // Stacked, the texts stand centred beside the picture and take at least its height,
+        // so what follows them (body, buttons) starts below the picture, not over it.
+        implicitHeight: !visible ? 0
+                                 : stacked ? Math.max(headerPart.pictureHeight,
+                                                      headerColumn.implicitHeight + 20)
+                                           : headerColumn.implicitHeight
+        readonly property real pictureHeight: 151
 
         Column {
             id: headerColumn
+            objectName: "imagePopupHeaderColumn"
             width: parent.width - (headerPart.stacked ? 160 : 0)
+            y: headerPart.stacked ? Math.max(0, (headerPart.height - 20 - implicitHeight) / 2) : 0
 
             TextApp {
                 id: titleText

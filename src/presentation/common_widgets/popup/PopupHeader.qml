@@ -15,7 +15,8 @@ Item {
     property var closeAction: null
     property var closeRoute: null
 
-    implicitWidth: titleText.implicitWidth + (closeButton.visible ? closeButton.implicitWidth : 0)
+    implicitWidth: titleText.implicitWidth
+                   + (closeButton.visible ? closeButton.implicitWidth + 8 : 0)
     implicitHeight: Math.max(titleText.implicitHeight,
                              closeButton.visible ? closeButton.implicitHeight : 0)
 
@@ -32,7 +33,8 @@ Item {
         id: titleText
         objectName: "popupHeaderTitle"
         anchors.verticalCenter: parent.verticalCenter
-        width: header.width - (closeButton.visible ? closeButton.width : 0)
+        // A long title wraps 8 short of the close icon rather than running into it.
+        width: header.width - (closeButton.visible ? closeButton.width + 8 : 0)
         text: header.title
         style: TextNumberStyle.H2
     }
