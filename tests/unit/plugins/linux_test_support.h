@@ -133,6 +133,29 @@ inline bool WaitForProcesses(const std::string& path, size_t count = 1) {
     return false;
 }
 
+// Whether a live (not yet ended) process of the group `group` remains.
+inline bool GroupAlive(pid_t group) {
+    bool alive = false;
+    if (DIR* proc = ::opendir("/proc")) {
+        while (const dirent* entry = ::readdir(proc)) {
+            const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+            if (pid <= 0) continue;
+            std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+            std::string stat;
+            std::getline(file, stat);
+            const size_t close = stat.rfind(')');
+            if (close == std::string::npos) continue;
+            char state = 0;
+            long parent = 0, pgrp = 0;
+            if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &pgrp) != 3)
+                continue;
+            if (pgrp == group && state != 'Z' && state != 'X') alive = true;
+        }
+        ::closedir(proc);
+    }
+    return alive;
+}
+
 // A child process in a process group of its own; killed with its whole group at the end.
 class ChildGroup {
 public:
@@ -166,6 +189,11 @@ public:
         if (m_pid <= 0) return;
         ::kill(-m_pid, SIGKILL);
         if (!m_reaped) ::waitpid(m_pid, nullptr, 0);
+        // The rest of the group ends a moment later (a busy machine shows it): callers look at
+        // the process list next, so wait until it is gone.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (GroupAlive(m_pid) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         m_pid = 0;
     }
 
