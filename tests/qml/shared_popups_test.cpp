@@ -12,6 +12,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "app_harness.h"
+#include "core/config/http/http_client.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/services/link_service.h"
 #include "core/utils/services/popup_requester.h"
@@ -60,6 +61,7 @@ protected:
     }
     ~SharedPopupsTest() override {
         // Requests the app started (or a popup did) end before the app does.
+        EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 30000));
         testsupport::runUntilIdle();
         view.setSource(QUrl());
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
