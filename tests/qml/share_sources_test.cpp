@@ -23,7 +23,7 @@ TEST(ShareSourcesTest, EveryLinkCarriesTheEncodedTextAndOnlyMailTheSubject) {
         "https://twitter.com/intent/tweet?text=" + encoded,
         "https://vk.com/share.php?comment=" + encoded,
     };
-    const QStringList titles = {"to Mail",     "to Telegram",      "to WhatsApp",
+    const QStringList titles = {"to Mail",     "to Telegram",    "to WhatsApp",
                                 "to Facebook", "to X (Twitter)", "to VK"};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);

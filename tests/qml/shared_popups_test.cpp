@@ -143,18 +143,42 @@ TEST_F(SharedPopupsTest, ClosingAsADialogAndInASidePane) {
         // An error in the pane brings the code entry back for another try.
         {"ApplyPromocodePopup", error, "/subscription_desktop", "imagePopupClose", "Other",
          "PromocodeScreen"},
-        {"CrashreportSendSuccessPopup", {}, "dialog", "screenHeaderClose",
-         "DesktopAdditionalWidget", "Other"},
-        {"CrashreportSendSuccessPopup", {}, "/settings", "screenHeaderClose",
-         "DesktopAdditionalWidget", "Other"},
-        {"CrashreportSendSuccessPopup", {}, "dialog", "crashreportSuccessFollow",
-         "DesktopAdditionalWidget", "Other"},
-        {"CrashreportSendSuccessPopup", {}, "/settings", "crashreportSuccessFollow",
-         "DesktopAdditionalWidget", "Other"},
-        {"CrashreportSendErrorPopup", {}, "dialog", "screenHeaderClose",
-         "DesktopAdditionalWidget", "Other"},
-        {"CrashreportSendErrorPopup", {}, "/settings", "screenHeaderClose",
-         "DesktopAdditionalWidget", "Other"},
+        {"CrashreportSendSuccessPopup",
+         {},
+         "dialog",
+         "screenHeaderClose",
+         "DesktopAdditionalWidget",
+         "Other"},
+        {"CrashreportSendSuccessPopup",
+         {},
+         "/settings",
+         "screenHeaderClose",
+         "DesktopAdditionalWidget",
+         "Other"},
+        {"CrashreportSendSuccessPopup",
+         {},
+         "dialog",
+         "crashreportSuccessFollow",
+         "DesktopAdditionalWidget",
+         "Other"},
+        {"CrashreportSendSuccessPopup",
+         {},
+         "/settings",
+         "crashreportSuccessFollow",
+         "DesktopAdditionalWidget",
+         "Other"},
+        {"CrashreportSendErrorPopup",
+         {},
+         "dialog",
+         "screenHeaderClose",
+         "DesktopAdditionalWidget",
+         "Other"},
+        {"CrashreportSendErrorPopup",
+         {},
+         "/settings",
+         "screenHeaderClose",
+         "DesktopAdditionalWidget",
+         "Other"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.popup) + " " + c.host + " " + c.control);
@@ -193,8 +217,7 @@ TEST_F(SharedPopupsTest, TheCheckButtonsPauseResumeAndCancel) {
 
     click(main);
     ASSERT_TRUE(pumpUntil([&] { return speedtest.state().isCheckConfigPaused; }));
-    ASSERT_TRUE(pumpUntil(
-        [&] { return label(main) == "START"; }));
+    ASSERT_TRUE(pumpUntil([&] { return label(main) == "START"; }));
     EXPECT_FALSE(find("configCheckRing")->property("isSpinning").toBool());
     EXPECT_EQ(speedtest.state().totalProgress, 40) << "4 of 10 done";
 

@@ -46,10 +46,9 @@ const screenshots::ShotStates configCheckStates(
 
 QList<ShotState> promocodeModes() {
     QList<ShotState> states;
-    for (const char* mode :
-         {"friendUsedPromocode", "friendSubscribed", "youUsedFriendPromocode",
-          "youUsedGiftPromocode", "errorCommon", "errorAlreadyAppliedPromo",
-          "errorAlreadyAppliedRef"})
+    for (const char* mode : {"friendUsedPromocode", "friendSubscribed", "youUsedFriendPromocode",
+                             "youUsedGiftPromocode", "errorCommon", "errorAlreadyAppliedPromo",
+                             "errorAlreadyAppliedRef"})
         states.append({QString::fromLatin1(mode),
                        {{QStringLiteral("mode"), QString::fromLatin1(mode)},
                         {QStringLiteral("daysPromocode"), 30}},
@@ -79,19 +78,20 @@ QVariantMap withPlan() {
     return {{QStringLiteral("plan"), QVariant::fromValue(plan)}};
 }
 
-const screenshots::ShotStates authSuccessStates(
-    QStringLiteral("AuthSuccessPopup"),
-    {
-        {QStringLiteral("plan"), withPlan(), threeDevices},
-        {QStringLiteral("no_plan"), {}, [] {}},
-    });
+const screenshots::ShotStates authSuccessStates(QStringLiteral("AuthSuccessPopup"),
+                                                {
+                                                    {QStringLiteral("plan"), withPlan(),
+                                                     threeDevices},
+                                                    {QStringLiteral("no_plan"), {}, [] {}},
+                                                });
 
 // The popup clears the grade when it opens; the stars are chosen just after.
 const screenshots::ShotStates ratingStates(
     QStringLiteral("RatingPopup"),
     {
         {QStringLiteral("no_grade"), {}, [] {}},
-        {QStringLiteral("four_stars"), {},
+        {QStringLiteral("four_stars"),
+         {},
          [] { QTimer::singleShot(0, [] { sl.get<RatingCubit>().selectGrade(3); }); }},
     });
 

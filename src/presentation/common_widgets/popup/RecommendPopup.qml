@@ -67,7 +67,8 @@ Item {
                     // 8 in from the start.
                     Item {
                         id: number
-                        width: numberText.implicitWidth + 8
+                        // One column for the three numbers, so the texts line up.
+                        width: 32
                         height: numberText.implicitHeight
 
                         TextApp {

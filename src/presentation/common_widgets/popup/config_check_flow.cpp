@@ -24,7 +24,8 @@ QString estimateText(int count, bool isRussian) {
     const int minutes = ConfigCheckFlow::estimateMinutes(count);
     const QString number = QString::number(minutes);
     if (isRussian) {
-        const QString category = AppLocalizations::load(QStringLiteral("ru")).pluralCategory(minutes);
+        const QString category =
+            AppLocalizations::load(QStringLiteral("ru")).pluralCategory(minutes);
         return QStringLiteral("Это займет около ") + number + u' ' +
                (category == u"one" ? QStringLiteral("минуты") : QStringLiteral("минут"));
     }
@@ -47,16 +48,18 @@ QString descriptionText(bool isDone, int count, bool isRussian) {
                              : category == u"few" ? QStringLiteral("варианта")
                                                   : QStringLiteral("вариантов");
         return QStringLiteral("Мы тестируем ") + number + u' ' + word +
-               QStringLiteral(" конфигурации вашего оборудования, чтобы найти идеальный баланс "
-                              "между скоростью и стабильностью. Это как найти самый быстрый "
-                              "маршрут в час пик.");
+               QStringLiteral(
+                   " конфигурации вашего оборудования, чтобы найти идеальный баланс "
+                   "между скоростью и стабильностью. Это как найти самый быстрый "
+                   "маршрут в час пик.");
     }
     const QString category = AppLocalizations::load(QStringLiteral("en")).pluralCategory(count);
     return QStringLiteral("We are testing ") +
            (category == u"one" ? QStringLiteral("1 configuration")
                                : number + QStringLiteral(" configurations")) +
-           QStringLiteral(" for your device to find the perfect balance between speed and "
-                          "stability. It's like finding the fastest route during a rush hour.");
+           QStringLiteral(
+               " for your device to find the perfect balance between speed and "
+               "stability. It's like finding the fastest route during a rush hour.");
 }
 
 void logFailure(const QString& text) {
@@ -70,8 +73,8 @@ int ConfigCheckFlow::estimateMinutes(int count) {
     return (12 * count + 99) / 100;
 }
 
-QVariantMap ConfigCheckFlow::view(int totalProgress, bool isPaused, bool isError,
-                                  int checkedNumber, int count, bool isRussian) {
+QVariantMap ConfigCheckFlow::view(int totalProgress, bool isPaused, bool isError, int checkedNumber,
+                                  int count, bool isRussian) {
     const bool isDone = totalProgress == 100;
     const bool isRunning = totalProgress >= 0 && totalProgress < 100;
     QString phase;
@@ -134,7 +137,8 @@ QVariantMap ConfigCheckFlow::view(int totalProgress, bool isPaused, bool isError
                              .arg(checkedNumber)
                              .arg(count));
     view.insert(QStringLiteral("showIndicator"), !isDone);
-    view.insert(QStringLiteral("estimateText"), isDone ? QString() : estimateText(count, isRussian));
+    view.insert(QStringLiteral("estimateText"),
+                isDone ? QString() : estimateText(count, isRussian));
     view.insert(QStringLiteral("description"), descriptionText(isDone, count, isRussian));
     return view;
 }
@@ -171,7 +175,8 @@ QCoro::Task<> ConfigCheckFlow::sendResult(SpeedtestCubit& speedtest, ChatCubit& 
 }
 
 QCoro::QmlTask ConfigCheckFlow::startCheck() {
-    return QCoro::QmlTask(start(sl.get<ServerCubit>(), sl.get<VpnCubit>(), sl.get<SpeedtestCubit>()));
+    return QCoro::QmlTask(
+        start(sl.get<ServerCubit>(), sl.get<VpnCubit>(), sl.get<SpeedtestCubit>()));
 }
 
 void ConfigCheckFlow::pause() {
