@@ -1,0 +1,150 @@
+import QtQuick
+import VoveZaz
+
+// The result of applying a promo or referral code, or of a friend's use of the user's code.
+// Shown as a dialog (a deep-link code, a referral notification) or in the subscription
+// screen's side pane (a code entered there); in the pane, closing an error brings the code
+// entry back so that another code can be tried.
+Item {
+    id: popup
+    objectName: "applyPromocodePopup"
+
+    property var routeArguments
+    property bool shownAsDialog: true
+    signal closeRequested(var result)
+
+    readonly property string mode: routeArguments && routeArguments.mode ? routeArguments.mode
+                                                                           : ""
+    readonly property int days: routeArguments && routeArguments.daysPromocode
+                                ? routeArguments.daysPromocode : 0
+    readonly property var notification: routeArguments && routeArguments.notification
+                                        ? routeArguments.notification : null
+    readonly property bool isHtml: routeArguments && routeArguments.isHtml === true
+    readonly property bool isErrorMode: ["errorCommon", "errorAlreadyAppliedPromo",
+                                         "errorAlreadyAppliedRef"].includes(mode)
+    readonly property var mainText: {
+        switch (mode) {
+        case "friendUsedPromocode":
+        case "friendSubscribed":
+            return AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
+        case "youUsedFriendPromocode":
+            return AppLocalizations.current.pick("Subscription", "Подписка")
+        default:
+            return undefined
+        }
+    }
+    readonly property string picture: {
+        switch (mode) {
+        case "friendUsedPromocode":
+        case "youUsedFriendPromocode":
+            return "assets/images/svg/girl_heart_hands.svg"
+        case "friendSubscribed":
+            return "assets/images/svg/promocode_plus_14_days.svg"
+        case "youUsedGiftPromocode":
+            return "assets/images/svg/girl_heart_hands_plus.svg"
+        default:
+            return ""
+        }
+    }
+    // The notification's own message, else the mode's; the gift mode has none.
+    readonly property string description: notification
+        ? notification.getMessage(AppLocalizations.current.localeName)
+        : AppLocalizations.current.message("promocode_apply_description", {type: mode})
+    property bool isShown: true
+
+    implicitWidth: 432
+    implicitHeight: frame.implicitHeight
+
+    function markRead() {
+        if (notification)
+            NotificationsCubit.startMarkNotificationAsRead(notification.id)
+    }
+
+    function pressMain() {
+        markRead()
+        const goesToSubscription = mode === "youUsedFriendPromocode"
+        if (shownAsDialog)
+            closeRequested(undefined)
+        if (!goesToSubscription)
+            return
+        Platform.goToSubscription()
+        if (!shownAsDialog)
+            paneReset.start()
+    }
+
+    function close() {
+        markRead()
+        if (shownAsDialog)
+            closeRequested(undefined)
+        else if (isErrorMode)
+            AdaptiveScreenCubit.setSubscriptionWidget("PromocodeScreen", {})
+        else
+            closeRequested(undefined)
+    }
+
+    // The subscription pane goes back to its default a second after the subscription pages
+    // opened, unless the popup has gone meanwhile.
+    Timer {
+        id: paneReset
+        interval: 1000
+        onTriggered: {
+            if (popup.isShown)
+                AdaptiveScreenCubit.resetSubscriptionWidget()
+        }
+    }
+
+    Component.onCompleted: {
+        if (mode !== "" && !isErrorMode)
+            SubscriptionInfoCubit.startInitializeActualSubscriptionInfo()
+    }
+    Component.onDestruction: isShown = false
+
+    ImagePopup {
+        id: frame
+        width: popup.width
+        isStacked: false
+        isHtml: popup.isHtml
+        title: AppLocalizations.current.message("promocode_apply_title",
+                                                {type: popup.mode, days: String(popup.days)})
+        text: popup.description === "" ? undefined : popup.description
+        image: popup.isErrorMode ? errorPicture : assetPicture
+        closeAction: () => popup.close()
+        mainText: popup.mainText
+        mainPressedAction: popup.mainText === undefined ? null : () => popup.pressMain()
+    }
+
+    Component {
+        id: assetPicture
+
+        Item {
+            objectName: "applyPromocodePicture"
+            implicitWidth: 200
+            implicitHeight: 200
+
+            Image {
+                anchors.fill: parent
+                sourceSize: Qt.size(width, height)
+                fillMode: Image.PreserveAspectFit
+                source: popup.picture === "" ? "" : "qrc:/" + popup.picture
+            }
+        }
+    }
+
+    Component {
+        id: errorPicture
+
+        GirlWithSphere {
+            objectName: "applyPromocodeErrorPicture"
+            implicitWidth: 200
+            implicitHeight: 200
+            alignmentX: -0.004
+            child: Component {
+                SvgIconApp {
+                    size: 64
+                    keepColors: true
+                    path: "assets/images/svg/error.svg"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,185 @@
+import QtQuick
+import VoveZaz
+
+// The configuration check: starts it once shown, shows its progress and lets the user pause,
+// resume or cancel it; when it is done, "Continue" sends the result to support.
+//
+// Shown as a dialog or in the settings screen's side pane; closing pops the dialog (and puts
+// the settings pane's default back) or, in the pane, puts the pane's default back.
+Item {
+    id: popup
+    objectName: "configCheckPopup"
+
+    property var routeArguments
+    property bool shownAsDialog: true
+    signal closeRequested(var result)
+
+    readonly property var checkState: SpeedtestCubit.state
+    readonly property int configCount: checkState.testConfigList.length
+    readonly property bool isPausedOrFailed: checkState.isCheckConfigPaused
+                                             || checkState.isConfigCheckError
+    readonly property var shown: ConfigCheckFlow.view(checkState.totalProgress,
+                                                      checkState.isCheckConfigPaused,
+                                                      checkState.isConfigCheckError,
+                                                      checkState.checkedConfigNumber,
+                                                      configCount,
+                                                      AppLocalizations.current.isRussian)
+    // False only where the check's states are shown without running it (screenshots).
+    readonly property bool autoStart: !(routeArguments && routeArguments.autoStart === false)
+    property bool isShown: true
+
+    implicitWidth: 432
+    implicitHeight: 544
+
+    function close() {
+        if (shownAsDialog)
+            AdaptiveScreenCubit.resetSettingsWidget()
+        closeRequested(undefined)
+    }
+
+    function run(action) {
+        switch (action) {
+        case "start":
+            ConfigCheckFlow.startCheck()
+            break
+        case "pause":
+            ConfigCheckFlow.pause()
+            break
+        case "cancel":
+            ConfigCheckFlow.cancel()
+            close()
+            break
+        case "send": {
+            // The result goes out after the popup has closed.
+            const flow = ConfigCheckFlow
+            close()
+            flow.startSendResult()
+            break
+        }
+        }
+    }
+
+    // After the first frame.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: {
+            if (popup.isShown && popup.autoStart)
+                ConfigCheckFlow.startCheck()
+        }
+    }
+    Component.onDestruction: isShown = false
+
+    ImagePopup {
+        id: frame
+        width: popup.width
+        height: popup.height
+        isStacked: false
+        isHtml: false
+        title: popup.shown.title
+        image: Component {
+            GirlWithSphere {
+                objectName: "configCheckPicture"
+                implicitWidth: 130
+                implicitHeight: 130
+                alignmentX: -0.004
+                child: Component {
+                    CircularProgressLoader {
+                        objectName: "configCheckRing"
+                        percent: popup.checkState.totalProgress
+                        isAccent: true
+                        strokeWidth: 10
+                        isSpinning: popup.shown.isSpinning
+                    }
+                }
+            }
+        }
+        mainText: popup.shown.mainText
+        mainPressedAction: () => popup.run(popup.shown.mainAction)
+        secondaryText: popup.shown.secondaryText
+        secondaryPressedAction: () => popup.run(popup.shown.secondaryAction)
+
+        ContainerApp {
+            objectName: "configCheckBody"
+            width: parent.width
+            radius: 12
+            hasBorder: true
+            isPrimary: true
+            padding: PaddingApp.symmetric({horizontal: 16, vertical: 12})
+            child: Component {
+                Column {
+                    // The status row, its indicator, the estimate and the description.
+                    Item {
+                        width: parent.width
+                        height: Math.max(statusText.implicitHeight, indicatorBox.height)
+
+                        TextApp {
+                            id: statusText
+                            objectName: "configCheckStatus"
+                            width: parent.width - indicatorBox.width - 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: popup.shown.statusText
+                            style: TextNumberStyle.Title
+                        }
+
+                        Item {
+                            id: indicatorBox
+                            objectName: "configCheckIndicator"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: popup.shown.showIndicator
+                            width: visible ? 20 : 0
+                            height: 20
+
+                            Rectangle {
+                                id: bar
+                                anchors.centerIn: parent
+                                width: 20
+                                height: 2
+                                color: AppTheme.accentRed
+
+                                NumberAnimation on rotation {
+                                    id: turning
+                                    from: 0
+                                    to: 360
+                                    duration: 1500
+                                    loops: Animation.Infinite
+                                    running: true
+                                }
+                            }
+
+                            // The bar stops where it is and turns again only when the flag
+                            // changes.
+                            property bool isStopped: popup.isPausedOrFailed
+                            onIsStoppedChanged: {
+                                if (isStopped)
+                                    turning.pause()
+                                else
+                                    turning.resume()
+                            }
+                        }
+                    }
+
+                    Item { width: 1; height: 16 }
+
+                    TextApp {
+                        objectName: "configCheckEstimate"
+                        visible: popup.shown.estimateText !== ""
+                        width: parent.width
+                        text: popup.shown.estimateText
+                        style: TextNumberStyle.BodyBold
+                    }
+
+                    Item { width: 1; height: 8; visible: popup.shown.estimateText !== "" }
+
+                    TextApp {
+                        objectName: "configCheckDescription"
+                        width: parent.width
+                        text: popup.shown.description
+                        style: TextNumberStyle.Body
+                    }
+                }
+            }
+        }
+    }
+}

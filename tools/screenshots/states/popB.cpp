@@ -1,0 +1,98 @@
+// States of the configuration check, code-result, sign-in success and rating popups.
+
+#include <QTimer>
+
+#include "core/config/di/service_locator.h"
+#include "data/models/subscription_plan_model.h"
+#include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "shot_states.h"
+
+namespace {
+
+using screenshots::ShotState;
+
+// The check of 25 variants at `progress` percent with 8 of them done; staged, not run.
+std::function<void()> configCheck(int progress, bool paused, bool error) {
+    return [=] {
+        SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
+        SpeedtestState state = speedtest.state();
+        state.testConfigList.clear();
+        for (int i = 0; i < 25; ++i) {
+            ConfigModel variant;
+            variant.testName = QStringLiteral("variant-%1").arg(i);
+            state.testConfigList.append(variant);
+        }
+        state.totalProgress = progress;
+        state.checkedConfigNumber = progress == 100 ? 25 : 8;
+        state.isCheckConfigPaused = paused;
+        state.isConfigCheckError = error;
+        speedtest.seed(state);
+    };
+}
+
+const QVariantMap kStaged{{QStringLiteral("autoStart"), false}};
+
+const screenshots::ShotStates configCheckStates(
+    QStringLiteral("ConfigCheckPopup"),
+    {
+        {QStringLiteral("idle"), kStaged, configCheck(0, false, false)},
+        {QStringLiteral("running"), kStaged, configCheck(32, false, false)},
+        {QStringLiteral("paused"), kStaged, configCheck(32, true, false)},
+        {QStringLiteral("done"), kStaged, configCheck(100, false, false)},
+        {QStringLiteral("error"), kStaged, configCheck(0, false, true)},
+    });
+
+QList<ShotState> promocodeModes() {
+    QList<ShotState> states;
+    for (const char* mode : {"friendUsedPromocode", "friendSubscribed", "youUsedFriendPromocode",
+                             "youUsedGiftPromocode", "errorCommon", "errorAlreadyAppliedPromo",
+                             "errorAlreadyAppliedRef"})
+        states.append({QString::fromLatin1(mode),
+                       {{QStringLiteral("mode"), QString::fromLatin1(mode)},
+                        {QStringLiteral("daysPromocode"), 30}},
+                       {}});
+    return states;
+}
+
+const screenshots::ShotStates promocodeStates(QStringLiteral("ApplyPromocodePopup"),
+                                              promocodeModes());
+
+// Three of five devices on the plan.
+void threeDevices() {
+    SubaccountCubit& subaccounts = sl.get<SubaccountCubit>();
+    SubaccountState state = subaccounts.state();
+    state.deviceList.clear();
+    for (int i = 0; i < 3; ++i)
+        state.deviceList.append(DeviceModel{QStringLiteral("Device %1").arg(i + 1),
+                                            QStringLiteral("mac-%1").arg(i + 1)});
+    subaccounts.seed(state);
+}
+
+QVariantMap withPlan() {
+    SubscriptionPlanModel plan;
+    plan.callback = QStringLiteral("premium365days");
+    plan.period = 365;
+    plan.supportedDevices = 5;
+    return {{QStringLiteral("plan"), QVariant::fromValue(plan)}};
+}
+
+const screenshots::ShotStates authSuccessStates(QStringLiteral("AuthSuccessPopup"),
+                                                {
+                                                    {QStringLiteral("plan"), withPlan(),
+                                                     threeDevices},
+                                                    {QStringLiteral("no_plan"), {}, [] {}},
+                                                });
+
+// The popup clears the grade when it opens; the stars are chosen just after.
+const screenshots::ShotStates ratingStates(
+    QStringLiteral("RatingPopup"),
+    {
+        {QStringLiteral("no_grade"), {}, [] {}},
+        {QStringLiteral("four_stars"),
+         {},
+         [] { QTimer::singleShot(0, [] { sl.get<RatingCubit>().selectGrade(3); }); }},
+    });
+
+}  // namespace
