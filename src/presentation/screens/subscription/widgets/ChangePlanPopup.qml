@@ -35,12 +35,13 @@ Item {
         road.startContinuePurchase()
     }
 
+    // The pictures stay small enough for the whole popup to fit the app's window.
     Component {
         id: sphereImage
 
         Item {
-            implicitWidth: 240
-            implicitHeight: 240
+            implicitWidth: 168
+            implicitHeight: 168
 
             GirlWithSphere {
                 anchors.fill: parent
@@ -60,8 +61,8 @@ Item {
         id: heartImage
 
         Item {
-            implicitWidth: 240
-            implicitHeight: 240
+            implicitWidth: 168
+            implicitHeight: 168
 
             Image {
                 objectName: "changePlanHeartImage"
