@@ -2,6 +2,7 @@
 
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/router/app_router.h"
+#include "presentation/screens/subscription/widgets/change_plan_content.h"
 
 QUrl ViewEntry::url() const {
     return QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/") + file);
@@ -51,6 +52,18 @@ const QList<ViewEntry>& view_table::entries() {
          {}},
         {QStringLiteral("CrashreportSendErrorPopup"),
          QStringLiteral("presentation/common_widgets/feedback/CrashreportSendErrorPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("ChangePlanPopup"),
+         QStringLiteral("presentation/screens/subscription/widgets/ChangePlanPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("plan"), QVariant::fromValue(ChangePlanContent::samplePlan())}}},
+        {QStringLiteral("TosPopup"),
+         QStringLiteral("presentation/screens/subscription/widgets/TosPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("SelectPaymentMethodPopup"),
+         QStringLiteral("presentation/screens/subscription/widgets/SelectPaymentMethodPopup.qml"),
          ViewEntry::Kind::Popup,
          {}},
     };

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import VoveZaz
+
+// The payment-method choice. Picking a method shows "continue", which asks for a payment link
+// for the product being bought; the app shell then closes this popup and opens the payment
+// page. While the link is asked for only a loader shows; a failed request brings the methods
+// back with the same choice.
+CustomPopup {
+    id: root
+    objectName: "selectPaymentMethodPopup"
+
+    property var routeArguments
+    // The chosen PaymentService value; null until the user picks one.
+    property var selected: null
+    property bool loading: false
+    // Read by answers that arrive after the popup has gone.
+    readonly property var guard: ({ shown: true })
+    readonly property var methods: PaymentMethods.offeredOf(
+                                       PurchaseCubit.state.haveRussianPaymentMethods,
+                                       PurchaseCubit.state.showAllPaymentMethods,
+                                       AppLocalizations.current.isRussian)
+
+    shownAsDialog: true
+    // Scrolls only when the window is too low for every method, its note and "continue".
+    isScrollable: height > 0 && implicitHeight > height + 1
+    title: AppLocalizations.current.pick("Payment method", "Выберите способ оплаты")
+    crossAxisAlignment: Qt.AlignLeft
+
+    Component.onDestruction: guard.shown = false
+
+    function selectService(provider) {
+        root.selected = provider
+    }
+
+    function redirectToPayment() {
+        if (root.selected === null || root.loading)
+            return
+        const guard = root.guard
+        root.loading = true
+        PurchaseCubit.startGetPaymentLink(root.selected).then(function() {
+            if (guard.shown)
+                root.loading = false
+        })
+    }
+
+    // One method: a flat framed button (focus colour while selected) with the method's icon,
+    // title and brand icons, and under it, while selected, the method's note.
+    component PaymentMethodButton: Column {
+        id: method
+
+        property string title
+        property string icon
+        property var brandIcons: []
+        property string note
+        property bool isSelected: false
+        property var tapAction: null
+
+        spacing: 8
+
+        AbstractButton {
+            id: button
+            objectName: "paymentMethodButton"
+            width: method.width
+            padding: 16
+            focusPolicy: Qt.StrongFocus
+            activeFocusOnTab: true
+            onClicked: if (typeof method.tapAction === "function") method.tapAction()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+
+            background: Rectangle {
+                objectName: "paymentMethodBackground"
+                radius: 8
+                color: method.isSelected ? AppTheme.theme.focusColor
+                                         : AppTheme.theme.primaryColor
+                border.width: button.visualFocus ? 2 : 1
+                border.color: AppTheme.theme.hintColor
+            }
+
+            contentItem: Row {
+                spacing: 8
+
+                SvgIconApp {
+                    id: methodIcon
+                    anchors.verticalCenter: parent.verticalCenter
+                    path: method.icon
+                }
+                TextApp {
+                    objectName: "paymentMethodTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: button.availableWidth - methodIcon.width - brands.width
+                           - 2 * parent.spacing
+                    text: method.title.toUpperCase()
+                    style: TextNumberStyle.Button
+                }
+                Row {
+                    id: brands
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+
+                    Repeater {
+                        model: method.brandIcons
+
+                        delegate: SvgIconApp {
+                            required property var modelData
+                            path: modelData
+                            size: 24
+                            keepColors: true
+                        }
+                    }
+                }
+            }
+        }
+
+        TextApp {
+            objectName: "paymentMethodNote"
+            visible: method.isSelected && method.note !== ""
+            width: method.width
+            text: method.note
+            style: TextNumberStyle.Body
+        }
+    }
+
+    Item {
+        objectName: "paymentMethodsLoader"
+        visible: root.loading
+        width: parent.width
+        height: visible ? ring.height + 64 : 0
+
+        CircularProgressLoader {
+            id: ring
+            anchors.centerIn: parent
+            strokeWidth: 10
+            isSpinning: true
+        }
+    }
+
+    Repeater {
+        model: root.loading ? [] : root.methods
+
+        delegate: PaymentMethodButton {
+            required property var modelData
+            objectName: "paymentMethod_" + modelData.provider
+            width: root.width
+            title: modelData.title
+            icon: modelData.icon
+            brandIcons: modelData.brandIcons
+            note: modelData.note
+            isSelected: root.selected === modelData.provider
+            tapAction: () => root.selectService(modelData.provider)
+        }
+    }
+
+    ButtonMain {
+        objectName: "paymentContinueButton"
+        visible: !root.loading && root.selected !== null
+        width: parent.width
+        styleType: ButtonStyleType.Accent
+        text: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
+        isLoading: root.loading
+        pressedAction: () => root.redirectToPayment()
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import VoveZaz
+
+// Asks for consent to the public offer before the first payment. "I agree" records it and goes
+// on to the payment-method choice; a refused recording keeps the popup as it is. Declining is
+// closing it.
+CustomPopup {
+    id: root
+    objectName: "tosPopup"
+
+    property var routeArguments
+    property bool busy: false
+    // Read by answers that arrive after the popup has gone.
+    readonly property var guard: ({ shown: true })
+
+    shownAsDialog: true
+    title: AppLocalizations.current.pick("Public offer", "Публичная оферта")
+    crossAxisAlignment: Qt.AlignLeft
+
+    Component.onDestruction: guard.shown = false
+
+    function openTerms() {
+        Platform.startOpenLink(PurchaseRoad.terms())
+    }
+
+    function agree() {
+        const guard = root.guard
+        const road = PurchaseRoad
+        root.busy = true
+        SubscriptionInfoCubit.startAcceptTos().then(function(accepted) {
+            if (!guard.shown)
+                return
+            root.busy = false
+            if (accepted !== true)
+                return
+            root.closeRequested(true)
+            road.openPaymentMethods()
+        })
+    }
+
+    Flow {
+        objectName: "tosText"
+        width: parent.width
+
+        TextApp {
+            text: AppLocalizations.current.pick("Terms of the ", "Условия ")
+            style: TextNumberStyle.Title
+        }
+        TextApp {
+            text: " "
+            style: TextNumberStyle.Title
+        }
+        TextApp {
+            id: link
+            objectName: "tosLink"
+            text: "<u>" + AppLocalizations.current.pick("public offer", "публичной оферты") + "</u>"
+            isHtml: true
+            style: TextNumberStyle.Title
+            activeFocusOnTab: true
+            Keys.onSpacePressed: root.openTerms()
+            Keys.onReturnPressed: root.openTerms()
+            Keys.onEnterPressed: root.openTerms()
+
+            MouseArea {
+                objectName: "tosLinkArea"
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.openTerms()
+            }
+        }
+    }
+
+    ButtonMain {
+        objectName: "tosAgreeButton"
+        width: parent.width
+        styleType: ButtonStyleType.Accent
+        text: AppLocalizations.current.pick("I agree", "Я согласен")
+        isLoading: root.busy
+        pressedAction: () => root.agree()
+    }
+}

@@ -1,0 +1,85 @@
+// The purchase popups with plans of each kind, with and without a discount.
+#include <QVariant>
+
+#include "core/config/di/service_locator.h"
+#include "data/models/subscription_plan_model.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "shot_states.h"
+
+namespace {
+
+SubscriptionPlanModel plan(const QString& callback, const QString& en, const QString& ru,
+                           qint64 period, qint64 price, qint64 discount = 0) {
+    SubscriptionPlanModel p;
+    p.callback = callback;
+    p.name = {{QStringLiteral("en"), en}, {QStringLiteral("ru"), ru}};
+    p.period = period;
+    p.supportedDevices = 5;
+    p.price = price;
+    p.discountAmount = discount;
+    p.discountedPrice = price - price * discount / 100;
+    return p;
+}
+
+SubscriptionPlanModel legend() {
+    return plan(QStringLiteral("legend365days"), QStringLiteral("Legend"),
+                QStringLiteral("Легенда"), 365, 5990);
+}
+SubscriptionPlanModel premiumDiscounted() {
+    return plan(QStringLiteral("premium365days"), QStringLiteral("Premium"),
+                QStringLiteral("Премиум"), 365, 3990, 12);
+}
+SubscriptionPlanModel simple() {
+    return plan(QStringLiteral("simple30days"), QStringLiteral("Base"), QStringLiteral("Базовый"),
+                30, 299);
+}
+SubscriptionPlanModel demo() {
+    return plan(QStringLiteral("demo"), QStringLiteral("Trial"), QStringLiteral("Пробный"), 3, 0);
+}
+
+// The account on `current`, active and registered.
+std::function<void()> accountOn(SubscriptionPlanModel current, bool isDemo = false) {
+    return [current, isDemo] {
+        SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
+        info.seed(info.state().copyWith({.status = SubscriptionInfoStatus::loaded,
+                                         .isStatusActive = true,
+                                         .isRegisteredUser = true,
+                                         .plan = current,
+                                         .isRecurring = true,
+                                         .isDemo = isDemo,
+                                         .isFreePlan = false}));
+    };
+}
+
+QVariantMap planArgument(const SubscriptionPlanModel& p) {
+    return {{QStringLiteral("plan"), QVariant::fromValue(p)}};
+}
+
+std::function<void()> paymentRegion(bool haveRussianPaymentMethods) {
+    return [haveRussianPaymentMethods] {
+        PurchaseCubit& purchase = sl.get<PurchaseCubit>();
+        purchase.seed(
+            purchase.state().copyWith({.showAllPaymentMethods = false,
+                                       .haveRussianPaymentMethods = haveRussianPaymentMethods}));
+    };
+}
+
+const screenshots::ShotStates changePlan(
+    "ChangePlanPopup",
+    {
+        {QStringLiteral("upgrade_legend"), planArgument(legend()), accountOn(premiumDiscounted())},
+        {QStringLiteral("downgrade_simple"), planArgument(simple()), accountOn(legend())},
+        {QStringLiteral("extension_premium_discount"), planArgument(premiumDiscounted()),
+         accountOn(premiumDiscounted())},
+        {QStringLiteral("upgrade_from_demo"), planArgument(premiumDiscounted()),
+         accountOn(demo(), true)},
+    });
+
+const screenshots::ShotStates paymentMethods(
+    "SelectPaymentMethodPopup", {
+                                    {QStringLiteral("all_methods"), {}, paymentRegion(true)},
+                                    {QStringLiteral("foreign_only"), {}, paymentRegion(false)},
+                                });
+
+}  // namespace
