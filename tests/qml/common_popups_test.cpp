@@ -126,9 +126,7 @@ protected:
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
     // A click on the dimmed page beside the dialog.
-    void clickOutside() {
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(8, 8));
-    }
+    void clickOutside() { QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(8, 8)); }
     QString textOf(const char* name) { return find(name)->property("shownText").toString(); }
     // Messages posted to support whose body holds `text`.
     int postedWith(const QString& text) const {
@@ -281,9 +279,8 @@ TEST_F(CommonPopupsTest, RetryOfAWebPaymentAsksForANewLinkWithTheSameProvider) {
     open(QStringLiteral("ErrorPaymentPopup"), {{"paymentMethod", "stripe"}});
     click(find("errorPaymentRetry"));
     EXPECT_NE(topName(), "ErrorPaymentPopup");
-    ASSERT_TRUE(pumpUntil([&] {
-        return !app.backend.requests("POST", "/payment/stripe/create").isEmpty();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !app.backend.requests("POST", "/payment/stripe/create").isEmpty(); }));
     EXPECT_FALSE(stackNames().contains("SelectPaymentMethodPopup"));
 }
 
@@ -448,11 +445,11 @@ TEST(UpdatePopupRules, ViewIsErrorThenLoadingThenPromptAndOnlyAStopWithoutErrorC
     const struct {
         bool wasLoading, loading, error, closes;
     } edges[] = {
-        {true, false, false, true},   // the download stopped cleanly
-        {true, false, true, false},   // the installer check failed
-        {true, true, false, false},   // still downloading
-        {false, false, false, false}, // nothing ran
-        {false, true, false, false},  // a download starts
+        {true, false, false, true},    // the download stopped cleanly
+        {true, false, true, false},    // the installer check failed
+        {true, true, false, false},    // still downloading
+        {false, false, false, false},  // nothing ran
+        {false, true, false, false},   // a download starts
     };
     for (const auto& e : edges) {
         SCOPED_TRACE(testing::Message() << e.wasLoading << e.loading << e.error);

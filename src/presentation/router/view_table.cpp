@@ -25,8 +25,8 @@ const QList<ViewEntry>& view_table::entries() {
         {QStringLiteral("ServerErrorPopup"),
          QStringLiteral("presentation/common_widgets/popup/ServerErrorPopup.qml"),
          ViewEntry::Kind::Popup,
-         {{QStringLiteral("config"), QVariant::fromValue(ConfigModel{.testName = QStringLiteral(
-                                                                         "default")})}}},
+         {{QStringLiteral("config"),
+           QVariant::fromValue(ConfigModel{.testName = QStringLiteral("default")})}}},
         {QStringLiteral("ErrorPaymentPopup"),
          QStringLiteral("presentation/common_widgets/popup/ErrorPaymentPopup.qml"),
          ViewEntry::Kind::Popup,

@@ -75,7 +75,8 @@ const screenshots::ShotStates errorWithLogs(
      // The openers pass their texts in the current language.
      {QStringLiteral("network_ru"),
       {{QStringLiteral("title"), QStringLiteral("Нет подключения к интернету")},
-       {QStringLiteral("message"), QStringLiteral("Пожалуйста, проверьте ваше интернет-соединение")},
+       {QStringLiteral("message"),
+        QStringLiteral("Пожалуйста, проверьте ваше интернет-соединение")},
        {QStringLiteral("logText"), QStringLiteral("NETWORK ERROR")}},
       {}}});
 
@@ -92,9 +93,8 @@ const screenshots::ShotStates serverError(
       {}}});
 
 const screenshots::ShotStates notificationPopup(
-    QStringLiteral("NotificationPopup"),
-    {{QStringLiteral("picture"), notification(true), {}},
-     {QStringLiteral("text_only"), notification(false), {}}});
+    QStringLiteral("NotificationPopup"), {{QStringLiteral("picture"), notification(true), {}},
+                                          {QStringLiteral("text_only"), notification(false), {}}});
 
 const screenshots::ShotStates permissionPopup(
     QStringLiteral("PermissionRequiredPopup"),

@@ -32,7 +32,8 @@ NotificationPopupController::NotificationPopupController(QObject* parent) : QObj
 bool NotificationPopupController::isOpenableLink(const QVariant& url) {
     if (url.typeId() != QMetaType::QString) return false;
     const QUrl parsed(url.toString().trimmed(), QUrl::StrictMode);
-    return parsed.isValid() && parsed.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && !parsed.host().isEmpty();
+    return parsed.isValid() && parsed.scheme().compare(u"https", Qt::CaseInsensitive) == 0 &&
+           !parsed.host().isEmpty();
 }
 
 void NotificationPopupController::setNotification(const QVariant& value) {
