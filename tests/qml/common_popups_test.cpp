@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "core/config/di/service_locator.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/services/link_service.h"
+#include "core/utils/services/permissions_service.h"
 #include "core/utils/services/popup_requester.h"
 #include "data/models/config_model.h"
 #include "data/models/notification_model.h"
@@ -26,6 +28,7 @@
 #include "presentation/bloc/purchase/google_play_purchase_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/update/update_app_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popup/common_popup_actions.h"
 #include "presentation/common_widgets/popup/notification_popup_controller.h"
 #include "presentation/common_widgets/popup/update_popup_controller.h"
@@ -399,6 +402,42 @@ TEST_F(CommonPopupsTest, TheSheetFollowsTheLanguageWhileOpen) {
     // No Russian label: the fixed one.
     EXPECT_EQ(find("notificationButton")->property("shownText").toString(), "ПРОДОЛЖИТЬ");
     EXPECT_EQ(textOf("notificationHeading"), "Важная информация");
+}
+
+// ---- kill switch and permission ----------------------------------------------------------------
+
+TEST_F(CommonPopupsTest, ReconnectClosesAtOnceWhileTheConnectionIsMade) {
+    open(QStringLiteral("KillSwitchPopup"));
+    QSignalSpy vpnChanges(&sl.get<VpnCubit>(), &CubitBase::stateChanged);
+    click(find("killSwitchReconnect"));
+    // Nothing was awaited before closing.
+    EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
+    EXPECT_TRUE(pumpUntil([&] { return vpnChanges.count() > 0; })) << "a connect was started";
+}
+
+class SettingsPageFacility : public PermissionFacility {
+public:
+    QCoro::Task<std::optional<QString>> cameraPermission() override { co_return "denied"; }
+    QCoro::Task<bool> openAppSettings() override {
+        ++opened;
+        co_return true;
+    }
+    int opened = 0;
+};
+
+TEST_F(CommonPopupsTest, PermissionSettingsOpensTheSystemPageAndTheRequestStays) {
+    SettingsPageFacility facility;
+    seams.use<PermissionFacility>(facility);
+    open(QStringLiteral("PermissionRequiredPopup"),
+         {{"title", "Grant access to the camera"},
+          {"text", "This is required to scan the QR code."},
+          {"isPermanentlyDenied", true}});
+    EXPECT_EQ(textOf("popupHeaderTitle"), "Grant access to the camera");
+    EXPECT_EQ(textOf("permissionText"), "This is required to scan the QR code.");
+    click(find("permissionSettings"));
+    ASSERT_TRUE(pumpUntil([&] { return facility.opened == 1; }));
+    runUntilIdle();
+    EXPECT_EQ(topName(), "PermissionRequiredPopup");
 }
 
 // ---- update ------------------------------------------------------------------------------------
