@@ -1,5 +1,6 @@
 #include "presentation/router/view_table.h"
 
+#include "data/models/config_model.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/subscription/widgets/change_plan_content.h"
@@ -64,6 +65,38 @@ const QList<ViewEntry>& view_table::entries() {
          {}},
         {QStringLiteral("SelectPaymentMethodPopup"),
          QStringLiteral("presentation/screens/subscription/widgets/SelectPaymentMethodPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("ErrorWithLogsPopup"),
+         QStringLiteral("presentation/common_widgets/popup/ErrorWithLogsPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("title"), QStringLiteral("Connection error")},
+          {QStringLiteral("message"), QStringLiteral("Please try again or select other server")},
+          {QStringLiteral("logText"), QStringLiteral("CONNECTION ERROR")}}},
+        {QStringLiteral("ServerErrorPopup"),
+         QStringLiteral("presentation/common_widgets/popup/ServerErrorPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("config"),
+           QVariant::fromValue(ConfigModel{.testName = QStringLiteral("default")})}}},
+        {QStringLiteral("ErrorPaymentPopup"),
+         QStringLiteral("presentation/common_widgets/popup/ErrorPaymentPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("paymentMethod"), QStringLiteral("google")}}},
+        {QStringLiteral("KillSwitchPopup"),
+         QStringLiteral("presentation/common_widgets/popup/KillSwitchPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("NotificationPopup"),
+         QStringLiteral("presentation/common_widgets/popup/NotificationPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("PermissionRequiredPopup"),
+         QStringLiteral("presentation/common_widgets/popup/PermissionRequiredPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("title"), QStringLiteral("Grant access to the camera")},
+          {QStringLiteral("text"), QStringLiteral("This is required to scan the QR code.")}}},
+        {QStringLiteral("UpdateAppPopup"),
+         QStringLiteral("presentation/common_widgets/popup/UpdateAppPopup.qml"),
          ViewEntry::Kind::Popup,
          {}},
     };

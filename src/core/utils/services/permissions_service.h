@@ -11,12 +11,17 @@ class PermissionFacility {
 public:
     virtual ~PermissionFacility() = default;
     virtual QCoro::Task<std::optional<QString>> cameraPermission() = 0;
+    // Opens the system's settings page where the user grants the app its permissions; false
+    // where the system has no such page.
+    virtual QCoro::Task<bool> openAppSettings() { co_return false; }
 };
 
 // Desktop Qt 6.4 has no such prompt: a desktop app may use the camera.
 class DesktopPermissionFacility : public PermissionFacility {
 public:
     QCoro::Task<std::optional<QString>> cameraPermission() override;
+    // Windows: the camera privacy page; elsewhere there is none.
+    QCoro::Task<bool> openAppSettings() override;
 };
 
 // Permissions the app asks for, through the locator's facility.
@@ -26,4 +31,6 @@ public:
     static QCoro::Task<bool> checkIsNotificationsAllowed();
     // The camera (QR scanner): true only when the answer is "granted"; no answer is a denial.
     static QCoro::Task<bool> requestPermission();
+    // The facility's settings page for the app; false when none opened.
+    static QCoro::Task<bool> openAppSettings();
 };

@@ -91,6 +91,9 @@ public:
     static constexpr std::chrono::milliseconds kConnectCountDelay{30000};
     static constexpr std::chrono::milliseconds kReconnectPause{2000};
 
+    // The factory below would hide the QML singleton's create(), leaving "VpnCubit" undefined in
+    // views.
+    using LocatorSingleton<VpnCubit>::create;
     // Starts the refresh of every server configuration without waiting and gives the engine's
     // one state holder. `platform` holds the process, command and inspector pieces it shares with
     // the app.

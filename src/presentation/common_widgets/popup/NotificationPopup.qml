@@ -1,0 +1,100 @@
+import QtQuick
+import VoveZaz
+
+// One server notification as a sheet: its picture when it has one, a fixed heading, the message
+// in the current language and one button.
+//   routeArguments   { notification: NotificationModel }
+// The button marks it read, opens its https link if it has one, and closes. Closing it any other
+// way marks it read too, unless it demands the press (its opener then refuses clicks outside).
+Rectangle {
+    id: root
+    objectName: "notificationPopup"
+
+    property var routeArguments: ({})
+    property bool shownAsDialog: true
+    signal closeRequested(var result)
+
+    readonly property string languageCode: LanguageCubit.state.languageCode
+    readonly property string buttonLabel: {
+        controller.notification  // read again when the notification is set
+        const own = controller.buttonText(languageCode)
+        return own !== "" ? own : AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
+    }
+    readonly property real inset: 24
+
+    implicitWidth: 432
+    implicitHeight: picture.height + body.implicitHeight + 2 * inset
+    color: AppTheme.theme.primaryColor
+    radius: 24
+
+    NotificationPopupController {
+        id: controller
+        notification: root.routeArguments ? root.routeArguments.notification : undefined
+    }
+
+    // Only the top corners are round.
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: Math.min(parent.height, root.radius)
+        color: root.color
+    }
+
+    Image {
+        id: picture
+        objectName: "notificationPicture"
+        visible: controller.imageSource !== ""
+        width: parent.width
+        height: visible ? width / 1.7777777777777777 : 0
+        source: controller.imageSource
+        fillMode: Image.PreserveAspectCrop
+        clip: true
+        asynchronous: false
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "notificationScroll"
+        y: picture.height + root.inset
+        x: root.inset
+        width: parent.width - 2 * root.inset
+        height: Math.max(0, parent.height - y - root.inset)
+        contentWidth: width
+        contentHeight: body.implicitHeight
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        clip: true
+
+        Column {
+            id: body
+            width: scroller.width
+            spacing: 16
+
+            TextApp {
+                objectName: "notificationHeading"
+                width: parent.width
+                text: AppLocalizations.current.pick("Important information", "Важная информация")
+                style: TextNumberStyle.H2
+            }
+
+            TextApp {
+                objectName: "notificationMessage"
+                width: parent.width
+                text: controller.notification !== undefined
+                      ? controller.message(root.languageCode) : ""
+                style: TextNumberStyle.Title
+            }
+
+            ButtonMain {
+                objectName: "notificationButton"
+                width: parent.width
+                isExpanded: true
+                styleType: ButtonStyleType.Accent
+                text: root.buttonLabel
+                pressedAction: () => {
+                    controller.press()
+                    root.closeRequested(undefined)
+                }
+            }
+        }
+    }
+}

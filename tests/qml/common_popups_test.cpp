@@ -1,0 +1,585 @@
+// The error, notice and update popups in the app's router view over the whole app logic (the
+// local backend with its support chat, the stand-in core): what each shows, what its buttons
+// do, and how it closes.
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <memory>
+
+#include "app_harness.h"
+#include "core/config/di/service_locator.h"
+#include "core/config/http/http_client.h"
+#include "core/utils/services/link_service.h"
+#include "core/utils/services/permissions_service.h"
+#include "core/utils/services/popup_requester.h"
+#include "data/models/config_model.h"
+#include "data/models/notification_model.h"
+#include "function_link_launcher.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/purchase/google_play_purchase_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/update/update_app_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/common_widgets/popup/common_popup_actions.h"
+#include "presentation/common_widgets/popup/notification_popup_controller.h"
+#include "presentation/common_widgets/popup/update_popup_controller.h"
+#include "presentation/router/app_router.h"
+#include "presentation/theme/tinted_image_provider.h"
+#include "pump_until.h"
+#include "seam_guard.h"
+
+using testsupport::awaitTask;
+using testsupport::pumpUntil;
+using testsupport::runUntilIdle;
+
+namespace {
+
+const QString kMessagesPath = QStringLiteral(
+    "/chat/public/api/v1/inboxes/{inbox}/contacts/{contact}/conversations/{conversation}/"
+    "messages");
+
+// The app's router view with the root screen's reactions (a failed store purchase opens the
+// payment error popup), over a quiet page.
+const QByteArray kGround = R"(
+import QtQuick
+import QtQuick.Window
+import VoveZaz
+Window {
+    width: 800; height: 652; visible: true
+    RouterView { anchors.fill: parent }
+    RootScreenListeners {}
+}
+)";
+
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    }
+    return nullptr;
+}
+
+class CommonPopupsTest : public ::testing::Test {
+protected:
+    CommonPopupsTest() {
+        // The support chat on the local backend.
+        QJsonObject settings =
+            QJsonDocument::fromJson(ApiConstant::compiledSettingsText()).object();
+        settings.insert(QStringLiteral("CHAT_LINK"), app.backend.baseUrl() + "/chat");
+        ApiConstant::initSecretsFromText(QJsonDocument(settings).toJson(QJsonDocument::Compact));
+        launcher.onLaunch = [this](const QUrl& url) {
+            launched << url.toString();
+            return true;
+        };
+        seams.use<LinkLauncher>(launcher);
+
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installTintedImageProvider(engine);
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
+            for (const QQmlError& e : errors) warnings << e.toString();
+        });
+        QQmlComponent component(&engine);
+        component.setData(kGround, QUrl(QStringLiteral("qrc:/test/popup_ground.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        EXPECT_NE(window, nullptr) << component.errorString().toStdString();
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
+        router.go(QStringLiteral("/faq"));
+        runUntilIdle();
+    }
+    ~CommonPopupsTest() override {
+        window.reset();
+        // A request still out when the app logic goes would resume into it later.
+        app.backend.reset();
+        EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+
+    void open(const QString& name, const QVariantMap& arguments = {},
+              const PopupOptions& options = {}) {
+        sl.get<PopupRequester>().request(name, arguments, options.toVariantMap(), false);
+        ASSERT_TRUE(pumpUntil([&] { return topName() == name; }));
+        runUntilIdle();
+    }
+    QQuickItem* find(const QString& name) {
+        return window ? findVisible(window->contentItem(), name) : nullptr;
+    }
+    QStringList stackNames() const {
+        QStringList names;
+        for (const RouterEntry& entry : router.stack()) names << entry.routeName;
+        return names;
+    }
+    QString topName() const { return router.stack().last().routeName; }
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get()));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    // A click on the dimmed page beside the dialog.
+    void clickOutside() { QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(8, 8)); }
+    QString textOf(const char* name) { return find(name)->property("shownText").toString(); }
+    // Messages posted to support whose body holds `text`.
+    int postedWith(const QString& text) const {
+        int count = 0;
+        for (const auto& request : app.backend.requests())
+            if (request.method == u"POST" && request.path.endsWith(u"/messages") &&
+                request.body.contains(text.toUtf8()))
+                ++count;
+        return count;
+    }
+    int readMarks() const {
+        int count = 0;
+        for (const auto& request : app.backend.requests())
+            if (request.method == u"PUT" && request.path.startsWith(u"/notifications/")) ++count;
+        return count;
+    }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    testsupport::FunctionLinkLauncher launcher;
+    QStringList launched;
+    testsupport::SeamGuard seams;
+    AppRouter& router = sl.get<AppRouter>();
+    QStringList warnings;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+// ---- send logs ----------------------------------------------------------------------------
+
+TEST_F(CommonPopupsTest, SendLogsTurnsBusyAtOnceSendsOnceThenShowsTheResult) {
+    const ConfigModel builtIn{.testName = QStringLiteral("default")};
+    const struct {
+        const char* popup;
+        QVariantMap arguments;
+        const char* button;
+        QString logText;
+    } popups[] = {
+        {"ErrorWithLogsPopup",
+         {{"title", "Connection error"},
+          {"message", "Please try again or select other server"},
+          {"logText", "CONNECTION ERROR"}},
+         "errorWithLogsSend",
+         "CONNECTION ERROR"},
+        {"ServerErrorPopup",
+         {{"config", QVariant::fromValue(builtIn)}},
+         "serverErrorSend",
+         "SERVER ERROR"},
+    };
+    for (const auto& p : popups) {
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(p.popup) + (fails ? " failing" : " delivered"));
+            app.backend.reset();
+            app.backend.setStall(kMessagesPath);
+            if (fails)
+                app.backend.setReply("POST", kMessagesPath,
+                                     devbackend::Reply::json(QJsonObject{{"detail", "down"}}, 500));
+            open(p.popup, p.arguments);
+            QQuickItem* send = find(p.button);
+            ASSERT_NE(send, nullptr);
+            EXPECT_FALSE(send->property("isLoading").toBool());
+
+            click(send);
+            // Busy before anything came back, so the second press meets the ring.
+            EXPECT_TRUE(send->property("isLoading").toBool());
+            click(send);
+            ASSERT_TRUE(pumpUntil([&] { return app.backend.stalledCount() > 0; }));
+            EXPECT_EQ(topName(), p.popup) << "open while the logs go out";
+
+            app.backend.setStall(kMessagesPath, false);
+            const QString expected = fails ? QStringLiteral("CrashreportSendErrorPopup")
+                                           : QStringLiteral("CrashreportSendSuccessPopup");
+            ASSERT_TRUE(pumpUntil([&] { return topName() == expected; }))
+                << stackNames().join(", ").toStdString();
+            EXPECT_FALSE(stackNames().contains(p.popup)) << "closed before the result shows";
+            runUntilIdle();
+            EXPECT_EQ(postedWith(p.logText), 1) << "one send for two presses";
+            router.pop();
+            runUntilIdle();
+        }
+    }
+}
+
+TEST_F(CommonPopupsTest, APopupClosedWhileSendingShowsNothingAfterwards) {
+    app.backend.setStall(kMessagesPath);
+    open(QStringLiteral("ErrorWithLogsPopup"),
+         {{"title", "No Internet connection"},
+          {"message", "Please check your internet connection"},
+          {"logText", "NETWORK ERROR"}});
+    click(find("errorWithLogsSend"));
+    ASSERT_TRUE(pumpUntil([&] { return app.backend.stalledCount() > 0; }));
+    clickOutside();
+    ASSERT_TRUE(pumpUntil([&] { return topName() == "FaqScreen"; }));
+
+    app.backend.setStall(kMessagesPath, false);
+    ASSERT_TRUE(pumpUntil([&] { return postedWith("NETWORK ERROR") == 1; }));
+    QTest::qWait(200);
+    runUntilIdle();
+    EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
+}
+
+// ---- server error ---------------------------------------------------------------------------
+
+TEST_F(CommonPopupsTest, ServerErrorOffersLogsForTheBuiltInConfigurationElseItsReset) {
+    const struct {
+        QString testName;
+        bool custom;
+    } cases[] = {{"default", false}, {"reality-nl-2", true}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.testName.toStdString());
+        open(QStringLiteral("ServerErrorPopup"),
+             {{"config", QVariant::fromValue(ConfigModel{.testName = c.testName})}});
+        EXPECT_EQ(find("serverErrorSend") != nullptr, !c.custom);
+        EXPECT_EQ(find("serverErrorOk") != nullptr, !c.custom);
+        EXPECT_EQ(find("serverErrorRestore") != nullptr, c.custom);
+        if (c.custom) {
+            QQuickItem* name = findVisible(window->contentItem(), "serverErrorConfigName");
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->property("shownText").toString(), c.testName);
+            // Closes at once; the reset finishes behind it.
+            click(find("serverErrorRestore"));
+            EXPECT_EQ(topName(), "FaqScreen");
+        } else {
+            click(find("serverErrorOk"));
+            ASSERT_TRUE(pumpUntil([&] { return topName() == "FaqScreen"; }));
+        }
+        runUntilIdle();
+    }
+}
+
+// ---- payment error ----------------------------------------------------------------------------
+
+TEST_F(CommonPopupsTest, StoreRetryGoesBackToThePaymentMethodChoiceInsteadOfFailingAgain) {
+    open(QStringLiteral("ErrorPaymentPopup"), {{"paymentMethod", "google"}});
+    click(find("errorPaymentRetry"));
+    ASSERT_TRUE(pumpUntil([&] { return topName() == "SelectPaymentMethodPopup"; }));
+    QTest::qWait(100);
+    runUntilIdle();
+    // No failed store purchase, so the payment error does not come back.
+    EXPECT_EQ(stackNames(), (QStringList{"FaqScreen", "SelectPaymentMethodPopup"}));
+    EXPECT_FALSE(sl.get<GooglePlayPurchaseCubit>().state().purchaseError.has_value());
+}
+
+TEST_F(CommonPopupsTest, RetryOfAWebPaymentAsksForANewLinkWithTheSameProvider) {
+    PurchaseCubit& purchase = sl.get<PurchaseCubit>();
+    awaitTask(purchase.initializeSubscriptionPlan());
+    ASSERT_TRUE(purchase.state().selectedPlan.has_value());
+    awaitTask(purchase.setPurchasedProduct(*purchase.state().selectedPlan));
+    app.backend.clearRequests();
+
+    open(QStringLiteral("ErrorPaymentPopup"), {{"paymentMethod", "stripe"}});
+    click(find("errorPaymentRetry"));
+    EXPECT_NE(topName(), "ErrorPaymentPopup");
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !app.backend.requests("POST", "/payment/stripe/create").isEmpty(); }));
+    EXPECT_FALSE(stackNames().contains("SelectPaymentMethodPopup"));
+}
+
+TEST(PaymentServiceNames, ProviderNamesAreReadWithOrWithoutTheirPrefix) {
+    EXPECT_EQ(CommonPopupActions::paymentServiceFrom("google"), PaymentService::google);
+    EXPECT_EQ(CommonPopupActions::paymentServiceFrom("PaymentService.sbp"), PaymentService::sbp);
+    EXPECT_EQ(CommonPopupActions::paymentServiceFrom("russianCard"), PaymentService::russianCard);
+    EXPECT_EQ(CommonPopupActions::paymentServiceFrom(""), std::nullopt);
+    EXPECT_EQ(CommonPopupActions::paymentServiceFrom("paypal"), std::nullopt);
+}
+
+// ---- notification -----------------------------------------------------------------------------
+
+NotificationModel notification(qint64 id, std::optional<QString> buttonUrl,
+                               bool isClickMandatory = false) {
+    NotificationModel model;
+    model.id = id;
+    model.messageEn = QStringLiteral("New servers");
+    model.messageRu = QStringLiteral("Новые серверы");
+    model.buttonUrl = std::move(buttonUrl);
+    model.isClickMandatory = isClickMandatory;
+    return model;
+}
+
+TEST(NotificationLinks, OnlyHttpsAddressesWithAHostAreOpenable) {
+    const struct {
+        QVariant url;
+        bool openable;
+    } cases[] = {
+        {"https://vovezaz.example/news?id=3", true},
+        {"HTTPS://vovezaz.example/", true},
+        {" https://vovezaz.example/ ", true},
+        {"http://vovezaz.example/", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"tg://resolve?domain=vovezaz", false},
+        {"mailto:help@vovezaz.example", false},
+        {"https://", false},
+        {"https:relative/path", false},
+        {"vovezaz.example/news", false},
+        {"", false},
+        {QVariant(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toString().toStdString());
+        EXPECT_EQ(NotificationPopupController::isOpenableLink(c.url), c.openable);
+    }
+}
+
+TEST_F(CommonPopupsTest, TheButtonOpensOnlyAnHttpsLinkAndClosesEitherWay) {
+    const struct {
+        std::optional<QString> url;
+        QStringList opened;
+    } cases[] = {
+        {QStringLiteral("https://vovezaz.example/news"), {"https://vovezaz.example/news"}},
+        {QStringLiteral("http://vovezaz.example/news"), {}},
+        {QStringLiteral("file:///C:/Windows/System32/cmd.exe"), {}},
+        {std::nullopt, {}},
+    };
+    qint64 id = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.value_or("(none)").toStdString());
+        launched.clear();
+        app.backend.clearRequests();
+        const NotificationModel model = notification(++id, c.url, true);
+        PopupOptions options;
+        options.isDismissible = false;
+        open(QStringLiteral("NotificationPopup"), {{"notification", QVariant::fromValue(model)}},
+             options);
+        EXPECT_EQ(textOf("notificationMessage"), "New servers");
+        // No label of its own: the fixed one.
+        EXPECT_EQ(find("notificationButton")->property("shownText").toString(), "CONTINUE");
+        EXPECT_EQ(find("notificationPicture"), nullptr);
+        click(find("notificationButton"));
+        ASSERT_TRUE(pumpUntil([&] { return topName() == "FaqScreen"; }));
+        ASSERT_TRUE(pumpUntil([&] { return readMarks() == 1; }));
+        runUntilIdle();
+        EXPECT_EQ(launched, c.opened);
+    }
+}
+
+TEST_F(CommonPopupsTest, ClosingMarksReadUnlessThePressIsDemanded) {
+    // Not demanded: a click outside closes it and marks it read.
+    open(QStringLiteral("NotificationPopup"),
+         {{"notification", QVariant::fromValue(notification(21, std::nullopt))}});
+    app.backend.clearRequests();
+    clickOutside();
+    ASSERT_TRUE(pumpUntil([&] { return topName() == "FaqScreen"; }));
+    ASSERT_TRUE(pumpUntil([&] { return readMarks() == 1; }));
+
+    // Demanded: the opener refuses clicks outside, and only the press marks it.
+    PopupOptions options;
+    options.isDismissible = false;
+    open(QStringLiteral("NotificationPopup"),
+         {{"notification", QVariant::fromValue(notification(22, std::nullopt, true))}}, options);
+    app.backend.clearRequests();
+    clickOutside();
+    QTest::qWait(100);
+    runUntilIdle();
+    EXPECT_EQ(topName(), "NotificationPopup");
+    EXPECT_EQ(readMarks(), 0);
+    click(find("notificationButton"));
+    ASSERT_TRUE(pumpUntil([&] { return readMarks() == 1; }));
+    QTest::qWait(100);
+    runUntilIdle();
+    EXPECT_EQ(readMarks(), 1);
+}
+
+TEST_F(CommonPopupsTest, TheSheetFollowsTheLanguageWhileOpen) {
+    NotificationModel model = notification(31, std::nullopt);
+    model.buttonTextEn = QStringLiteral("Show");
+    open(QStringLiteral("NotificationPopup"), {{"notification", QVariant::fromValue(model)}});
+    EXPECT_EQ(textOf("notificationButton"), "SHOW");
+    awaitTask(sl.get<LanguageCubit>().setLanguage(1));
+    EXPECT_TRUE(pumpUntil([&] { return textOf("notificationMessage") == "Новые серверы"; }));
+    // No Russian label: the fixed one.
+    EXPECT_EQ(find("notificationButton")->property("shownText").toString(), "ПРОДОЛЖИТЬ");
+    EXPECT_EQ(textOf("notificationHeading"), "Важная информация");
+}
+
+// ---- kill switch and permission ----------------------------------------------------------------
+
+TEST_F(CommonPopupsTest, ReconnectClosesAtOnceWhileTheConnectionIsMade) {
+    open(QStringLiteral("KillSwitchPopup"));
+    QSignalSpy vpnChanges(&sl.get<VpnCubit>(), &CubitBase::stateChanged);
+    click(find("killSwitchReconnect"));
+    // Nothing was awaited before closing.
+    EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
+    EXPECT_TRUE(pumpUntil([&] { return vpnChanges.count() > 0; })) << "a connect was started";
+}
+
+class SettingsPageFacility : public PermissionFacility {
+public:
+    QCoro::Task<std::optional<QString>> cameraPermission() override { co_return "denied"; }
+    QCoro::Task<bool> openAppSettings() override {
+        ++opened;
+        co_return true;
+    }
+    int opened = 0;
+};
+
+TEST_F(CommonPopupsTest, PermissionSettingsOpensTheSystemPageAndTheRequestStays) {
+    SettingsPageFacility facility;
+    seams.use<PermissionFacility>(facility);
+    open(QStringLiteral("PermissionRequiredPopup"),
+         {{"title", "Grant access to the camera"},
+          {"text", "This is required to scan the QR code."},
+          {"isPermanentlyDenied", true}});
+    EXPECT_EQ(textOf("popupHeaderTitle"), "Grant access to the camera");
+    EXPECT_EQ(textOf("permissionText"), "This is required to scan the QR code.");
+    click(find("permissionSettings"));
+    ASSERT_TRUE(pumpUntil([&] { return facility.opened == 1; }));
+    runUntilIdle();
+    EXPECT_EQ(topName(), "PermissionRequiredPopup");
+}
+
+// ---- update ------------------------------------------------------------------------------------
+
+class UpdatePopupTest : public CommonPopupsTest {
+protected:
+    UpdateAppCubit& update = sl.get<UpdateAppCubit>();
+
+    void seed(bool loading, int percent, bool error) {
+        UpdateAppState state = update.state();
+        state.shouldUpdate = true;
+        state.isLoadingUpdateFile = loading;
+        state.downloadPercentage = percent;
+        state.isError = error;
+        update.seed(state);
+    }
+    // As the start sequence opens it: no click outside closes it.
+    void openUpdate() {
+        PopupOptions options;
+        options.isDismissible = false;
+        open(QStringLiteral("UpdateAppPopup"), {}, options);
+    }
+    QString shownView() {
+        for (const char* name : {"updatePrompt", "updateLoading", "updateError"})
+            if (find(name)) return QString::fromLatin1(name);
+        return {};
+    }
+    bool isOpen() const { return stackNames().contains("UpdateAppPopup"); }
+};
+
+TEST(UpdatePopupRules, ViewIsErrorThenLoadingThenPromptAndOnlyAStopWithoutErrorCloses) {
+    using View = UpdatePopupController::View;
+    const auto state = [](bool loading, bool error) {
+        UpdateAppState s;
+        s.isLoadingUpdateFile = loading;
+        s.isError = error;
+        return s;
+    };
+    EXPECT_EQ(UpdatePopupController::viewFor(state(false, false)), View::Prompt);
+    EXPECT_EQ(UpdatePopupController::viewFor(state(true, false)), View::Loading);
+    EXPECT_EQ(UpdatePopupController::viewFor(state(true, true)), View::Error);
+    EXPECT_EQ(UpdatePopupController::viewFor(state(false, true)), View::Error);
+
+    const struct {
+        bool wasLoading, loading, error, closes;
+    } edges[] = {
+        {true, false, false, true},    // the download stopped cleanly
+        {true, false, true, false},    // the installer check failed
+        {true, true, false, false},    // still downloading
+        {false, false, false, false},  // nothing ran
+        {false, true, false, false},   // a download starts
+    };
+    for (const auto& e : edges) {
+        SCOPED_TRACE(testing::Message() << e.wasLoading << e.loading << e.error);
+        EXPECT_EQ(UpdatePopupController::endsDownload(state(e.wasLoading, false),
+                                                      state(e.loading, e.error)),
+                  e.closes);
+    }
+}
+
+TEST_F(UpdatePopupTest, ShowsOfferDownloadWithEveryPercentAndError) {
+    seed(false, 0, false);
+    openUpdate();
+    EXPECT_EQ(shownView(), "updatePrompt");
+    EXPECT_EQ(textOf("popupHeaderTitle"), "A new version of the application is available!");
+
+    for (const int percent : {0, 1, 57, 100}) {
+        seed(true, percent, false);
+        ASSERT_TRUE(pumpUntil([&] { return shownView() == "updateLoading"; }));
+        EXPECT_EQ(textOf("loaderPercent"), QString::number(percent) + "%");
+    }
+    // A failed download keeps the loading flag; the error wins.
+    seed(true, 100, true);
+    ASSERT_TRUE(pumpUntil([&] { return shownView() == "updateError"; }));
+    EXPECT_EQ(textOf("popupHeaderTitle"), "Failed to download update");
+    EXPECT_TRUE(isOpen());
+}
+
+TEST_F(UpdatePopupTest, ClicksOutsideAreRefusedInEveryView) {
+    seed(false, 0, false);
+    openUpdate();
+    const int key = router.stack().last().key;
+    for (const auto& [loading, error] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(testing::Message() << loading << error);
+        seed(loading, 57, error);
+        runUntilIdle();
+        clickOutside();
+        EXPECT_FALSE(router.dismissPopup(key));
+        runUntilIdle();
+        EXPECT_TRUE(isOpen());
+    }
+}
+
+TEST_F(UpdatePopupTest, ClosesItselfOnlyWhenADownloadStopsWithoutError) {
+    // Found with no download running: stays.
+    seed(false, 0, false);
+    openUpdate();
+    // Progress and a failed installer check leave it open.
+    seed(true, 0, false);
+    seed(true, 40, false);
+    seed(false, 40, true);
+    runUntilIdle();
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(shownView(), "updateError");
+    // Clearing the error without a download stopping: still open, on the offer.
+    seed(false, 40, false);
+    runUntilIdle();
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(shownView(), "updatePrompt");
+    // A download that stops cleanly closes it.
+    seed(true, 90, false);
+    seed(false, 90, false);
+    ASSERT_TRUE(pumpUntil([&] { return !isOpen(); }));
+    EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
+}
+
+TEST_F(UpdatePopupTest, GoToWebsiteClosesOnceOpensTheSiteAndKeepsThePageBelow) {
+    seed(true, 30, true);
+    openUpdate();
+    ASSERT_EQ(shownView(), "updateError");
+    click(find("updateGoToWebsite"));
+    ASSERT_TRUE(pumpUntil([&] { return !launched.isEmpty(); }));
+    runUntilIdle();
+    EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
+    EXPECT_TRUE(update.state().isPopupShown);
+    EXPECT_FALSE(update.state().isError);
+    EXPECT_FALSE(update.state().isLoadingUpdateFile);
+}
+
+TEST_F(UpdatePopupTest, LaterAndCancelCloseThenChangeTheState) {
+    seed(false, 0, false);
+    openUpdate();
+    click(find("updateLater"));
+    ASSERT_TRUE(pumpUntil([&] { return !isOpen(); }));
+    EXPECT_TRUE(update.state().isPopupShown);
+
+    seed(true, 30, true);
+    openUpdate();
+    click(find("updateCancel"));
+    ASSERT_TRUE(pumpUntil([&] { return !isOpen(); }));
+    EXPECT_FALSE(update.state().isError);
+    EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
+}
+
+}  // namespace

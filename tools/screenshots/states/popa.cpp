@@ -1,0 +1,114 @@
+// States of the error, notice and update popups.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "core/config/di/service_locator.h"
+#include "data/models/config_model.h"
+#include "data/models/notification_model.h"
+#include "presentation/bloc/update/update_app_cubit.h"
+#include "shot_states.h"
+
+namespace {
+
+// A picture of our own for the sample notification: a shield on a red-to-dark band.
+QByteArray samplePicture() {
+    QImage image(640, 360, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient band(0, 0, 640, 360);
+    band.setColorAt(0, QColor(0xFF, 0x06, 0x33));
+    band.setColorAt(1, QColor(0x1E, 0x20, 0x25));
+    painter.fillRect(image.rect(), band);
+    QPainterPath shield;
+    shield.moveTo(320, 70);
+    shield.lineTo(420, 110);
+    shield.cubicTo(420, 210, 380, 260, 320, 290);
+    shield.cubicTo(260, 260, 220, 210, 220, 110);
+    shield.closeSubpath();
+    painter.fillPath(shield, QColor(0xFD, 0xFD, 0xFD));
+    painter.setPen(QPen(QColor(0xFF, 0x06, 0x33), 14, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(285, 180, 312, 208);
+    painter.drawLine(312, 208, 360, 150);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QVariantMap notification(bool withPicture) {
+    NotificationModel model;
+    model.id = 7;
+    model.messageEn = QStringLiteral(
+        "We have added new servers in Finland and the Netherlands. Choose them in the server "
+        "list for a faster connection.");
+    model.messageRu = QStringLiteral(
+        "Мы добавили новые серверы в Финляндии и Нидерландах. Выберите их в списке серверов для "
+        "более быстрого подключения.");
+    if (withPicture) {
+        model.imageBytes = samplePicture();
+        model.buttonTextEn = QStringLiteral("Show servers");
+        model.buttonTextRu = QStringLiteral("Показать серверы");
+        model.buttonUrl = QStringLiteral("https://example.com/servers");
+    }
+    return {{QStringLiteral("notification"), QVariant::fromValue(model)}};
+}
+
+void seedUpdate(bool loading, int percent, bool error) {
+    UpdateAppState state = sl.get<UpdateAppCubit>().state();
+    state.shouldUpdate = true;
+    state.isLoadingUpdateFile = loading;
+    state.downloadPercentage = percent;
+    state.isError = error;
+    sl.get<UpdateAppCubit>().seed(state);
+}
+
+const screenshots::ShotStates errorWithLogs(
+    QStringLiteral("ErrorWithLogsPopup"),
+    {{QStringLiteral("connection"), {}, {}},
+     // The openers pass their texts in the current language.
+     {QStringLiteral("network_ru"),
+      {{QStringLiteral("title"), QStringLiteral("Нет подключения к интернету")},
+       {QStringLiteral("message"),
+        QStringLiteral("Пожалуйста, проверьте ваше интернет-соединение")},
+       {QStringLiteral("logText"), QStringLiteral("NETWORK ERROR")}},
+      {}}});
+
+const screenshots::ShotStates serverError(
+    QStringLiteral("ServerErrorPopup"),
+    {{QStringLiteral("default"), {}, {}},
+     {QStringLiteral("custom"),
+      {{QStringLiteral("config"),
+        QVariant::fromValue(ConfigModel{.testName = QStringLiteral("reality-nl-2"),
+                                        .lbLocation = QStringLiteral("nl"),
+                                        .protocol = QStringLiteral("vless"),
+                                        .sni = QStringLiteral("example.com"),
+                                        .port = 443})}},
+      {}}});
+
+const screenshots::ShotStates notificationPopup(
+    QStringLiteral("NotificationPopup"), {{QStringLiteral("picture"), notification(true), {}},
+                                          {QStringLiteral("text_only"), notification(false), {}}});
+
+const screenshots::ShotStates permissionPopup(
+    QStringLiteral("PermissionRequiredPopup"),
+    {{QStringLiteral("camera"), {}, {}},
+     {QStringLiteral("camera_ru"),
+      {{QStringLiteral("title"), QStringLiteral("Разрешите доступ к камере ")},
+       {QStringLiteral("text"), QStringLiteral("Это необходимо для сканирования QR-кода.")}},
+      {}}});
+
+const screenshots::ShotStates updatePopup(
+    QStringLiteral("UpdateAppPopup"),
+    {{QStringLiteral("prompt"), {}, [] { seedUpdate(false, 0, false); }},
+     {QStringLiteral("loading_0"), {}, [] { seedUpdate(true, 0, false); }},
+     {QStringLiteral("loading_57"), {}, [] { seedUpdate(true, 57, false); }},
+     {QStringLiteral("error"), {}, [] { seedUpdate(true, 57, true); }}});
+
+}  // namespace
