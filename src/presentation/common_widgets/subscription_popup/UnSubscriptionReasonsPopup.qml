@@ -111,6 +111,8 @@ ImagePopup {
                                                                  root._isRussian)
                             value: root.ticked[reasonRow.index] === true
                             isRound: false
+                            leftPadding: 16
+                            rightPadding: 16
                             changedAction: value => root.setTicked(reasonRow.index, value)
                         }
                     }
