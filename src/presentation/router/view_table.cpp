@@ -99,6 +99,58 @@ const QList<ViewEntry>& view_table::entries() {
          QStringLiteral("presentation/common_widgets/popup/UpdateAppPopup.qml"),
          ViewEntry::Kind::Popup,
          {}},
+        {QStringLiteral("EndSubscriptionPopup"),
+         QStringLiteral("presentation/common_widgets/subscription_popup/EndSubscriptionPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("ReachTrafficLimitPopup"),
+         QStringLiteral(
+             "presentation/common_widgets/subscription_popup/ReachTrafficLimitPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("StopCountingTrafficPopup"),
+         QStringLiteral(
+             "presentation/common_widgets/subscription_popup/StopCountingTrafficPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("StartDemoPopup"),
+         QStringLiteral("presentation/common_widgets/subscription_popup/StartDemoPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("UnSubscriptionReasonsPopup"),
+         QStringLiteral(
+             "presentation/common_widgets/subscription_popup/UnSubscriptionReasonsPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("MaximumProtectionPlanPopup"),
+         QStringLiteral(
+             "presentation/common_widgets/subscription_popup/MaximumProtectionPlanPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("showUnsubscribe"), true}}},
+        {QStringLiteral("RestoreSubscriptionPopup"),
+         QStringLiteral(
+             "presentation/common_widgets/subscription_popup/RestoreSubscriptionPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("isAfterUnsubscribe"), true}}},
+        {QStringLiteral("UnsubscriptionSuccessPopup"),
+         QStringLiteral(
+             "presentation/common_widgets/subscription_popup/UnsubscriptionSuccessPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("RecurringActivePopup"),
+         QStringLiteral("presentation/common_widgets/subscription_popup/RecurringActivePopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("SubscriptionExpiringPopup"),
+         QStringLiteral(
+             "presentation/common_widgets/subscription_popup/SubscriptionExpiringPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("SubscriptionSuccessPopup"),
+         QStringLiteral(
+             "presentation/common_widgets/subscription_popup/SubscriptionSuccessPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
     };
     return table;
 }

@@ -312,9 +312,12 @@ QCoro::Task<bool> SubscriptionInfoCubit::cancelSubscription() {
     co_return self && !failure;
 }
 
-QCoro::Task<> SubscriptionInfoCubit::restoreSubscription() {
-    co_await guarded(m_logger, m_subscriptions.restoreSubscription(),
-                     logTextOf(QStringLiteral("restoreSubscription")));
+QCoro::Task<bool> SubscriptionInfoCubit::restoreSubscription() {
+    QPointer<SubscriptionInfoCubit> self(this);
+    const std::optional<QString> failure =
+        co_await guarded(m_logger, m_subscriptions.restoreSubscription(),
+                         logTextOf(QStringLiteral("restoreSubscription")));
+    co_return self && !failure;
 }
 
 void SubscriptionInfoCubit::setHaveDiscount() {

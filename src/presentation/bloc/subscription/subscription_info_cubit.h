@@ -74,7 +74,8 @@ public:
     // True only when the backend took the acceptance.
     QCoro::Task<bool> acceptTos();
     QCoro::Task<bool> cancelSubscription();
-    QCoro::Task<> restoreSubscription();
+    // True once the backend renewed the recurring payment; a failure is logged and answers false.
+    QCoro::Task<bool> restoreSubscription();
     Q_INVOKABLE void setHaveDiscount();
     // A developer's server time; none removes it.
     void saveTestServerTime(std::optional<qint64> seconds);

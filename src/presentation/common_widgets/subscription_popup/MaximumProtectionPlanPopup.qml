@@ -1,0 +1,136 @@
+import QtQuick
+import VoveZaz
+
+// Offers the best plan instead of cancelling. On the cancellation path (`showUnsubscribe`) it
+// carries the button that really cancels the renewal and then offers to undo it at once.
+//   routeArguments.showUnsubscribe   shows the cancel button
+ImagePopup {
+    id: root
+    objectName: "maximumProtectionPlanPopup"
+
+    property var routeArguments
+    property bool shownAsDialog: true
+    signal closeRequested(var result)
+
+    readonly property bool showUnsubscribe: !!routeArguments
+                                            && routeArguments.showUnsubscribe === true
+    readonly property var plan: PurchaseCubit.state.maxTariffPlan
+    readonly property bool hasPlan: plan !== undefined && plan !== null
+    property bool isBusy: false
+    // The last cancel failed: said under the offer until the next try.
+    property bool hasError: false
+    property var _life: ({ "alive": true })
+
+    Component.onDestruction: _life.alive = false
+
+    function upgrade() {
+        const offered = root.plan
+        root.closeRequested(undefined)
+        Platform.goToSubscriptionWithPlan(true, offered)
+    }
+
+    function unsubscribe() {
+        if (isBusy)
+            return
+        isBusy = true
+        hasError = false
+        const life = _life
+        SubscriptionInfoCubit.startCancelSubscription().then(function(cancelled) {
+            if (!life.alive)
+                return
+            if (cancelled !== true) {
+                // Nothing was cancelled: say so and let the user try again or leave.
+                root.isBusy = false
+                root.hasError = true
+                return
+            }
+            SubscriptionInfoCubit.startInitializeActualSubscriptionInfo().then(function() {
+                if (!life.alive)
+                    return
+                root.isBusy = false
+                root.closeRequested(undefined)
+                Platform.startOpenPopup("RestoreSubscriptionPopup", { "isAfterUnsubscribe": true })
+            })
+        })
+    }
+
+    isStacked: true
+    title: hasPlan ? AppLocalizations.current.pick("Stay protected",
+                                                   "Будь всегда под защитой").toUpperCase()
+                   : ""
+    image: hasPlan ? picture : null
+    text: hasPlan ? AppLocalizations.current.pick("Maximum protection included in the plan",
+                                                  "Максимальная защита в тарифе")
+                  : undefined
+    headerExtra: hasPlan ? planRow : null
+    spacing: 16
+    closeAction: () => root.closeRequested(undefined)
+    mainText: AppLocalizations.current.pick("Upgrade plan", "Повысить уровень")
+    mainPressedAction: hasPlan ? () => root.upgrade() : null
+    // Kept without an offer too: the cancellation must stay possible when no plan is loaded.
+    secondaryText: AppLocalizations.current.pick("unsubscribe", "ОТПИСАТЬСЯ")
+    secondaryPressedAction: showUnsubscribe ? () => root.unsubscribe() : null
+    isSecondaryLoading: isBusy
+
+    Component {
+        id: picture
+
+        Image {
+            sourceSize.height: 151
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/assets/images/svg/girl_phone.svg"
+        }
+    }
+
+    Component {
+        id: planRow
+
+        Row {
+            spacing: 8
+
+            SubscriptionPlanTitle {
+                id: planName
+                anchors.verticalCenter: parent.verticalCenter
+                type: root.plan ? root.plan.type : undefined
+                textStyle: TextNumberStyle.H3
+                useHintColor: true
+                showIcon: true
+                showFreePlan: false
+            }
+
+            DividerApp {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, parent.width - planName.width - parent.spacing)
+                isAccent: true
+            }
+        }
+    }
+
+    SubscriptionPlanAdvantages {
+        objectName: "maximumProtectionAdvantages"
+        visible: root.hasPlan
+        width: parent.width
+        type: root.plan ? root.plan.type : undefined
+    }
+
+    TextApp {
+        objectName: "maximumProtectionNote"
+        visible: root.hasPlan
+        width: parent.width
+        text: AppLocalizations.current.pick(
+                  "The remaining days are yours to keep.\nThe best version is available right now.",
+                  "Оставшиеся дни останутся с вами.\nЛучшая версия доступна прямо сейчас.")
+        style: TextNumberStyle.Body
+        textAlign: Text.AlignHCenter
+    }
+
+    ErrorText {
+        objectName: "maximumProtectionError"
+        visible: root.hasError
+        width: parent.width
+        isError: true
+        text: AppLocalizations.current.pick(
+                  "Could not cancel the subscription. Please try again later.",
+                  "Не удалось отменить подписку. Попробуйте позже.")
+    }
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import VoveZaz
+
+// Offers to undo a cancelled renewal at once. Right after a cancellation
+// (`isAfterUnsubscribe`) closing it confirms the cancellation with the next popup.
+//   routeArguments.isAfterUnsubscribe   opened by the cancellation path
+ImagePopup {
+    id: root
+    objectName: "restoreSubscriptionPopup"
+
+    property var routeArguments
+    property bool shownAsDialog: true
+    signal closeRequested(var result)
+
+    readonly property bool isAfterUnsubscribe: !!routeArguments
+                                               && routeArguments.isAfterUnsubscribe === true
+    readonly property var plan: SubscriptionInfoCubit.state.plan
+    readonly property bool hasPlan: plan !== undefined && plan !== null
+    property bool isBusy: false
+    // The last restore failed: said under the offer until the next try.
+    property bool hasError: false
+    property var _life: ({ "alive": true })
+
+    Component.onDestruction: _life.alive = false
+
+    function close() {
+        const confirm = root.isAfterUnsubscribe
+        root.closeRequested(undefined)
+        if (confirm)
+            Platform.startOpenPopup("UnsubscriptionSuccessPopup", {})
+    }
+
+    function restore() {
+        if (isBusy)
+            return
+        isBusy = true
+        hasError = false
+        const life = _life
+        SubscriptionInfoCubit.startRestoreSubscription().then(function(restored) {
+            if (!life.alive)
+                return
+            root.isBusy = false
+            if (restored !== true) {
+                // The renewal is still off: say so instead of closing as if it were back.
+                root.hasError = true
+                return
+            }
+            root.closeRequested(undefined)
+        })
+    }
+
+    isStacked: true
+    title: hasPlan ? AppLocalizations.current.pick("Security doesn't tolerate pauses",
+                                                   "Безопасность не терпит пауз")
+                   : ""
+    image: hasPlan ? picture : null
+    text: hasPlan ? AppLocalizations.current.pick("Stay protected by Vove ZAZ?",
+                                                  "Остаться под защитой Vove ZAZ?")
+                  : undefined
+    headerExtra: hasPlan ? planRow : null
+    spacing: 16
+    closeAction: () => root.close()
+    mainText: AppLocalizations.current.pick("Restore subscription", "Вернуть подписку")
+    mainPressedAction: hasPlan ? () => root.restore() : null
+    isMainLoading: isBusy
+
+    Component {
+        id: picture
+
+        Image {
+            sourceSize.height: 151
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/assets/images/svg/girl_phone.svg"
+        }
+    }
+
+    Component {
+        id: planRow
+
+        Row {
+            spacing: 16
+
+            SubscriptionPlanTitle {
+                id: planName
+                anchors.verticalCenter: parent.verticalCenter
+                type: root.plan ? root.plan.type : undefined
+                textStyle: TextNumberStyle.H3
+                useHintColor: true
+                showIcon: true
+                showFreePlan: false
+            }
+
+            DividerApp {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, parent.width - planName.width - parent.spacing)
+                isAccent: true
+            }
+        }
+    }
+
+    SubscriptionPlanAdvantages {
+        objectName: "restoreSubscriptionAdvantages"
+        visible: root.hasPlan
+        width: parent.width
+        type: root.plan ? root.plan.type : undefined
+    }
+
+    ErrorText {
+        objectName: "restoreSubscriptionError"
+        visible: root.hasError
+        width: parent.width
+        isError: true
+        text: AppLocalizations.current.pick(
+                  "Could not restore the subscription. Please try again later.",
+                  "Не удалось вернуть подписку. Попробуйте позже.")
+    }
+}

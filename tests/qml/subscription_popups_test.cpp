@@ -1,0 +1,512 @@
+// The offer, cancellation and subscription-state popups: their texts (day counts, charge dates,
+// traffic sentences, the cancellation answer) and, in the app root against the local backend,
+// what their buttons do, how they close in a dialog and in the home side pane, and how the
+// cancellation path treats a backend that refuses.
+
+#include <gtest/gtest.h>
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <ctime>
+
+#include "app_harness.h"
+#include "core/config/di/service_locator.h"
+#include "core/config/http/http_client.h"
+#include "core/utils/services/platform_service.h"
+#include "core/utils/services/popup_requester.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/common_widgets/subscription_popup/subscription_popup_texts.h"
+#include "presentation/router/app_router.h"
+#include "presentation/theme/tinted_image_provider.h"
+#include "pump_until.h"
+
+using testsupport::awaitTask;
+using testsupport::pumpUntil;
+using Texts = SubscriptionPopupTexts;
+
+namespace {
+
+// The process's local time zone for one test (a POSIX TZ text, no zone data needed).
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+        : m_previous(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (m_had)
+            qputenv("TZ", m_previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_previous;
+    bool m_had;
+};
+
+TEST(SubscriptionPopupTexts, DayCountsFollowEachLanguagesPluralRules) {
+    const struct {
+        qint64 days;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {0, "0 DAYS", "0 дней"},    {1, "1 DAY", "1 день"},     {2, "2 DAYS", "2 дня"},
+        {5, "5 DAYS", "5 дней"},    {21, "21 DAYS", "21 день"}, {22, "22 DAYS", "22 дня"},
+        {11, "11 DAYS", "11 дней"}, {12, "12 DAYS", "12 дней"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        EXPECT_EQ(Texts::daysText(c.days, false), QString::fromUtf8(c.english));
+        EXPECT_EQ(Texts::daysText(c.days, true), QString::fromUtf8(c.russian));
+    }
+    // The expiring popup's title for the days that have no fixed sentence.
+    EXPECT_EQ(Texts::expiringTitle(2, false), "Your subscription will end in 2 DAYS");
+    EXPECT_EQ(Texts::expiringTitle(2, true), "Через 2 дня закончится подписка");
+    EXPECT_EQ(Texts::expiringTitle(21, true), "Через 21 день закончится подписка");
+    EXPECT_EQ(Texts::expiringTitle(1, false), "Only one day left on your subscription.");
+    EXPECT_EQ(Texts::expiringTitle(0, true), "Сегодня последний день подписки");
+    EXPECT_EQ(Texts::expiringLines(0, false),
+              (QStringList{"This is your last chance to renew your subscription under the old "
+                           "terms.",
+                           "Maintain stable access to all websites right now."}));
+    EXPECT_EQ(Texts::expiringLines(5, true).size(), 2);
+}
+
+TEST(SubscriptionPopupTexts, ChargeDateIsTheLocalDayAroundMidnight) {
+    // 2025-01-31 15:00:00 UTC and one second before.
+    const qint64 midnightInTokyo = 1738335600;
+    const struct {
+        const char* zone;
+        qint64 seconds;
+        const char* english;
+        const char* russian;
+    } cases[] = {
+        {"JST-9", midnightInTokyo, "2025.02.01", "01.02.2025"},
+        {"JST-9", midnightInTokyo - 1, "2025.01.31", "31.01.2025"},
+        {"UTC0", midnightInTokyo, "2025.01.31", "31.01.2025"},
+        // Just after midnight in UTC is still the previous evening five hours west.
+        {"EST5", midnightInTokyo + 9 * 3600 + 60, "2025.01.31", "31.01.2025"},
+        {"UTC0", midnightInTokyo + 9 * 3600 + 60, "2025.02.01", "01.02.2025"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.seconds));
+        ScopedTimeZone zone(c.zone);
+        EXPECT_EQ(Texts::chargeDate(c.seconds, false), QString::fromLatin1(c.english));
+        EXPECT_EQ(Texts::chargeDate(c.seconds, true), QString::fromLatin1(c.russian));
+    }
+    ScopedTimeZone zone("JST-9");
+    EXPECT_EQ(Texts::recurringText(1, midnightInTokyo, false),
+              "Your subscription will renew in 1 DAY! The next automatic charge will be on "
+              "2025.02.01.");
+    EXPECT_EQ(Texts::recurringText(0, midnightInTokyo, true),
+              "Ваша подписка продлиться через 0 дней! Следующее автоматическое списание состоится "
+              "01.02.2025.");
+}
+
+TEST(SubscriptionPopupTexts, TrafficSentencesByLimitPeriodAndRenewal) {
+    const auto traffic = [](QString limit, QString period, std::optional<QString> reset) {
+        TrafficInfoModel model;
+        model.trafficLimit = std::move(limit);
+        model.period = std::move(period);
+        model.resetTime = std::move(reset);
+        return std::optional<TrafficInfoModel>(model);
+    };
+    EXPECT_EQ(Texts::trafficReachedText(traffic("0", "day", std::nullopt), false),
+              "You've used all available traffic for this day.\n");
+    EXPECT_EQ(Texts::trafficReachedText(traffic("15", "month", QString("01.02.2025")), false),
+              "You've used all 15GB for this month.\nThe limit will be updated on 01.02.2025");
+    EXPECT_EQ(Texts::trafficReachedText(traffic("15", "no_reset", std::nullopt), true),
+              "Вы использовали все 15ГБ за этот период.\n");
+    EXPECT_EQ(Texts::trafficReachedText(traffic("", "week", QString("03.03.2025")), true),
+              "Лимит обновится 03.03.2025");
+    EXPECT_EQ(Texts::trafficReachedText(std::nullopt, false), "");
+
+    EXPECT_EQ(Texts::freeVersionText("10", "week", false),
+              "You have a free version with 10GB of weekly traffic limit.");
+    EXPECT_EQ(Texts::freeVersionText("10", "day", true),
+              "Вам доступна бесплатная версия с лимитом трафика 10ГБ в день.");
+    for (const char* limit : {"0", "abc", "", "-3"}) {
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(Texts::freeVersionText(limit, "month", false),
+                  "You have a free version with traffic limit.");
+    }
+    EXPECT_EQ(Texts::endedPlanText(PlanCallbackType::legend, true),
+              "Ваша безлимитная подписка легенда закончилась.");
+    EXPECT_EQ(Texts::endedPlanText(PlanCallbackType::demo, false),
+              "Your unlimited trial version has ended.");
+}
+
+TEST(SubscriptionPopupTexts, CancellationAnswerJoinsTickedReasonsAndTheDescription) {
+    EXPECT_EQ(
+        Texts::reasonsAnswer({true, false, false, false, true}, "  too slow at night ", false),
+        "Too high price; Other; too slow at night");
+    EXPECT_EQ(Texts::reasonsAnswer({false, true, false, true, false}, "", true),
+              "Проблемы с производительностью; Отсутствие нужных мне функций");
+    EXPECT_EQ(Texts::reasonsAnswer({false, false, false, false, false}, "", false), "");
+    EXPECT_EQ(Texts::reasonsAnswer({false, false, true, false, false}, "   \n ", false),
+              "User interface is not user-friendly");
+    EXPECT_EQ(Texts::reasonText("5", false), "");
+    EXPECT_EQ(Texts::reasonText("x", true), "");
+}
+
+SubscriptionPlanModel planOf(const QString& callback, qint64 period) {
+    SubscriptionPlanModel plan;
+    plan.callback = callback;
+    plan.period = period;
+    plan.price = 4990;
+    plan.discountedPrice = 3990;
+    plan.discountAmount = 20;
+    plan.supportedDevices = 10;
+    plan.name = {{QStringLiteral("en"), QStringLiteral("Year")},
+                 {QStringLiteral("ru"), QStringLiteral("Год")}};
+    return plan;
+}
+
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The app root over the whole app logic, with popups opened by name as the holders open them.
+class SubscriptionPopupsTest : public ::testing::Test {
+protected:
+    SubscriptionPopupsTest() {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installTintedImageProvider(*view.engine());
+        QObject::connect(view.engine(), &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& errors) {
+                             for (const QQmlError& e : errors) warnings << e.toString();
+                         });
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(800, 652);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        router.go(QStringLiteral("/home"));
+        EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
+        seedAccount();
+    }
+    ~SubscriptionPopupsTest() override {
+        view.setSource(QUrl());
+        // Requests the holders started in reaction (reloads after a state change) end while the
+        // app still exists: a transfer that outlives its client resumes into freed memory.
+        EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 10000));
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+
+    // A paid monthly premium plan with a used-up allowance, and the yearly plans on offer.
+    void seedAccount() {
+        SubscriptionInfoState account = subscription.state();
+        account.plan = planOf(QStringLiteral("premium30days"), 30);
+        account.isStatusActive = true;
+        account.isFreePlan = false;
+        account.isDemo = false;
+        account.isRecurring = false;
+        account.daysRemaining = 2;
+        TrafficInfoModel traffic;
+        traffic.trafficLimit = QStringLiteral("15");
+        traffic.period = QStringLiteral("month");
+        traffic.resetTime = QStringLiteral("01.02.2025");
+        account.trafficInfo = traffic;
+        subscription.seed(account);
+
+        PurchaseState offers = purchase.state();
+        offers.plans = {PlanGroup{365,
+                                  {planOf(QStringLiteral("legend365days"), 365),
+                                   planOf(QStringLiteral("premium365days"), 365)}}};
+        purchase.seed(offers);
+    }
+
+    QQuickItem* find(const QString& name) { return findVisible(view.rootObject(), name); }
+    QQuickItem* waitFor(const QString& name) {
+        QQuickItem* item = nullptr;
+        pumpUntil([&] { return (item = find(name)) != nullptr; });
+        return item;
+    }
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void open(const QString& name, const QVariantMap& arguments = {},
+              const PopupOptions& options = {}) {
+        popups.request(name, arguments, options.toVariantMap(), false);
+        ASSERT_TRUE(pumpUntil([&] { return topPopup() == name; }));
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+    }
+    // The popup on top of the stack, or "" when a page is on top.
+    QString topPopup() const {
+        const QList<RouterEntry>& stack = router.stack();
+        return !stack.isEmpty() && stack.last().isPopup ? stack.last().routeName : QString();
+    }
+    QVariantMap topArguments() const { return router.stack().last().arguments; }
+    QStringList pages() const { return router.getRouterPathList(); }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    AppRouter& router = sl.get<AppRouter>();
+    PopupRequester& popups = sl.get<PopupRequester>();
+    SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+    PurchaseCubit& purchase = sl.get<PurchaseCubit>();
+    AdaptiveScreenCubit& panes = sl.get<AdaptiveScreenCubit>();
+    QStringList warnings;
+    QQuickView view;
+};
+
+// The two popups that may stand in the home side pane close as a dialog (popping only
+// themselves) or as a pane (the pane's default back, no route popped); the subscribe button
+// then goes to the subscription pages either way.
+TEST_F(SubscriptionPopupsTest, EndAndTrafficLimitPopupsCloseAsDialogOrAsPane) {
+    const struct {
+        const char* view;
+        const char* closeControl;
+        const char* subscribeControl;
+    } views[] = {
+        {"EndSubscriptionPopup", "popupHeaderClose", "endSubscriptionSubscribeButton"},
+        {"ReachTrafficLimitPopup", "imagePopupClose", "imagePopupMainButton"},
+    };
+    for (const auto& v : views) {
+        for (const bool subscribe : {false, true}) {
+            const QString control =
+                QString::fromLatin1(subscribe ? v.subscribeControl : v.closeControl);
+            SCOPED_TRACE(std::string(v.view) + " " + control.toStdString());
+
+            // As a dialog.
+            router.go(QStringLiteral("/home"));
+            panes.resetHomeWidget();
+            open(QString::fromLatin1(v.view));
+            click(find(control));
+            EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
+            EXPECT_EQ(pages(), subscribe ? QStringList({"/home", "/subscription_manage"})
+                                         : QStringList({"/home"}));
+            EXPECT_EQ(panes.state().homeScreenWidget->view,
+                      AdaptiveScreenCubit::kServerListContainer);
+
+            // In the home side pane.
+            router.go(QStringLiteral("/home"));
+            panes.seed(panes.state().copyWith(
+                {.homeScreenWidget = PaneView{QString::fromLatin1(v.view), {}}}));
+            QQuickItem* button = waitFor(control);
+            ASSERT_NE(button, nullptr);
+            click(button);
+            EXPECT_TRUE(pumpUntil([&] {
+                return panes.state().homeScreenWidget->view ==
+                       AdaptiveScreenCubit::kServerListContainer;
+            }));
+            EXPECT_EQ(pages(), subscribe ? QStringList({"/home", "/subscription_manage"})
+                                         : QStringList({"/home"}));
+            EXPECT_TRUE(topPopup().isEmpty());
+        }
+    }
+}
+
+TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
+    open(QStringLiteral("ReachTrafficLimitPopup"));
+    EXPECT_EQ(find("reachTrafficLimitText")->property("text").toString(),
+              "You've used all 15GB for this month.\nThe limit will be updated on 01.02.2025");
+    router.pop();
+
+    open(QStringLiteral("EndSubscriptionPopup"));
+    EXPECT_EQ(find("endSubscriptionPlanText")->property("text").toString(),
+              "Your unlimited premium subscription has ended.");
+    EXPECT_EQ(find("endSubscriptionFreeText")->property("text").toString(),
+              "You have a free version with 15GB of monthly traffic limit.");
+    router.pop();
+
+    open(QStringLiteral("SubscriptionExpiringPopup"));
+    EXPECT_EQ(find("popupHeaderTitle")->property("text").toString(),
+              "Your subscription will end in 2 DAYS");
+    // The open popup follows the state and the language.
+    SubscriptionInfoState account = subscription.state();
+    account.daysRemaining = 22;
+    subscription.seed(account);
+    awaitTask(sl.get<LanguageCubit>().setLanguage(1));
+    EXPECT_TRUE(pumpUntil([&] {
+        return find("popupHeaderTitle")->property("text").toString() ==
+               "Через 22 дня закончится подписка";
+    }));
+    EXPECT_NE(find("subscriptionPlanInfoCard"), nullptr);
+    router.pop();
+
+    // Without a plan: the texts and buttons only, or nothing at all for the ended plan.
+    account = SubscriptionInfoState{};
+    account.daysRemaining = 1;
+    subscription.seed(account);
+    open(QStringLiteral("RecurringActivePopup"));
+    EXPECT_EQ(find("subscriptionPlanInfoCard"), nullptr);
+    EXPECT_TRUE(find("recurringActiveText")
+                    ->property("text")
+                    .toString()
+                    .startsWith("Ваша подписка продлиться через 1 день! "));
+    router.pop();
+    open(QStringLiteral("EndSubscriptionPopup"));
+    EXPECT_EQ(find("popupHeader"), nullptr);
+    EXPECT_EQ(find("endSubscriptionSubscribeButton"), nullptr);
+}
+
+TEST_F(SubscriptionPopupsTest, OfferButtonsDoWhatTheySay) {
+    // The carousel: arrows by position, pages and dots follow the index. The offer opens
+    // without outer padding, as the home screen opens it.
+    const PopupOptions noPadding{.customPadding = QMarginsF(0, 0, 0, 0)};
+    open(QStringLiteral("StopCountingTrafficPopup"), {}, noPadding);
+    QQuickItem* slides = find("reviewSlides");
+    QQuickItem* pagesView = find("reviewPages");
+    ASSERT_NE(slides, nullptr);
+    const struct {
+        const char* press;
+        int index;
+        bool back;
+        bool forward;
+    } steps[] = {
+        {nullptr, 0, false, true},         {"reviewForward", 1, true, true},
+        {"reviewForward", 2, true, false}, {"reviewBack", 1, true, true},
+        {"reviewBack", 0, false, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.index);
+        if (step.press) click(find(step.press));
+        EXPECT_EQ(slides->property("index").toInt(), step.index);
+        EXPECT_EQ(find("reviewBack") != nullptr, step.back);
+        EXPECT_EQ(find("reviewForward") != nullptr, step.forward);
+        EXPECT_EQ(find("reviewPagination")->property("currentIndex").toInt(), step.index);
+        EXPECT_TRUE(pumpUntil([&] {
+            return pagesView->property("contentX").toReal() == step.index * pagesView->width();
+        }));
+    }
+    click(find("stopCountingSubscribeButton"));
+    EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
+    EXPECT_EQ(pages(), QStringList({"/home", "/subscription_manage"}));
+
+    router.go(QStringLiteral("/home"));
+    open(QStringLiteral("StopCountingTrafficPopup"), {}, noPadding);
+    click(find("stopCountingClose"));
+    EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
+    EXPECT_EQ(pages(), QStringList({"/home"}));
+
+    // Closing only.
+    for (const auto& [popup, button] :
+         {std::pair{"StartDemoPopup", "startDemoContinueButton"},
+          std::pair{"SubscriptionExpiringPopup", "subscriptionExpiringContinueButton"},
+          std::pair{"RecurringActivePopup", "recurringActiveContinueButton"},
+          std::pair{"SubscriptionSuccessPopup", "subscriptionSuccessContinueButton"},
+          std::pair{"UnsubscriptionSuccessPopup", "unsubscriptionSuccessContinueButton"}}) {
+        SCOPED_TRACE(popup);
+        open(QString::fromLatin1(popup));
+        click(find(QString::fromLatin1(button)));
+        EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
+        EXPECT_EQ(pages(), QStringList({"/home"}));
+    }
+
+    open(QStringLiteral("SubscriptionExpiringPopup"));
+    click(find("subscriptionExpiringRenewButton"));
+    EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
+    EXPECT_EQ(pages(), QStringList({"/home", "/subscription_manage"}));
+
+    // The best plan is selected and the plan list shown.
+    router.go(QStringLiteral("/home"));
+    open(QStringLiteral("MaximumProtectionPlanPopup"));
+    EXPECT_EQ(find("imagePopupSecondaryButton"), nullptr) << "no cancel button outside the path";
+    click(find("imagePopupMainButton"));
+    EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
+    EXPECT_EQ(pages(), QStringList({"/home", "/subscription"}));
+    ASSERT_TRUE(purchase.state().selectedPlan.has_value());
+    EXPECT_EQ(purchase.state().selectedPlan->callback, "legend365days");
+}
+
+// The whole path: reasons, the answer to support, the real cancel, the offer to restore and the
+// confirmation. Support is not reachable here: a lost answer does not stop the path.
+TEST_F(SubscriptionPopupsTest, CancellationPathCancelsOnceAndConfirms) {
+    app.backend.clearRequests();
+    open(QStringLiteral("UnSubscriptionReasonsPopup"));
+    click(find("unSubscriptionReason_0"));
+    EXPECT_TRUE(find("unSubscriptionReason_0")->property("value").toBool());
+    // The first press only moves on to the description.
+    click(find("imagePopupSecondaryButton"));
+    QQuickItem* description = waitFor("unSubscriptionDescription");
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(find("unSubscriptionReasons"), nullptr);
+    EXPECT_EQ(topPopup(), "UnSubscriptionReasonsPopup");
+    click(description);
+    for (const char c : std::string("slow")) QTest::keyClick(&view, c);
+    click(find("imagePopupSecondaryButton"));
+
+    ASSERT_TRUE(pumpUntil([&] { return topPopup() == "MaximumProtectionPlanPopup"; }, 5000));
+    EXPECT_EQ(topArguments().value("showUnsubscribe"), true);
+    EXPECT_EQ(router.stack().size(), 2) << "the reasons closed before the offer opened";
+    EXPECT_TRUE(sl.get<ChatCubit>().state().isSendError);
+    EXPECT_TRUE(app.backend.requests("POST", "/payment/cancel_subscription").isEmpty());
+
+    click(find("imagePopupSecondaryButton"));
+    ASSERT_TRUE(pumpUntil([&] { return topPopup() == "RestoreSubscriptionPopup"; }, 5000));
+    EXPECT_EQ(topArguments().value("isAfterUnsubscribe"), true);
+    EXPECT_EQ(app.backend.requests("POST", "/payment/cancel_subscription").size(), 1);
+
+    click(waitFor("imagePopupClose"));
+    EXPECT_TRUE(pumpUntil([&] { return topPopup() == "UnsubscriptionSuccessPopup"; }));
+    EXPECT_EQ(router.stack().size(), 2) << "each popup closed before the next opened";
+}
+
+// A refused cancel or restore says so, ends the loading state and never moves on as if it had
+// worked; a second try can then succeed.
+TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreShowsAnErrorAndStaysOpen) {
+    const struct {
+        const char* popup;
+        QVariantMap arguments;
+        const char* path;
+        const char* button;
+        const char* error;
+        const char* next;  // what a later success leads to ("" for closing only)
+    } cases[] = {
+        {"MaximumProtectionPlanPopup",
+         {{"showUnsubscribe", true}},
+         "/payment/cancel_subscription",
+         "imagePopupSecondaryButton",
+         "maximumProtectionError",
+         "RestoreSubscriptionPopup"},
+        {"RestoreSubscriptionPopup",
+         {{"isAfterUnsubscribe", true}},
+         "/payment/renew_recurring_subscription",
+         "imagePopupMainButton",
+         "restoreSubscriptionError",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        router.go(QStringLiteral("/home"));
+        seedAccount();
+        app.backend.setReply("POST", c.path,
+                             devbackend::Reply::json(QJsonObject{{"detail", "refused"}}, 500));
+        open(QString::fromLatin1(c.popup), c.arguments);
+        QQuickItem* button = find(c.button);
+        click(button);
+        ASSERT_TRUE(pumpUntil([&] { return find(c.error) != nullptr; }, 5000));
+        EXPECT_FALSE(button->property("isLoading").toBool());
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(topPopup(), c.popup);
+        EXPECT_EQ(router.stack().size(), 2);
+
+        // The backend takes the next try.
+        app.backend.reset();
+        click(button);
+        ASSERT_TRUE(pumpUntil([&] { return topPopup() != c.popup; }, 5000));
+        EXPECT_EQ(topPopup(), c.next);
+    }
+}
+
+}  // namespace
