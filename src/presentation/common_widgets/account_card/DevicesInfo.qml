@@ -85,6 +85,7 @@ Item {
                             text: AppLocalizations.current.pick("DEVICES", "УСТРОЙСТВА")
                             style: TextNumberStyle.Title
                             color: root.textColor
+                            overflow: TextApp.Ellipsis
                         }
                         TextApp {
                             objectName: "devicesCount"

@@ -43,6 +43,7 @@ Item {
                                                       AppLocalizations.current.localeName)
                 style: TextNumberStyle.Title
                 color: root.textColor
+                overflow: TextApp.Ellipsis
             }
             TextApp {
                 objectName: "subscriptionStatusValue"

@@ -26,9 +26,9 @@ AccountCardTexts::AccountKind AccountCardTexts::kindOf(const SubscriptionInfoSta
 }
 
 QString AccountCardTexts::dayWord(qint64 days, const QString& language) {
-    const QString category = AppLocalizations::load(isRussian(language) ? QStringLiteral("ru")
-                                                                         : QStringLiteral("en"))
-                                 .pluralCategory(days);
+    const QString category =
+        AppLocalizations::load(isRussian(language) ? QStringLiteral("ru") : QStringLiteral("en"))
+            .pluralCategory(days);
     if (!isRussian(language))
         return category == QStringLiteral("one") ? QStringLiteral("DAY") : QStringLiteral("DAYS");
     if (category == QStringLiteral("one")) return QStringLiteral("день");
@@ -39,18 +39,18 @@ QString AccountCardTexts::dayWord(qint64 days, const QString& language) {
 QString AccountCardTexts::statusValue(const SubscriptionInfoState& state, const QString& language) {
     QString value;
     switch (kindOf(state)) {
-    case AccountKind::free:
-        if (state.trafficInfo && state.trafficInfo->isLimited)
-            value = state.trafficInfo->usedTraffic + QLatin1Char('/') +
-                    state.trafficInfo->trafficLimit + pick(language, " GB", " ГБ");
-        break;
-    case AccountKind::demo:
-        value = QString::number(state.daysRemaining) + QLatin1Char(' ') +
-                dayWord(state.daysRemaining, language);
-        break;
-    case AccountKind::paid:
-        if (state.plan) value = state.plan->name.value(language);
-        break;
+        case AccountKind::free:
+            if (state.trafficInfo && state.trafficInfo->isLimited)
+                value = state.trafficInfo->usedTraffic + QLatin1Char('/') +
+                        state.trafficInfo->trafficLimit + pick(language, " GB", " ГБ");
+            break;
+        case AccountKind::demo:
+            value = QString::number(state.daysRemaining) + QLatin1Char(' ') +
+                    dayWord(state.daysRemaining, language);
+            break;
+        case AccountKind::paid:
+            if (state.plan) value = state.plan->name.value(language);
+            break;
     }
     return value.toUpper();
 }
@@ -58,20 +58,20 @@ QString AccountCardTexts::statusValue(const SubscriptionInfoState& state, const 
 QString AccountCardTexts::changeDate(const SubscriptionInfoState& state, const QString& language) {
     QString text;
     switch (kindOf(state)) {
-    case AccountKind::free:
-        if (state.trafficInfo && hasText(state.trafficInfo->resetTime))
-            text = pick(language, "renewal on ", "обновление ") + *state.trafficInfo->resetTime;
-        break;
-    case AccountKind::demo:
-        if (hasText(state.expirationDate))
-            text = pick(language, "Expires ", "Истекает ") + *state.expirationDate;
-        break;
-    case AccountKind::paid:
-        if (hasText(state.expirationDate))
-            text = (state.isRecurring ? pick(language, "Next write off ", "Следующее списание ")
-                                      : pick(language, "Expires ", "Истекает ")) +
-                   *state.expirationDate;
-        break;
+        case AccountKind::free:
+            if (state.trafficInfo && hasText(state.trafficInfo->resetTime))
+                text = pick(language, "renewal on ", "обновление ") + *state.trafficInfo->resetTime;
+            break;
+        case AccountKind::demo:
+            if (hasText(state.expirationDate))
+                text = pick(language, "Expires ", "Истекает ") + *state.expirationDate;
+            break;
+        case AccountKind::paid:
+            if (hasText(state.expirationDate))
+                text = (state.isRecurring ? pick(language, "Next write off ", "Следующее списание ")
+                                          : pick(language, "Expires ", "Истекает ")) +
+                       *state.expirationDate;
+            break;
     }
     return text.toLower();
 }
@@ -79,14 +79,14 @@ QString AccountCardTexts::changeDate(const SubscriptionInfoState& state, const Q
 QVariantMap AccountCardTexts::subscriptionButton(const SubscriptionInfoState& state,
                                                  const QString& language) {
     switch (kindOf(state)) {
-    case AccountKind::free:
-        return {{"text", pick(language, "Unlimited subscription", "Безлимитная подписка")},
-                {"style", int(ButtonStyleType::Accent)}};
-    case AccountKind::demo:
-        return {{"text", pick(language, "SUBSCRIBE", "ОФОРМИТЬ ПОДПИСКУ")},
-                {"style", int(ButtonStyleType::Accent)}};
-    case AccountKind::paid:
-        break;
+        case AccountKind::free:
+            return {{"text", pick(language, "Unlimited subscription", "Безлимитная подписка")},
+                    {"style", int(ButtonStyleType::Accent)}};
+        case AccountKind::demo:
+            return {{"text", pick(language, "SUBSCRIBE", "ОФОРМИТЬ ПОДПИСКУ")},
+                    {"style", int(ButtonStyleType::Accent)}};
+        case AccountKind::paid:
+            break;
     }
     return {{"text", pick(language, "Subscription", "Подписка")},
             {"style", int(ButtonStyleType::CustomColor)}};
@@ -96,14 +96,14 @@ QString AccountCardTexts::planKindName(const std::optional<SubscriptionPlanModel
                                        const QString& language) {
     if (!plan) return {};
     switch (plan->type()) {
-    case PlanCallbackType::legend:
-        return pick(language, "Legend", "Легенда").toUpper();
-    case PlanCallbackType::premium:
-        return pick(language, "Premium", "Премиум").toUpper();
-    case PlanCallbackType::simple:
-        return pick(language, "Base", "Обычная").toUpper();
-    case PlanCallbackType::demo:
-        return pick(language, "Trial", "Пробная").toUpper();
+        case PlanCallbackType::legend:
+            return pick(language, "Legend", "Легенда").toUpper();
+        case PlanCallbackType::premium:
+            return pick(language, "Premium", "Премиум").toUpper();
+        case PlanCallbackType::simple:
+            return pick(language, "Base", "Обычная").toUpper();
+        case PlanCallbackType::demo:
+            return pick(language, "Trial", "Пробная").toUpper();
     }
     return {};
 }
@@ -117,7 +117,7 @@ QString AccountCardTexts::deviceCount(bool isRegisteredUser, qsizetype devices,
 }
 
 bool AccountCardTexts::isCurrentDevice(const QString& mac, const QString& deviceId) {
-    if (deviceId.isEmpty()) return false;
+    if (mac.isEmpty() || deviceId.isEmpty()) return false;
     return mac == deviceId.section(QLatin1Char('_'), 0, 0);
 }
 
@@ -129,12 +129,14 @@ QString AccountCardTexts::referralShareText(const QString& code, const QString& 
                                             const QString& language) {
     if (isRussian(language))
         return QStringLiteral("Привет! \n\nВот мой промокод: ") + code +
-               QStringLiteral("  \n\nПри оформлении подписки, мы оба получим бонус 14 "
-                              "БЕСПЛАТНЫХ ДНЕЙ!  \n\nСкачай приложение здесь: ") +
+               QStringLiteral(
+                   "  \n\nПри оформлении подписки, мы оба получим бонус 14 "
+                   "БЕСПЛАТНЫХ ДНЕЙ!  \n\nСкачай приложение здесь: ") +
                webUrl;
     return QStringLiteral("Hi! \n\nHere\u2019s my promo code: ") + code +
-           QStringLiteral("\n\nWhen you subscribe, we both get 14 FREE DAYS as a bonus!\n\n"
-                          "Download the app here: ") +
+           QStringLiteral(
+               "\n\nWhen you subscribe, we both get 14 FREE DAYS as a bonus!\n\n"
+               "Download the app here: ") +
            webUrl;
 }
 

@@ -48,7 +48,7 @@ public:
     static QString deviceCount(bool isRegisteredUser, qsizetype devices,
                                const std::optional<SubscriptionPlanModel>& plan);
     // Whether the account's entry `mac` is this device: the stored id up to its first "_" (the
-    // whole id without one). An empty id matches nothing.
+    // whole id without one). An empty entry or id matches nothing.
     static bool isCurrentDevice(const QString& mac, const QString& deviceId);
 
     // What sharing the referral code sends, and the mail subject with it.
