@@ -53,15 +53,15 @@ QCoro::Task<> SubaccountCubit::fetchDevices() {
                            .deviceList = devices}));
 }
 
-QCoro::Task<> SubaccountCubit::deleteDevice(std::optional<QString> mac) {
+QCoro::Task<bool> SubaccountCubit::deleteDevice(std::optional<QString> mac) {
     QPointer<SubaccountCubit> self(this);
     const QString id = mac.value_or(state().deviceId);
     const std::optional<QString> failure =
         co_await guarded(m_logger, removeDevice(id), logTextOf(QStringLiteral("deleteDevice")));
-    if (!self) co_return;
+    if (!self) co_return false;
     if (failure) {
         emit(state().copyWith({.status = SubaccountStatus::error, .errorMessage = *failure}));
-        co_return;
+        co_return false;
     }
     m_logger.debug(QStringLiteral("Удаление завершено"));
     QList<DeviceModel> left = state().deviceList;
@@ -69,7 +69,9 @@ QCoro::Task<> SubaccountCubit::deleteDevice(std::optional<QString> mac) {
     emit(state().copyWith({.deviceList = left}));
     m_logger.debug(QStringLiteral("Состояние обновлено: ") + QString::number(left.size()) +
                    QStringLiteral(" устройств осталось"));
+    // The device is gone from the account even when the reload below fails.
     co_await loadDevices();
+    co_return true;
 }
 
 QCoro::Task<> SubaccountCubit::removeDevice(QString id) {

@@ -35,8 +35,9 @@ public:
 
     // Never throws: a failure ends in status error.
     QCoro::Task<> loadDevices();
-    // Without an id this device removes itself. Never throws.
-    QCoro::Task<> deleteDevice(std::optional<QString> mac = std::nullopt);
+    // Without an id this device removes itself. Answers whether the backend removed the device
+    // (a failure is in the state and the log). Never throws.
+    QCoro::Task<bool> deleteDevice(std::optional<QString> mac = std::nullopt);
     // Makes this account the parent of the device (user id, device name). Failures are put into
     // the state and raised again.
     QCoro::Task<> addDevice(QStringList params);
@@ -50,7 +51,7 @@ public:
     bool isParentPollRunning() const;
 
     Q_INVOKABLE QCoro::QmlTask startLoadDevices() { return startOperation(loadDevices()); }
-    // An empty `mac` removes this device.
+    // An empty `mac` removes this device. Resolves to whether the device was removed.
     Q_INVOKABLE QCoro::QmlTask startDeleteDevice(QString mac = QString());
     // Resolves to whether the device was added (a failure is in the state and the log).
     Q_INVOKABLE QCoro::QmlTask startAddDevice(QStringList params) {

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Layouts
+import VoveZaz
+
+// Asks before leaving the account. "Exit" runs the exit (AccountExit): while it runs neither
+// button reacts; at its end every popup and pushed page is closed and the home screen shown.
+// Items: "accountExitQuestion", "cancelExitButton", "confirmExitButton".
+CustomPopup {
+    id: root
+    objectName: "accountExitPopup"
+
+    property var routeArguments: ({})
+    readonly property bool exiting: accountExit.exiting
+
+    title: AppLocalizations.current.pick("Account exit", "Выйти из аккаунта")
+    crossAxisAlignment: Qt.AlignLeft
+
+    AccountExit {
+        id: accountExit
+    }
+
+    // The question fills the popup's width, scaled from its left edge.
+    Item {
+        width: parent.width
+        height: question.implicitHeight * question.scale
+
+        TextApp {
+            id: question
+            objectName: "accountExitQuestion"
+            transformOrigin: Item.TopLeft
+            width: implicitWidth
+            text: AppLocalizations.current.pick("Are you sure you want to exit?",
+                                                "Вы уверены, что хотите выйти?")
+            style: TextNumberStyle.Title
+            overflow: TextApp.Ellipsis
+            scale: implicitWidth > 0 ? parent.width / implicitWidth : 1
+        }
+    }
+
+    RowLayout {
+        width: parent.width
+        spacing: 16
+
+        ButtonMain {
+            objectName: "cancelExitButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            styleType: ButtonStyleType.Transparent
+            text: AppLocalizations.current.pick("CANCEL", "Отменить")
+            pressedAction: () => {
+                if (!root.exiting)
+                    root.closeRequested(undefined)
+            }
+        }
+        ButtonMain {
+            objectName: "confirmExitButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            styleType: ButtonStyleType.Color
+            text: AppLocalizations.current.pick("Exit", "Выйти")
+            isLoading: root.exiting
+            pressedAction: () => accountExit.exit()
+        }
+    }
+}
