@@ -131,6 +131,9 @@ void EngineHostWindow::OnWindowDestroyed() {
     // the engine's warnings stop reaching the error reporter before it goes.
     if (m_view) {
         m_view->setSource(QUrl());
+        // Views the router already dropped wait for a deferred delete: they go now, with their
+        // window, not after the application.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QObject::disconnect(m_view->engine(), &QQmlEngine::warnings, nullptr, nullptr);
         shutdownApp();
     }

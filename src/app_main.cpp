@@ -64,6 +64,8 @@ AppLogger* appLogger() {
 }
 
 void shutdownApp() {
+    // Requests still on the network when the objects go are abandoned by their client: their
+    // waiters never resume into freed objects.
     sl.reset();
     g_logger.reset();
 }

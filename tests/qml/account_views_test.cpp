@@ -88,6 +88,8 @@ protected:
     ~AccountViewsTest() override {
         for (QQuickItem* item : placed) delete item;
         view.setSource(QUrl());
+        // Entries the router dropped are deleted later; they go with their window, not after it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     }
 

@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSet>
 #include <QSaveFile>
 
 #include "core/config/http/transfer_watchdog.h"
@@ -18,6 +19,9 @@
 namespace {
 
 int g_activeTransfers = 0;
+class TransferJob;
+// Every job that has not been destroyed yet, of every client.
+QSet<TransferJob*> g_jobs;
 
 using namespace std::chrono_literals;
 
@@ -78,9 +82,12 @@ public:
           m_timeouts(timeouts),
           m_watchdog(timeouts, !m_request.body.isEmpty(), [this](HttpFailureType type) {
               abortWith(type, timeoutMessage(type, limitOf(type)));
-          }) {}
+          }) {
+        g_jobs.insert(this);
+    }
 
     ~TransferJob() override {
+        g_jobs.remove(this);
         if (m_counted) --g_activeTransfers;
         if (m_request.cancelToken && m_cancelListener >= 0)
             m_request.cancelToken->removeListener(m_cancelListener);
@@ -94,6 +101,18 @@ public:
     void start();
 
     bool isDone() const { return m_done; }
+    const QNetworkAccessManager* manager() const { return &m_manager; }
+
+    // Its client is gone (and with it, at shut-down, whatever waits on it): the waiter is never
+    // resumed, since it would run on in objects that no longer exist.
+    void abandon() {
+        m_abandoned = true;
+        if (m_reply) {
+            m_reply->disconnect(this);
+            m_reply = nullptr;
+        }
+    }
+
     std::optional<HttpResponse> response;
     std::optional<HttpException> failure;
 
@@ -124,6 +143,7 @@ private:
         QMetaObject::invokeMethod(
             this,
             [this] {
+                if (m_abandoned) return;
                 m_done = true;
                 Q_EMIT done();
             },
@@ -148,6 +168,7 @@ private:
     QByteArray m_buffer;
     qint64 m_received = 0;
     std::optional<HttpFailureType> m_abortType;
+    bool m_abandoned = false;
     QString m_abortMessage;
     int m_cancelListener = -1;
     bool m_counted = false;
@@ -397,7 +418,10 @@ QCoro::Task<std::optional<HttpResponse>> HttpInterceptor::onError(const HttpExce
 HttpClient::HttpClient(HttpClientOptions options)
     : m_options(options), m_manager(std::make_unique<QNetworkAccessManager>()) {}
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient() {
+    for (TransferJob* job : QSet<TransferJob*>(g_jobs))
+        if (job->manager() == m_manager.get()) job->abandon();
+}
 
 HttpClientOptions HttpClient::sharedOptions() {
     return {15000ms, 15000ms, 15000ms};

@@ -282,6 +282,20 @@ TEST_F(HttpClientTest, CancelAndSizeCapEndTheRequest) {
     EXPECT_FALSE(run(client.fetch(big))->error);
 }
 
+TEST_F(HttpClientTest, AClientDestroyedUnderAWaiterNeverResumesIt) {
+    // At shut-down the client goes after everything that waits on it: a waiter resumed then
+    // would run on in freed objects, so it stays suspended.
+    m_backend.setStall("/stall");
+    HttpRequest stalled;
+    stalled.url = url("/stall");
+    auto gone = std::make_unique<HttpClient>();
+    auto abandoned = start(gone->fetch(stalled));
+    ASSERT_TRUE(pumpUntil([&] { return m_backend.stalledCount() == 1; }));
+    gone.reset();
+    testsupport::runUntilIdle();
+    EXPECT_FALSE(abandoned->done);
+}
+
 TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWhenAllOfItArrived) {
     const QByteArray payload(300000, 'p');
     m_backend.addRoute("GET", "/file", [&](const auto&) {
