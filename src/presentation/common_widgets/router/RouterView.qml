@@ -10,6 +10,7 @@ import VoveZaz
 //   property bool shownAsDialog      true when shown as a popup, false as a page (a side pane
 //                                    leaves it false), so the view knows how to close itself
 //   signal closeRequested(var result) closes this entry, answering a caller that waits on it
+//   property bool refusesDismiss     while true, a click outside the popup does not close it
 Item {
     id: routerView
     objectName: "routerView"
@@ -145,8 +146,14 @@ Item {
                 color: routerView.scrimColor
 
                 MouseArea {
+                    objectName: "popupScrimArea"
                     anchors.fill: parent
-                    onClicked: AppRouter.dismissPopup(slot.modelData.key)
+                    onClicked: {
+                        // A popup may refuse for a while (a download or an exit under way).
+                        if (popupLoader.item && popupLoader.item.refusesDismiss === true)
+                            return
+                        AppRouter.dismissPopup(slot.modelData.key)
+                    }
                 }
             }
 

@@ -152,6 +152,36 @@ TEST_F(RouterViewTest, RegisteredViewLearnsHowItIsShownAndClosesItself) {
     EXPECT_FALSE(shown[0]->property("shownAsDialog").toBool());
 }
 
+TEST_F(RouterViewTest, AClickOutsideClosesAPopupUnlessItRefusesForNow) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BusyPopup.qml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(
+        import QtQuick
+        Item { objectName: "busy"; implicitHeight: 50; property bool refusesDismiss: true }
+    )");
+    file.close();
+    router.registerView(QStringLiteral("BusyPopup"), QUrl::fromLocalFile(path));
+    QQuickItem* view = loadView();
+    ASSERT_NE(view, nullptr);
+    popups.request(QStringLiteral("BusyPopup"), {}, {}, false);
+    ASSERT_EQ(visibleNamed(view, "busy").size(), 1);
+    const auto clickOutside = [&] {
+        QList<QQuickItem*> scrims = visibleNamed(view, "popupScrimArea");
+        ASSERT_EQ(scrims.size(), 1);
+        void* noEvent = nullptr;
+        QMetaObject::invokeMethod(scrims[0], "clicked",
+                                  QGenericArgument("QQuickMouseEvent*", &noEvent));
+    };
+
+    clickOutside();
+    EXPECT_EQ(visibleNamed(view, "busy").size(), 1) << "refused while busy";
+    visibleNamed(view, "busy")[0]->setProperty("refusesDismiss", false);
+    clickOutside();
+    EXPECT_TRUE(visibleNamed(view, "busy").isEmpty());
+}
+
 // A page and a dialog above it in both themes: each stands on its theme's colour, the dialog
 // in its frame over the dimmed page, with no QML warning. With VOVE_SCREENSHOT_DIR set the
 // window is written there as router_<state>_<theme>.png for review.
