@@ -110,7 +110,7 @@ TEST(AccountCardTexts, ChangeDateIsLowerCasedAndAbsentWithoutADate) {
     }
 }
 
-TEST(AccountCardTexts, SubscriptionButtonAndPlanKindByAccount) {
+TEST(AccountCardTexts, SubscriptionButtonByAccount) {
     const QVariantMap freeButton = Texts::subscriptionButton(free(std::nullopt), "ru");
     EXPECT_EQ(freeButton["text"], "Безлимитная подписка");
     EXPECT_EQ(freeButton["style"], int(ButtonStyleType::Accent));
@@ -120,13 +120,6 @@ TEST(AccountCardTexts, SubscriptionButtonAndPlanKindByAccount) {
     const QVariantMap paidButton = Texts::subscriptionButton(paid(false), "en");
     EXPECT_EQ(paidButton["text"], "Subscription");
     EXPECT_EQ(paidButton["style"], int(ButtonStyleType::CustomColor));
-
-    EXPECT_EQ(Texts::planKindName(premium(), "en"), "PREMIUM");
-    EXPECT_EQ(Texts::planKindName(premium(), "ru"), "ПРЕМИУМ");
-    SubscriptionPlanModel simple = premium();
-    simple.callback = QStringLiteral("simple30days");
-    EXPECT_EQ(Texts::planKindName(simple, "ru"), "ОБЫЧНАЯ");
-    EXPECT_EQ(Texts::planKindName(std::nullopt, "en"), "");
 }
 
 TEST(AccountCardTexts, DeviceCountAndThisDevice) {

@@ -438,7 +438,7 @@ TEST_F(AccountViewsTest, TheCardSumsUpTheAccountAndLeadsToSignInOrThePanel) {
     QQuickItem* card = place("AccountCard {}", {24, 110, 360, 0});
     ASSERT_NE(card, nullptr);
 
-    EXPECT_EQ(textOf(find("planKindName")), "PREMIUM");
+    EXPECT_EQ(textOf(findVisible(find("subscriptionStatus"), "planNameText")), "PREMIUM");
     EXPECT_EQ(textOf(find("subscriptionStatusValue")), "1 DAY");
     EXPECT_EQ(textOf(find("subscriptionChangeDate")), "expires 01.02.2026");
     EXPECT_EQ(textOf(findVisible(card, "buttonLabel")), "SUBSCRIBE");
@@ -461,6 +461,7 @@ TEST_F(AccountViewsTest, TheCardSumsUpTheAccountAndLeadsToSignInOrThePanel) {
     awaitTask(sl.get<LanguageCubit>().setLanguage(1));
     EXPECT_TRUE(pumpUntil([&] { return textOf(find("subscriptionStatusValue")) == "1 ДЕНЬ"; }));
     EXPECT_EQ(textOf(find("subscriptionChangeDate")), "истекает 01.02.2026");
+    EXPECT_EQ(textOf(findVisible(find("subscriptionStatus"), "planNameText")), "ПРЕМИУМ");
 
     // A guest goes to the sign-in screen in its plain mode.
     click(find("authRedirect"));

@@ -11,6 +11,7 @@ Item {
 
     property real horizontalPadding: 0
     readonly property color textColor: "#FFFDFDFD"
+    readonly property var plan: SubscriptionInfoCubit.state.plan
 
     implicitWidth: column.implicitWidth + 2 * horizontalPadding
     implicitHeight: column.implicitHeight
@@ -33,17 +34,12 @@ Item {
             Item {
                 implicitWidth: 10
             }
-            // The plan kind's name (the account card's own table until the shared plan-name
-            // element exists).
-            TextApp {
-                objectName: "planKindName"
+            PlanName {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
-                text: AccountCardTexts.planKindNameOf(SubscriptionInfoCubit.state,
-                                                      AppLocalizations.current.localeName)
-                style: TextNumberStyle.Title
+                type: root.plan ? root.plan.type : undefined
+                textStyle: TextNumberStyle.Title
                 color: root.textColor
-                overflow: TextApp.Ellipsis
             }
             TextApp {
                 objectName: "subscriptionStatusValue"

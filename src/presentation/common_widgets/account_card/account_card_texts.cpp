@@ -92,22 +92,6 @@ QVariantMap AccountCardTexts::subscriptionButton(const SubscriptionInfoState& st
             {"style", int(ButtonStyleType::CustomColor)}};
 }
 
-QString AccountCardTexts::planKindName(const std::optional<SubscriptionPlanModel>& plan,
-                                       const QString& language) {
-    if (!plan) return {};
-    switch (plan->type()) {
-        case PlanCallbackType::legend:
-            return pick(language, "Legend", "Легенда").toUpper();
-        case PlanCallbackType::premium:
-            return pick(language, "Premium", "Премиум").toUpper();
-        case PlanCallbackType::simple:
-            return pick(language, "Base", "Обычная").toUpper();
-        case PlanCallbackType::demo:
-            return pick(language, "Trial", "Пробная").toUpper();
-    }
-    return {};
-}
-
 QString AccountCardTexts::deviceCount(bool isRegisteredUser, qsizetype devices,
                                       const std::optional<SubscriptionPlanModel>& plan) {
     if (!isRegisteredUser) return QStringLiteral("1/1");

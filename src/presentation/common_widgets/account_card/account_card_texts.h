@@ -39,9 +39,6 @@ public:
     // The subscription button: {text, style} with style a ButtonStyleType value.
     static QVariantMap subscriptionButton(const SubscriptionInfoState& state,
                                           const QString& language);
-    // The name of the plan's kind, upper-cased; empty without a plan.
-    static QString planKindName(const std::optional<SubscriptionPlanModel>& plan,
-                                const QString& language);
 
     // "used/allowed" devices of a registered account ("used" alone while the plan is not
     // known); always "1/1" for an unregistered device.
@@ -70,10 +67,6 @@ public:
     Q_INVOKABLE QVariantMap subscriptionButtonOf(const SubscriptionInfoState& state,
                                                  const QString& language) const {
         return subscriptionButton(state, language);
-    }
-    Q_INVOKABLE QString planKindNameOf(const SubscriptionInfoState& state,
-                                       const QString& language) const {
-        return planKindName(state.plan, language);
     }
     Q_INVOKABLE QString deviceCountOf(const SubscriptionInfoState& state, int devices) const {
         return deviceCount(state.isRegisteredUser, devices, state.plan);
