@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -482,7 +481,8 @@ TEST_F(AccountViewsTest, TheCardSumsUpTheAccountAndLeadsToSignInOrThePanel) {
     EXPECT_EQ(router.currentLocation(), "/subscription_desktop");
 }
 
-// The card in both themes and languages, written where VOVE_ACCOUNT_SHOTS points (to look at).
+// The card draws in both themes and languages with nothing past its right edge (the screenshot
+// tool's account sheets show it).
 TEST_F(AccountViewsTest, TheCardDrawsInEveryThemeAndLanguage) {
     signIn();
     router.go("/subscription_desktop");
@@ -490,7 +490,6 @@ TEST_F(AccountViewsTest, TheCardDrawsInEveryThemeAndLanguage) {
     ASSERT_NE(card, nullptr);
     click(find("devicesHeader"));
     ASSERT_TRUE(pumpUntil([&] { return find("deviceList") != nullptr; }));
-    const QString folder = qEnvironmentVariable("VOVE_ACCOUNT_SHOTS");
     for (int theme : {0, 1}) {
         awaitTask(sl.get<ThemeCubit>().selectThemeAt(theme));
         for (int language : {0, 1}) {
@@ -503,10 +502,6 @@ TEST_F(AccountViewsTest, TheCardDrawsInEveryThemeAndLanguage) {
                 const QRectF box = text->mapRectToItem(card, text->boundingRect());
                 EXPECT_LE(box.right(), card->width() + 0.5) << textOf(text).toStdString();
             }
-            if (!folder.isEmpty())
-                image.save(QDir(folder).filePath(
-                    QStringLiteral("AccountCard_%1_%2.png")
-                        .arg(theme == 0 ? "dark" : "light", language == 0 ? "en" : "ru")));
         }
     }
 }

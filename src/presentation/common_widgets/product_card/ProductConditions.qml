@@ -78,7 +78,8 @@ Item {
                 TextApp {
                     objectName: "productConditionText"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, line.width - lineIcon.width - line.spacing)
+                    // The rest of the line, wrapping when the text is longer.
+                    width: Math.max(0, line.width - lineIcon.width - line.spacing)
                     text: line.modelData.text
                     style: TextNumberStyle.Body
                     color: root.tint
