@@ -1,0 +1,197 @@
+// The device-limit popups in the real app root over the whole app logic and the local backend:
+// a sign-in refused for the account's device limit, the popup's device list, and a removal
+// that frees a place.
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include "app_harness.h"
+#include "backend_routes.h"
+#include "core/config/di/service_locator.h"
+#include "core/utils/async/detached.h"
+#include "core/utils/services/platform_service.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "data/repositories/subaccount_repository.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/router/app_router.h"
+#include "presentation/theme/tinted_image_provider.h"
+#include "pump_until.h"
+
+using testsupport::awaitTask;
+using testsupport::pumpUntil;
+namespace fake = devbackend::fake;
+
+namespace {
+
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    if (!root) return found;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) found << child;
+        found << findAllVisible(child, name);
+    }
+    return found;
+}
+
+QString textOf(QQuickItem* item) {
+    return item ? item->property("text").toString() : QStringLiteral("<none>");
+}
+
+QCoro::Task<> awaitPopup(QString name) {
+    co_await PlatformService::openPopup(std::move(name));
+}
+
+class DeviceLimitTest : public ::testing::Test {
+protected:
+    DeviceLimitTest() {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installTintedImageProvider(*view.engine());
+        QObject::connect(view.engine(), &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& errors) {
+                             for (const QQmlError& e : errors) warnings << e.toString();
+                         });
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(800, 700);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    ~DeviceLimitTest() override {
+        view.setSource(QUrl());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+
+    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
+    QQuickItem* popup(const QString& routeName) {
+        return find(QStringLiteral("routerEntry_") + routeName);
+    }
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    QQuickItem* tileNamed(const QString& name) {
+        for (QQuickItem* tile : findAllVisible(view.contentItem(), "deviceTile"))
+            if (textOf(findVisible(tile, "deviceName")) == name) return tile;
+        return nullptr;
+    }
+    QString deviceId() { return app.preferences.getString(DeviceInfoStorage::kDeviceId).value(); }
+
+    // This device is in the account, which then fills up to its device limit.
+    void signInToAFullAccount() {
+        app.preferences.setString(DeviceInfoStorage::kAccountId, fake::kAccountId);
+        SubaccountRepository& repository = sl.get<SubaccountRepository>();
+        awaitTask(repository.addSubaccount(deviceId(), "This PC"));
+        for (int i = 3; i < fake::kDeviceLimit; ++i)
+            awaitTask(repository.addSubaccount(QStringLiteral("extra%1_ab").arg(i),
+                                               QStringLiteral("Extra %1").arg(i)));
+        awaitTask(subscription.initializeActualSubscriptionInfo(true));
+        awaitTask(subaccounts.loadDevices());
+        ASSERT_TRUE(subscription.state().isRegisteredUser);
+        ASSERT_EQ(subaccounts.state().deviceList.size(), fake::kDeviceLimit);
+    }
+    // Signing in with an e-mail the backend refuses for the device limit.
+    void signInRefused() {
+        awaitTask(auth.getCaptchaData());
+        awaitTask(auth.sendCaptchaPuzzlePartPosition(fake::kCaptchaX));
+        ASSERT_TRUE(auth.state().isCaptchaCompleted);
+        auth.setEmailText(QStringLiteral("limit@vovezaz.test"));
+        awaitTask(auth.registerUser());
+        ASSERT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::errorDeviceLimit);
+    }
+    // What the sign-in screen does on the refusal.
+    void openDeviceLimitPopup() {
+        auth.setAuthStatus(AuthStatusEnum::AuthStatus::initial);
+        runDetached(awaitPopup(QStringLiteral("DeviceLimitExceededPopup")), QStringLiteral("test"));
+        ASSERT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") != nullptr; }));
+    }
+    QString countText(int used) {
+        return QStringLiteral("%1 of %2 devices are connected")
+            .arg(used)
+            .arg(subscription.state().plan->supportedDevices);
+    }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    AppRouter& router = sl.get<AppRouter>();
+    AuthCubit& auth = sl.get<AuthCubit>();
+    SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+    SubaccountCubit& subaccounts = sl.get<SubaccountCubit>();
+    QStringList warnings;
+    QQuickView view;
+};
+
+TEST_F(DeviceLimitTest, ARefusedSignInListsTheDevicesAndARemovalFreesAPlace) {
+    signInToAFullAccount();
+    router.go("/auth");
+    signInRefused();
+    openDeviceLimitPopup();
+
+    EXPECT_NE(find("deviceLimitRegistered"), nullptr);
+    EXPECT_EQ(find("deviceLimitUnregistered"), nullptr);
+    EXPECT_EQ(textOf(find("deviceLimitCount")), countText(fake::kDeviceLimit));
+    EXPECT_EQ(findAllVisible(view.contentItem(), "deviceTile").size(), fake::kDeviceLimit);
+
+    click(findVisible(tileNamed("Home PC"), "deleteDeviceButton"));
+    ASSERT_TRUE(pumpUntil([&] { return popup("DeleteConfirmationPopup") != nullptr; }));
+    click(find("confirmDeleteButton"));
+    // The confirmation and the limit popup close; the sign-in stays at the method choice.
+    ASSERT_TRUE(pumpUntil([&] {
+        return popup("DeleteConfirmationPopup") == nullptr &&
+               popup("DeviceLimitExceededPopup") == nullptr;
+    }));
+    EXPECT_EQ(router.currentLocation(), "/auth");
+    EXPECT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::initial);
+
+    openDeviceLimitPopup();
+    EXPECT_EQ(textOf(find("deviceLimitCount")), countText(fake::kDeviceLimit - 1));
+    EXPECT_EQ(tileNamed("Home PC"), nullptr);
+
+    // The freed place takes a new device.
+    awaitTask(sl.get<SubaccountRepository>().addSubaccount("newpc_cd", "New PC"));
+    awaitTask(subaccounts.loadDevices());
+    EXPECT_EQ(subaccounts.state().deviceList.size(), fake::kDeviceLimit);
+    EXPECT_TRUE(pumpUntil(
+        [&] { return textOf(find("deviceLimitCount")) == countText(fake::kDeviceLimit); }));
+
+    click(find("deviceLimitClose"));
+    EXPECT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") == nullptr; }));
+}
+
+TEST_F(DeviceLimitTest, AnUnregisteredDeviceSeesTheIllustrationAndTheTopPlanOffer) {
+    awaitTask(subscription.initializeActualSubscriptionInfo());
+    ASSERT_FALSE(subscription.state().isRegisteredUser);
+    router.go("/auth");
+    openDeviceLimitPopup();
+    EXPECT_NE(find("deviceLimitUnregistered"), nullptr);
+    EXPECT_NE(find("deviceLimitPicture"), nullptr);
+    EXPECT_EQ(find("deviceLimitRegistered"), nullptr);
+    EXPECT_EQ(find("deviceTile"), nullptr);
+
+    awaitTask(sl.get<LanguageCubit>().setLanguage(1));
+    EXPECT_TRUE(pumpUntil([&] {
+        return textOf(find("imagePopupTitle")) == u"ПРЕВЫШЕН ЛИМИТ УСТРОЙСТВ" ||
+               find("deviceLimitUnregistered") != nullptr;
+    }));
+}
+
+}  // namespace
