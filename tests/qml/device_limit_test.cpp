@@ -18,6 +18,7 @@
 #include "data/repositories/subaccount_repository.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/router/app_router.h"
@@ -186,12 +187,24 @@ TEST_F(DeviceLimitTest, AnUnregisteredDeviceSeesTheIllustrationAndTheTopPlanOffe
     EXPECT_NE(find("deviceLimitPicture"), nullptr);
     EXPECT_EQ(find("deviceLimitRegistered"), nullptr);
     EXPECT_EQ(find("deviceTile"), nullptr);
+    EXPECT_EQ(textOf(find("imagePopupTitle")), "DEVICE LIMIT EXCEEDED");
+    // Without loaded plans there is nothing to offer.
+    EXPECT_EQ(find("deviceLimitPlanCard"), nullptr);
+
+    awaitTask(sl.get<PurchaseCubit>().initializeSubscriptionPlan());
+    ASSERT_TRUE(sl.get<PurchaseCubit>().state().maxTariffPlan().has_value());
+    ASSERT_TRUE(pumpUntil([&] { return find("deviceLimitPlanCard") != nullptr; }));
+    EXPECT_EQ(textOf(find("deviceLimitUpgradeText")), "Upgrade your subscription");
 
     awaitTask(sl.get<LanguageCubit>().setLanguage(1));
-    EXPECT_TRUE(pumpUntil([&] {
-        return textOf(find("imagePopupTitle")) == u"ПРЕВЫШЕН ЛИМИТ УСТРОЙСТВ" ||
-               find("deviceLimitUnregistered") != nullptr;
-    }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return textOf(find("imagePopupTitle")) == u"ПРЕВЫШЕН ЛИМИТ УСТРОЙСТВ"; }));
+    EXPECT_EQ(textOf(find("deviceLimitUpgradeText")), u"Расширьте подписку");
+
+    // The offer leads to the plans with the top plan chosen.
+    click(findVisible(find("deviceLimitPlanCard"), "productButtonBuy"));
+    EXPECT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") == nullptr; }));
+    EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() != "/auth"; }));
 }
 
 }  // namespace

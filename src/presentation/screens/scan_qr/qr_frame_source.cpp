@@ -50,9 +50,11 @@ FileFrameSource::FileFrameSource(QStringList paths, int intervalMs, QObject* par
 }
 
 void FileFrameSource::start() {
+    // The first frame comes from the event loop too, never from inside the caller (a page that
+    // is still being built).
     if (m_paths.isEmpty()) return;
     m_timer.start();
-    showNext();
+    QTimer::singleShot(0, this, &FileFrameSource::showNext);
 }
 
 void FileFrameSource::stop() {

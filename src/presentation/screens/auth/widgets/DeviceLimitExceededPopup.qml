@@ -15,7 +15,7 @@ Item {
     readonly property bool isRegistered: SubscriptionInfoCubit.state.isRegisteredUser
     readonly property var plan: SubscriptionInfoCubit.state.plan
     readonly property var maxPlan: PurchaseCubit.state.maxTariffPlan
-    readonly property bool isTopPlan: !!plan && plan.type === ModelEnums.legend
+    readonly property bool isTopPlan: !!plan && PlanNameTable.keyOf(plan.type, false, false) === "legend"
     readonly property bool offersPlan: !isTopPlan && !!maxPlan
     readonly property int connectedCount: SubaccountCubit.state.deviceList.length
     readonly property int supportedCount: plan ? plan.supportedDevices : 0
@@ -118,7 +118,9 @@ Item {
         ContainerApp {
             objectName: "deviceLimitDevices"
             width: parent.width
-            isPrimary: true
+            // The device list draws in near-white: on the light theme's background it would
+            // vanish, so there the box takes the theme's dark foreground colour.
+            color: AppTheme.isDark ? AppTheme.theme.primaryColor : AppTheme.theme.hintColor
             hasShadow: true
             hasBorder: true
             radius: 8
