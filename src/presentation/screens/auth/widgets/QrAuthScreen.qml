@@ -9,8 +9,9 @@ Item {
     objectName: "qrAuthScreen"
 
     property bool isShown: true
-    // The last seen flag: the body acts on its rise only.
-    property bool joinedBefore: SubaccountCubit.state.hasJoinedParentAccount
+    // The last seen flag (not a binding: it must lag behind the state): the body acts on its
+    // rise only.
+    property bool joinedBefore: false
 
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
@@ -39,7 +40,10 @@ Item {
         }
     }
 
-    Component.onCompleted: SubaccountCubit.startCheckHasParentTimer()
+    Component.onCompleted: {
+        joinedBefore = SubaccountCubit.state.hasJoinedParentAccount
+        SubaccountCubit.startCheckHasParentTimer()
+    }
     Component.onDestruction: {
         isShown = false
         SubaccountCubit.cancelCheckHasParentTimer()

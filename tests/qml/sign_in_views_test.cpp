@@ -1,10 +1,14 @@
-// The device-limit popups in the real app root over the whole app logic and the local backend:
-// a sign-in refused for the account's device limit, the popup's device list, and a removal
-// that frees a place.
+// The sign-in views in the real app root over the whole app logic and the local backend: the
+// device-limit popups (a refused sign-in, the device list, a removal that frees a place), the QR
+// sign-in body with its parent poll, and the scan page adding another device.
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QQuickView>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -21,8 +25,10 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/common_widgets/images/qr_code_item.h"
 #include "presentation/router/app_router.h"
 #include "presentation/theme/tinted_image_provider.h"
+#include "manual_clock.h"
 #include "pump_until.h"
 
 using testsupport::awaitTask;
@@ -60,9 +66,9 @@ QCoro::Task<> awaitPopup(QString name) {
     co_await PlatformService::openPopup(std::move(name));
 }
 
-class DeviceLimitTest : public ::testing::Test {
+class SignInViewsTest : public ::testing::Test {
 protected:
-    DeviceLimitTest() {
+    SignInViewsTest() {
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         installTintedImageProvider(*view.engine());
         QObject::connect(view.engine(), &QQmlEngine::warnings,
@@ -75,7 +81,8 @@ protected:
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
-    ~DeviceLimitTest() override {
+    ~SignInViewsTest() override {
+        for (QQuickItem* item : placed) delete item;
         view.setSource(QUrl());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
@@ -90,6 +97,25 @@ protected:
         EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    // A view of the module placed under the app root, as the sign-in screen would hold it.
+    QQuickItem* place(const QByteArray& body) {
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport VoveZaz\n" + body,
+                          QUrl(QStringLiteral("qrc:/test/placed.qml")));
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        EXPECT_NE(item, nullptr) << component.errorString().toStdString();
+        if (!item) return nullptr;
+        item->setParentItem(view.contentItem());
+        item->setZ(-1);
+        item->setPosition({0, 100});
+        item->setWidth(600);
+        placed << item;
+        return item;
+    }
+    int requestsTo(const QString& prefix) const {
+        return int(std::count_if(requests.begin(), requests.end(),
+                                 [&](const QString& r) { return r.startsWith(prefix); }));
     }
     QQuickItem* tileNamed(const QString& name) {
         for (QQuickItem* tile : findAllVisible(view.contentItem(), "deviceTile"))
@@ -138,10 +164,15 @@ protected:
     SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
     SubaccountCubit& subaccounts = sl.get<SubaccountCubit>();
     QStringList warnings;
+    QStringList requests;
     QQuickView view;
+    QList<QQuickItem*> placed;
+    QMetaObject::Connection watch = QObject::connect(
+        &app.backend, &devbackend::DevBackend::requestReceived,
+        [this](const QString& method, const QString& path) { requests << method + ' ' + path; });
 };
 
-TEST_F(DeviceLimitTest, ARefusedSignInListsTheDevicesAndARemovalFreesAPlace) {
+TEST_F(SignInViewsTest, ARefusedSignInListsTheDevicesAndARemovalFreesAPlace) {
     signInToAFullAccount();
     router.go("/auth");
     signInRefused();
@@ -178,7 +209,7 @@ TEST_F(DeviceLimitTest, ARefusedSignInListsTheDevicesAndARemovalFreesAPlace) {
     EXPECT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") == nullptr; }));
 }
 
-TEST_F(DeviceLimitTest, AnUnregisteredDeviceSeesTheIllustrationAndTheTopPlanOffer) {
+TEST_F(SignInViewsTest, AnUnregisteredDeviceSeesTheIllustrationAndTheTopPlanOffer) {
     awaitTask(subscription.initializeActualSubscriptionInfo());
     ASSERT_FALSE(subscription.state().isRegisteredUser);
     router.go("/auth");
@@ -205,6 +236,110 @@ TEST_F(DeviceLimitTest, AnUnregisteredDeviceSeesTheIllustrationAndTheTopPlanOffe
     click(findVisible(find("deviceLimitPlanCard"), "productButtonBuy"));
     EXPECT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") == nullptr; }));
     EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() != "/auth"; }));
+}
+
+// ---------- QR sign-in ----------
+
+TEST_F(SignInViewsTest, TheQrBodyPollsUntilThePhoneAddsThisDeviceThenShowsTheAddedPopupOnce) {
+    awaitTask(subscription.initializeActualSubscriptionInfo());
+    const std::optional<QString> link = subscription.state().qrAuthLink();
+    ASSERT_TRUE(link);
+    ScopedManualClock virtualTime;
+    router.go("/auth");
+    place("QrAuthScreen {}");
+    EXPECT_TRUE(subaccounts.isParentPollRunning());
+    ASSERT_TRUE(pumpUntil([&] { return find("qrCode") != nullptr; }));
+    EXPECT_EQ(find("qrCode")->property("text").toString(), *link);
+
+    const QString parentInfo = "GET /parent-info/" + deviceId();
+    virtualTime.clock.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(pumpUntil([&] { return requestsTo(parentInfo) == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(popup("AuthSuccessPopup"), nullptr);
+
+    // The phone adds this device to its account.
+    app.preferences.setString(DeviceInfoStorage::kAccountId, fake::kAccountId);
+    awaitTask(sl.get<SubaccountRepository>().addSubaccount(deviceId(), "This PC"));
+    app.preferences.remove(DeviceInfoStorage::kAccountId);
+
+    virtualTime.clock.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(pumpUntil([&] { return popup("AuthSuccessPopup") != nullptr; }));
+    EXPECT_TRUE(subscription.state().isRegisteredUser) << "the account was reloaded first";
+    EXPECT_FALSE(subaccounts.state().hasJoinedParentAccount);
+    EXPECT_FALSE(subaccounts.isParentPollRunning());
+    virtualTime.clock.advance(std::chrono::seconds(15));
+    QTest::qWait(50);
+    EXPECT_EQ(requestsTo(parentInfo), 2);
+    EXPECT_EQ(findAllVisible(view.contentItem(), "routerEntry_AuthSuccessPopup").size(), 1);
+}
+
+TEST_F(SignInViewsTest, BackStopsTheQrPollAndASecondEntryKeepsASingleOne) {
+    awaitTask(subscription.initializeActualSubscriptionInfo());
+    ScopedManualClock virtualTime;
+    router.go("/auth");
+    auth.setAuthStatus(AuthStatusEnum::AuthStatus::qr);
+    place("QrAuthScreen {}");
+    place("QrAuthScreen { visible: false }");
+    const QString parentInfo = "GET /parent-info/" + deviceId();
+    virtualTime.clock.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(pumpUntil([&] { return requestsTo(parentInfo) == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(requestsTo(parentInfo), 1);
+
+    click(find("qrAuthBack"));
+    EXPECT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::initial);
+    EXPECT_FALSE(subaccounts.isParentPollRunning());
+    virtualTime.clock.advance(std::chrono::seconds(20));
+    QTest::qWait(50);
+    EXPECT_EQ(requestsTo(parentInfo), 1);
+}
+
+// ---------- QR scan ----------
+
+TEST_F(SignInViewsTest, AScannedDeviceCodeIsAddedOnlyAfterTheUserConfirmsIt) {
+    app.preferences.setString(DeviceInfoStorage::kAccountId, fake::kAccountId);
+    awaitTask(sl.get<SubaccountRepository>().addSubaccount(deviceId(), "This PC"));
+    awaitTask(subscription.initializeActualSubscriptionInfo(true));
+    awaitTask(subaccounts.loadDevices());
+    const qsizetype before = subaccounts.state().deviceList.size();
+    requests.clear();
+
+    // The other device's code in front of the camera.
+    const QString name = QStringLiteral("Кухня & зал / ноутбук");
+    const QString link = *SubscriptionInfoState::qrAuthLink(QStringLiteral("https://l.example"),
+                                                            QStringLiteral("newpc_77"), name);
+    int side = 0;
+    const QVector<bool> modules = QrCodeItem::encode(link, &side);
+    QImage frame((side + 8) * 6, (side + 8) * 6, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (modules[y * side + x]) painter.fillRect((x + 4) * 6, (y + 4) * 6, 6, 6, Qt::black);
+    painter.end();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frame.png");
+    ASSERT_TRUE(frame.save(path));
+    qputenv("VOVE_QR_CAMERA_FRAMES", path.toUtf8());
+    // Opened from the shell, whose reactions show the device-added popup.
+    router.go("/settings");
+    router.push("/qr");
+    ASSERT_TRUE(pumpUntil([&] { return popup("ConfirmAddDevicePopup") != nullptr; }));
+    qunsetenv("VOVE_QR_CAMERA_FRAMES");
+    EXPECT_EQ(textOf(find("confirmAddDeviceName")), name);
+    QTest::qWait(300);  // more frames of the same code
+    EXPECT_EQ(requestsTo("POST /subaccount/add"), 0) << "nothing is added before the answer";
+    EXPECT_EQ(findAllVisible(view.contentItem(), "routerEntry_ConfirmAddDevicePopup").size(), 1);
+
+    click(find("confirmAddDeviceYes"));
+    ASSERT_TRUE(pumpUntil([&] { return popup("AuthSuccessPopup") != nullptr; }));
+    EXPECT_EQ(requestsTo("POST /subaccount/add"), 1);
+    ASSERT_EQ(subaccounts.state().deviceList.size(), before + 1);
+    EXPECT_EQ(subaccounts.state().deviceList.last().deviceName, name);
+    // The page handled its one code: the camera's later frames open nothing more.
+    QTest::qWait(300);
+    EXPECT_EQ(popup("ConfirmAddDevicePopup"), nullptr);
+    EXPECT_EQ(requestsTo("POST /subaccount/add"), 1);
 }
 
 }  // namespace
