@@ -172,6 +172,22 @@ const QList<ViewEntry>& view_table::entries() {
          ViewEntry::Kind::Pane,
          {},
          QStringLiteral("/subscription_desktop")},
+        {QStringLiteral("ScanQrScreen"),
+         QStringLiteral("presentation/screens/scan_qr/ScanQrScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
+        {QStringLiteral("ImageQrScanErrorPopup"),
+         QStringLiteral("presentation/screens/scan_qr/ImageQrScanErrorPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
+        {QStringLiteral("ConfirmAddDevicePopup"),
+         QStringLiteral("presentation/screens/scan_qr/ConfirmAddDevicePopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("deviceName"), QStringLiteral("Кухня & зал / ноутбук")}}},
+        {QStringLiteral("DeviceLimitExceededPopup"),
+         QStringLiteral("presentation/screens/auth/widgets/DeviceLimitExceededPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {}},
     };
     return table;
 }

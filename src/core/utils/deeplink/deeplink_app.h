@@ -19,7 +19,7 @@ struct DeeplinkApp {
     // be a parameter. None when it has fewer than four "/"-separated pieces.
     static std::optional<DeeplinkApp> fromAppArgs(const QStringList& args);
     // A link text (a scanned QR code): the last "/"-segment is "action?p1&p2...". Parameters
-    // are taken as they stand: not split into names and values, not percent-decoded.
+    // are not split into names and values; each is percent-decoded.
     static std::optional<DeeplinkApp> fromUrl(const QString& text);
 
     // "action: [p1, p2]"

@@ -1,5 +1,7 @@
 #include "presentation/bloc/subscription/subscription_info_state.h"
 
+#include <QUrl>
+
 #include "core/utils/constant/outside_services.h"
 
 namespace {
@@ -53,8 +55,12 @@ std::optional<QString> SubscriptionInfoState::qrAuthLink(const QString& shortLin
                                                          const QString& accountId,
                                                          const std::optional<QString>& deviceName) {
     if (shortLinkBase.isEmpty() || accountId.isEmpty() || !deviceName) return std::nullopt;
-    return shortLinkBase + QStringLiteral("/2MSU/qgv0o829?") + accountId + QLatin1Char('&') +
-           *deviceName;
+    // Percent-encoded: a name with "&", "/" or "?" would otherwise split into other parameters.
+    const auto encoded = [](const QString& value) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(value));
+    };
+    return shortLinkBase + QStringLiteral("/2MSU/qgv0o829?") + encoded(accountId) +
+           QLatin1Char('&') + encoded(*deviceName);
 }
 
 std::optional<QString> SubscriptionInfoState::qrAuthLink() const {

@@ -121,8 +121,8 @@ public:
     SubscriptionInfoState copyWith(const SubscriptionInfoStateChanges& changes) const;
 
     // The link an unsigned device shows as a QR code so that a signed-in device adds it:
-    // <short-link base>/2MSU/qgv0o829?<accountId>&<deviceName>, unescaped. None without a user
-    // id, a device name or a configured base.
+    // <short-link base>/2MSU/qgv0o829?<accountId>&<deviceName>, percent-encoded. None without a
+    // user id, a device name or a configured base.
     std::optional<QString> qrAuthLink() const;
     static std::optional<QString> qrAuthLink(const QString& shortLinkBase, const QString& accountId,
                                              const std::optional<QString>& deviceName);

@@ -43,7 +43,10 @@ TEST(DeeplinkAppTest, FromUrlReadsTheLastSegment) {
     const Case cases[] = {
         {"action and two parameters",
          {"https://zodo.example/link/qgv0o829?DEVICE-ID&My%20PC"},
-         DeeplinkApp{"qgv0o829", {"DEVICE-ID", "My%20PC"}}},
+         DeeplinkApp{"qgv0o829", {"DEVICE-ID", "My PC"}}},
+        {"parameters are decoded after the split",
+         {"h://x/qgv0o829?ID%26x&A%2FB%3F%D0%AF"},
+         DeeplinkApp{"qgv0o829", {"ID&x", "A/B?Я"}}},
         {"no question mark: no parameters",
          {"https://zodo.example/x9nyscqk"},
          DeeplinkApp{"x9nyscqk", {}}},

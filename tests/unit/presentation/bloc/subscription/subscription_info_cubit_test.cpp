@@ -1,6 +1,7 @@
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 
 #include "core/utils/async/detached.h"
+#include "core/utils/deeplink/deeplink_app.h"
 #include "core/utils/constant/outside_services.h"
 #include "presentation/bloc/subscription/subscription_time_rules.h"
 #include "subscription_fixture.h"
@@ -83,9 +84,14 @@ TEST(SubscriptionTimeRulesTest, TimerCountsFromTheLatestEventOfTheLastDay) {
     }
 }
 
-TEST(SubscriptionTimeRulesTest, QrLinkNamesTheDeviceUnescaped) {
+TEST(SubscriptionTimeRulesTest, QrLinkEncodesItsParametersAndTheScanReadsThemBack) {
     EXPECT_EQ(SubscriptionInfoState::qrAuthLink("https://l.example", "ab12_sig", "My_PC&1"),
-              "https://l.example/2MSU/qgv0o829?ab12_sig&My_PC&1");
+              "https://l.example/2MSU/qgv0o829?ab12_sig&My_PC%261");
+    const QString name = QStringLiteral("Кухня & зал / ноутбук?1 100%");
+    const std::optional<QString> link =
+        SubscriptionInfoState::qrAuthLink("https://l.example", "ab/12&x", name);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(DeeplinkApp::fromUrl(*link), (DeeplinkApp{"qgv0o829", {"ab/12&x", name}}));
     EXPECT_EQ(SubscriptionInfoState::qrAuthLink("https://l.example", "", "My_PC"), std::nullopt);
     EXPECT_EQ(SubscriptionInfoState::qrAuthLink("https://l.example", "ab12_sig", std::nullopt),
               std::nullopt);

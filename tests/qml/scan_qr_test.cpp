@@ -1,0 +1,220 @@
+// The QR scan page's logic: which codes it accepts, reading codes from pictures and from
+// camera frames, one handled code per page, and scanning again after a failure.
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorosignal.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "core/utils/deeplink/deeplink_app.h"
+#include "core/utils/async/detached.h"
+#include "core/utils/errors.h"
+#include "presentation/bloc/subscription/subscription_info_state.h"
+#include "presentation/common_widgets/images/qr_code_item.h"
+#include "presentation/screens/scan_qr/qr_decoder.h"
+#include "presentation/screens/scan_qr/qr_frame_source.h"
+#include "presentation/screens/scan_qr/scan_qr_controller.h"
+#include "await_task.h"
+#include "pump_until.h"
+
+namespace {
+
+using testsupport::pumpUntil;
+using testsupport::runUntilIdle;
+
+const QString kBase = QStringLiteral("https://l.example");
+const QString kDeviceName = QStringLiteral("Кухня & зал / ноутбук");
+
+// A QR picture drawn with the app's encoder (libqrencode): 8 px modules, a 4-module margin.
+QImage drawQr(const QString& text) {
+    int side = 0;
+    const QVector<bool> modules = QrCodeItem::encode(text, &side);
+    const int scale = 8, margin = 4;
+    QImage image((side + 2 * margin) * scale, (side + 2 * margin) * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (modules[y * side + x])
+                painter.fillRect((x + margin) * scale, (y + margin) * scale, scale, scale,
+                                 Qt::black);
+    return image;
+}
+
+QString savedQr(const QTemporaryDir& dir, const QString& name, const QString& text) {
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    EXPECT_TRUE(drawQr(text).save(path));
+    return path;
+}
+
+QString deviceLink() {
+    return *SubscriptionInfoState::qrAuthLink(kBase, QStringLiteral("acc-1"), kDeviceName);
+}
+
+TEST(ScanQrTest, AcceptsOnlyTheAppsLinksWithTheirParameters) {
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"https://l.example/2MSU/qgv0o829?ID&NAME", true},
+        {"https://l.example/2MSU/qgv0o829?ID", false},
+        {"https://l.example/2MSU/qgv0o829?ID&&", false},
+        {"https://l.example/2MSU/qgv0o829", false},
+        {"https://l.example/2MSU/suoj4s3a?WINTER", true},
+        {"https://l.example/2MSU/suoj4s3a?", false},
+        {"https://l.example/2MSU/suoj4s3a", false},
+        {"https://l.example/2MSU/x9nyscqk?settings", true},
+        {"https://l.example/2MSU/x9nyscqk", false},
+        // Another service's address: its last segment is no action word.
+        {"https://other.example/watch?v=abc&list=1", false},
+        {"https://other.example/", false},
+        {"plain text", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ScanQrController::canHandleQr(QString::fromUtf8(c.text)), c.accepted);
+    }
+}
+
+TEST(ScanQrTest, ReadsTheSignInCodeBackFromAPicture) {
+    QTemporaryDir dir;
+    const QString link = deviceLink();
+    const std::optional<QString> read = qr_decoder::decodeFile(savedQr(dir, "device", link));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, link);
+    EXPECT_TRUE(ScanQrController::canHandleQr(*read));
+    EXPECT_EQ(DeeplinkApp::fromUrl(*read),
+              (DeeplinkApp{DeeplinkApp::kAddDeviceAction, {"acc-1", kDeviceName}}));
+
+    QImage blank(200, 200, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(qr_decoder::decode(blank), std::nullopt);
+    EXPECT_EQ(qr_decoder::decodeFile(dir.filePath("missing.png")), std::nullopt);
+    EXPECT_EQ(qr_decoder::decodeFile(QString()), std::nullopt);
+}
+
+// A scan page whose deep-link handling and error popup are recorded; the popup stays open
+// until the test closes it (`closePopup`).
+class ScanQrControllerTest : public ::testing::Test {
+protected:
+    ScanQrControllerTest() {
+        popupClose.setSingleShot(true);
+        controller.setLinkHandler([this](QString text) -> QCoro::Task<> {
+            handled << text;
+            if (failHandling) throw AppException(QStringLiteral("refused by the backend"));
+            co_return;
+        });
+        controller.setErrorPopup([this]() -> QCoro::Task<> {
+            ++popupsOpened;
+            co_await qCoro(&popupClose, &QTimer::timeout);
+        });
+    }
+
+    void closePopup() {
+        popupClose.start(0);
+        runUntilIdle();
+    }
+
+    // Camera frames read from picture files, one every 20 ms, over and over.
+    void feedFrames(const QStringList& paths) {
+        auto source = std::make_unique<FileFrameSource>(paths, 20);
+        FileFrameSource* raw = source.get();
+        controller.setFrameSource(std::move(source));
+        raw->start();
+    }
+
+    QTemporaryDir dir;
+    QTimer popupClose;
+    ScanQrController controller;
+    QStringList handled;
+    bool failHandling = false;
+    int popupsOpened = 0;
+};
+
+TEST_F(ScanQrControllerTest, AForeignCodeShowsThePopupAndScanningResumesAfterIt) {
+    const QString foreign = savedQr(dir, "foreign", "https://other.example/watch?v=1&t=2");
+    feedFrames({foreign});
+    ASSERT_TRUE(pumpUntil([&] { return popupsOpened == 1; }));
+    EXPECT_TRUE(controller.busy());
+    // While the popup is open further frames are ignored.
+    QTest::qWait(150);
+    EXPECT_EQ(popupsOpened, 1);
+    EXPECT_TRUE(handled.isEmpty());
+
+    closePopup();
+    EXPECT_FALSE(controller.busy());
+    ASSERT_TRUE(pumpUntil([&] { return popupsOpened == 2; })) << "the camera scans again";
+    closePopup();
+}
+
+TEST_F(ScanQrControllerTest, OneCodePerPageLife) {
+    const QString link = deviceLink();
+    const QString other =
+        *SubscriptionInfoState::qrAuthLink(kBase, QStringLiteral("acc-2"), QStringLiteral("PC"));
+    feedFrames({savedQr(dir, "first", link), savedQr(dir, "second", other)});
+    ASSERT_TRUE(pumpUntil([&] { return !handled.isEmpty(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(handled, QStringList{link});
+    EXPECT_TRUE(controller.busy());
+    EXPECT_EQ(popupsOpened, 0);
+
+    // A direct report is ignored as well.
+    testsupport::awaitTask(controller.onDetect(other));
+    EXPECT_EQ(handled, QStringList{link});
+}
+
+TEST_F(ScanQrControllerTest, RefusedReportsEndInThePopupAndAFailedHandlingToo) {
+    const struct {
+        const char* name;
+        std::optional<QString> text;
+        bool handedOn;
+    } cases[] = {
+        {"no text", std::nullopt, false},
+        {"empty text", QString(), false},
+        {"device id only", "https://l.example/2MSU/qgv0o829?ID", false},
+        {"empty promo code", "https://l.example/2MSU/suoj4s3a?", false},
+        {"handled but refused by the backend", "https://l.example/2MSU/qgv0o829?ID&PC", true},
+    };
+    failHandling = true;
+    int popups = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handled.clear();
+        runDetached(controller.onDetect(c.text), QStringLiteral("test"));
+        ASSERT_TRUE(pumpUntil([&] { return popupsOpened == popups + 1; }));
+        ++popups;
+        EXPECT_TRUE(controller.busy());
+        EXPECT_EQ(handled.size(), c.handedOn ? 1 : 0);
+        closePopup();
+        EXPECT_FALSE(controller.busy());
+    }
+}
+
+TEST_F(ScanQrControllerTest, GalleryHandsOnAPicturesCodeAndACancelShowsThePopup) {
+    const QString link = deviceLink();
+    std::optional<QString> picked = savedQr(dir, "device", link);
+    controller.setPicturePicker(
+        [&picked]() -> QCoro::Task<std::optional<QString>> { co_return picked; });
+    testsupport::awaitTask(controller.scanImage());
+    EXPECT_EQ(handled, QStringList{link});
+    EXPECT_EQ(popupsOpened, 0);
+    EXPECT_FALSE(controller.busy()) << "the picture path leaves the camera's flag alone";
+
+    for (const std::optional<QString>& choice :
+         {std::optional<QString>(), std::optional<QString>(dir.filePath("missing.png")),
+          std::optional<QString>(savedQr(dir, "foreign", "https://other.example/x"))}) {
+        picked = choice;
+        const int before = popupsOpened;
+        testsupport::awaitTask(controller.scanImage());
+        ASSERT_TRUE(pumpUntil([&] { return popupsOpened == before + 1; }));
+        closePopup();
+    }
+    EXPECT_EQ(handled, QStringList{link});
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// The sign-in views in the real app root over the whole app logic and the local backend: the
+// device-limit popups (a refused sign-in, the device list, a removal that frees a place), the QR
+// sign-in body with its parent poll, and the scan page adding another device.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QQuickView>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include "app_harness.h"
+#include "backend_routes.h"
+#include "core/config/di/service_locator.h"
+#include "core/utils/async/detached.h"
+#include "core/utils/services/platform_service.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "data/repositories/subaccount_repository.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/common_widgets/images/qr_code_item.h"
+#include "presentation/router/app_router.h"
+#include "presentation/theme/tinted_image_provider.h"
+#include "manual_clock.h"
+#include "pump_until.h"
+
+using testsupport::awaitTask;
+using testsupport::pumpUntil;
+namespace fake = devbackend::fake;
+
+namespace {
+
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    if (!root) return found;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) found << child;
+        found << findAllVisible(child, name);
+    }
+    return found;
+}
+
+QString textOf(QQuickItem* item) {
+    return item ? item->property("text").toString() : QStringLiteral("<none>");
+}
+
+QCoro::Task<> awaitPopup(QString name) {
+    co_await PlatformService::openPopup(std::move(name));
+}
+
+class SignInViewsTest : public ::testing::Test {
+protected:
+    SignInViewsTest() {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installTintedImageProvider(*view.engine());
+        QObject::connect(view.engine(), &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& errors) {
+                             for (const QQmlError& e : errors) warnings << e.toString();
+                         });
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(800, 700);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    ~SignInViewsTest() override {
+        for (QQuickItem* item : placed) delete item;
+        view.setSource(QUrl());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+
+    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
+    QQuickItem* popup(const QString& routeName) {
+        return find(QStringLiteral("routerEntry_") + routeName);
+    }
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    // A view of the module placed under the app root, as the sign-in screen would hold it.
+    QQuickItem* place(const QByteArray& body) {
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport VoveZaz\n" + body,
+                          QUrl(QStringLiteral("qrc:/test/placed.qml")));
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        EXPECT_NE(item, nullptr) << component.errorString().toStdString();
+        if (!item) return nullptr;
+        item->setParentItem(view.contentItem());
+        item->setZ(-1);
+        item->setPosition({0, 100});
+        item->setWidth(600);
+        placed << item;
+        return item;
+    }
+    int requestsTo(const QString& prefix) const {
+        return int(std::count_if(requests.begin(), requests.end(),
+                                 [&](const QString& r) { return r.startsWith(prefix); }));
+    }
+    QQuickItem* tileNamed(const QString& name) {
+        for (QQuickItem* tile : findAllVisible(view.contentItem(), "deviceTile"))
+            if (textOf(findVisible(tile, "deviceName")) == name) return tile;
+        return nullptr;
+    }
+    QString deviceId() { return app.preferences.getString(DeviceInfoStorage::kDeviceId).value(); }
+
+    // This device is in the account, which then fills up to its device limit.
+    void signInToAFullAccount() {
+        app.preferences.setString(DeviceInfoStorage::kAccountId, fake::kAccountId);
+        SubaccountRepository& repository = sl.get<SubaccountRepository>();
+        awaitTask(repository.addSubaccount(deviceId(), "This PC"));
+        for (int i = 3; i < fake::kDeviceLimit; ++i)
+            awaitTask(repository.addSubaccount(QStringLiteral("extra%1_ab").arg(i),
+                                               QStringLiteral("Extra %1").arg(i)));
+        awaitTask(subscription.initializeActualSubscriptionInfo(true));
+        awaitTask(subaccounts.loadDevices());
+        ASSERT_TRUE(subscription.state().isRegisteredUser);
+        ASSERT_EQ(subaccounts.state().deviceList.size(), fake::kDeviceLimit);
+    }
+    // Signing in with an e-mail the backend refuses for the device limit.
+    void signInRefused() {
+        awaitTask(auth.getCaptchaData());
+        awaitTask(auth.sendCaptchaPuzzlePartPosition(fake::kCaptchaX));
+        ASSERT_TRUE(auth.state().isCaptchaCompleted);
+        auth.setEmailText(QStringLiteral("limit@vovezaz.test"));
+        awaitTask(auth.registerUser());
+        ASSERT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::errorDeviceLimit);
+    }
+    // What the sign-in screen does on the refusal.
+    void openDeviceLimitPopup() {
+        auth.setAuthStatus(AuthStatusEnum::AuthStatus::initial);
+        runDetached(awaitPopup(QStringLiteral("DeviceLimitExceededPopup")), QStringLiteral("test"));
+        ASSERT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") != nullptr; }));
+    }
+    QString countText(int used) {
+        return QStringLiteral("%1 of %2 devices are connected")
+            .arg(used)
+            .arg(subscription.state().plan->supportedDevices);
+    }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    AppRouter& router = sl.get<AppRouter>();
+    AuthCubit& auth = sl.get<AuthCubit>();
+    SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+    SubaccountCubit& subaccounts = sl.get<SubaccountCubit>();
+    QStringList warnings;
+    QStringList requests;
+    QQuickView view;
+    QList<QQuickItem*> placed;
+    QMetaObject::Connection watch = QObject::connect(
+        &app.backend, &devbackend::DevBackend::requestReceived,
+        [this](const QString& method, const QString& path) { requests << method + ' ' + path; });
+};
+
+TEST_F(SignInViewsTest, ARefusedSignInListsTheDevicesAndARemovalFreesAPlace) {
+    signInToAFullAccount();
+    router.go("/auth");
+    signInRefused();
+    openDeviceLimitPopup();
+
+    EXPECT_NE(find("deviceLimitRegistered"), nullptr);
+    EXPECT_EQ(find("deviceLimitUnregistered"), nullptr);
+    EXPECT_EQ(textOf(find("deviceLimitCount")), countText(fake::kDeviceLimit));
+    EXPECT_EQ(findAllVisible(view.contentItem(), "deviceTile").size(), fake::kDeviceLimit);
+
+    click(findVisible(tileNamed("Home PC"), "deleteDeviceButton"));
+    ASSERT_TRUE(pumpUntil([&] { return popup("DeleteConfirmationPopup") != nullptr; }));
+    click(find("confirmDeleteButton"));
+    // The confirmation and the limit popup close; the sign-in stays at the method choice.
+    ASSERT_TRUE(pumpUntil([&] {
+        return popup("DeleteConfirmationPopup") == nullptr &&
+               popup("DeviceLimitExceededPopup") == nullptr;
+    }));
+    EXPECT_EQ(router.currentLocation(), "/auth");
+    EXPECT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::initial);
+
+    openDeviceLimitPopup();
+    EXPECT_EQ(textOf(find("deviceLimitCount")), countText(fake::kDeviceLimit - 1));
+    EXPECT_EQ(tileNamed("Home PC"), nullptr);
+
+    // The freed place takes a new device.
+    awaitTask(sl.get<SubaccountRepository>().addSubaccount("newpc_cd", "New PC"));
+    awaitTask(subaccounts.loadDevices());
+    EXPECT_EQ(subaccounts.state().deviceList.size(), fake::kDeviceLimit);
+    EXPECT_TRUE(pumpUntil(
+        [&] { return textOf(find("deviceLimitCount")) == countText(fake::kDeviceLimit); }));
+
+    click(find("deviceLimitClose"));
+    EXPECT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") == nullptr; }));
+}
+
+TEST_F(SignInViewsTest, AnUnregisteredDeviceSeesTheIllustrationAndTheTopPlanOffer) {
+    awaitTask(subscription.initializeActualSubscriptionInfo());
+    ASSERT_FALSE(subscription.state().isRegisteredUser);
+    router.go("/auth");
+    openDeviceLimitPopup();
+    EXPECT_NE(find("deviceLimitUnregistered"), nullptr);
+    EXPECT_NE(find("deviceLimitPicture"), nullptr);
+    EXPECT_EQ(find("deviceLimitRegistered"), nullptr);
+    EXPECT_EQ(find("deviceTile"), nullptr);
+    EXPECT_EQ(textOf(find("imagePopupTitle")), "DEVICE LIMIT EXCEEDED");
+    // Without loaded plans there is nothing to offer.
+    EXPECT_EQ(find("deviceLimitPlanCard"), nullptr);
+
+    awaitTask(sl.get<PurchaseCubit>().initializeSubscriptionPlan());
+    ASSERT_TRUE(sl.get<PurchaseCubit>().state().maxTariffPlan().has_value());
+    ASSERT_TRUE(pumpUntil([&] { return find("deviceLimitPlanCard") != nullptr; }));
+    EXPECT_EQ(textOf(find("deviceLimitUpgradeText")), "Upgrade your subscription");
+
+    awaitTask(sl.get<LanguageCubit>().setLanguage(1));
+    EXPECT_TRUE(
+        pumpUntil([&] { return textOf(find("imagePopupTitle")) == u"ПРЕВЫШЕН ЛИМИТ УСТРОЙСТВ"; }));
+    EXPECT_EQ(textOf(find("deviceLimitUpgradeText")), u"Расширьте подписку");
+
+    // The offer leads to the plans with the top plan chosen.
+    click(findVisible(find("deviceLimitPlanCard"), "productButtonBuy"));
+    EXPECT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") == nullptr; }));
+    EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() != "/auth"; }));
+}
+
+// ---------- QR sign-in ----------
+
+TEST_F(SignInViewsTest, TheQrBodyPollsUntilThePhoneAddsThisDeviceThenShowsTheAddedPopupOnce) {
+    awaitTask(subscription.initializeActualSubscriptionInfo());
+    const std::optional<QString> link = subscription.state().qrAuthLink();
+    ASSERT_TRUE(link);
+    ScopedManualClock virtualTime;
+    router.go("/auth");
+    place("QrAuthScreen {}");
+    EXPECT_TRUE(subaccounts.isParentPollRunning());
+    ASSERT_TRUE(pumpUntil([&] { return find("qrCode") != nullptr; }));
+    EXPECT_EQ(find("qrCode")->property("text").toString(), *link);
+
+    const QString parentInfo = "GET /parent-info/" + deviceId();
+    virtualTime.clock.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(pumpUntil([&] { return requestsTo(parentInfo) == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(popup("AuthSuccessPopup"), nullptr);
+
+    // The phone adds this device to its account.
+    app.preferences.setString(DeviceInfoStorage::kAccountId, fake::kAccountId);
+    awaitTask(sl.get<SubaccountRepository>().addSubaccount(deviceId(), "This PC"));
+    app.preferences.remove(DeviceInfoStorage::kAccountId);
+
+    virtualTime.clock.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(pumpUntil([&] { return popup("AuthSuccessPopup") != nullptr; }));
+    EXPECT_TRUE(subscription.state().isRegisteredUser) << "the account was reloaded first";
+    EXPECT_FALSE(subaccounts.state().hasJoinedParentAccount);
+    EXPECT_FALSE(subaccounts.isParentPollRunning());
+    virtualTime.clock.advance(std::chrono::seconds(15));
+    QTest::qWait(50);
+    EXPECT_EQ(requestsTo(parentInfo), 2);
+    EXPECT_EQ(findAllVisible(view.contentItem(), "routerEntry_AuthSuccessPopup").size(), 1);
+}
+
+TEST_F(SignInViewsTest, BackStopsTheQrPollAndASecondEntryKeepsASingleOne) {
+    awaitTask(subscription.initializeActualSubscriptionInfo());
+    ScopedManualClock virtualTime;
+    router.go("/auth");
+    auth.setAuthStatus(AuthStatusEnum::AuthStatus::qr);
+    place("QrAuthScreen {}");
+    place("QrAuthScreen { visible: false }");
+    const QString parentInfo = "GET /parent-info/" + deviceId();
+    virtualTime.clock.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(pumpUntil([&] { return requestsTo(parentInfo) == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(requestsTo(parentInfo), 1);
+
+    click(find("qrAuthBack"));
+    EXPECT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::initial);
+    EXPECT_FALSE(subaccounts.isParentPollRunning());
+    virtualTime.clock.advance(std::chrono::seconds(20));
+    QTest::qWait(50);
+    EXPECT_EQ(requestsTo(parentInfo), 1);
+}
+
+// ---------- QR scan ----------
+
+TEST_F(SignInViewsTest, AScannedDeviceCodeIsAddedOnlyAfterTheUserConfirmsIt) {
+    app.preferences.setString(DeviceInfoStorage::kAccountId, fake::kAccountId);
+    awaitTask(sl.get<SubaccountRepository>().addSubaccount(deviceId(), "This PC"));
+    awaitTask(subscription.initializeActualSubscriptionInfo(true));
+    awaitTask(subaccounts.loadDevices());
+    const qsizetype before = subaccounts.state().deviceList.size();
+    requests.clear();
+
+    // The other device's code in front of the camera.
+    const QString name = QStringLiteral("Кухня & зал / ноутбук");
+    const QString link = *SubscriptionInfoState::qrAuthLink(QStringLiteral("https://l.example"),
+                                                            QStringLiteral("newpc_77"), name);
+    int side = 0;
+    const QVector<bool> modules = QrCodeItem::encode(link, &side);
+    QImage frame((side + 8) * 6, (side + 8) * 6, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (modules[y * side + x]) painter.fillRect((x + 4) * 6, (y + 4) * 6, 6, 6, Qt::black);
+    painter.end();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frame.png");
+    ASSERT_TRUE(frame.save(path));
+    qputenv("VOVE_QR_CAMERA_FRAMES", path.toUtf8());
+    // Opened from the shell, whose reactions show the device-added popup.
+    router.go("/settings");
+    router.push("/qr");
+    ASSERT_TRUE(pumpUntil([&] { return popup("ConfirmAddDevicePopup") != nullptr; }));
+    qunsetenv("VOVE_QR_CAMERA_FRAMES");
+    EXPECT_EQ(textOf(find("confirmAddDeviceName")), name);
+    QTest::qWait(300);  // more frames of the same code
+    EXPECT_EQ(requestsTo("POST /subaccount/add"), 0) << "nothing is added before the answer";
+    EXPECT_EQ(findAllVisible(view.contentItem(), "routerEntry_ConfirmAddDevicePopup").size(), 1);
+
+    click(find("confirmAddDeviceYes"));
+    ASSERT_TRUE(pumpUntil([&] { return popup("AuthSuccessPopup") != nullptr; }));
+    EXPECT_EQ(requestsTo("POST /subaccount/add"), 1);
+    ASSERT_EQ(subaccounts.state().deviceList.size(), before + 1);
+    EXPECT_EQ(subaccounts.state().deviceList.last().deviceName, name);
+    // The page handled its one code: the camera's later frames open nothing more.
+    QTest::qWait(300);
+    EXPECT_EQ(popup("ConfirmAddDevicePopup"), nullptr);
+    EXPECT_EQ(requestsTo("POST /subaccount/add"), 1);
+}
+
+}  // namespace
