@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
@@ -83,14 +86,26 @@ public:
 
     const QList<T>& items() const { return m_items; }
 
-    // Replaces the list with the fewest row changes (see above).
+    // Replaces the list with the fewest row changes (see above). A view that reacts to a row
+    // change may set a newer list at once (a page that opens a popup as it is built): that list
+    // is applied as soon as the current one is done.
     void setItems(QList<T> items) {
-        QStringList keys;
-        keys.reserve(items.size());
-        for (const T& item : items) keys.append(m_identity(item));
-        m_pending = std::move(items);
-        applyKeys(keys);
-        m_pending.clear();
+        if (m_applying) {
+            m_queued = std::move(items);
+            return;
+        }
+        m_applying = true;
+        std::optional<QList<T>> next = std::move(items);
+        while (next) {
+            QStringList keys;
+            keys.reserve(next->size());
+            for (const T& item : *next) keys.append(m_identity(item));
+            m_pending = std::move(*next);
+            applyKeys(keys);
+            m_pending.clear();
+            next = std::exchange(m_queued, std::nullopt);
+        }
+        m_applying = false;
     }
 
 protected:
@@ -115,5 +130,7 @@ private:
     Identity m_identity;
     SameContent m_sameContent;
     QList<T> m_items;
-    QList<T> m_pending;  // the list being applied, only during setItems()
+    QList<T> m_pending;                // the list being applied, only during setItems()
+    std::optional<QList<T>> m_queued;  // a newer list set while one is being applied
+    bool m_applying = false;
 };

@@ -180,6 +180,22 @@ TEST_F(GadgetListModelTest, RandomReplacementsKeepTheModelConsistent) {
     }
 }
 
+TEST_F(GadgetListModelTest, AListSetWhileOneIsAppliedFollowsItInsteadOfBreakingIt) {
+    // A view that reacts to an inserted row by setting a newer list (a page that opens a popup
+    // as it is built) gets that list applied right after the current one.
+    model.setItems(servers("A"));
+    bool reacted = false;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] {
+        if (reacted) return;
+        reacted = true;
+        model.setItems(servers("A B C:7"));
+    });
+    model.setItems(servers("A B"));
+    EXPECT_TRUE(reacted);
+    EXPECT_EQ(shown(), "A:1 B:1 C:7");
+    EXPECT_EQ(model.count(), 3);
+}
+
 TEST_F(GadgetListModelTest, RowsOfferTheWholeValueAndEachProperty) {
     ServerModel berlin = server("Berlin", 42);
     berlin.location = QStringLiteral("de");
