@@ -36,7 +36,13 @@ CaptchaDataModel samplePuzzle() {
     painter.drawEllipse(QPointF(260, 200), 140, 100);
     painter.setBrush(QColor(0xFF, 0xE0, 0x6A));
     painter.drawEllipse(QPointF(250, 40), 22, 22);
-    const QImage pieceImage = background.copy(holeX, holeY, piece, piece);
+    QImage pieceImage = background.copy(holeX, holeY, piece, piece);
+    {
+        // Outlined, as real pieces are, so it stands out wherever it is moved.
+        QPainter outline(&pieceImage);
+        outline.setPen(QPen(Qt::white, 3));
+        outline.drawRect(QRectF(1.5, 1.5, piece - 3, piece - 3));
+    }
     painter.setBrush(QColor(0, 0, 0, 140));
     painter.drawRect(holeX, holeY, piece, piece);
     painter.end();

@@ -80,7 +80,9 @@ Item {
                     id: background
                     objectName: "captchaBackground"
                     width: parent.width
-                    fillMode: Image.PreserveAspectFit
+                    // Scaled to the puzzle's width, as the piece's place is.
+                    height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+                    fillMode: Image.Stretch
                     source: popup.hasCaptcha ? "data:image/png;base64," + popup.captcha.background
                                              : ""
                 }
@@ -91,8 +93,8 @@ Item {
                     x: puzzle.pieceLeft
                     y: popup.hasCaptcha ? popup.captcha.pieceY * puzzle.scale : 0
                     width: popup.hasCaptcha ? popup.captcha.pieceSize * puzzle.scale : 0
-                    height: width
-                    fillMode: Image.PreserveAspectFit
+                    height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : width
+                    fillMode: Image.Stretch
                     source: popup.hasCaptcha ? "data:image/png;base64," + popup.captcha.piece : ""
 
                     HoverHandler {

@@ -53,7 +53,7 @@ Column {
             model: 6
 
             TokenField {
-                width: (block.width - 5 * 8) / 6
+                width: Math.floor((block.width - 5 * 8) / 6)
                 entry: tokenEntry
             }
         }
