@@ -151,3 +151,24 @@ TEST_F(AuthScreenE2eTest, EmailSignInSolvesThePuzzleVerifiesTheCodeAndReturnsHom
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AuthScreenE2eTest, BodiesFollowStatusesThatChangeSeveralTimesInOneTurn) {
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/auth"));
+    ASSERT_NE(waitFor(QStringLiteral("selectAuthMethodScreen")), nullptr);
+    const AuthStatus sequence[] = {AuthStatus::resendCode, AuthStatus::initial,
+                                   AuthStatus::errorCode,  AuthStatus::enterEmail,
+                                   AuthStatus::initial,    AuthStatus::codeSent};
+    for (AuthStatus status : sequence)
+        auth.seed(AuthState{}.copyWith({.status = status, .resendCounter = 0}));
+    EXPECT_NE(waitFor(QStringLiteral("tokenEnterScreen")), nullptr);
+    // The device-limit error turns into the method choice at once.
+    auth.seed(AuthState{}.copyWith({.status = AuthStatus::enterEmail}));
+    auth.seed(AuthState{}.copyWith({.status = AuthStatus::errorDeviceLimit}));
+    EXPECT_NE(waitFor(QStringLiteral("selectAuthMethodScreen")), nullptr);
+    EXPECT_EQ(auth.state().status, AuthStatus::initial);
+}
+
+}  // namespace

@@ -64,11 +64,11 @@ std::function<void()> staged(AuthStateChanges changes, QString email = QString()
         AuthCubit& auth = sl.get<AuthCubit>();
         auto apply = [changes, email, digits] {
             AuthCubit& holder = sl.get<AuthCubit>();
-            holder.seed(holder.state().copyWith(changes));
+            // One change from whatever the previous shot left: a fresh state with `changes`.
+            holder.seed(AuthState{}.copyWith(changes));
             if (!email.isEmpty()) holder.setEmailText(email);
             if (!digits.isEmpty()) fill(digits);
         };
-        auth.seed(AuthState{});
         apply();
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection =
