@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
+#include <QUrlQuery>
 
 #include "../unit/presentation/bloc/auth/auth_fixture.h"
 #include "backend_routes.h"
@@ -12,6 +15,13 @@
 #include "presentation/screens/auth/auth_screen_flow.h"
 #include "presentation/screens/auth/widgets/captcha_puzzle.h"
 #include "presentation/screens/auth/widgets/token_entry.h"
+#include "data/datasource/local/prefs/theme_storage.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/theme/app_localizations.h"
+#include "presentation/theme/app_theme.h"
+#include "presentation/theme/text_style_app.h"
+#include "qml_fixture.h"
 
 using namespace authtest;
 using namespace std::chrono_literals;
@@ -275,6 +285,71 @@ TEST(AuthScreenFlowTest, OnlyASignInBeforeAPurchaseLeadsToThePurchase) {
     for (AuthScreenMode mode : {AuthScreenMode::base, AuthScreenMode::onboarding,
                                 AuthScreenMode::promoPopup, AuthScreenMode::restore})
         EXPECT_EQ(AuthScreenFlow::followUpFor(mode), F::showDeviceAddedPopup);
+}
+
+// The Google button and the failed sign-in popup as views on the sign-in holder, with a browser
+// stand-in that returns to the app's loopback redirect with `code`.
+class GoogleSignInViewTest : public AuthFixture {
+public:
+    GoogleSignInViewTest() {
+        sl.registerLazySingletonUnowned<AuthCubit>([this]() -> AuthCubit& { return *cubit; });
+        ThemeCubit& theme =
+            sl.registerSingleton(std::make_unique<ThemeCubit>(logger, themeStorage));
+        LanguageCubit& languages = sl.registerSingleton(std::make_unique<LanguageCubit>(
+            logger, language, [] { return QLocale(QLocale::English); }));
+        sl.registerSingleton(std::make_unique<TextStyleApp>(theme));
+        sl.registerSingleton(std::make_unique<AppTheme>(theme));
+        sl.registerSingleton(std::make_unique<AppLocalizations>(languages));
+        QObject::connect(&qml.engine, &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& errors) {
+                             for (const QQmlError& e : errors) warnings << e.toString();
+                         });
+        browser = [this](const QUrl& url) {
+            const QUrlQuery asked(url);
+            const QString redirect =
+                asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded);
+            const QString state = asked.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+            QNetworkReply* reply = network.get(QNetworkRequest(QUrl(
+                redirect + QStringLiteral("?code=") + code + QStringLiteral("&state=") + state)));
+            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        };
+    }
+
+    ~GoogleSignInViewTest() override {
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+
+    QString code;
+    QStringList warnings;
+    ThemeStorage themeStorage;
+    QNetworkAccessManager network;
+    testsupport::QmlFixture qml;  // last: it empties the locator before the holder goes
+};
+
+TEST_F(GoogleSignInViewTest, AFailedSignInRaisesThePopupWhoseRetrySignsIn) {
+    AuthScreenFlow flow(*cubit, nullptr);
+    QSignalSpy failed(&flow, &AuthScreenFlow::googleSignInFailed);
+
+    // The button starts the sign-in; a refused code ends it as a Google error.
+    code = QStringLiteral("invalid-code");
+    QObject* button = qml.load("import VoveZaz\nGoogleSignInButton { width: 360 }");
+    ASSERT_NE(button, nullptr);
+    QMetaObject::invokeMethod(button, "clicked");
+    ASSERT_TRUE(drive([this] { return cubit->state().status == AuthStatus::errorGoogle; }));
+    EXPECT_EQ(failed.size(), 1);
+
+    // Retry in the popup: a new attempt, the popup closed with the status back to initial.
+    code = QStringLiteral("good-code");
+    QObject* popup = qml.load("import VoveZaz\nGoogleAuthErrorPopup {}");
+    ASSERT_NE(popup, nullptr);
+    QSignalSpy closed(popup, SIGNAL(closeRequested(QVariant)));
+    QMetaObject::invokeMethod(popup, "retry");
+    EXPECT_EQ(closed.size(), 1);
+    ASSERT_TRUE(drive([this] { return cubit->state().status == AuthStatus::verified; }))
+        << cubit->state().errorMessage.toStdString();
+    EXPECT_EQ(storedAccountId(), devbackend::fake::kAccountId);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(failed.size(), 1);
 }
 
 }  // namespace
