@@ -160,7 +160,9 @@ bool AuthCubit::checkIsEmailValid() {
 
 QCoro::Task<> AuthCubit::registerUser() {
     QPointer<AuthCubit> self(this);
-    emit(state().copyWith({.status = AuthStatus::initial,
+    // The e-mail step stays on screen while the address and the puzzle are checked: a missing
+    // puzzle is shown there, on the captcha button.
+    emit(state().copyWith({.status = AuthStatus::enterEmail,
                            .errorMessage = QString(),
                            .isCaptchaRequiredError = false}));
     if (!checkIsEmailValid()) co_return;

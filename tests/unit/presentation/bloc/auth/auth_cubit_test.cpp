@@ -41,7 +41,8 @@ TEST_F(AuthCubitTest, CodeIsRequestedOnlyWithAFreshlySolvedPuzzle) {
     cubit->setEmailText(kEmail);
     awaitTask(cubit->registerUser());
     EXPECT_TRUE(cubit->state().isCaptchaRequiredError);
-    EXPECT_EQ(cubit->state().status, AuthStatus::initial);
+    // Still the e-mail step, where the missing puzzle is shown.
+    EXPECT_EQ(cubit->state().status, AuthStatus::enterEmail);
     EXPECT_EQ(requestCount("POST", "/auth"), 0);
 
     requestCode();

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import VoveZaz
+
+// The sign-in page: the title and one body chosen by the sign-in status (method choice,
+// e-mail entry, code entry, QR code, or a ring while a request runs). The outcomes of a sign-in
+// are handled by AuthScreenFlow.
+Item {
+    id: screen
+    objectName: "authScreen"
+
+    property var routeArguments
+
+    readonly property int status: AuthCubit.state.status
+    readonly property bool isOnboarding:
+        AuthCubit.state.screenMode === AuthStatusEnum.AuthScreenMode.onboarding
+    readonly property string bodyName: {
+        switch (status) {
+        case AuthStatusEnum.AuthStatus.initial:
+        case AuthStatusEnum.AuthStatus.errorGoogle:
+            return "method"
+        case AuthStatusEnum.AuthStatus.qr:
+            return "qr"
+        case AuthStatusEnum.AuthStatus.enterEmail:
+        case AuthStatusEnum.AuthStatus.errorEmail:
+        case AuthStatusEnum.AuthStatus.errorDeviceLimit:
+            return "email"
+        case AuthStatusEnum.AuthStatus.codeSent:
+        case AuthStatusEnum.AuthStatus.resendCode:
+        case AuthStatusEnum.AuthStatus.errorCode:
+            return "code"
+        default:
+            return "progress"
+        }
+    }
+
+    AuthScreenFlow {
+        id: flow
+        onGoogleSignInFailed: Platform.startOpenPopup("GoogleAuthErrorPopup", {})
+    }
+
+    // After the first frame, as the flow expects (a screenshot state may seed it afterwards).
+    Component.onCompleted: Qt.callLater(flow.open)
+
+    Column {
+        id: content
+        objectName: "authContent"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.topMargin: 16
+        anchors.bottomMargin: 16
+        width: Math.min(360, screen.width - 48)
+        spacing: 32
+
+        ScreenHeader {
+            id: header
+            objectName: "authHeader"
+            width: parent.width
+            title: AppLocalizations.current.pick("Authorization", "Авторизация")
+            closeAction: screen.isOnboarding ? null : () => flow.close()
+        }
+
+        ScrollView {
+            id: scroll
+            objectName: "authScroll"
+            width: parent.width
+            height: parent.height - header.height - parent.spacing
+            contentWidth: availableWidth
+            clip: true
+
+            Flickable {
+                boundsBehavior: Flickable.StopAtBounds
+                contentWidth: scroll.availableWidth
+                contentHeight: Math.max(bodyLoader.implicitHeight, scroll.availableHeight)
+
+                Loader {
+                    id: bodyLoader
+                    objectName: "authBody"
+                    width: scroll.availableWidth
+                    height: Math.max(implicitHeight, scroll.availableHeight)
+                    sourceComponent: {
+                        switch (screen.bodyName) {
+                        case "method": return methodBody
+                        case "email": return emailBody
+                        case "code": return codeBody
+                        case "qr": return qrBody
+                        default: return progressBody
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: methodBody
+        SelectAuthMethodScreen {}
+    }
+    Component {
+        id: emailBody
+        EmailEnterScreen {}
+    }
+    Component {
+        id: codeBody
+        TokenEnterScreen {}
+    }
+    Component {
+        id: qrBody
+        Item {
+            objectName: "qrAuthBody"
+            implicitHeight: qrLoader.item ? qrLoader.item.implicitHeight : 0
+            Loader {
+                id: qrLoader
+                width: parent.width
+                height: parent.height
+                source: AppRouter.viewUrl("QrAuthScreen")
+            }
+        }
+    }
+    Component {
+        id: progressBody
+        Item {
+            objectName: "authProgress"
+            implicitHeight: 120
+            CircularProgressLoader {
+                anchors.centerIn: parent
+                strokeWidth: 10
+                isSpinning: true
+            }
+        }
+    }
+}

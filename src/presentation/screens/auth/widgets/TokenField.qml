@@ -1,0 +1,57 @@
+import QtQuick
+import VoveZaz
+
+// One code box on the holder's code text of `index` (one blank when empty). The box shows the
+// holder's text again after each edit, so only what the holder keeps stays in it.
+TextFieldApp {
+    id: box
+    objectName: "tokenField" + index
+
+    required property int index
+    property var entry: null
+    property string shownText: " "
+
+    textAlign: Text.AlignHCenter
+    textStyle: TextNumberStyle.H1
+    horizontalPadding: 4
+    verticalPadding: 12
+    keyboardType: Qt.ImhDigitsOnly
+    textInputAction: index === 5 ? "go" : "next"
+    autofocus: index === 0
+    text: shownText
+
+    function focusBox() {
+        if (!field)
+            return
+        field.forceActiveFocus()
+        field.cursorPosition = field.text.length
+    }
+
+    // Puts the holder's text back into the box, whatever the edit left there.
+    function sync() {
+        const value = AuthCubit.codeDigits[index]
+        shownText = value === undefined ? " " : value
+        if (field && field.text !== shownText) {
+            field.text = shownText
+            field.cursorPosition = field.text.length
+        }
+    }
+
+    changedAction: (value) => {
+        const previous = shownText
+        if (entry)
+            entry.edit(index, previous, value)
+        sync()
+    }
+    tapAction: () => Qt.callLater(() => {
+        if (field)
+            field.cursorPosition = field.text.length
+    })
+
+    Component.onCompleted: sync()
+
+    Connections {
+        target: AuthCubit
+        function onFieldsChanged() { box.sync() }
+    }
+}

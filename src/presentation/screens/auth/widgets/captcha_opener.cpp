@@ -1,0 +1,31 @@
+#include "presentation/screens/auth/widgets/captcha_opener.h"
+
+#include <QPointer>
+
+#include "core/config/di/service_locator.h"
+#include "core/utils/async/detached.h"
+#include "core/utils/services/platform_service.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+
+CaptchaOpener::CaptchaOpener(QObject* parent) : QObject(parent) {}
+
+void CaptchaOpener::open() {
+    runDetached(run(), QStringLiteral("captcha_button _openCaptchaPopup error: "));
+}
+
+QCoro::Task<> CaptchaOpener::run() {
+    QPointer<CaptchaOpener> self(this);
+    QPointer<AuthCubit> auth;
+    try {
+        auth = &sl.get<AuthCubit>();
+    } catch (...) {
+        co_return;
+    }
+    if (auth->state().isCaptchaLoading || auth->state().isCaptchaCompleted) co_return;
+    co_await auth->getCaptchaData();
+    if (!self || !auth || !auth->state().captchaData) co_return;
+    PopupOptions options;
+    options.customPadding = QMarginsF(0, 0, 0, 0);
+    options.maxWidth = kMaxWidth;
+    co_await PlatformService::openPopup(QStringLiteral("CaptchaPopup"), {}, options);
+}

@@ -1,0 +1,174 @@
+// The e-mail sign-in through the sign-in screen in the real app root, over the whole app logic
+// and the local backend: the method choice, the address, the slider puzzle dragged by its
+// thumb, the code typed into the boxes, and the way back to where the sign-in started.
+
+#include <gtest/gtest.h>
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include "app_harness.h"
+#include "backend_routes.h"
+#include "core/config/di/service_locator.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/router/app_router.h"
+#include "presentation/screens/auth/widgets/captcha_puzzle.h"
+#include "presentation/theme/tinted_image_provider.h"
+#include "pump_until.h"
+
+using testsupport::pumpUntil;
+namespace fake = devbackend::fake;
+
+namespace {
+
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    }
+    return nullptr;
+}
+
+class AuthScreenE2eTest : public ::testing::Test {
+protected:
+    AuthScreenE2eTest() {
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installTintedImageProvider(*view.engine());
+        QObject::connect(view.engine(), &QQmlEngine::warnings,
+                         [this](const QList<QQmlError>& errors) {
+                             for (const QQmlError& e : errors) warnings << e.toString();
+                         });
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(800, 652);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    ~AuthScreenE2eTest() override {
+        view.setSource(QUrl());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    }
+
+    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
+    QQuickItem* waitFor(const QString& name) {
+        QQuickItem* item = nullptr;
+        pumpUntil([&] { return (item = find(name)) != nullptr; });
+        return item;
+    }
+    QPoint centreOf(QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(item));
+    }
+    void type(const QString& text) {
+        for (QChar c : text) QTest::keyClick(&view, c.toLatin1());
+    }
+    // Moves the pressed mouse from `from` by `dx` in small steps; answers where it ends.
+    QPoint moveBy(QPoint from, double dx) {
+        const int steps = 20;
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(&view, from + QPoint(qRound(dx * i / steps), 0), 5);
+        return from + QPoint(qRound(dx), 0);
+    }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    AppRouter& router = sl.get<AppRouter>();
+    AuthCubit& auth = sl.get<AuthCubit>();
+    QStringList warnings;
+    QQuickView view;
+};
+
+TEST_F(AuthScreenE2eTest, EmailSignInSolvesThePuzzleVerifiesTheCodeAndReturnsHome) {
+    router.go(QStringLiteral("/home"));
+    auth.setAuthScreenMode(AuthScreenMode::base);
+    router.push(QStringLiteral("/auth"));
+
+    click(waitFor(QStringLiteral("authEmailButton")));
+    ASSERT_NE(waitFor(QStringLiteral("emailEnterScreen")), nullptr);
+
+    // The address, typed into the field.
+    QQuickItem* emailField = find(QStringLiteral("emailInput"));
+    ASSERT_NE(emailField, nullptr);
+    click(findVisible(emailField, QStringLiteral("textFieldInput")));
+    type(QStringLiteral("user@example.com"));
+    EXPECT_TRUE(pumpUntil([&] { return auth.emailText() == "user@example.com"; }));
+
+    // CONTINUE without a solved puzzle keeps this step and marks the puzzle as required.
+    click(find(QStringLiteral("registerUserButton")));
+    EXPECT_TRUE(pumpUntil([&] { return auth.state().isCaptchaRequiredError; }));
+    EXPECT_EQ(auth.state().status, AuthStatus::enterEmail);
+    ASSERT_NE(find(QStringLiteral("emailEnterScreen")), nullptr);
+
+    // The puzzle: the thumb dragged until the piece stands over its hole.
+    click(find(QStringLiteral("captchaButton")));
+    QQuickItem* popup = waitFor(QStringLiteral("captchaPopup"));
+    ASSERT_NE(popup, nullptr);
+    QQuickItem* thumb = waitFor(QStringLiteral("captchaThumb"));
+    ASSERT_NE(thumb, nullptr);
+    auto* puzzle = popup->findChild<CaptchaPuzzle*>();
+    ASSERT_NE(puzzle, nullptr);
+    const CaptchaDataModel captcha = *auth.state().captchaData;
+    const double range = captcha.width - captcha.pieceSize;
+    // Dragged past the far end the piece stops at its range; then back over the hole.
+    QPoint mouse = centreOf(thumb);
+    QTest::mousePress(&view, Qt::LeftButton, {}, mouse);
+    mouse = moveBy(mouse, 400);
+    EXPECT_DOUBLE_EQ(puzzle->position(), range);
+    EXPECT_DOUBLE_EQ(thumb->x(), puzzle->trackLength());
+    mouse = moveBy(mouse, (fake::kCaptchaX - range) / range * puzzle->trackLength());
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, mouse, 5);
+    ASSERT_TRUE(pumpUntil([&] { return auth.state().isCaptchaCompleted; }))
+        << "position " << puzzle->position();
+    EXPECT_TRUE(pumpUntil([&] { return find(QStringLiteral("captchaPopup")) == nullptr; }));
+    EXPECT_FALSE(auth.state().isCaptchaRequiredError);
+
+    // The code request, and the code the backend sent, typed box by box.
+    click(find(QStringLiteral("registerUserButton")));
+    ASSERT_NE(waitFor(QStringLiteral("tokenEnterScreen")), nullptr);
+    EXPECT_EQ(auth.state().status, AuthStatus::codeSent);
+    ASSERT_NE(waitFor(QStringLiteral("resendCounterText")), nullptr);
+    QQuickItem* first = find(QStringLiteral("tokenField0"));
+    ASSERT_NE(first, nullptr);
+    click(findVisible(first, QStringLiteral("textFieldInput")));
+    type(fake::kEmailCode);
+
+    // Verified: the sign-in route closes and the device-added popup opens over the home page.
+    ASSERT_TRUE(pumpUntil([&] { return auth.state().status == AuthStatus::verified; }, 10000));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return find(QStringLiteral("routerEntry_AuthSuccessPopup")) != nullptr; }, 10000));
+    EXPECT_EQ(router.currentLocation(), QStringLiteral("/home"));
+    EXPECT_EQ(app.preferences.getString(DeviceInfoStorage::kAccountId), fake::kAccountId);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AuthScreenE2eTest, BodiesFollowStatusesThatChangeSeveralTimesInOneTurn) {
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/auth"));
+    ASSERT_NE(waitFor(QStringLiteral("selectAuthMethodScreen")), nullptr);
+    const AuthStatus sequence[] = {AuthStatus::resendCode, AuthStatus::initial,
+                                   AuthStatus::errorCode,  AuthStatus::enterEmail,
+                                   AuthStatus::initial,    AuthStatus::codeSent};
+    for (AuthStatus status : sequence)
+        auth.seed(AuthState{}.copyWith({.status = status, .resendCounter = 0}));
+    EXPECT_NE(waitFor(QStringLiteral("tokenEnterScreen")), nullptr);
+    // The device-limit error turns into the method choice at once.
+    auth.seed(AuthState{}.copyWith({.status = AuthStatus::enterEmail}));
+    auth.seed(AuthState{}.copyWith({.status = AuthStatus::errorDeviceLimit}));
+    EXPECT_NE(waitFor(QStringLiteral("selectAuthMethodScreen")), nullptr);
+    EXPECT_EQ(auth.state().status, AuthStatus::initial);
+}
+
+}  // namespace
