@@ -88,7 +88,7 @@ ImagePopup {
         Row {
             spacing: 8
 
-            SubscriptionPlanTitle {
+            PlanName {
                 id: planName
                 anchors.verticalCenter: parent.verticalCenter
                 type: root.plan ? root.plan.type : undefined
@@ -106,7 +106,7 @@ ImagePopup {
         }
     }
 
-    SubscriptionPlanAdvantages {
+    PlanAdvantageList {
         objectName: "maximumProtectionAdvantages"
         visible: root.hasPlan
         width: parent.width
