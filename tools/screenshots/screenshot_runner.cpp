@@ -338,6 +338,7 @@ void appendStates(QList<Target>& targets, const Target& target, QStringList* pro
             staged.arguments.insert(it.key(), it.value());
         staged.stage = state.stage;
         staged.act = state.act;
+        staged.options = state.popupOptions;
         if (!state.paneHost.isEmpty()) {
             const QString problem = paneProblem(target.view, state.paneHost);
             if (!problem.isEmpty()) {
@@ -510,7 +511,7 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                         router.go(target.location);
                         if (target.kind == ShotKind::Popup) {
                             if (!popups.hasHost()) recorder.add(QStringLiteral("no popup host"));
-                            popups.request(target.view, target.arguments, {}, false);
+                            popups.request(target.view, target.arguments, target.options, false);
                         } else {
                             showPane(panes, target);
                         }

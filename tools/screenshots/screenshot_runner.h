@@ -32,6 +32,7 @@ struct Target {
     QString view;           // the view the shot must show
     QString pattern;        // pages: the route's pattern
     QVariantMap arguments;  // popups and panes: what the view gets
+    QVariantMap options;    // popups: how the opener presents it (PopupOptions)
     QVariant extra;         // pages: what the navigation hands over
     QUrl sheet;             // sheets: the QML file shown over the app root
     std::function<void()> stage;  // puts the holders into the shot's state; may be empty

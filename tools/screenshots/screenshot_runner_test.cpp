@@ -61,7 +61,7 @@ TEST(ScreenshotRunnerTest, AStateMayActOnTheShownViewOrShowAPopupInASidePane) {
     int acted = 0;
     screenshots::addShotStates(
         "PaneablePopup",
-        {{"dialog", {}, {}, [&acted](QQuickItem*) { ++acted; }},
+        {{"dialog", {}, {}, [&acted](QQuickItem*) { ++acted; }, {}, {{"isFullScreen", true}}},
          {"in_settings", {{"mode", "pane"}}, {}, {}, "/settings"},
          {"in_home", {}, {}, {}, "/home"},
          {"nowhere", {}, {}, {}, "/faq"}});
@@ -79,6 +79,7 @@ TEST(ScreenshotRunnerTest, AStateMayActOnTheShownViewOrShowAPopupInASidePane) {
     ASSERT_TRUE(dialog.act);
     dialog.act(nullptr);
     EXPECT_EQ(acted, 1);
+    EXPECT_EQ(dialog.options, (QVariantMap{{"isFullScreen", true}}));
     const screenshots::Target pane = byName.value("PaneablePopup_in_settings");
     EXPECT_EQ(pane.kind, screenshots::ShotKind::Pane);
     EXPECT_EQ(pane.location, "/settings");

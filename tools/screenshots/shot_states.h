@@ -19,13 +19,15 @@ namespace screenshots {
 // view once it has settled (presses, as a user would make them, to reach a step, a busy button
 // or an error); the tool settles again before the grab. `paneHost` shows a view that may also
 // stand in a side pane as the content of that page's pane ("/home", "/settings",
-// "/subscription_desktop") instead of as a dialog.
+// "/subscription_desktop") instead of as a dialog. `popupOptions` are the presentation options a
+// popup's opener passes (PopupOptions::toVariantMap(), e.g. no outer padding).
 struct ShotState {
     QString suffix;
     QVariantMap arguments;
     std::function<void()> stage;
     std::function<void(QQuickItem* shown)> act = {};
     QString paneHost = {};
+    QVariantMap popupOptions = {};
 };
 
 // The states registered for `view`; none: the view is photographed once, as it is.

@@ -113,9 +113,10 @@ ImagePopup {
         type: root.plan ? root.plan.type : undefined
     }
 
+    // The error takes the note's place: the popup already fills the window's height.
     TextApp {
         objectName: "maximumProtectionNote"
-        visible: root.hasPlan
+        visible: root.hasPlan && !root.hasError
         width: parent.width
         text: AppLocalizations.current.pick(
                   "The remaining days are yours to keep.\nThe best version is available right now.",
