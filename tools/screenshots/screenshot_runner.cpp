@@ -494,6 +494,11 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
         const QStringList languages = LanguageCubit::supportedLanguages();
         for (const ThemeInfo& theme : ThemeApp::items()) {
             testsupport::awaitTask(sl.get<ThemeCubit>().selectTheme(theme));
+            // The root's background fades to the new theme's colour (200 ms); bars that let it
+            // show through would be caught half-way.
+            QElapsedTimer fade;
+            fade.start();
+            while (fade.elapsed() < 300) waitForFrame(view, 50);
             for (int language = 0; language < languages.size(); ++language) {
                 testsupport::awaitTask(sl.get<LanguageCubit>().setLanguage(language));
                 for (const Target& target : targets) {

@@ -170,17 +170,21 @@ TEST(ScreenshotRunnerTest, ShootsAPageAPopupAPaneAndASheetInBothThemesAndBothLan
 // does not show fails the run. The popup in its home pane stands where the pane is.
 TEST(ScreenshotRunnerTest, PressesOfAStateShowInTheShotAndAMissingNameFailsIt) {
     QList<bool> pressed;
-    screenshots::addShotStates(
-        "PressingPopup",
-        {{"pressed", {}, {},
-          [&pressed](QQuickItem* view) {
-              screenshots::press(view, "step");
-              pressed << view->property("pressed").toBool();
-          }},
-         {"pane_pressed", {}, {}, [](QQuickItem* view) { screenshots::press(view, "step"); },
-          "/home"}});
-    const ViewEntry pressing = entry("PressingPopup", ViewEntry::Kind::Popup, {},
-                                     "screenshot_test/pressing_popup.qml");
+    screenshots::addShotStates("PressingPopup",
+                               {{"pressed",
+                                 {},
+                                 {},
+                                 [&pressed](QQuickItem* view) {
+                                     screenshots::press(view, "step");
+                                     pressed << view->property("pressed").toBool();
+                                 }},
+                                {"pane_pressed",
+                                 {},
+                                 {},
+                                 [](QQuickItem* view) { screenshots::press(view, "step"); },
+                                 "/home"}});
+    const ViewEntry pressing =
+        entry("PressingPopup", ViewEntry::Kind::Popup, {}, "screenshot_test/pressing_popup.qml");
     QTemporaryDir dir;
     const Outcome outcome = shoot(dir, {pressing}, {"PressingPopup"});
     EXPECT_TRUE(outcome.ok()) << outcome.problems.join('\n').toStdString();
@@ -189,8 +193,8 @@ TEST(ScreenshotRunnerTest, PressesOfAStateShowInTheShotAndAMissingNameFailsIt) {
     for (const screenshots::Shot& shot : outcome.shots) {
         SCOPED_TRACE(shot.file.toStdString());
         const bool pane = shot.name.contains("pane");
-        EXPECT_EQ(shot.shown, pane ? "pane PressingPopup in /home"
-                                   : "popup PressingPopup over /home");
+        EXPECT_EQ(shot.shown,
+                  pane ? "pane PressingPopup in /home" : "popup PressingPopup over /home");
         const QImage image(shot.file);
         // The dialog is centred; the pane stands in the right half.
         const QPoint inside = pane ? QPoint(image.width() * 3 / 4, image.height() / 2)
@@ -202,11 +206,10 @@ TEST(ScreenshotRunnerTest, PressesOfAStateShowInTheShotAndAMissingNameFailsIt) {
         "MissedPopup",
         {{"missed", {}, {}, [](QQuickItem* view) { screenshots::press(view, "nothing_here"); }}});
     QTemporaryDir other;
-    const Outcome missed =
-        shoot(other,
-              {entry("MissedPopup", ViewEntry::Kind::Popup, {},
-                     "screenshot_test/pressing_popup.qml")},
-              {"MissedPopup"});
+    const Outcome missed = shoot(
+        other,
+        {entry("MissedPopup", ViewEntry::Kind::Popup, {}, "screenshot_test/pressing_popup.qml")},
+        {"MissedPopup"});
     EXPECT_FALSE(missed.ok());
     EXPECT_THAT(missed.problems.join('\n').toStdString(),
                 HasSubstr("[MissedPopup_missed dark en] nothing visible named nothing_here"));

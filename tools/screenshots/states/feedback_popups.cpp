@@ -21,12 +21,12 @@ void giveRetry(QQuickItem* shown) {
 
 const QString kSettings = QStringLiteral("/settings");
 
-const screenshots::ShotStates sendError(QStringLiteral("CrashreportSendErrorPopup"),
-                                        {{QStringLiteral("no_retry"), {}, {}},
-                                         {QStringLiteral("retry"), {}, {}, giveRetry},
-                                         {QStringLiteral("pane_no_retry"), {}, {}, {}, kSettings},
-                                         {QStringLiteral("pane_retry"), {}, {}, giveRetry,
-                                          kSettings}});
+const screenshots::ShotStates sendError(
+    QStringLiteral("CrashreportSendErrorPopup"),
+    {{QStringLiteral("no_retry"), {}, {}},
+     {QStringLiteral("retry"), {}, {}, giveRetry},
+     {QStringLiteral("pane_no_retry"), {}, {}, {}, kSettings},
+     {QStringLiteral("pane_retry"), {}, {}, giveRetry, kSettings}});
 
 const screenshots::ShotStates sendSuccess(QStringLiteral("CrashreportSendSuccessPopup"),
                                           {{QStringLiteral("dialog"), {}, {}},

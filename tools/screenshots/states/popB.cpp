@@ -44,9 +44,15 @@ const screenshots::ShotStates configCheckStates(
         {QStringLiteral("paused"), kStaged, configCheck(32, true, false)},
         {QStringLiteral("done"), kStaged, configCheck(100, false, false)},
         {QStringLiteral("error"), kStaged, configCheck(0, false, true)},
-        {QStringLiteral("pane_running"), kStaged, configCheck(32, false, false), {},
+        {QStringLiteral("pane_running"),
+         kStaged,
+         configCheck(32, false, false),
+         {},
          QStringLiteral("/settings")},
-        {QStringLiteral("pane_done"), kStaged, configCheck(100, false, false), {},
+        {QStringLiteral("pane_done"),
+         kStaged,
+         configCheck(100, false, false),
+         {},
          QStringLiteral("/settings")},
     });
 
@@ -94,25 +100,21 @@ QVariantMap withPlan() {
     return {{QStringLiteral("plan"), QVariant::fromValue(plan)}};
 }
 
-const screenshots::ShotStates authSuccessStates(QStringLiteral("AuthSuccessPopup"),
-                                                {
-                                                    {QStringLiteral("plan"), withPlan(),
-                                                     threeDevices},
-                                                    {QStringLiteral("no_plan"), {}, [] {}},
-                                                    // The servers are still loading.
-                                                    {QStringLiteral("continuing"), withPlan(),
-                                                     [] {
-                                                         threeDevices();
-                                                         screenshots::backend()->setStall(
-                                                             QStringLiteral(
-                                                                 "/subscription/{user}"));
-                                                     },
-                                                     [](QQuickItem* shown) {
-                                                         screenshots::press(
-                                                             shown, QStringLiteral(
-                                                                        "imagePopupMainButton"));
-                                                     }},
-                                                });
+const screenshots::ShotStates authSuccessStates(
+    QStringLiteral("AuthSuccessPopup"),
+    {
+        {QStringLiteral("plan"), withPlan(), threeDevices},
+        {QStringLiteral("no_plan"), {}, [] {}},
+        // The servers are still loading.
+        {QStringLiteral("continuing"), withPlan(),
+         [] {
+             threeDevices();
+             screenshots::backend()->setStall(QStringLiteral("/subscription/{user}"));
+         },
+         [](QQuickItem* shown) {
+             screenshots::press(shown, QStringLiteral("imagePopupMainButton"));
+         }},
+    });
 
 // The popup clears the grade when it opens; the stars are chosen just after.
 const screenshots::ShotStates ratingStates(

@@ -83,7 +83,9 @@ void refuse(const char* path) {
 const char kCancelPath[] = "/payment/cancel_subscription";
 const char kRestorePath[] = "/payment/renew_recurring_subscription";
 
-const auto pressMain = [](QQuickItem* shown) { press(shown, QStringLiteral("imagePopupMainButton")); };
+const auto pressMain = [](QQuickItem* shown) {
+    press(shown, QStringLiteral("imagePopupMainButton"));
+};
 const auto pressSecondary = [](QQuickItem* shown) {
     press(shown, QStringLiteral("imagePopupSecondaryButton"));
 };
@@ -105,16 +107,17 @@ const screenshots::ShotStates endSubscription(
      {"pane_plan", {}, withPlan, {}, QStringLiteral("/home")}});
 
 const screenshots::ShotStates reachTrafficLimit(
-    "ReachTrafficLimitPopup", {{"limit_and_reset", {}, withPlan},
-                               {"zero_limit",
-                                {},
-                                [] {
-                                    stage({.trafficLimit = QStringLiteral("0"),
-                                           .period = QStringLiteral("day"),
-                                           .resetTime = std::nullopt});
-                                }},
-                               {"reset_only", {}, [] { stage({.trafficLimit = QString()}); }},
-                               {"pane_limit_and_reset", {}, withPlan, {}, QStringLiteral("/home")}});
+    "ReachTrafficLimitPopup",
+    {{"limit_and_reset", {}, withPlan},
+     {"zero_limit",
+      {},
+      [] {
+          stage({.trafficLimit = QStringLiteral("0"),
+                 .period = QStringLiteral("day"),
+                 .resetTime = std::nullopt});
+      }},
+     {"reset_only", {}, [] { stage({.trafficLimit = QString()}); }},
+     {"pane_limit_and_reset", {}, withPlan, {}, QStringLiteral("/home")}});
 
 const screenshots::ShotStates maximumProtection(
     "MaximumProtectionPlanPopup",
@@ -174,18 +177,18 @@ const auto nextReview = [](QQuickItem* shown) {
 };
 // The home screen opens the offer without outer padding.
 const QVariantMap kNoPadding = PopupOptions{.customPadding = QMarginsF(0, 0, 0, 0)}.toVariantMap();
-const screenshots::ShotStates stopCountingTraffic(
-    "StopCountingTrafficPopup", {{"review_1", {}, {}, {}, {}, kNoPadding},
-                                 {"review_2", {}, {}, nextReview, {}, kNoPadding},
-                                 {"review_3",
-                                  {},
-                                  {},
-                                  [](QQuickItem* shown) {
-                                      nextReview(shown);
-                                      nextReview(shown);
-                                  },
-                                  {},
-                                  kNoPadding}});
+const screenshots::ShotStates stopCountingTraffic("StopCountingTrafficPopup",
+                                                  {{"review_1", {}, {}, {}, {}, kNoPadding},
+                                                   {"review_2", {}, {}, nextReview, {}, kNoPadding},
+                                                   {"review_3",
+                                                    {},
+                                                    {},
+                                                    [](QQuickItem* shown) {
+                                                        nextReview(shown);
+                                                        nextReview(shown);
+                                                    },
+                                                    {},
+                                                    kNoPadding}});
 
 const screenshots::ShotStates unsubscriptionSuccess("UnsubscriptionSuccessPopup",
                                                     {{"plan", {}, withPlan},
