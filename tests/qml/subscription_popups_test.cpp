@@ -331,7 +331,16 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
     open(QStringLiteral("ReachTrafficLimitPopup"));
     EXPECT_EQ(find("reachTrafficLimitText")->property("text").toString(),
               "You've used all 15GB for this month.\nThe limit will be updated on 01.02.2025");
+    // Without a renewal date the sentence's line break leaves no empty line below it.
+    SubscriptionInfoState noReset = subscription.state();
+    noReset.trafficInfo->resetTime = std::nullopt;
+    subscription.seed(noReset);
+    EXPECT_TRUE(pumpUntil([&] {
+        return find("reachTrafficLimitText")->property("text").toString() ==
+               "You've used all 15GB for this month.";
+    }));
     router.pop();
+    seedAccount();
 
     open(QStringLiteral("EndSubscriptionPopup"));
     EXPECT_EQ(find("endSubscriptionPlanText")->property("text").toString(),
