@@ -170,19 +170,20 @@ TEST(ScreenshotRunnerTest, ShootsAPageAPopupAPaneAndASheetInBothThemesAndBothLan
 // does not show fails the run. The popup in its home pane stands where the pane is.
 TEST(ScreenshotRunnerTest, PressesOfAStateShowInTheShotAndAMissingNameFailsIt) {
     QList<bool> pressed;
-    screenshots::addShotStates("PressingPopup",
-                               {{"pressed",
-                                 {},
-                                 {},
-                                 [&pressed](QQuickItem* view) {
-                                     screenshots::press(view, "step");
-                                     pressed << view->property("pressed").toBool();
-                                 }},
-                                {"pane_pressed",
-                                 {},
-                                 {},
-                                 [](QQuickItem* view) { screenshots::press(view, "step"); },
-                                 "/home"}});
+    int withBackend = 0;
+    screenshots::addShotStates(
+        "PressingPopup", {{"pressed",
+                           {},
+                           [&withBackend] { withBackend += screenshots::backend() != nullptr; },
+                           [&pressed](QQuickItem* view) {
+                               screenshots::press(view, "step");
+                               pressed << view->property("pressed").toBool();
+                           }},
+                          {"pane_pressed",
+                           {},
+                           {},
+                           [](QQuickItem* view) { screenshots::press(view, "step"); },
+                           "/home"}});
     const ViewEntry pressing =
         entry("PressingPopup", ViewEntry::Kind::Popup, {}, "screenshot_test/pressing_popup.qml");
     QTemporaryDir dir;
@@ -190,6 +191,9 @@ TEST(ScreenshotRunnerTest, PressesOfAStateShowInTheShotAndAMissingNameFailsIt) {
     EXPECT_TRUE(outcome.ok()) << outcome.problems.join('\n').toStdString();
     ASSERT_EQ(outcome.shots.size(), 8);
     EXPECT_EQ(pressed, QList<bool>(4, true));
+    // Stages reach the run's local backend, and only while the run lasts.
+    EXPECT_EQ(withBackend, 4);
+    EXPECT_EQ(screenshots::backend(), nullptr);
     for (const screenshots::Shot& shot : outcome.shots) {
         SCOPED_TRACE(shot.file.toStdString());
         const bool pane = shot.name.contains("pane");
