@@ -285,9 +285,10 @@ TEST_F(AccountViewsTest, AccountExitRunsItsStepsInOrderAndEndsAtHomeWithNothingO
     app.backend.setStall("/subaccount/{mac}");
     click(find("confirmExitButton"));
     ASSERT_TRUE(pumpUntil([&] { return app.backend.stalledCount() == 1; }));
-    // A second press of either button changes nothing while the exit runs.
+    // A second press of either button, or a click outside, changes nothing while the exit runs.
     click(find("confirmExitButton"));
     click(find("cancelExitButton"));
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(8, 8));
     QTest::qWait(50);
     EXPECT_NE(popup("AccountExitPopup"), nullptr);
     EXPECT_EQ(app.backend.stalledCount(), 1);

@@ -531,6 +531,21 @@ TEST_F(UpdatePopupTest, ClicksOutsideAreRefusedInEveryView) {
     }
 }
 
+// Opened where a click outside may close it, the popup still refuses while it downloads.
+TEST_F(UpdatePopupTest, ARunningDownloadRefusesAClickOutsideThatTheOpenerAllows) {
+    seed(true, 40, false);
+    open(QStringLiteral("UpdateAppPopup"));
+    clickOutside();
+    runUntilIdle();
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(shownView(), "updateLoading");
+
+    seed(true, 40, true);
+    ASSERT_TRUE(pumpUntil([&] { return shownView() == "updateError"; }));
+    clickOutside();
+    ASSERT_TRUE(pumpUntil([&] { return !isOpen(); }));
+}
+
 TEST_F(UpdatePopupTest, ClosesItselfOnlyWhenADownloadStopsWithoutError) {
     // Found with no download running: stays.
     seed(false, 0, false);

@@ -20,6 +20,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
@@ -204,6 +205,40 @@ TEST_F(SharedPopupsTest, ClosingAsADialogAndInASidePane) {
         EXPECT_EQ(router.getRouterPathList(), pages) << "no page was popped";
     }
     EXPECT_EQ(opened.count(QString()), 0);
+}
+
+// The sign-in success counts the account's devices against the given plan and shows that plan
+// as an informing card; without a plan the count reads "of 0" and no card shows.
+TEST_F(SharedPopupsTest, SignInSuccessCountsDevicesAndShowsTheGivenPlan) {
+    SubaccountState devices = sl.get<SubaccountCubit>().state();
+    devices.deviceList = {DeviceModel{"One", "mac-1"}, DeviceModel{"Two", "mac-2"},
+                          DeviceModel{"Three", "mac-3"}};
+    sl.get<SubaccountCubit>().seed(devices);
+    SubscriptionPlanModel plan;
+    plan.callback = QStringLiteral("premium365days");
+    plan.period = 365;
+    plan.supportedDevices = 5;
+    plan.price = 3990;
+
+    for (const bool withPlan : {true, false}) {
+        SCOPED_TRACE(withPlan);
+        router.go(QStringLiteral("/home"));
+        popups.request(QStringLiteral("AuthSuccessPopup"),
+                       withPlan ? QVariantMap{{"plan", QVariant::fromValue(plan)}} : QVariantMap{},
+                       {}, false);
+        QQuickItem* count = waitFor(QStringLiteral("authSuccessCount"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->property("text").toString(),
+                  withPlan ? "3 of 5 devices are connected" : "3 of 0 devices are connected");
+        QQuickItem* card = find(QStringLiteral("planCard"));
+        EXPECT_EQ(card != nullptr, withPlan);
+        if (card) {
+            EXPECT_TRUE(card->property("isInfoView").toBool());
+            EXPECT_EQ(findVisible(card, "planNameText")->property("text").toString(), "PREMIUM");
+            EXPECT_EQ(findVisible(card, "productButtonBuy"), nullptr);
+        }
+        router.pop();
+    }
 }
 
 TEST_F(SharedPopupsTest, TheCheckButtonsPauseResumeAndCancel) {

@@ -182,6 +182,17 @@ QQuickItem* findVisible(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
+QList<QQuickItem*> allVisible(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    if (!root) return found;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) found << child;
+        found << allVisible(child, name);
+    }
+    return found;
+}
+
 // The app root over the whole app logic, with popups opened by name as the holders open them.
 class SubscriptionPopupsTest : public ::testing::Test {
 protected:
@@ -320,7 +331,16 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
     open(QStringLiteral("ReachTrafficLimitPopup"));
     EXPECT_EQ(find("reachTrafficLimitText")->property("text").toString(),
               "You've used all 15GB for this month.\nThe limit will be updated on 01.02.2025");
+    // Without a renewal date the sentence's line break leaves no empty line below it.
+    SubscriptionInfoState noReset = subscription.state();
+    noReset.trafficInfo->resetTime = std::nullopt;
+    subscription.seed(noReset);
+    EXPECT_TRUE(pumpUntil([&] {
+        return find("reachTrafficLimitText")->property("text").toString() ==
+               "You've used all 15GB for this month.";
+    }));
     router.pop();
+    seedAccount();
 
     open(QStringLiteral("EndSubscriptionPopup"));
     EXPECT_EQ(find("endSubscriptionPlanText")->property("text").toString(),
@@ -341,7 +361,7 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
         return find("popupHeaderTitle")->property("text").toString() ==
                "Через 22 дня закончится подписка";
     }));
-    EXPECT_NE(find("subscriptionPlanInfoCard"), nullptr);
+    EXPECT_NE(find("planCard"), nullptr);
     router.pop();
 
     // Without a plan: the texts and buttons only, or nothing at all for the ended plan.
@@ -349,7 +369,7 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
     account.daysRemaining = 1;
     subscription.seed(account);
     open(QStringLiteral("RecurringActivePopup"));
-    EXPECT_EQ(find("subscriptionPlanInfoCard"), nullptr);
+    EXPECT_EQ(find("planCard"), nullptr);
     EXPECT_TRUE(find("recurringActiveText")
                     ->property("text")
                     .toString()
@@ -358,6 +378,54 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
     open(QStringLiteral("EndSubscriptionPopup"));
     EXPECT_EQ(find("popupHeader"), nullptr);
     EXPECT_EQ(find("endSubscriptionSubscribeButton"), nullptr);
+}
+
+// The offers name the plan kind and list its advantages, and the state popups show the
+// account's plan as an informing card: the same plan components as the plan list.
+TEST_F(SubscriptionPopupsTest, PlansAreShownWithTheSharedPlanNameAdvantagesAndCard) {
+    const struct {
+        const char* popup;
+        const char* list;
+        const char* name;
+        const char* devices;
+    } offers[] = {
+        // The best plan on offer, and the account's own plan.
+        {"MaximumProtectionPlanPopup", "maximumProtectionAdvantages", "LEGEND",
+         "Up to 10 devices in subscription"},
+        {"RestoreSubscriptionPopup", "restoreSubscriptionAdvantages", "PREMIUM",
+         "From 5 up to 10 devices in subscription"},
+    };
+    for (const auto& o : offers) {
+        SCOPED_TRACE(o.popup);
+        open(QString::fromLatin1(o.popup));
+        QQuickItem* header = find("imagePopupHeaderExtra");
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(findVisible(header, "planNameText")->property("text").toString(),
+                  QString::fromLatin1(o.name));
+        EXPECT_NE(findVisible(header, "planNameIcon"), nullptr);
+        QStringList advantages;
+        for (QQuickItem* row : allVisible(find(o.list), "planAdvantageText"))
+            advantages << row->property("text").toString();
+        ASSERT_EQ(advantages.size(), 5);
+        EXPECT_EQ(advantages[0], "Unlimited traffic");
+        EXPECT_EQ(advantages[2], QString::fromLatin1(o.devices));
+        router.pop();
+    }
+
+    for (const char* popup : {"UnsubscriptionSuccessPopup", "SubscriptionSuccessPopup",
+                              "RecurringActivePopup", "SubscriptionExpiringPopup"}) {
+        SCOPED_TRACE(popup);
+        open(QString::fromLatin1(popup));
+        QQuickItem* card = find("planCard");
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->property("isInfoView").toBool());
+        EXPECT_EQ(findVisible(card, "planNameText")->property("text").toString(), "PREMIUM");
+        EXPECT_EQ(findVisible(card, "productPriceAmount")->property("text").toString(), "3990");
+        EXPECT_EQ(findVisible(card, "productPriceSuffix")->property("text").toString(),
+                  "RUB/month");
+        EXPECT_EQ(findVisible(card, "productButtonBuy"), nullptr) << "it informs, offers nothing";
+        router.pop();
+    }
 }
 
 TEST_F(SubscriptionPopupsTest, OfferButtonsDoWhatTheySay) {

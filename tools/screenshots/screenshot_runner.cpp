@@ -56,7 +56,8 @@ bool isQmlMessage(const QMessageLogContext& context) {
     const QByteArray category(context.category ? context.category : "");
     const QByteArray file(context.file ? context.file : "");
     return category == "qml" || category == "js" || category.startsWith("qt.qml") ||
-           category.startsWith("qt.quick") || file.endsWith(".qml") || file.endsWith(".js");
+           category.startsWith("qt.quick") || category == "vove.screenshots" ||
+           file.endsWith(".qml") || file.endsWith(".js");
 }
 
 void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -153,6 +154,30 @@ QStringList settle(QQuickWindow& window, int timeoutMs) {
     }
 }
 
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The view `target` shows: the popup's, the pane's or the top page's item, or the sheet.
+QQuickItem* shownItem(QQuickItem& root, const Target& target, QQuickItem* sheet) {
+    if (target.kind == ShotKind::Sheet) return sheet;
+    QQuickItem* scope = &root;
+    QString loader = QStringLiteral("routePage");
+    if (target.kind == ShotKind::Popup) {
+        scope = findVisible(&root, QStringLiteral("routerEntry_") + target.view);
+        loader = QStringLiteral("routePopup");
+    } else if (target.kind == ShotKind::Pane) {
+        loader = QStringLiteral("adaptivePane");
+    }
+    QQuickItem* found = scope ? findVisible(scope, loader) : nullptr;
+    return found ? found->property("item").value<QQuickItem*>() : nullptr;
+}
+
 bool isUniform(const QImage& image) {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb first = argb.pixel(0, 0);
@@ -164,21 +189,14 @@ bool isUniform(const QImage& image) {
     return true;
 }
 
-// The side panes the desktop screens have, by the location of their screen. The home pane
-// shows one of two fixed views.
+// The side panes the desktop screens have, by the location of their screen.
 bool isPaneHost(const QString& host) {
     return host == u"/settings" || host == u"/subscription_desktop" || host == u"/subscription" ||
            host == u"/home";
 }
 
-QString paneProblem(const ViewEntry& entry, const QString& host) {
-    if (!isPaneHost(host))
-        return QStringLiteral("pane %1: %2 has no side pane").arg(entry.name, host);
-    if (host == u"/home" && entry.name != AdaptiveScreenCubit::kServerListContainer &&
-        entry.name != AdaptiveScreenCubit::kWhiteListTrafficLimitReachedPopup)
-        return QStringLiteral("pane %1: the home pane shows only %2 or %3")
-            .arg(entry.name, AdaptiveScreenCubit::kServerListContainer,
-                 AdaptiveScreenCubit::kWhiteListTrafficLimitReachedPopup);
+QString paneProblem(const QString& view, const QString& host) {
+    if (!isPaneHost(host)) return QStringLiteral("pane %1: %2 has no side pane").arg(view, host);
     return QString();
 }
 
@@ -186,10 +204,15 @@ void showPane(AdaptiveScreenCubit& panes, const Target& target) {
     if (target.location == u"/settings") {
         panes.setSettingsWidget(target.view, target.arguments);
     } else if (target.location == u"/home") {
+        // The home pane has setters for its two own views only; the popups that may also stand
+        // there (an ended plan, a used-up allowance) are put in as their state.
         if (target.view == AdaptiveScreenCubit::kServerListContainer)
             panes.resetHomeWidget();
-        else
+        else if (target.view == AdaptiveScreenCubit::kWhiteListTrafficLimitReachedPopup)
             panes.setHomeWidget();
+        else
+            panes.seed(panes.state().copyWith(
+                {.homeScreenWidget = PaneView{target.view, target.arguments}}));
     } else {
         panes.setSubscriptionWidget(target.view, target.arguments);
     }
@@ -302,7 +325,7 @@ QString shotName(const QString& location) {
 namespace {
 
 // The target as it is, or once per registered state of its view.
-void appendStates(QList<Target>& targets, const Target& target) {
+void appendStates(QList<Target>& targets, const Target& target, QStringList* problems) {
     const QList<ShotState> states = shotStates(target.view);
     if (states.isEmpty()) {
         targets.append(target);
@@ -314,6 +337,17 @@ void appendStates(QList<Target>& targets, const Target& target) {
         for (auto it = state.arguments.begin(); it != state.arguments.end(); ++it)
             staged.arguments.insert(it.key(), it.value());
         staged.stage = state.stage;
+        staged.act = state.act;
+        staged.options = state.popupOptions;
+        if (!state.paneHost.isEmpty()) {
+            const QString problem = paneProblem(target.view, state.paneHost);
+            if (!problem.isEmpty()) {
+                problems->append(problem);
+                continue;
+            }
+            staged.kind = ShotKind::Pane;
+            staged.location = state.paneHost;
+        }
         targets.append(staged);
     }
 }
@@ -344,7 +378,7 @@ QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStri
         target.view = route.view;
         target.pattern = route.path;
         target.extra = samples.value(QStringLiteral("extra"));
-        appendStates(targets, target);
+        appendStates(targets, target, problems);
     }
     for (const ViewEntry& entry : views) {
         if (entry.kind == ViewEntry::Kind::Page) continue;
@@ -362,13 +396,13 @@ QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStri
             continue;
         }
         if (!popup) {
-            const QString problem = paneProblem(entry, target.location);
+            const QString problem = paneProblem(entry.name, target.location);
             if (!problem.isEmpty()) {
                 problems->append(problem);
                 continue;
             }
         }
-        appendStates(targets, target);
+        appendStates(targets, target, problems);
     }
     targets.append(sheets());
 
@@ -446,6 +480,7 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
         return outcome;
     }
 
+    setBackend(&app->backend);
     if (view.status() != QQuickView::Ready || !view.rootObject()) {
         recorder.add(QStringLiteral("the app root %1 did not load").arg(kRootUrl.toString()));
     } else {
@@ -459,6 +494,11 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
         const QStringList languages = LanguageCubit::supportedLanguages();
         for (const ThemeInfo& theme : ThemeApp::items()) {
             testsupport::awaitTask(sl.get<ThemeCubit>().selectTheme(theme));
+            // The root's background fades to the new theme's colour (200 ms); bars that let it
+            // show through would be caught half-way.
+            QElapsedTimer fade;
+            fade.start();
+            while (fade.elapsed() < 300) waitForFrame(view, 50);
             for (int language = 0; language < languages.size(); ++language) {
                 testsupport::awaitTask(sl.get<LanguageCubit>().setLanguage(language));
                 for (const Target& target : targets) {
@@ -476,13 +516,23 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                         router.go(target.location);
                         if (target.kind == ShotKind::Popup) {
                             if (!popups.hasHost()) recorder.add(QStringLiteral("no popup host"));
-                            popups.request(target.view, target.arguments, {}, false);
+                            popups.request(target.view, target.arguments, target.options, false);
                         } else {
                             showPane(panes, target);
                         }
                     }
                     for (const QString& problem : settle(view, options.settleTimeoutMs))
                         recorder.add(problem);
+                    if (target.act) {
+                        QQuickItem* shown = shownItem(*view.rootObject(), target, sheet);
+                        if (!shown) {
+                            recorder.add(QStringLiteral("no shown view to act on"));
+                        } else {
+                            target.act(shown);
+                            for (const QString& problem : settle(view, options.settleTimeoutMs))
+                                recorder.add(problem);
+                        }
+                    }
 
                     shot.shown = shownNow(target, sheet);
                     if (shot.shown != expectedShown(target))
@@ -506,6 +556,10 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                         sheet->setParentItem(nullptr);
                         sheet->deleteLater();
                     }
+                    // Stalled or refused paths of the shot go; what was held is answered now,
+                    // before the next shot.
+                    app->backend.reset();
+                    drainEvents();
                 }
             }
         }
@@ -517,6 +571,7 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
     view.setSource(QUrl());
     drainEvents();
     QObject::disconnect(engine, &QQmlEngine::warnings, nullptr, nullptr);
+    setBackend(nullptr);
     app.reset();
     return outcome;
 }

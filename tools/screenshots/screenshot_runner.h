@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <functional>
 
+class QQuickItem;
+
 #include "presentation/router/view_table.h"
 
 namespace screenshots {
@@ -30,9 +32,12 @@ struct Target {
     QString view;           // the view the shot must show
     QString pattern;        // pages: the route's pattern
     QVariantMap arguments;  // popups and panes: what the view gets
+    QVariantMap options;    // popups: how the opener presents it (PopupOptions)
     QVariant extra;         // pages: what the navigation hands over
     QUrl sheet;             // sheets: the QML file shown over the app root
     std::function<void()> stage;  // puts the holders into the shot's state; may be empty
+    // Runs on the shown view once it has settled (presses that reach a step); may be empty.
+    std::function<void(QQuickItem* shown)> act;
 };
 
 // One written screenshot and what the window showed when it was taken.
@@ -62,8 +67,8 @@ QList<Target> sheets();
 
 // Every page route (redirects aside, ":param" filled from the page entry's sample arguments,
 // "1" where it has none), then every popup and pane of `views`, then the sheets, narrowed to
-// `only`; a view with registered states (shot_states.h) is photographed once per state. A filter
-// that matches nothing is a problem.
+// `only`; a view with registered states (shot_states.h) is photographed once per state, in the
+// side pane its state names when it names one. A filter that matches nothing is a problem.
 QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStringList* problems);
 
 // Starts the app logic against the local backend and the stand-in core with the real app root

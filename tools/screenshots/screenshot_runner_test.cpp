@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFileInfo>
 #include <QImage>
+#include <QQuickItem>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -53,6 +55,37 @@ TEST(ScreenshotRunnerTest, AViewWithStatesIsShotOncePerStateWithItsArgumentsAndS
     byName.value("StatefulPopup_idle").stage();
     EXPECT_EQ(staged, 1);
     EXPECT_FALSE(byName.value("StatefulPopup_error").stage);
+}
+
+TEST(ScreenshotRunnerTest, AStateMayActOnTheShownViewOrShowAPopupInASidePane) {
+    int acted = 0;
+    screenshots::addShotStates(
+        "PaneablePopup",
+        {{"dialog", {}, {}, [&acted](QQuickItem*) { ++acted; }, {}, {{"isFullScreen", true}}},
+         {"in_settings", {{"mode", "pane"}}, {}, {}, "/settings"},
+         {"in_home", {}, {}, {}, "/home"},
+         {"nowhere", {}, {}, {}, "/faq"}});
+    QStringList problems;
+    QHash<QString, screenshots::Target> byName;
+    for (const screenshots::Target& target : screenshots::plan(
+             {entry("PaneablePopup", ViewEntry::Kind::Popup)}, {"PaneablePopup"}, &problems))
+        byName.insert(target.name, target);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_THAT(problems[0].toStdString(), HasSubstr("/faq has no side pane"));
+    ASSERT_EQ(byName.size(), 3);
+    const screenshots::Target dialog = byName.value("PaneablePopup_dialog");
+    EXPECT_EQ(dialog.kind, screenshots::ShotKind::Popup);
+    EXPECT_EQ(dialog.location, "/home");
+    ASSERT_TRUE(dialog.act);
+    dialog.act(nullptr);
+    EXPECT_EQ(acted, 1);
+    EXPECT_EQ(dialog.options, (QVariantMap{{"isFullScreen", true}}));
+    const screenshots::Target pane = byName.value("PaneablePopup_in_settings");
+    EXPECT_EQ(pane.kind, screenshots::ShotKind::Pane);
+    EXPECT_EQ(pane.location, "/settings");
+    EXPECT_EQ(pane.arguments, (QVariantMap{{"mode", "pane"}}));
+    EXPECT_FALSE(pane.act);
+    EXPECT_EQ(byName.value("PaneablePopup_in_home").kind, screenshots::ShotKind::Pane);
 }
 
 TEST(ScreenshotRunnerTest, NamesShotsByFilledRouteOrViewAndRefusesFiltersThatNameNothing) {
@@ -131,6 +164,59 @@ TEST(ScreenshotRunnerTest, ShootsAPageAPopupAPaneAndASheetInBothThemesAndBothLan
     const QImage dark(dir.filePath("story_1_dark_en.png"));
     const QImage light(dir.filePath("story_1_light_en.png"));
     EXPECT_NE(dark.pixel(5, 5), light.pixel(5, 5));
+}
+
+// The press comes after the view has settled and before the grab; a press of a name the view
+// does not show fails the run. The popup in its home pane stands where the pane is.
+TEST(ScreenshotRunnerTest, PressesOfAStateShowInTheShotAndAMissingNameFailsIt) {
+    QList<bool> pressed;
+    int withBackend = 0;
+    screenshots::addShotStates(
+        "PressingPopup", {{"pressed",
+                           {},
+                           [&withBackend] { withBackend += screenshots::backend() != nullptr; },
+                           [&pressed](QQuickItem* view) {
+                               screenshots::press(view, "step");
+                               pressed << view->property("pressed").toBool();
+                           }},
+                          {"pane_pressed",
+                           {},
+                           {},
+                           [](QQuickItem* view) { screenshots::press(view, "step"); },
+                           "/home"}});
+    const ViewEntry pressing =
+        entry("PressingPopup", ViewEntry::Kind::Popup, {}, "screenshot_test/pressing_popup.qml");
+    QTemporaryDir dir;
+    const Outcome outcome = shoot(dir, {pressing}, {"PressingPopup"});
+    EXPECT_TRUE(outcome.ok()) << outcome.problems.join('\n').toStdString();
+    ASSERT_EQ(outcome.shots.size(), 8);
+    EXPECT_EQ(pressed, QList<bool>(4, true));
+    // Stages reach the run's local backend, and only while the run lasts.
+    EXPECT_EQ(withBackend, 4);
+    EXPECT_EQ(screenshots::backend(), nullptr);
+    for (const screenshots::Shot& shot : outcome.shots) {
+        SCOPED_TRACE(shot.file.toStdString());
+        const bool pane = shot.name.contains("pane");
+        EXPECT_EQ(shot.shown,
+                  pane ? "pane PressingPopup in /home" : "popup PressingPopup over /home");
+        const QImage image(shot.file);
+        // The dialog is centred; the pane stands in the right half.
+        const QPoint inside = pane ? QPoint(image.width() * 3 / 4, image.height() / 2)
+                                   : QPoint(image.width() / 2, image.height() / 2);
+        EXPECT_EQ(image.pixelColor(inside), QColor(0, 255, 0));
+    }
+
+    screenshots::addShotStates(
+        "MissedPopup",
+        {{"missed", {}, {}, [](QQuickItem* view) { screenshots::press(view, "nothing_here"); }}});
+    QTemporaryDir other;
+    const Outcome missed = shoot(
+        other,
+        {entry("MissedPopup", ViewEntry::Kind::Popup, {}, "screenshot_test/pressing_popup.qml")},
+        {"MissedPopup"});
+    EXPECT_FALSE(missed.ok());
+    EXPECT_THAT(missed.problems.join('\n').toStdString(),
+                HasSubstr("[MissedPopup_missed dark en] nothing visible named nothing_here"));
 }
 
 TEST(ScreenshotRunnerTest, AQmlWarningOrAPageThatLeavesFailsTheRunNamingTheShot) {

@@ -1,14 +1,41 @@
 #include "shot_states.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QHash>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
 
 namespace screenshots {
 
 namespace {
 
+// The run records what this category warns about as a problem of the shot.
+Q_LOGGING_CATEGORY(shotActions, "vove.screenshots")
+
 QHash<QString, QList<ShotState>>& registry() {
     static QHash<QString, QList<ShotState>> states;
     return states;
+}
+
+devbackend::DevBackend* g_backend = nullptr;
+
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = findVisible(child, name)) return found;
+    }
+    return nullptr;
+}
+
+void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF scene, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, scene, scene, window->mapToGlobal(scene), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
 }
 
 }  // namespace
@@ -19,6 +46,33 @@ QList<ShotState> shotStates(const QString& view) {
 
 void addShotStates(const QString& view, QList<ShotState> states) {
     registry()[view].append(std::move(states));
+}
+
+void press(QQuickItem* shown, const QString& objectName) {
+    QQuickItem* item = shown ? findVisible(shown, objectName) : nullptr;
+    QQuickWindow* window = item ? item->window() : nullptr;
+    if (!window) {
+        qCWarning(shotActions, "nothing visible named %s to press", qPrintable(objectName));
+        return;
+    }
+    const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    sendMouse(window, QEvent::MouseButtonPress, scene, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, scene, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+void pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+devbackend::DevBackend* backend() {
+    return g_backend;
+}
+
+void setBackend(devbackend::DevBackend* backend) {
+    g_backend = backend;
 }
 
 }  // namespace screenshots

@@ -5,15 +5,29 @@
 #include <QVariantMap>
 #include <functional>
 
+class QQuickItem;
+
+namespace devbackend {
+class DevBackend;
+}
+
 namespace screenshots {
 
 // One more state in which a view is photographed: the shot is named <view>_<suffix>, gets
 // `arguments` over the view's sample arguments, and `stage` runs first (after the theme and the
-// language are set) to put the holders the view reads into that state.
+// language are set) to put the holders the view reads into that state. `act` runs on the shown
+// view once it has settled (presses, as a user would make them, to reach a step, a busy button
+// or an error); the tool settles again before the grab. `paneHost` shows a view that may also
+// stand in a side pane as the content of that page's pane ("/home", "/settings",
+// "/subscription_desktop") instead of as a dialog. `popupOptions` are the presentation options a
+// popup's opener passes (PopupOptions::toVariantMap(), e.g. no outer padding).
 struct ShotState {
     QString suffix;
     QVariantMap arguments;
     std::function<void()> stage;
+    std::function<void(QQuickItem* shown)> act = {};
+    QString paneHost = {};
+    QVariantMap popupOptions = {};
 };
 
 // The states registered for `view`; none: the view is photographed once, as it is.
@@ -28,5 +42,16 @@ struct ShotStates {
         addShotStates(view, std::move(states));
     }
 };
+
+// For `act`: clicks the middle of the first visible item named `objectName` inside `shown`.
+// A name that is not there is a problem of the run.
+void press(QQuickItem* shown, const QString& objectName);
+// For `act`: lets `ms` pass with the event loop running (an animation ends).
+void pause(int ms);
+
+// The local backend of the run, for stages that make it stall or refuse a path (a busy button,
+// an error); the tool resets it after every shot. Null outside a run.
+devbackend::DevBackend* backend();
+void setBackend(devbackend::DevBackend* backend);
 
 }  // namespace screenshots

@@ -1,8 +1,10 @@
-// States of the configuration check, code-result, sign-in success and rating popups.
+// States of the configuration check, code-result, sign-in success and rating popups; the check
+// and the code result also in the side panes they stand in.
 
 #include <QTimer>
 
 #include "core/config/di/service_locator.h"
+#include "dev_backend.h"
 #include "data/models/subscription_plan_model.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
@@ -42,6 +44,16 @@ const screenshots::ShotStates configCheckStates(
         {QStringLiteral("paused"), kStaged, configCheck(32, true, false)},
         {QStringLiteral("done"), kStaged, configCheck(100, false, false)},
         {QStringLiteral("error"), kStaged, configCheck(0, false, true)},
+        {QStringLiteral("pane_running"),
+         kStaged,
+         configCheck(32, false, false),
+         {},
+         QStringLiteral("/settings")},
+        {QStringLiteral("pane_done"),
+         kStaged,
+         configCheck(100, false, false),
+         {},
+         QStringLiteral("/settings")},
     });
 
 QList<ShotState> promocodeModes() {
@@ -53,6 +65,14 @@ QList<ShotState> promocodeModes() {
                        {{QStringLiteral("mode"), QString::fromLatin1(mode)},
                         {QStringLiteral("daysPromocode"), 30}},
                        {}});
+    // Entered on the subscription screen, the result stands in its side pane.
+    for (const char* mode : {"youUsedFriendPromocode", "errorCommon"})
+        states.append({QStringLiteral("pane_") + QString::fromLatin1(mode),
+                       {{QStringLiteral("mode"), QString::fromLatin1(mode)},
+                        {QStringLiteral("daysPromocode"), 30}},
+                       {},
+                       {},
+                       QStringLiteral("/subscription_desktop")});
     return states;
 }
 
@@ -75,15 +95,26 @@ QVariantMap withPlan() {
     plan.callback = QStringLiteral("premium365days");
     plan.period = 365;
     plan.supportedDevices = 5;
+    plan.price = 3990;
+    plan.discountedPrice = 3990;
     return {{QStringLiteral("plan"), QVariant::fromValue(plan)}};
 }
 
-const screenshots::ShotStates authSuccessStates(QStringLiteral("AuthSuccessPopup"),
-                                                {
-                                                    {QStringLiteral("plan"), withPlan(),
-                                                     threeDevices},
-                                                    {QStringLiteral("no_plan"), {}, [] {}},
-                                                });
+const screenshots::ShotStates authSuccessStates(
+    QStringLiteral("AuthSuccessPopup"),
+    {
+        {QStringLiteral("plan"), withPlan(), threeDevices},
+        {QStringLiteral("no_plan"), {}, [] {}},
+        // The servers are still loading.
+        {QStringLiteral("continuing"), withPlan(),
+         [] {
+             threeDevices();
+             screenshots::backend()->setStall(QStringLiteral("/subscription/{user}"));
+         },
+         [](QQuickItem* shown) {
+             screenshots::press(shown, QStringLiteral("imagePopupMainButton"));
+         }},
+    });
 
 // The popup clears the grade when it opens; the stars are chosen just after.
 const screenshots::ShotStates ratingStates(

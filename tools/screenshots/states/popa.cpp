@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "core/config/di/service_locator.h"
+#include "core/utils/services/platform_service.h"
 #include "data/models/config_model.h"
 #include "data/models/notification_model.h"
 #include "presentation/bloc/update/update_app_cubit.h"
@@ -92,9 +93,12 @@ const screenshots::ShotStates serverError(
                                         .port = 443})}},
       {}}});
 
+// The home screen opens server notifications without outer padding.
+const QVariantMap kNoPadding = PopupOptions{.customPadding = QMarginsF(0, 0, 0, 0)}.toVariantMap();
 const screenshots::ShotStates notificationPopup(
-    QStringLiteral("NotificationPopup"), {{QStringLiteral("picture"), notification(true), {}},
-                                          {QStringLiteral("text_only"), notification(false), {}}});
+    QStringLiteral("NotificationPopup"),
+    {{QStringLiteral("picture"), notification(true), {}, {}, {}, kNoPadding},
+     {QStringLiteral("text_only"), notification(false), {}, {}, {}, kNoPadding}});
 
 const screenshots::ShotStates permissionPopup(
     QStringLiteral("PermissionRequiredPopup"),

@@ -1,6 +1,12 @@
-// The offer, cancellation and subscription-state popups in the account states they tell apart.
+// The offer, cancellation and subscription-state popups in the account states they tell apart,
+// the steps and busy or refused buttons a press reaches, and the two offers that may stand in
+// the home side pane.
+
+#include <QJsonObject>
 
 #include "core/config/di/service_locator.h"
+#include "core/utils/services/platform_service.h"
+#include "dev_backend.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "shot_states.h"
@@ -59,6 +65,31 @@ void stageOffers(bool withPlans) {
     purchase.seed(state);
 }
 
+using screenshots::press;
+
+// The backend holds the path's answer back: the pressed button stays busy.
+void stall(const char* path) {
+    screenshots::backend()->setStall(QString::fromLatin1(path));
+}
+
+// The backend refuses the path: the popup says the step failed.
+void refuse(const char* path) {
+    screenshots::backend()->setReply(
+        QStringLiteral("POST"), QString::fromLatin1(path),
+        devbackend::Reply::json(QJsonObject{{QStringLiteral("detail"), QStringLiteral("refused")}},
+                                500));
+}
+
+const char kCancelPath[] = "/payment/cancel_subscription";
+const char kRestorePath[] = "/payment/renew_recurring_subscription";
+
+const auto pressMain = [](QQuickItem* shown) {
+    press(shown, QStringLiteral("imagePopupMainButton"));
+};
+const auto pressSecondary = [](QQuickItem* shown) {
+    press(shown, QStringLiteral("imagePopupSecondaryButton"));
+};
+
 const auto withPlan = [] {
     stage({});
     stageOffers(true);
@@ -72,28 +103,92 @@ const screenshots::ShotStates endSubscription(
     "EndSubscriptionPopup",
     {{"plan", {}, withPlan},
      {"zero_limit", {}, [] { stage({.trafficLimit = QStringLiteral("0")}); }},
-     {"no_plan", {}, withoutPlan}});
+     {"no_plan", {}, withoutPlan},
+     {"pane_plan", {}, withPlan, {}, QStringLiteral("/home")}});
 
 const screenshots::ShotStates reachTrafficLimit(
-    "ReachTrafficLimitPopup", {{"limit_and_reset", {}, withPlan},
-                               {"zero_limit",
-                                {},
-                                [] {
-                                    stage({.trafficLimit = QStringLiteral("0"),
-                                           .period = QStringLiteral("day"),
-                                           .resetTime = std::nullopt});
-                                }},
-                               {"reset_only", {}, [] { stage({.trafficLimit = QString()}); }}});
+    "ReachTrafficLimitPopup",
+    {{"limit_and_reset", {}, withPlan},
+     {"zero_limit",
+      {},
+      [] {
+          stage({.trafficLimit = QStringLiteral("0"),
+                 .period = QStringLiteral("day"),
+                 .resetTime = std::nullopt});
+      }},
+     {"reset_only", {}, [] { stage({.trafficLimit = QString()}); }},
+     {"pane_limit_and_reset", {}, withPlan, {}, QStringLiteral("/home")}});
 
 const screenshots::ShotStates maximumProtection(
     "MaximumProtectionPlanPopup",
     {{"unsubscribe", {}, withPlan},
      {"offer", {{QStringLiteral("showUnsubscribe"), false}}, withPlan},
-     {"no_plan", {}, [] { stageOffers(false); }}});
+     {"no_plan", {}, [] { stageOffers(false); }},
+     {"unsubscribing",
+      {},
+      [] {
+          withPlan();
+          stall(kCancelPath);
+      },
+      pressSecondary},
+     {"unsubscribe_error",
+      {},
+      [] {
+          withPlan();
+          refuse(kCancelPath);
+      },
+      pressSecondary}});
 
 const screenshots::ShotStates restoreSubscription("RestoreSubscriptionPopup",
                                                   {{"plan", {}, withPlan},
-                                                   {"no_plan", {}, withoutPlan}});
+                                                   {"no_plan", {}, withoutPlan},
+                                                   {"restoring",
+                                                    {},
+                                                    [] {
+                                                        withPlan();
+                                                        stall(kRestorePath);
+                                                    },
+                                                    pressMain},
+                                                   {"restore_error",
+                                                    {},
+                                                    [] {
+                                                        withPlan();
+                                                        refuse(kRestorePath);
+                                                    },
+                                                    pressMain}});
+
+// Two reasons ticked, then (a second press) the description step.
+const auto tickTwoReasons = [](QQuickItem* shown) {
+    press(shown, QStringLiteral("unSubscriptionReason_0"));
+    press(shown, QStringLiteral("unSubscriptionReason_4"));
+};
+const screenshots::ShotStates unsubscriptionReasons(
+    "UnSubscriptionReasonsPopup", {{"reasons", {}, {}},
+                                   {"reasons_ticked", {}, {}, tickTwoReasons},
+                                   {"description", {}, {}, [](QQuickItem* shown) {
+                                        tickTwoReasons(shown);
+                                        press(shown, QStringLiteral("imagePopupSecondaryButton"));
+                                    }}});
+
+// The carousel moves to a page in 400 ms.
+const auto nextReview = [](QQuickItem* shown) {
+    press(shown, QStringLiteral("reviewForward"));
+    screenshots::pause(500);
+};
+// The home screen opens the offer without outer padding.
+const QVariantMap kNoPadding = PopupOptions{.customPadding = QMarginsF(0, 0, 0, 0)}.toVariantMap();
+const screenshots::ShotStates stopCountingTraffic("StopCountingTrafficPopup",
+                                                  {{"review_1", {}, {}, {}, {}, kNoPadding},
+                                                   {"review_2", {}, {}, nextReview, {}, kNoPadding},
+                                                   {"review_3",
+                                                    {},
+                                                    {},
+                                                    [](QQuickItem* shown) {
+                                                        nextReview(shown);
+                                                        nextReview(shown);
+                                                    },
+                                                    {},
+                                                    kNoPadding}});
 
 const screenshots::ShotStates unsubscriptionSuccess("UnsubscriptionSuccessPopup",
                                                     {{"plan", {}, withPlan},

@@ -11,6 +11,8 @@ CustomPopup {
 
     property var routeArguments: ({})
     readonly property bool exiting: accountExit.exiting
+    // Nor does a click outside close it while the exit runs.
+    readonly property bool refusesDismiss: exiting
 
     title: AppLocalizations.current.pick("Account exit", "Выйти из аккаунта")
     crossAxisAlignment: Qt.AlignLeft

@@ -1,8 +1,8 @@
 import QtQuick
 import VoveZaz
 
-// A device has joined the account: how many devices the plan holds, and the way home once the
-// servers and the traffic are loaded again.
+// A device has joined the account: how many devices the plan holds (with the plan's card when
+// one is given), and the way home once the servers and the traffic are loaded again.
 Item {
     id: popup
     objectName: "authSuccessPopup"
@@ -84,6 +84,15 @@ Item {
                           + popup.supportedCount)
                 style: TextNumberStyle.Body
             }
+        }
+
+        PlanCard {
+            visible: popup.plan !== null
+            width: parent.width
+            plan: popup.plan
+            isInfoView: true
+            showButton: false
+            isHighlighted: false
         }
     }
 }

@@ -12,6 +12,9 @@ Item {
     property bool shownAsDialog: true
     signal closeRequested(var result)
 
+    // A download under way is not left by a click outside, whatever the opener allowed.
+    readonly property bool refusesDismiss: controller.view === UpdatePopupController.Loading
+
     // Closing is asked for once: "Go to website" closes the popup and its state change asks
     // again.
     property bool closing: false

@@ -88,7 +88,7 @@ ImagePopup {
         Row {
             spacing: 8
 
-            SubscriptionPlanTitle {
+            PlanName {
                 id: planName
                 anchors.verticalCenter: parent.verticalCenter
                 type: root.plan ? root.plan.type : undefined
@@ -106,16 +106,17 @@ ImagePopup {
         }
     }
 
-    SubscriptionPlanAdvantages {
+    PlanAdvantageList {
         objectName: "maximumProtectionAdvantages"
         visible: root.hasPlan
         width: parent.width
         type: root.plan ? root.plan.type : undefined
     }
 
+    // The error takes the note's place: the popup already fills the window's height.
     TextApp {
         objectName: "maximumProtectionNote"
-        visible: root.hasPlan
+        visible: root.hasPlan && !root.hasError
         width: parent.width
         text: AppLocalizations.current.pick(
                   "The remaining days are yours to keep.\nThe best version is available right now.",

@@ -13,8 +13,11 @@ ImagePopup {
     signal closeRequested(var result)
 
     readonly property bool _isRussian: AppLocalizations.current.isRussian
+    // The used-up sentence ends with a line break for the renewal run; without that run the
+    // break would only leave an empty line.
     readonly property string limitText:
         SubscriptionPopupTexts.trafficReached(SubscriptionInfoCubit.state.trafficInfo, _isRussian)
+            .replace(/\n+$/, "")
 
     function subscribe() {
         root.closeRequested(undefined)

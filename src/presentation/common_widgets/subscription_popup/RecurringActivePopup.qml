@@ -26,10 +26,13 @@ CustomPopup {
         style: TextNumberStyle.Title
     }
 
-    SubscriptionPlanInfoCard {
+    PlanCard {
         visible: root.hasPlan
         width: parent.width
         plan: root.plan
+        isInfoView: true
+        showButton: false
+        isHighlighted: false
     }
 
     ButtonMain {

@@ -80,7 +80,7 @@ ImagePopup {
         Row {
             spacing: 16
 
-            SubscriptionPlanTitle {
+            PlanName {
                 id: planName
                 anchors.verticalCenter: parent.verticalCenter
                 type: root.plan ? root.plan.type : undefined
@@ -98,7 +98,7 @@ ImagePopup {
         }
     }
 
-    SubscriptionPlanAdvantages {
+    PlanAdvantageList {
         objectName: "restoreSubscriptionAdvantages"
         visible: root.hasPlan
         width: parent.width

@@ -168,6 +168,8 @@ CustomPopup {
             text: AppLocalizations.current.pick("More than 7 thousand\n5-star ratings",
                                                 "Более 7 тысяч\n5-звездочных оценок")
             style: TextNumberStyle.H2
+            // Two heading lines set close: the offer fills the window's height, in Russian too.
+            lineHeight: 0.75
             textAlign: Text.AlignHCenter
         }
 

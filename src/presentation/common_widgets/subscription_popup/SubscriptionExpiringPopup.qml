@@ -33,10 +33,13 @@ CustomPopup {
         }
     }
 
-    SubscriptionPlanInfoCard {
+    PlanCard {
         visible: root.hasPlan
         width: parent.width
         plan: root.plan
+        isInfoView: true
+        showButton: false
+        isHighlighted: false
     }
 
     ButtonMain {

@@ -18,10 +18,13 @@ CustomPopup {
     isScrollable: false
     closeRoute: () => root.closeRequested(undefined)
 
-    SubscriptionPlanInfoCard {
+    PlanCard {
         visible: root.hasPlan
         width: parent.width
         plan: root.plan
+        isInfoView: true
+        showButton: false
+        isHighlighted: false
     }
 
     ButtonMain {

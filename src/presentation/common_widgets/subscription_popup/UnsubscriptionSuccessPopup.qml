@@ -16,10 +16,13 @@ CustomPopup {
     showCloseButton: false
     closeRoute: () => root.closeRequested(undefined)
 
-    SubscriptionPlanInfoCard {
+    PlanCard {
         visible: root.hasPlan
         width: parent.width
         plan: root.plan
+        isInfoView: true
+        showButton: false
+        isHighlighted: false
     }
 
     ButtonMain {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <cmath>
 
+#include "presentation/common_widgets/product_card/plan_name_table.h"
 #include "presentation/theme/app_localizations.h"
 
 namespace {
@@ -39,17 +40,6 @@ const QHash<QString, Pair>& reasons() {
          {QStringLiteral("Lack of features I need"),
           QStringLiteral("Отсутствие нужных мне функций")}},
         {QStringLiteral("4"), {QStringLiteral("Other"), QStringLiteral("Другое")}},
-    };
-    return table;
-}
-
-const QHash<QString, Pair>& planNames() {
-    static const QHash<QString, Pair> table = {
-        {QStringLiteral("legend"), {QStringLiteral("Legend"), QStringLiteral("Легенда")}},
-        {QStringLiteral("premium"), {QStringLiteral("Premium"), QStringLiteral("Премиум")}},
-        {QStringLiteral("simple"), {QStringLiteral("Base"), QStringLiteral("Обычная")}},
-        {QStringLiteral("demo"), {QStringLiteral("Trial"), QStringLiteral("Пробная")}},
-        {QStringLiteral("free"), {QStringLiteral("Free"), QStringLiteral("Бесплатная")}},
     };
     return table;
 }
@@ -183,57 +173,13 @@ QString SubscriptionPopupTexts::reasonsAnswer(const QList<bool>& ticked, const Q
     return parts.join(QStringLiteral("; "));
 }
 
-QString SubscriptionPopupTexts::planName(const QString& key, bool isRussian) {
-    const auto it = planNames().constFind(key);
-    if (it == planNames().cend()) return QString();
-    return isRussian ? it->russian : it->english;
-}
-
-QString SubscriptionPopupTexts::planIcon(const QString& key) {
-    if (key == QLatin1String("legend")) return QStringLiteral("assets/icons/crown.svg");
-    if (key == QLatin1String("premium")) return QStringLiteral("assets/icons/premium.svg");
-    return QString();
-}
-
-QString SubscriptionPopupTexts::advantageDevicesText(const QString& key, bool isRussian) {
-    if (key == QLatin1String("premium"))
-        return pick(isRussian, QStringLiteral("From 5 up to 10 devices in subscription"),
-                    QStringLiteral("От 5 до 10 устройств в подписке"));
-    const QString count =
-        key == QLatin1String("legend") ? QStringLiteral("10") : QStringLiteral("3");
-    return isRussian
-               ? QStringLiteral("До ") + count + QStringLiteral(" устройств в подписке")
-               : QStringLiteral("Up to ") + count + QStringLiteral(" devices in subscription");
-}
-
-QString SubscriptionPopupTexts::periodSuffix(qint64 periodDays, bool isRussian) {
-    QString word;
-    if (periodDays == 365)
-        word = pick(isRussian, QStringLiteral("year"), QStringLiteral("год"));
-    else if (periodDays == 30)
-        word = pick(isRussian, QStringLiteral("month"), QStringLiteral("месяц"));
-    else if (periodDays == 7)
-        word = pick(isRussian, QStringLiteral("week"), QStringLiteral("неделя"));
-    return pick(isRussian, QStringLiteral("RUB"), QStringLiteral("РУБ")) + QLatin1Char('/') + word;
-}
-
-std::optional<PlanCallbackType> SubscriptionPopupTexts::kindOf(const QVariant& kind) {
-    if (!kind.isValid() || kind.isNull()) return std::nullopt;
-    bool ok = false;
-    const int value = kind.toInt(&ok);
-    if (!ok || value < static_cast<int>(PlanCallbackType::demo) ||
-        value > static_cast<int>(PlanCallbackType::legend))
-        return std::nullopt;
-    return static_cast<PlanCallbackType>(value);
-}
-
 std::optional<TrafficInfoModel> SubscriptionPopupTexts::trafficOf(const QVariant& value) {
     if (!value.canConvert<TrafficInfoModel>() || value.isNull()) return std::nullopt;
     return value.value<TrafficInfoModel>();
 }
 
 QString SubscriptionPopupTexts::endedPlan(int kind, bool isRussian) const {
-    const std::optional<PlanCallbackType> parsed = kindOf(kind);
+    const std::optional<PlanCallbackType> parsed = PlanNameTable::typeFrom(kind);
     return parsed ? endedPlanText(*parsed, isRussian) : QString();
 }
 
@@ -273,23 +219,4 @@ QString SubscriptionPopupTexts::answer(const QVariantList& ticked, const QString
     QList<bool> flags;
     for (const QVariant& value : ticked) flags << value.toBool();
     return reasonsAnswer(flags, description, isRussian);
-}
-
-QString SubscriptionPopupTexts::kindName(const QVariant& kind, bool isRussian) const {
-    const std::optional<PlanCallbackType> parsed = kindOf(kind);
-    return parsed ? planName(kindKey(*parsed), isRussian) : QString();
-}
-
-QString SubscriptionPopupTexts::kindIcon(const QVariant& kind) const {
-    const std::optional<PlanCallbackType> parsed = kindOf(kind);
-    return parsed ? planIcon(kindKey(*parsed)) : QString();
-}
-
-QString SubscriptionPopupTexts::advantageDevices(const QVariant& kind, bool isRussian) const {
-    const std::optional<PlanCallbackType> parsed = kindOf(kind);
-    return advantageDevicesText(parsed ? kindKey(*parsed) : QString(), isRussian);
-}
-
-QString SubscriptionPopupTexts::suffix(double periodDays, bool isRussian) const {
-    return periodSuffix(wholeOf(periodDays), isRussian);
 }

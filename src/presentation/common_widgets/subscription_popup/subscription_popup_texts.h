@@ -13,7 +13,7 @@
 #include "data/models/traffic_info_model.h"
 
 // The texts the offer, cancellation and subscription-state popups choose by the account's data:
-// plan kinds, day counts, charge dates, traffic sentences and the cancellation answer. Views
+// ended plans, day counts, charge dates, traffic sentences and the cancellation answer. Views
 // pass the language as `isRussian` (AppLocalizations.current.isRussian), so their bindings
 // follow a language change.
 //     SubscriptionPopupTexts.daysText(2, true)  // "2 дня"
@@ -24,9 +24,6 @@ class SubscriptionPopupTexts : public QObject {
 
 public:
     using QObject::QObject;
-
-    // Plan kinds as QML holds them (the enum's value) and as the name table keys them.
-    static QString kindKey(PlanCallbackType kind) { return enumName(kind); }
 
     // "Your unlimited premium subscription has ended."
     static QString endedPlanText(PlanCallbackType kind, bool isRussian);
@@ -57,15 +54,6 @@ public:
     static QString reasonsAnswer(const QList<bool>& ticked, const QString& description,
                                  bool isRussian);
 
-    // The plan-kind names ("legend", "premium", "simple", "demo", "free"); other keys give "".
-    static QString planName(const QString& key, bool isRussian);
-    // The kind's icon ("" for kinds without one).
-    static QString planIcon(const QString& key);
-    // The device row of the advantage list, by kind.
-    static QString advantageDevicesText(const QString& key, bool isRussian);
-    // "RUB/year"; a period other than 365, 30 or 7 days leaves the word out ("RUB/").
-    static QString periodSuffix(qint64 periodDays, bool isRussian);
-
     Q_INVOKABLE QString endedPlan(int kind, bool isRussian) const;
     Q_INVOKABLE QString freeVersion(const QVariant& trafficInfo, bool isRussian) const;
     Q_INVOKABLE QString trafficReached(const QVariant& trafficInfo, bool isRussian) const;
@@ -76,13 +64,7 @@ public:
     Q_INVOKABLE QString reason(const QString& key, bool isRussian) const;
     Q_INVOKABLE QString answer(const QVariantList& ticked, const QString& description,
                                bool isRussian) const;
-    // `kind` is the plan's type (an enum value) or undefined for none.
-    Q_INVOKABLE QString kindName(const QVariant& kind, bool isRussian) const;
-    Q_INVOKABLE QString kindIcon(const QVariant& kind) const;
-    Q_INVOKABLE QString advantageDevices(const QVariant& kind, bool isRussian) const;
-    Q_INVOKABLE QString suffix(double periodDays, bool isRussian) const;
 
 private:
-    static std::optional<PlanCallbackType> kindOf(const QVariant& kind);
     static std::optional<TrafficInfoModel> trafficOf(const QVariant& value);
 };
