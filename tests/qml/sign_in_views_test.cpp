@@ -137,15 +137,6 @@ protected:
         ASSERT_TRUE(subscription.state().isRegisteredUser);
         ASSERT_EQ(subaccounts.state().deviceList.size(), fake::kDeviceLimit);
     }
-    // Signing in with an e-mail the backend refuses for the device limit.
-    void signInRefused() {
-        awaitTask(auth.getCaptchaData());
-        awaitTask(auth.sendCaptchaPuzzlePartPosition(fake::kCaptchaX));
-        ASSERT_TRUE(auth.state().isCaptchaCompleted);
-        auth.setEmailText(QStringLiteral("limit@vovezaz.test"));
-        awaitTask(auth.registerUser());
-        ASSERT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::errorDeviceLimit);
-    }
     // What the sign-in screen does on the refusal.
     void openDeviceLimitPopup() {
         auth.setAuthStatus(AuthStatusEnum::AuthStatus::initial);
@@ -175,8 +166,13 @@ protected:
 TEST_F(SignInViewsTest, ARefusedSignInListsTheDevicesAndARemovalFreesAPlace) {
     signInToAFullAccount();
     router.go("/auth");
-    signInRefused();
-    openDeviceLimitPopup();
+    // The sign-in screen itself answers the refusal: back to the method choice, the popup open.
+    awaitTask(auth.getCaptchaData());
+    awaitTask(auth.sendCaptchaPuzzlePartPosition(fake::kCaptchaX));
+    auth.setEmailText(QStringLiteral("limit@vovezaz.test"));
+    awaitTask(auth.registerUser());
+    ASSERT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") != nullptr; }));
+    EXPECT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::initial);
 
     EXPECT_NE(find("deviceLimitRegistered"), nullptr);
     EXPECT_EQ(find("deviceLimitUnregistered"), nullptr);
@@ -276,7 +272,8 @@ TEST_F(SignInViewsTest, TheQrBodyPollsUntilThePhoneAddsThisDeviceThenShowsTheAdd
 TEST_F(SignInViewsTest, BackStopsTheQrPollAndASecondEntryKeepsASingleOne) {
     awaitTask(subscription.initializeActualSubscriptionInfo());
     ScopedManualClock virtualTime;
-    router.go("/auth");
+    // Away from the sign-in screen, which would host a body of its own.
+    router.go("/home");
     auth.setAuthStatus(AuthStatusEnum::AuthStatus::qr);
     place("QrAuthScreen {}");
     place("QrAuthScreen { visible: false }");
