@@ -7,8 +7,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "await_task.h"
 #include "core/config/di/service_locator.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "shot_states.h"
 
 namespace {
@@ -132,6 +134,14 @@ const screenshots::ShotStates authScreen(
                  .errorMessage = QStringLiteral("Invalid token or validation error"),
                  .resendCounter = 0})},
         {"progress", {}, staged(with(AuthStatus::verifying))},
+        // The QR body needs the account behind the link: the subscription is loaded first.
+        {"qr",
+         {},
+         [] {
+             testsupport::awaitTask(
+                 sl.get<SubscriptionInfoCubit>().initializeActualSubscriptionInfo());
+             staged(with(AuthStatus::qr))();
+         }},
     });
 
 const screenshots::ShotStates captchaPopup(

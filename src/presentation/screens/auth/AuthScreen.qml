@@ -107,15 +107,8 @@ Item {
     }
     Component {
         id: qrBody
-        Item {
+        QrAuthScreen {
             objectName: "qrAuthBody"
-            implicitHeight: qrLoader.item ? qrLoader.item.implicitHeight : 0
-            Loader {
-                id: qrLoader
-                width: parent.width
-                height: parent.height
-                source: AppRouter.viewUrl("QrAuthScreen")
-            }
         }
     }
     Component {
