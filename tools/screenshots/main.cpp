@@ -33,7 +33,15 @@ int main(int argc, char** argv) {
         QStringLiteral("timeout"),
         QStringLiteral("Milliseconds a shot may keep loading (default: 10000)."),
         QStringLiteral("ms"), QStringLiteral("10000"));
-    parser.addOptions({only, core, timeout});
+    const QCommandLineOption kind(
+        QStringLiteral("kind"),
+        QStringLiteral("Only shots of this kind: page, popup, pane or sheet (repeatable)."),
+        QStringLiteral("kind"));
+    const QCommandLineOption shard(
+        QStringLiteral("shard"),
+        QStringLiteral("Only every N-th shot, starting from the K-th (0-based), as K/N."),
+        QStringLiteral("K/N"));
+    parser.addOptions({only, core, timeout, kind, shard});
     parser.process(application);
 
     const QStringList positional = parser.positionalArguments();
@@ -44,7 +52,36 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    QList<screenshots::ShotKind> kinds;
+    for (const QString& word : parser.values(kind)) {
+        const std::optional<screenshots::ShotKind> named = screenshots::shotKindNamed(word);
+        if (!named) {
+            std::fprintf(stderr, "unknown --kind %s\n%s\n", qPrintable(word),
+                         qPrintable(parser.helpText()));
+            return 2;
+        }
+        kinds.append(*named);
+    }
+
+    int shardIndex = 0, shardCount = 1;
+    if (parser.isSet(shard)) {
+        const QStringList parts = parser.value(shard).split(u'/');
+        bool indexOk = false, countOk = false;
+        if (parts.size() == 2) {
+            shardIndex = parts[0].toInt(&indexOk);
+            shardCount = parts[1].toInt(&countOk);
+        }
+        if (!indexOk || !countOk || shardCount < 1 || shardIndex < 0 || shardIndex >= shardCount) {
+            std::fprintf(stderr, "bad --shard %s\n%s\n", qPrintable(parser.value(shard)),
+                         qPrintable(parser.helpText()));
+            return 2;
+        }
+    }
+
     screenshots::Options options;
+    options.kinds = kinds;
+    options.shard = shardIndex;
+    options.shards = shardCount;
     options.outputDir = positional.first();
     options.only = parser.values(only);
     options.corePath = parser.isSet(core)

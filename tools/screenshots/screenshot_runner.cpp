@@ -354,6 +354,14 @@ void appendStates(QList<Target>& targets, const Target& target, QStringList* pro
 
 }  // namespace
 
+std::optional<ShotKind> shotKindNamed(const QString& word) {
+    if (word == u"page") return ShotKind::Page;
+    if (word == u"popup") return ShotKind::Popup;
+    if (word == u"pane") return ShotKind::Pane;
+    if (word == u"sheet") return ShotKind::Sheet;
+    return std::nullopt;
+}
+
 QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStringList* problems) {
     QHash<QString, const ViewEntry*> pages;
     for (const ViewEntry& entry : views)
@@ -433,7 +441,16 @@ QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStri
 
 Outcome run(const Options& options, const QList<ViewEntry>& views) {
     Outcome outcome;
-    const QList<Target> targets = plan(views, options.only, &outcome.problems);
+    QList<Target> targets = plan(views, options.only, &outcome.problems);
+    if (!options.kinds.isEmpty())
+        targets.removeIf(
+            [&](const Target& target) { return !options.kinds.contains(target.kind); });
+    if (options.shards > 1) {
+        QList<Target> mine;
+        for (qsizetype i = options.shard; i < targets.size(); i += options.shards)
+            mine.append(targets[i]);
+        targets = mine;
+    }
     if (!outcome.problems.isEmpty()) return outcome;
     if (!QDir().mkpath(options.outputDir)) {
         outcome.problems.append(

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QQuickItem;
 
@@ -13,16 +14,22 @@ class QQuickItem;
 
 namespace screenshots {
 
+// What a shot shows: a route's page, a popup over its host page, a side pane in its host
+// screen, or a sheet of kit components laid over the whole app root.
+enum class ShotKind { Page, Popup, Pane, Sheet };
+
 struct Options {
     QString outputDir;
     QString corePath;             // the stand-in core copied beside the app's "executable"
     QStringList only;             // shot names, route patterns or view names; empty: everything
     int settleTimeoutMs = 10000;  // per shot: how long the scene may keep loading
+    QList<ShotKind> kinds;        // only shots of these kinds; empty: every kind
+    int shard = 0;                // with shards > 1: only every shards-th shot, from this one
+    int shards = 1;
 };
 
-// What a shot shows: a route's page, a popup over its host page, a side pane in its host
-// screen, or a sheet of kit components laid over the whole app root.
-enum class ShotKind { Page, Popup, Pane, Sheet };
+// "page", "popup", "pane" or "sheet"; none for another word.
+std::optional<ShotKind> shotKindNamed(const QString& word);
 
 // One thing to photograph in every theme and language.
 struct Target {
