@@ -13,6 +13,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "app_harness.h"
+#include "app_root_window.h"
 #include "backend_routes.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/async/detached.h"
@@ -35,15 +36,7 @@ namespace fake = devbackend::fake;
 
 namespace {
 
-QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    }
-    return nullptr;
-}
+using testsupport::findVisible;
 
 QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) {
     QList<QQuickItem*> found;
@@ -71,25 +64,13 @@ QString textOf(QQuickItem* item) {
 
 class AccountViewsTest : public ::testing::Test {
 protected:
-    AccountViewsTest() {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installTintedImageProvider(*view.engine());
-        QObject::connect(view.engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& e : errors) warnings << e.toString();
-                         });
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(800, 652);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
+    AccountViewsTest() { view.loadRoot(); }
     ~AccountViewsTest() override {
         for (QQuickItem* item : placed) delete item;
-        view.setSource(QUrl());
+        view.closeRoot();
         // Entries the router dropped are deleted later; they go with their window, not after it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
     QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
@@ -144,8 +125,7 @@ protected:
     AppRouter& router = sl.get<AppRouter>();
     SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
     SubaccountCubit& subaccounts = sl.get<SubaccountCubit>();
-    QStringList warnings;
-    QQuickView view;
+    testsupport::AppRootWindow view;
     QList<QQuickItem*> placed;
 };
 

@@ -11,6 +11,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "app_harness.h"
+#include "app_root_window.h"
 #include "backend_routes.h"
 #include "core/config/di/service_locator.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
@@ -25,35 +26,14 @@ namespace fake = devbackend::fake;
 
 namespace {
 
-QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    }
-    return nullptr;
-}
+using testsupport::findVisible;
 
 class AuthScreenE2eTest : public ::testing::Test {
 protected:
-    AuthScreenE2eTest() {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installTintedImageProvider(*view.engine());
-        QObject::connect(view.engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& e : errors) warnings << e.toString();
-                         });
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(800, 652);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
+    AuthScreenE2eTest() { view.loadRoot(); }
     ~AuthScreenE2eTest() override {
-        view.setSource(QUrl());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        view.closeRoot();
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
     QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
@@ -84,8 +64,7 @@ protected:
     AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
     AppRouter& router = sl.get<AppRouter>();
     AuthCubit& auth = sl.get<AuthCubit>();
-    QStringList warnings;
-    QQuickView view;
+    testsupport::AppRootWindow view;
 };
 
 TEST_F(AuthScreenE2eTest, EmailSignInSolvesThePuzzleVerifiesTheCodeAndReturnsHome) {

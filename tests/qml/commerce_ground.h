@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app_harness.h"
+#include "app_root_window.h"
 #include "backend_routes.h"
 #include "core/config/di/service_locator.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
@@ -32,15 +33,7 @@ using testsupport::runUntilIdle;
 
 namespace commercetest {
 
-inline QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    }
-    return nullptr;
-}
+using testsupport::findVisible;
 
 // The text a TextApp shows.
 inline QString textOf(QQuickItem* item) {
@@ -50,24 +43,14 @@ inline QString textOf(QQuickItem* item) {
 class CommerceGround : public ::testing::Test {
 protected:
     CommerceGround() {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installTintedImageProvider(*view.engine());
-        QObject::connect(view.engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& e : errors) warnings << e.toString();
-                         });
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(800, 652);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.loadRoot();
         router.go(QStringLiteral("/subscription"));
         awaitTask(purchase.initializeSubscriptionPlan());
     }
     ~CommerceGround() override {
         delete card;
-        view.setSource(QUrl());
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        view.closeRoot();
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
     void signIn() {
@@ -174,8 +157,7 @@ protected:
     AppRouter& router = sl.get<AppRouter>();
     PurchaseCubit& purchase = sl.get<PurchaseCubit>();
     SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
-    QStringList warnings;
-    QQuickView view;
+    testsupport::AppRootWindow view;
     QQuickItem* card = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app_harness.h"
+#include "app_root_window.h"
 #include "core/config/di/service_locator.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/router/app_router.h"
@@ -22,33 +23,14 @@ using testsupport::pumpUntil;
 
 namespace {
 
-QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    }
-    return nullptr;
-}
+using testsupport::findVisible;
 
 class RootScreenTest : public ::testing::Test {
 protected:
-    RootScreenTest() {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installTintedImageProvider(*view.engine());
-        QObject::connect(view.engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& e : errors) warnings << e.toString();
-                         });
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(800, 652);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
+    RootScreenTest() { view.loadRoot(); }
     ~RootScreenTest() override {
-        view.setSource(QUrl());
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        view.closeRoot();
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
     QQuickItem* find(const QString& name) { return findVisible(view.rootObject(), name); }
@@ -63,8 +45,7 @@ protected:
 
     AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
     AppRouter& router = sl.get<AppRouter>();
-    QStringList warnings;
-    QQuickView view;
+    testsupport::AppRootWindow view;
 };
 
 TEST_F(RootScreenTest, TheFrameStandsAroundBranchPagesOnly) {

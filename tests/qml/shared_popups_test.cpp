@@ -12,6 +12,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "app_harness.h"
+#include "app_root_window.h"
 #include "core/config/http/http_client.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/services/link_service.h"
@@ -30,15 +31,7 @@ using testsupport::pumpUntil;
 
 namespace {
 
-QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    }
-    return nullptr;
-}
+using testsupport::findVisible;
 
 class SharedPopupsTest : public ::testing::Test {
 protected:
@@ -48,24 +41,14 @@ protected:
             return linkOpens;
         };
         linkSeams.use<LinkLauncher>(launcher);
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installTintedImageProvider(*view.engine());
-        QObject::connect(view.engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& e : errors) warnings << e.toString();
-                         });
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(800, 652);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.loadRoot();
     }
     ~SharedPopupsTest() override {
         // Requests the app started (or a popup did) end before the app does.
         EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 30000));
         testsupport::runUntilIdle();
-        view.setSource(QUrl());
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        view.closeRoot();
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
     QQuickItem* find(const QString& name) { return findVisible(view.rootObject(), name); }
@@ -116,8 +99,7 @@ protected:
     PopupRequester& popups = sl.get<PopupRequester>();
     AdaptiveScreenCubit& panes = sl.get<AdaptiveScreenCubit>();
     SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
-    QStringList warnings;
-    QQuickView view;
+    testsupport::AppRootWindow view;
 };
 
 // Every popup that may also stand in a side pane, closed by its own control in each host.

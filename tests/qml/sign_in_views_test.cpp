@@ -14,6 +14,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "app_harness.h"
+#include "app_root_window.h"
 #include "backend_routes.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/async/detached.h"
@@ -37,15 +38,7 @@ namespace fake = devbackend::fake;
 
 namespace {
 
-QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    }
-    return nullptr;
-}
+using testsupport::findVisible;
 
 QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) {
     QList<QQuickItem*> found;
@@ -68,24 +61,11 @@ QCoro::Task<> awaitPopup(QString name) {
 
 class SignInViewsTest : public ::testing::Test {
 protected:
-    SignInViewsTest() {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installTintedImageProvider(*view.engine());
-        QObject::connect(view.engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& e : errors) warnings << e.toString();
-                         });
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(800, 700);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
+    SignInViewsTest() { view.loadRoot(QSize(800, 700)); }
     ~SignInViewsTest() override {
         for (QQuickItem* item : placed) delete item;
-        view.setSource(QUrl());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        view.closeRoot();
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
     QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
@@ -154,9 +134,8 @@ protected:
     AuthCubit& auth = sl.get<AuthCubit>();
     SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
     SubaccountCubit& subaccounts = sl.get<SubaccountCubit>();
-    QStringList warnings;
     QStringList requests;
-    QQuickView view;
+    testsupport::AppRootWindow view;
     QList<QQuickItem*> placed;
     QMetaObject::Connection watch = QObject::connect(
         &app.backend, &devbackend::DevBackend::requestReceived,

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "app_harness.h"
+#include "app_root_window.h"
 #include "core/config/di/service_locator.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/services/platform_service.h"
@@ -32,6 +33,8 @@ using testsupport::pumpUntil;
 using Texts = SubscriptionPopupTexts;
 
 namespace {
+
+using testsupport::findVisible;
 
 // The process's local time zone for one test (a POSIX TZ text, no zone data needed).
 class ScopedTimeZone {
@@ -172,16 +175,6 @@ SubscriptionPlanModel planOf(const QString& callback, qint64 period) {
     return plan;
 }
 
-QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    }
-    return nullptr;
-}
-
 QList<QQuickItem*> allVisible(QQuickItem* root, const QString& name) {
     QList<QQuickItem*> found;
     if (!root) return found;
@@ -197,27 +190,17 @@ QList<QQuickItem*> allVisible(QQuickItem* root, const QString& name) {
 class SubscriptionPopupsTest : public ::testing::Test {
 protected:
     SubscriptionPopupsTest() {
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installTintedImageProvider(*view.engine());
-        QObject::connect(view.engine(), &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& errors) {
-                             for (const QQmlError& e : errors) warnings << e.toString();
-                         });
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(800, 652);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
-        view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.loadRoot();
         router.go(QStringLiteral("/home"));
         EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
         seedAccount();
     }
     ~SubscriptionPopupsTest() override {
-        view.setSource(QUrl());
+        view.closeRoot();
         // Requests the holders started in reaction (reloads after a state change) end while the
         // app still exists: a transfer that outlives its client resumes into freed memory.
         EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 10000));
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
     // A paid monthly premium plan with a used-up allowance, and the yearly plans on offer.
@@ -276,8 +259,7 @@ protected:
     SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
     PurchaseCubit& purchase = sl.get<PurchaseCubit>();
     AdaptiveScreenCubit& panes = sl.get<AdaptiveScreenCubit>();
-    QStringList warnings;
-    QQuickView view;
+    testsupport::AppRootWindow view;
 };
 
 // The two popups that may stand in the home side pane close as a dialog (popping only
