@@ -36,18 +36,8 @@ namespace fake = devbackend::fake;
 
 namespace {
 
+using testsupport::findAllVisible;
 using testsupport::findVisible;
-
-QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> found;
-    if (!root) return found;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) found << child;
-        found << findAllVisible(child, name);
-    }
-    return found;
-}
 
 QCoro::Task<> awaitPopup(QString name) {
     co_await PlatformService::openPopup(std::move(name));

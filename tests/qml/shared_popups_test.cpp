@@ -62,12 +62,7 @@ protected:
         pumpUntil([&] { return (item = find(name)) != nullptr; });
         return item;
     }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem* item) { view.click(item); }
     // Opens `popup` as a dialog over `location`; answers the request's id.
     int openDialog(const QString& location, const QString& popup, const QVariantMap& arguments) {
         router.go(location);

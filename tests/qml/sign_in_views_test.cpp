@@ -38,18 +38,8 @@ namespace fake = devbackend::fake;
 
 namespace {
 
+using testsupport::findAllVisible;
 using testsupport::findVisible;
-
-QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> found;
-    if (!root) return found;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) found << child;
-        found << findAllVisible(child, name);
-    }
-    return found;
-}
 
 QString textOf(QQuickItem* item) {
     return item ? item->property("text").toString() : QStringLiteral("<none>");
@@ -72,12 +62,7 @@ protected:
     QQuickItem* popup(const QString& routeName) {
         return find(QStringLiteral("routerEntry_") + routeName);
     }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem* item) { view.click(item); }
     // A view of the module placed under the app root, as the sign-in screen would hold it.
     QQuickItem* place(const QByteArray& body) {
         QQmlComponent component(view.engine());

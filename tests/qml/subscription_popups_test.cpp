@@ -232,12 +232,7 @@ protected:
         pumpUntil([&] { return (item = find(name)) != nullptr; });
         return item;
     }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem* item) { view.click(item); }
 
     void open(const QString& name, const QVariantMap& arguments = {},
               const PopupOptions& options = {}) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QUrl>
+#include <QtQuickTest/quicktest.h>
 
 #include "presentation/theme/tinted_image_provider.h"
 
@@ -24,6 +25,18 @@ inline QQuickItem* findVisible(QQuickItem* root, const QString& name) {
         if (QQuickItem* found = findVisible(child, name)) return found;
     }
     return nullptr;
+}
+
+// Every visible item named `name` under `root`, depth first.
+inline QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    if (!root) return found;
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == name) found << child;
+        found << findAllVisible(child, name);
+    }
+    return found;
 }
 
 // The real app root in a window, as the program shows it, over the app logic a test started
@@ -52,6 +65,14 @@ public:
     void closeRoot() {
         setSource(QUrl());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A left click in the middle of `item`, once the window has laid itself out.
+    void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(this));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(this, Qt::LeftButton, {}, centre.toPoint());
     }
 
     QStringList warnings;
