@@ -18,6 +18,24 @@ bool isOutbound(const QString& text) {
     return text == u"direct" || text == u"proxy";
 }
 
+// One "domain_suffix" rule per outbound that has website rules, after the sniff and DNS rules.
+QJsonObject withDomainRules(QJsonObject config, const QList<DomainRule>& rules) {
+    QJsonObject route = config.value(u"route").toObject();
+    QJsonArray list = route.value(u"rules").toArray();
+    qsizetype at = qMin<qsizetype>(2, list.size());
+    for (const QString& outbound : {QStringLiteral("direct"), QStringLiteral("proxy")}) {
+        QJsonArray domains;
+        for (const DomainRule& rule : rules)
+            if (rule.outbound == outbound) domains.append(rule.domain);
+        if (domains.isEmpty()) continue;
+        list.insert(at++, QJsonObject{{QStringLiteral("domain_suffix"), domains},
+                                      {QStringLiteral("outbound"), outbound}});
+    }
+    route.insert(QStringLiteral("rules"), list);
+    config.insert(QStringLiteral("route"), route);
+    return config;
+}
+
 }  // namespace
 
 void addServerRoutes(DevBackend& backend, const std::shared_ptr<State>& state) {
@@ -46,7 +64,7 @@ void addServerRoutes(DevBackend& backend, const std::shared_ptr<State>& state) {
         return detailReply(404, QStringLiteral("Test not found"), QStringLiteral("Тест не найден"));
     });
 
-    route("GET", "/credentials/{user}/{location}", [](const Request& r) {
+    route("GET", "/credentials/{user}/{location}", [state](const Request& r) {
         if (r.query.queryItemValue(QStringLiteral("format")) != u"singbox-json-v3")
             return detailReply(400, QStringLiteral("Unsupported format"),
                                QStringLiteral("Формат не поддерживается"));
@@ -62,8 +80,11 @@ void addServerRoutes(DevBackend& backend, const std::shared_ptr<State>& state) {
         if (r.query.hasQueryItem(QStringLiteral("port")))
             variant.insert(QStringLiteral("port"),
                            r.query.queryItemValue(QStringLiteral("port")).toInt());
+        // The account's website rules travel in its configuration, as the real service
+        // builds it.
+        const QString user = r.params.value(QStringLiteral("user"));
         return Reply::json(
-            fake::singboxConfig(r.params.value(QStringLiteral("user")), location, variant));
+            withDomainRules(fake::singboxConfig(user, location, variant), state->rulesOf(user)));
     });
 
     route("GET", "/xray-subscription/{user}", [](const Request& r) {

@@ -1,6 +1,7 @@
 #include "presentation/router/view_table.h"
 
 #include "data/models/config_model.h"
+#include "data/models/exception_models.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/subscription/widgets/change_plan_content.h"
@@ -207,6 +208,28 @@ const QList<ViewEntry>& view_table::entries() {
          ViewEntry::Kind::Popup,
          {},
          QStringLiteral("/auth")},
+        {QStringLiteral("ExceptionsScreen"),
+         QStringLiteral("presentation/screens/exceptions/ExceptionsScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
+        {QStringLiteral("AddDomainExceptionPopup"),
+         QStringLiteral("presentation/screens/exceptions/widgets/AddDomainExceptionPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {},
+         QStringLiteral("/exceptions")},
+        {QStringLiteral("AddServiceExceptionsPopup"),
+         QStringLiteral("presentation/screens/exceptions/widgets/AddServiceExceptionsPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {},
+         QStringLiteral("/exceptions")},
+        {QStringLiteral("DeleteExceptionPopup"),
+         QStringLiteral("presentation/screens/exceptions/widgets/DeleteExceptionPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("type"), QStringLiteral("deleteException")},
+          {QStringLiteral("item"), QVariant::fromValue(DomainExceptionModel{
+                                       7, QStringLiteral("bank.example.ru"),
+                                       ExceptionOutboundType::direct})}},
+         QStringLiteral("/exceptions")},
     };
     return table;
 }

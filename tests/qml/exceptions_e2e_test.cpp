@@ -1,0 +1,140 @@
+// The split-tunnel road through the real app root, the whole app logic, the local backend and the
+// stand-in core: a website and an application added on the page while the tunnel is up show the
+// restart notice, and the next connect's configuration carries both rules.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QTest>
+#include <cstdlib>
+
+#include "app_harness.h"
+#include "app_root_window.h"
+#include "core/config/di/service_locator.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/subscription_repository.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/router/app_router.h"
+#include "pump_until.h"
+
+using testsupport::awaitTask;
+using testsupport::findVisible;
+using testsupport::pumpUntil;
+
+namespace {
+
+// The stand-in executable picker answers this file (it need not exist).
+const char* kPicked = "/opt/vove-games/VoveGame.exe";
+
+class PickedExecutable {
+public:
+    PickedExecutable() { ::setenv("RUVADID_PICKED_EXECUTABLE", kPicked, 1); }
+    ~PickedExecutable() { ::unsetenv("RUVADID_PICKED_EXECUTABLE"); }
+};
+
+QJsonArray routeRules(const QString& configPath) {
+    QFile file(configPath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value(u"route")
+        .toObject()
+        .value(u"rules")
+        .toArray();
+}
+
+// The outbound of the first rule whose `key` list holds `value`, or empty.
+QString outboundOf(const QJsonArray& rules, const char* key, const QString& value) {
+    for (const QJsonValue& rule : rules)
+        if (rule.toObject().value(QLatin1String(key)).toArray().contains(value))
+            return rule.toObject().value(u"outbound").toString();
+    return {};
+}
+
+TEST(ExceptionsE2eTest, RulesAddedWhileConnectedShowTheNoticeAndReachTheNextConfiguration) {
+    PickedExecutable picked;
+    AppHarness harness(QStringLiteral(FAKE_CORE_PATH));
+    awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
+    for (const ServerModel& server : awaitTask(sl.get<ServerRepository>().getServers())) {
+        if (server.isAvailable && !server.isWhiteList()) {
+            awaitTask(sl.get<ServerRepository>().saveLastSelectedServer(server));
+            break;
+        }
+    }
+    VpnCubit& vpn = sl.get<VpnCubit>();
+    ExceptionsCubit& exceptions = sl.get<ExceptionsCubit>();
+    testsupport::AppRootWindow view;
+    view.loadRoot();
+    const auto find = [&](const QString& name) { return findVisible(view.contentItem(), name); };
+    const auto waitFor = [&](const QString& name) {
+        QQuickItem* item = nullptr;
+        pumpUntil([&] { return (item = find(name)) != nullptr; }, 10000);
+        return item;
+    };
+    const auto waitGone = [&](const QString& name) {
+        return pumpUntil([&] { return find(name) == nullptr; }, 10000);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return exceptions.state().directDomainList.size() == 2; }));
+
+    awaitTask(vpn.connect());
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000))
+        << vpn.state().errorMessage.value_or("").toStdString();
+    sl.get<AppRouter>().go(QStringLiteral("/exceptions"));
+    ASSERT_NE(waitFor(QStringLiteral("exceptionsScreen")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("needReconnectVpnHintBox")), nullptr);
+
+    // A website, typed as a user might.
+    view.click(find(QStringLiteral("addWebsiteButton")));
+    QQuickItem* dialog = waitFor(QStringLiteral("routerEntry_AddDomainExceptionPopup"));
+    ASSERT_NE(dialog, nullptr);
+    view.click(findVisible(findVisible(dialog, QStringLiteral("addDomainField")),
+                           QStringLiteral("textFieldInput")));
+    for (QChar c : QStringLiteral(" Stream.Example.NET")) QTest::keyClick(&view, c.toLatin1());
+    view.click(findVisible(dialog, QStringLiteral("addDomainButton")));
+    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddDomainExceptionPopup")));
+    QQuickItem* notice = waitFor(QStringLiteral("needReconnectVpnHintText"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->property("text").toString(),
+              QStringLiteral("For the changes to take effect, restart your VPN connection."));
+
+    // An application, picked as an executable file.
+    view.click(find(QStringLiteral("addAppButton")));
+    dialog = waitFor(QStringLiteral("routerEntry_AddServiceExceptionsPopup"));
+    ASSERT_NE(dialog, nullptr);
+    QQuickItem* choose = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return (choose = findVisible(dialog, QStringLiteral("chooseFileButton"))); },
+        15000));
+    view.click(choose);
+    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+    ASSERT_EQ(exceptions.state().directAppList.size(), 1);
+    EXPECT_EQ(exceptions.state().directAppList.first().appIdentifier,
+              QStringLiteral("VoveGame.exe"));
+    EXPECT_NE(find(QStringLiteral("needReconnectVpnHintBox")), nullptr);
+
+    // The next status change takes the notice away; the next connect carries both rules.
+    awaitTask(vpn.disconnect());
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
+    EXPECT_TRUE(waitGone(QStringLiteral("needReconnectVpnHintBox")));
+    QFile::remove(harness.appDir.file(QStringLiteral("config.json")));
+    awaitTask(vpn.connect());
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000));
+    EXPECT_EQ(find(QStringLiteral("needReconnectVpnHintBox")), nullptr);
+    const QJsonArray rules = routeRules(harness.appDir.file(QStringLiteral("config.json")));
+    EXPECT_EQ(outboundOf(rules, "process_name", QStringLiteral("VoveGame.exe")),
+              QStringLiteral("direct"));
+    EXPECT_EQ(outboundOf(rules, "domain_suffix", QStringLiteral("stream.example.net")),
+              QStringLiteral("direct"));
+
+    awaitTask(vpn.disconnect());
+    pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000);
+    view.closeRoot();
+    EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,375 @@
+// The split-tunnel page and its popups: the search and the column lists per outbound, how a
+// refused website is explained, and the popups in the real app root over the whole app logic and
+// the local backend.
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include "app_harness.h"
+#include "app_root_window.h"
+#include "core/config/di/service_locator.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/router/app_router.h"
+#include "presentation/screens/exceptions/exceptions_view.h"
+#include "pump_until.h"
+
+using testsupport::pumpUntil;
+
+namespace {
+
+using testsupport::findAllVisible;
+using testsupport::findVisible;
+using Outbound = ExceptionOutboundType;
+using AddDomainError = ExceptionsView::AddDomainError;
+
+DomainExceptionModel domain(qint64 id, const QString& name, Outbound outbound) {
+    DomainExceptionModel rule;
+    rule.id = id;
+    rule.name = name;
+    rule.outbound = outbound;
+    return rule;
+}
+
+AppExceptionModel app(const QString& name, const QString& identifier,
+                      Outbound outbound = Outbound::direct) {
+    AppExceptionModel rule;
+    rule.name = name;
+    rule.appIdentifier = identifier;
+    rule.outbound = outbound;
+    return rule;
+}
+
+// Types `text` (plain ASCII) key by key into the focused item of `window`.
+void typeText(QWindow* window, const QString& text) {
+    for (QChar c : text) QTest::keyClick(window, c.toLatin1());
+}
+
+QStringList names(const QList<ExceptionModel>& entries) {
+    QStringList list;
+    for (const ExceptionModel& entry : entries) list << exceptionName(entry);
+    return list;
+}
+
+// ---------- logic ----------
+
+TEST(ExceptionSearchTest, ShowsEntriesWhoseNameHoldsTheTrimmedLowerCasedSearch) {
+    const QList<ExceptionModel> entries{
+        domain(1, QStringLiteral("bank.example.ru"), Outbound::direct),
+        app(QStringLiteral("  Mail Client "), QStringLiteral("mail.exe")),
+        domain(2, QStringLiteral("shop.EXAMPLE.org"), Outbound::direct),
+        app(QStringLiteral("Game"), QStringLiteral("game.exe")),
+    };
+    const QStringList all = names(entries);
+    const struct {
+        const char* search;
+        QStringList shown;
+    } cases[] = {
+        {"", all},
+        {"    ", all},
+        {"EXAMPLE", {"bank.example.ru", "shop.EXAMPLE.org"}},
+        {"  example  ", {"bank.example.ru", "shop.EXAMPLE.org"}},
+        {"ail c", {"  Mail Client "}},          // anywhere in the name, spaces inside count
+        {"mail client ", {"  Mail Client "}},   // the name is trimmed too
+        {"me", {"Game"}},
+        {"zzz", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        EXPECT_EQ(names(ExceptionColumn::filtered(entries, QString::fromUtf8(c.search))), c.shown);
+    }
+}
+
+TEST(ExceptionsViewTest, RefusedWebsitesAreExplainedByTheirCause) {
+    const struct {
+        QVariant failure;
+        AddDomainError kind;
+    } cases[] = {
+        {QVariant(), AddDomainError::none},
+        {QVariant(QString()), AddDomainError::none},
+        {QStringLiteral("Domain already exists in user rules"), AddDomainError::alreadyAdded},
+        {QStringLiteral("Домен уже есть в правилах пользователя"), AddDomainError::alreadyAdded},
+        {QStringLiteral("Network error"), AddDomainError::network},
+        {QStringLiteral("Invalid domain"), AddDomainError::invalidFormat},
+        {QStringLiteral("Domain already exists"), AddDomainError::invalidFormat},
+        {QStringLiteral("Exception: no account"), AddDomainError::invalidFormat},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure.toString().toStdString());
+        EXPECT_EQ(ExceptionsView::addDomainError(c.failure), c.kind);
+    }
+}
+
+TEST(ExceptionsViewTest, NewWebsiteIsTrimmedLowerCasedWithTheSelectedOutbound) {
+    const DomainExceptionModel rule =
+        ExceptionsView::domainFromInput(QStringLiteral("  News.Example.COM \t"), Outbound::proxy);
+    EXPECT_EQ(rule.id, 0);
+    EXPECT_EQ(rule.name, QStringLiteral("news.example.com"));
+    EXPECT_EQ(rule.outbound, Outbound::proxy);
+    EXPECT_EQ(toString(DeleteExceptionPopupType::deleteAllApps),
+              QStringLiteral("DeleteExceptionPopupType.deleteAllApps"));
+}
+
+// ---------- views ----------
+
+class ExceptionsViewsTest : public ::testing::Test {
+protected:
+    ExceptionsViewsTest() {
+        view.loadRoot();
+        // The start-up load of the account's rules ends before the test puts its own in place
+        // (the local backend starts every account with the websites of filled()).
+        EXPECT_TRUE(pumpUntil([&] { return exceptions.state().directDomainList.size() == 2; }));
+        testsupport::awaitTask(exceptions.loadData());
+        exceptions.seed(filled());
+        router.go(QStringLiteral("/exceptions"));
+        EXPECT_NE(waitFor(QStringLiteral("exceptionsScreen")), nullptr);
+    }
+    ~ExceptionsViewsTest() override {
+        view.closeRoot();
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
+    }
+
+    // Both outbounds filled; running applications that are not all listed yet.
+    static ExceptionsState filled() {
+        ExceptionsState state;
+        state.directDomainList = {domain(1, QStringLiteral("bank.example.ru"), Outbound::direct),
+                                  domain(2, QStringLiteral("gosuslugi.ru"), Outbound::direct)};
+        state.proxyDomainList = {domain(3, QStringLiteral("youtube.com"), Outbound::proxy)};
+        state.defaultAppList = {app(QStringLiteral("Browser"), QStringLiteral("browser.exe")),
+                                app(QStringLiteral("Game"), QStringLiteral("game.exe")),
+                                app(QStringLiteral("Mail"), QStringLiteral("mail.exe"))};
+        state.directAppList = {app(QStringLiteral("Game"), QStringLiteral("game.exe"))};
+        state.proxyAppList = {app(QStringLiteral("Mail"), QStringLiteral("mail.exe"),
+                                  Outbound::proxy)};
+        return state;
+    }
+
+    QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
+        return findVisible(under ? under : view.contentItem(), name);
+    }
+    QQuickItem* waitFor(const QString& name) {
+        QQuickItem* item = nullptr;
+        pumpUntil([&] { return (item = find(name)) != nullptr; });
+        return item;
+    }
+    bool waitGone(const QString& name) {
+        return pumpUntil([&] { return find(name) == nullptr; });
+    }
+    QQuickItem* popup(const QString& name) {
+        return waitFor(QStringLiteral("routerEntry_") + name);
+    }
+    void click(QQuickItem* item) { view.click(item); }
+    void typeInto(QQuickItem* field, const QString& text) {
+        ASSERT_NE(field, nullptr);
+        click(find(QStringLiteral("textFieldInput"), field));
+        typeText(&view, text);
+    }
+    QStringList shownNames(QQuickItem* section) {
+        QStringList list;
+        for (QQuickItem* item : findAllVisible(section, QStringLiteral("exceptionItem")))
+            list << item->property("title").toString();
+        return list;
+    }
+    QQuickItem* websites() { return find(QStringLiteral("websitesSection")); }
+    QQuickItem* apps() { return find(QStringLiteral("appsSection")); }
+    QString errorShown(QQuickItem* field) {
+        return field ? field->property("errorText").toString() : QString();
+    }
+
+    AppHarness harness{QStringLiteral(FAKE_CORE_PATH)};
+    AppRouter& router = sl.get<AppRouter>();
+    ExceptionsCubit& exceptions = sl.get<ExceptionsCubit>();
+    testsupport::AppRootWindow view;
+};
+
+TEST_F(ExceptionsViewsTest, EmptyColumnsShowOnlyTitlePictureAndAddButton) {
+    ExceptionsState empty = filled();
+    empty.directDomainList.clear();
+    empty.directAppList.clear();
+    exceptions.seed(empty);
+    ASSERT_TRUE(waitGone(QStringLiteral("exceptionItem")));
+
+    for (QQuickItem* section : {websites(), apps()}) {
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(find(QStringLiteral("deleteAllExceptionsButton"), section), nullptr);
+        EXPECT_EQ(find(QStringLiteral("exceptionSearchField"), section), nullptr);
+        EXPECT_NE(find(QStringLiteral("exceptionSectionTitle"), section), nullptr);
+    }
+    EXPECT_NE(find(QStringLiteral("sitesEmptyPicture"), websites()), nullptr);
+    EXPECT_NE(find(QStringLiteral("servicesEmptyPicture"), apps()), nullptr);
+    EXPECT_NE(find(QStringLiteral("addWebsiteButton"), websites()), nullptr);
+    EXPECT_NE(find(QStringLiteral("addAppButton"), apps()), nullptr);
+}
+
+TEST_F(ExceptionsViewsTest, SearchFiltersItsOwnColumnAndKeepsHeaderAndFieldOnNoMatch) {
+    EXPECT_EQ(shownNames(websites()), (QStringList{"bank.example.ru", "gosuslugi.ru"}));
+    EXPECT_EQ(shownNames(apps()), QStringList{"Game"});
+
+    typeInto(find(QStringLiteral("exceptionSearchField"), websites()), QStringLiteral("BANK"));
+    ASSERT_TRUE(pumpUntil([&] { return shownNames(websites()).size() == 1; }));
+    EXPECT_EQ(shownNames(websites()), QStringList{"bank.example.ru"});
+    EXPECT_EQ(shownNames(apps()), QStringList{"Game"});  // the other column keeps its own
+
+    typeText(&view, QStringLiteral("zzz"));
+    ASSERT_TRUE(pumpUntil([&] { return shownNames(websites()).isEmpty(); }));
+    EXPECT_NE(find(QStringLiteral("sitesEmptyPicture"), websites()), nullptr);
+    EXPECT_NE(find(QStringLiteral("deleteAllExceptionsButton"), websites()), nullptr);
+    EXPECT_NE(find(QStringLiteral("exceptionSearchField"), websites()), nullptr);
+}
+
+TEST_F(ExceptionsViewsTest, OutboundButtonsSwitchEveryListAndTheHint) {
+    QQuickItem* hint = find(QStringLiteral("exceptionHintText"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->property("text").toString().contains(QStringLiteral("will not work")));
+
+    click(find(QStringLiteral("outboundButton_proxy")));
+    ASSERT_TRUE(pumpUntil([&] { return exceptions.state().selectedOutbound == Outbound::proxy; }));
+    ASSERT_TRUE(pumpUntil([&] { return shownNames(websites()) == QStringList{"youtube.com"}; }));
+    EXPECT_EQ(shownNames(apps()), QStringList{"Mail"});
+    EXPECT_FALSE(hint->property("text").toString().contains(QStringLiteral("not")));
+}
+
+TEST_F(ExceptionsViewsTest, AddWebsiteSendsTheCleanDomainAndExplainsRefusals) {
+    click(find(QStringLiteral("outboundButton_proxy")));
+    ASSERT_TRUE(pumpUntil([&] { return exceptions.state().selectedOutbound == Outbound::proxy; }));
+
+    click(find(QStringLiteral("addWebsiteButton")));
+    QQuickItem* dialog = popup(QStringLiteral("AddDomainExceptionPopup"));
+    ASSERT_NE(dialog, nullptr);
+    typeInto(find(QStringLiteral("addDomainField"), dialog), QStringLiteral("  News.Example.COM "));
+    harness.backend.clearRequests();
+    click(find(QStringLiteral("addDomainButton"), dialog));
+    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddDomainExceptionPopup")));
+    QJsonObject sent;
+    for (const auto& request : harness.backend.requests())
+        if (request.method == "POST" && request.path.startsWith("/app/routing/domains/"))
+            sent = request.jsonBody();
+    EXPECT_EQ(sent.value(u"domain").toString(), QStringLiteral("news.example.com"));
+    EXPECT_EQ(sent.value(u"outbound").toString(), QStringLiteral("proxy"));
+    ASSERT_EQ(exceptions.state().proxyDomainList.size(), 2);
+    EXPECT_EQ(exceptions.state().proxyDomainList.last().name, QStringLiteral("news.example.com"));
+    EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
+
+    // Refusals keep the popup open with the typed text and say why.
+    const struct {
+        const char* typed;
+        bool offline;
+        const char* shown;
+    } cases[] = {
+        // The local backend holds this domain for every account already.
+        {"bank.example.ru", false, "Domain is already added"},
+        {"   ", false, "Invalid format"},
+        {"other.example.com", true, "Network error. Check your connection and try again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.offline)
+            for (quint16 port : harness.backend.ports())
+                harness.backend.setPortMode(port,
+                                            devbackend::DevBackend::PortMode::closeConnection);
+        click(find(QStringLiteral("addWebsiteButton")));
+        dialog = popup(QStringLiteral("AddDomainExceptionPopup"));
+        ASSERT_NE(dialog, nullptr);
+        QQuickItem* field = find(QStringLiteral("addDomainField"), dialog);
+        typeInto(field, QString::fromUtf8(c.typed));
+        click(find(QStringLiteral("addDomainButton"), dialog));
+        EXPECT_TRUE(pumpUntil([&] { return !errorShown(field).isEmpty(); }, 15000));
+        EXPECT_EQ(errorShown(field), QString::fromUtf8(c.shown));
+        EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(c.typed));
+        EXPECT_NE(find(QStringLiteral("routerEntry_AddDomainExceptionPopup")), nullptr);
+        click(find(QStringLiteral("addDomainLaterButton"), dialog));
+        ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddDomainExceptionPopup")));
+    }
+    EXPECT_EQ(exceptions.state().proxyDomainList.size(), 2);
+}
+
+TEST_F(ExceptionsViewsTest, DeletingAllWebsitesOfProxyLeavesTheDirectOnes) {
+    click(find(QStringLiteral("outboundButton_proxy")));
+    ASSERT_TRUE(pumpUntil([&] { return shownNames(websites()) == QStringList{"youtube.com"}; }));
+    click(find(QStringLiteral("deleteAllExceptionsButton"), websites()));
+    QQuickItem* dialog = popup(QStringLiteral("DeleteExceptionPopup"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(find(QStringLiteral("deleteExceptionQuestion"), dialog)->property("text").toString(),
+              QStringLiteral("Are you sure you want to delete all website exceptions?"));
+    click(find(QStringLiteral("confirmDeleteExceptionButton"), dialog));
+    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_DeleteExceptionPopup")));
+    EXPECT_TRUE(exceptions.state().proxyDomainList.isEmpty());
+    EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
+    EXPECT_EQ(exceptions.state().proxyAppList.size(), 1);
+}
+
+TEST_F(ExceptionsViewsTest, DeletingOneRuleShowsItAndRemovesOnlyIt) {
+    QList<QQuickItem*> rows = findAllVisible(apps(), QStringLiteral("listTileButtonIcon"));
+    ASSERT_EQ(rows.size(), 1);
+    click(rows.first());
+    QQuickItem* dialog = popup(QStringLiteral("DeleteExceptionPopup"));
+    ASSERT_NE(dialog, nullptr);
+    QQuickItem* shown = find(QStringLiteral("deleteExceptionEntry"), dialog);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->property("title").toString(), QStringLiteral("Game"));
+    // Inside the popup the entry has no delete icon of its own.
+    EXPECT_EQ(find(QStringLiteral("listTileButtonIcon"), shown), nullptr);
+    click(find(QStringLiteral("confirmDeleteExceptionButton"), dialog));
+    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_DeleteExceptionPopup")));
+    EXPECT_TRUE(exceptions.state().directAppList.isEmpty());
+    EXPECT_EQ(exceptions.state().proxyAppList.size(), 1);
+}
+
+TEST_F(ExceptionsViewsTest, AppPopupKeepsTicksAcrossClosingAndAddsThemToTheSelectedOutbound) {
+    // Add with nothing ticked closes and changes nothing.
+    click(find(QStringLiteral("addAppButton")));
+    QQuickItem* dialog = popup(QStringLiteral("AddServiceExceptionsPopup"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        return findAllVisible(dialog, QStringLiteral("addAppTile")).size() == 1;  // Browser
+    }));
+    click(find(QStringLiteral("addAppsButton"), dialog));
+    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+    EXPECT_EQ(exceptions.state().directAppList.size(), 1);
+
+    // A tick, then the popup closed without adding: the tick stays.
+    click(find(QStringLiteral("addAppButton")));
+    dialog = popup(QStringLiteral("AddServiceExceptionsPopup"));
+    ASSERT_NE(dialog, nullptr);
+    QQuickItem* tile = waitFor(QStringLiteral("addAppTile"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->property("title").toString(), QStringLiteral("Browser"));
+    click(tile);
+    ASSERT_TRUE(pumpUntil([&] { return exceptions.state().addedApps.size() == 1; }));
+    EXPECT_TRUE(tile->property("value").toBool());
+    // A search narrows the list and goes with the popup.
+    typeInto(find(QStringLiteral("addAppsSearchField"), dialog), QStringLiteral("zzz"));
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("addAppTile"), dialog) == nullptr; }));
+    router.pop();
+    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+    EXPECT_TRUE(exceptions.searchText().isEmpty());
+    EXPECT_EQ(exceptions.state().addedApps.size(), 1);
+
+    click(find(QStringLiteral("outboundButton_proxy")));
+    ASSERT_TRUE(pumpUntil([&] { return exceptions.state().selectedOutbound == Outbound::proxy; }));
+    click(find(QStringLiteral("addAppButton")));
+    dialog = popup(QStringLiteral("AddServiceExceptionsPopup"));
+    ASSERT_NE(dialog, nullptr);
+    tile = waitFor(QStringLiteral("addAppTile"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->property("value").toBool());
+    click(find(QStringLiteral("addAppsButton"), dialog));
+    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+    ASSERT_EQ(exceptions.state().proxyAppList.size(), 2);
+    EXPECT_EQ(exceptions.state().proxyAppList.last().name, QStringLiteral("Browser"));
+    EXPECT_EQ(exceptions.state().proxyAppList.last().outbound, Outbound::proxy);
+    EXPECT_TRUE(exceptions.state().addedApps.isEmpty());
+
+    // Every running application listed now: nothing more to add.
+    click(find(QStringLiteral("addAppButton")));
+    dialog = popup(QStringLiteral("AddServiceExceptionsPopup"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(waitFor(QStringLiteral("allAppsAddedText")), nullptr);
+    click(find(QStringLiteral("allAppsAddedContinueButton"), dialog));
+    EXPECT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+}
+
+}  // namespace
