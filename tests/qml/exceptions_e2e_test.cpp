@@ -17,10 +17,13 @@
 #include "core/config/di/service_locator.h"
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
+#include "engine/plugin_registrar_ref.h"
+#include "engine/plugin_registry_impl.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
+#include "softlist_plugin/softlist_plugin_c_api.h"
 
 using testsupport::awaitTask;
 using testsupport::findVisible;
@@ -58,7 +61,12 @@ QString outboundOf(const QJsonArray& rules, const char* key, const QString& valu
 
 TEST(ExceptionsE2eTest, RulesAddedWhileConnectedShowTheNoticeAndReachTheNextConfiguration) {
     PickedExecutable picked;
-    AppHarness harness(QStringLiteral(FAKE_CORE_PATH));
+    // The application inspector's stand-in answers the running applications and the picker.
+    engine::PluginRegistryImpl plugins;
+    SoftlistPluginCApiRegisterWithRegistrar(
+        engine::ToRegistrarRef(plugins.GetRegistrarForPlugin("SoftlistPluginCApi")));
+    AppHarness harness(QStringLiteral(FAKE_CORE_PATH),
+                       [&](AppEnvironment& env) { env.messenger = plugins.messenger(); });
     awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
     for (const ServerModel& server : awaitTask(sl.get<ServerRepository>().getServers())) {
         if (server.isAvailable && !server.isWhiteList()) {

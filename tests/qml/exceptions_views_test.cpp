@@ -205,6 +205,7 @@ TEST_F(ExceptionsViewsTest, EmptyColumnsShowOnlyTitlePictureAndAddButton) {
 }
 
 TEST_F(ExceptionsViewsTest, SearchFiltersItsOwnColumnAndKeepsHeaderAndFieldOnNoMatch) {
+    ASSERT_TRUE(pumpUntil([&] { return shownNames(websites()).size() == 2; }));
     EXPECT_EQ(shownNames(websites()), (QStringList{"bank.example.ru", "gosuslugi.ru"}));
     EXPECT_EQ(shownNames(apps()), QStringList{"Game"});
 
@@ -342,6 +343,8 @@ TEST_F(ExceptionsViewsTest, AppPopupKeepsTicksAcrossClosingAndAddsThemToTheSelec
     EXPECT_TRUE(tile->property("value").toBool());
     // A search narrows the list and goes with the popup.
     typeInto(find(QStringLiteral("addAppsSearchField"), dialog), QStringLiteral("zzz"));
+    EXPECT_TRUE(pumpUntil([&] { return exceptions.searchText() == QStringLiteral("zzz"); }))
+        << exceptions.searchText().toStdString();
     ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("addAppTile"), dialog) == nullptr; }));
     router.pop();
     ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));

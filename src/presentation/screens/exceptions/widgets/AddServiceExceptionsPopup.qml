@@ -17,16 +17,35 @@ CustomPopup {
         ExceptionsCubit.searchText = ""
     }
 
-    readonly property var exceptionsState: ExceptionsCubit.state
-    readonly property bool isLoadingLists: exceptionsState.isLoadingDefaultLists
-    readonly property bool haveItems: {
-        popup.exceptionsState
-        return ExceptionsCubit.haveAvailableItemsToAdd()
+    readonly property bool isLoadingLists: ExceptionsCubit.state.isLoadingDefaultLists
+    // Rebuilt on every state of the holder and every change of its search text.
+    property bool haveItems: false
+    property var apps: []
+    property int revision: 0
+
+    function refresh() {
+        haveItems = ExceptionsCubit.haveAvailableItemsToAdd()
+        // The list is replaced only when other applications are offered, so a tick keeps the
+        // list where it was scrolled to.
+        const next = ExceptionsView.filteredApps()
+        const key = list => list.map(app => app.appIdentifier).join("\n")
+        if (key(next) !== key(apps))
+            apps = next
+        revision += 1
     }
-    readonly property var apps: {
-        popup.exceptionsState
-        ExceptionsCubit.searchText
-        return ExceptionsView.filteredApps()
+
+    Component.onCompleted: refresh()
+
+    Connections {
+        target: ExceptionsCubit
+
+        function onStateChanged() {
+            popup.refresh()
+        }
+
+        function onSearchTextChanged() {
+            popup.refresh()
+        }
     }
 
     function closeUnlessFailed() {
@@ -113,10 +132,7 @@ CustomPopup {
                 objectName: "addAppTile"
                 width: list.width
                 title: modelData.name
-                value: {
-                    popup.exceptionsState
-                    return ExceptionsView.isTicked(modelData)
-                }
+                value: popup.revision > 0 && ExceptionsView.isTicked(modelData)
                 changedAction: () => ExceptionsCubit.toggleServiceIsSelected(tile.modelData,
                                                                              tile.value)
                 leading: Component {
