@@ -116,8 +116,7 @@ TEST(ExceptionsE2eTest, RulesAddedWhileConnectedShowTheNoticeAndReachTheNextConf
     ASSERT_NE(dialog, nullptr);
     QQuickItem* choose = nullptr;
     ASSERT_TRUE(pumpUntil(
-        [&] { return (choose = findVisible(dialog, QStringLiteral("chooseFileButton"))); },
-        15000));
+        [&] { return (choose = findVisible(dialog, QStringLiteral("chooseFileButton"))); }, 15000));
     view.click(choose);
     ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
     ASSERT_EQ(exceptions.state().directAppList.size(), 1);

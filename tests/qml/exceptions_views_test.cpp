@@ -72,8 +72,8 @@ TEST(ExceptionSearchTest, ShowsEntriesWhoseNameHoldsTheTrimmedLowerCasedSearch) 
         {"    ", all},
         {"EXAMPLE", {"bank.example.ru", "shop.EXAMPLE.org"}},
         {"  example  ", {"bank.example.ru", "shop.EXAMPLE.org"}},
-        {"ail c", {"  Mail Client "}},          // anywhere in the name, spaces inside count
-        {"mail client ", {"  Mail Client "}},   // the name is trimmed too
+        {"ail c", {"  Mail Client "}},         // anywhere in the name, spaces inside count
+        {"mail client ", {"  Mail Client "}},  // the name is trimmed too
         {"me", {"Game"}},
         {"zzz", {}},
     };
@@ -142,8 +142,8 @@ protected:
                                 app(QStringLiteral("Game"), QStringLiteral("game.exe")),
                                 app(QStringLiteral("Mail"), QStringLiteral("mail.exe"))};
         state.directAppList = {app(QStringLiteral("Game"), QStringLiteral("game.exe"))};
-        state.proxyAppList = {app(QStringLiteral("Mail"), QStringLiteral("mail.exe"),
-                                  Outbound::proxy)};
+        state.proxyAppList = {
+            app(QStringLiteral("Mail"), QStringLiteral("mail.exe"), Outbound::proxy)};
         return state;
     }
 

@@ -226,9 +226,9 @@ const QList<ViewEntry>& view_table::entries() {
          QStringLiteral("presentation/screens/exceptions/widgets/DeleteExceptionPopup.qml"),
          ViewEntry::Kind::Popup,
          {{QStringLiteral("type"), QStringLiteral("deleteException")},
-          {QStringLiteral("item"), QVariant::fromValue(DomainExceptionModel{
-                                       7, QStringLiteral("bank.example.ru"),
-                                       ExceptionOutboundType::direct})}},
+          {QStringLiteral("item"),
+           QVariant::fromValue(DomainExceptionModel{7, QStringLiteral("bank.example.ru"),
+                                                    ExceptionOutboundType::direct})}},
          QStringLiteral("/exceptions")},
     };
     return table;

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QJsonObject>
 #include <QPainter>
 #include <QQuickItem>
 
@@ -180,7 +181,21 @@ const screenshots::ShotStates addDomain(
         // The local backend already holds this domain for every account.
         {"already_added",
          {},
-         stage([] { return filled(); }),
+         [] {
+             stage([] { return filled(); })();
+             // As the backend refuses a domain the account has (earlier shots may have
+             // deleted the local backend's own rules).
+             const QString en = ExceptionsView::kDomainExistsDetail;
+             screenshots::backend()->setReply(
+                 QStringLiteral("POST"), QStringLiteral("/app/routing/domains/{user}"),
+                 devbackend::Reply::json(
+                     QJsonObject{{QStringLiteral("detail"), en},
+                                 {QStringLiteral("translations"),
+                                  QJsonObject{{QStringLiteral("en"), en},
+                                              {QStringLiteral("ru"),
+                                               ExceptionsView::kDomainExistsDetailRu}}}},
+                     400));
+         },
          typeAndAdd(QStringLiteral("Bank.Example.ru "))},
         {"invalid_format", {}, stage([] { return filled(); }), typeAndAdd(QStringLiteral("   "))},
         {"network_error",

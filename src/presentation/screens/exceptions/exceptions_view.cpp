@@ -166,8 +166,8 @@ ExceptionsScreenController::ExceptionsScreenController(QObject* parent)
     }
 }
 
-ExceptionsScreenController::ExceptionsScreenController(ExceptionsCubit& exceptions,
-                                                       AuthCubit& auth, QObject* parent)
+ExceptionsScreenController::ExceptionsScreenController(ExceptionsCubit& exceptions, AuthCubit& auth,
+                                                       QObject* parent)
     : QObject(parent), m_exceptions(&exceptions), m_auth(&auth) {
     m_lastStatus = auth.state().status;
     connect(&auth, &AuthCubit::stateChanged, this, &ExceptionsScreenController::onAuthChanged);

@@ -76,11 +76,18 @@ CustomPopup {
     title: AppLocalizations.current.pick("Add app", "Добавить приложение")
     isScrollable: true
 
-    CircularProgressLoader {
-        objectName: "addAppsLoader"
+    Item {
         visible: popup.isLoadingLists
-        strokeWidth: 10
-        isSpinning: true
+        width: parent.width
+        height: loader.height
+
+        CircularProgressLoader {
+            id: loader
+            objectName: "addAppsLoader"
+            anchors.horizontalCenter: parent.horizontalCenter
+            strokeWidth: 10
+            isSpinning: true
+        }
     }
 
     TextApp {
