@@ -12,6 +12,7 @@
 #include "app_harness.h"
 #include "app_root_window.h"
 #include "core/config/di/service_locator.h"
+#include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/exceptions/exceptions_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/exceptions/exceptions_view.h"
@@ -373,6 +374,42 @@ TEST_F(ExceptionsViewsTest, AppPopupKeepsTicksAcrossClosingAndAddsThemToTheSelec
     EXPECT_NE(waitFor(QStringLiteral("allAppsAddedText")), nullptr);
     click(find(QStringLiteral("allAppsAddedContinueButton"), dialog));
     EXPECT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+}
+
+TEST_F(ExceptionsViewsTest, RefusedSingleDeletionKeepsThePopupAndTheRule) {
+    harness.backend.setReply(QStringLiteral("DELETE"),
+                             QStringLiteral("/app/routing/domains/{user}/{id}"),
+                             devbackend::Reply::json(QJsonObject{{"detail", "refused"}}, 500));
+    QList<QQuickItem*> rows;
+    ASSERT_TRUE(pumpUntil([&] {
+        rows = findAllVisible(websites(), QStringLiteral("listTileButtonIcon"));
+        return rows.size() == 2;
+    }));
+    click(rows.first());
+    QQuickItem* dialog = popup(QStringLiteral("DeleteExceptionPopup"));
+    ASSERT_NE(dialog, nullptr);
+    click(find(QStringLiteral("confirmDeleteExceptionButton"), dialog));
+    ASSERT_TRUE(pumpUntil([&] { return exceptions.state().isError; }));
+    QTest::qWait(100);
+    EXPECT_NE(find(QStringLiteral("routerEntry_DeleteExceptionPopup")), nullptr);
+    EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
+    EXPECT_EQ(shownNames(websites()), (QStringList{"bank.example.ru", "gosuslugi.ru"}));
+    click(find(QStringLiteral("cancelDeleteExceptionButton"), dialog));
+    EXPECT_TRUE(waitGone(QStringLiteral("routerEntry_DeleteExceptionPopup")));
+}
+
+TEST_F(ExceptionsViewsTest, ACompletedSignInReloadsTheAccountsRulesWhileThePageIsShown) {
+    AuthCubit& auth = sl.get<AuthCubit>();
+    // A status found on attaching, or one that is not a completed sign-in, loads nothing.
+    auth.setAuthStatus(AuthStatus::enterEmail);
+    QTest::qWait(100);
+    EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
+    EXPECT_EQ(exceptions.state().directAppList.size(), 1);  // the seeded rule, not reloaded
+
+    auth.setAuthStatus(AuthStatus::verified);
+    // Reloaded: the applications come from the (empty) local table again.
+    EXPECT_TRUE(pumpUntil([&] { return exceptions.state().directAppList.isEmpty(); }));
+    EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
 }
 
 }  // namespace
