@@ -207,6 +207,10 @@ const QList<ViewEntry>& view_table::entries() {
          ViewEntry::Kind::Popup,
          {},
          QStringLiteral("/auth")},
+        {QStringLiteral("HomeScreen"),
+         QStringLiteral("presentation/screens/home/HomeScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
     };
     return table;
 }
