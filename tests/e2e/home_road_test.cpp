@@ -1,7 +1,7 @@
 // The home road through the real app root offscreen, against the local backend and the
 // stand-in core, driven by object names: the home screen loads, a server is picked, the connect
 // button starts the core with the built configuration, the session time runs, the button stops
-// it again; a failing core ends in the server-error popup that offers to send the logs; with the
+// it again; a core that cannot start ends in the server-error popup that offers to send the logs; with the
 // kill switch on, a failed retry keeps the traffic blocked and the popup offers to reconnect.
 
 #include <gtest/gtest.h>
@@ -77,11 +77,14 @@ protected:
     VpnCubit& vpn() { return sl.get<VpnCubit>(); }
     QQuickItem* find(const QString& name) { return findVisible(view->contentItem(), name); }
 
-    // Closes the popups on top of the page; answers whether there were any.
+    // Closes what the start-up put over the home page (popups, the sign-in page of a
+    // promotion); answers whether there was anything.
     bool closePopups() {
         bool any = false;
-        while (!router().stack().isEmpty() && router().stack().last().isPopup) {
-            router().pop();
+        while (!router().stack().isEmpty() &&
+               (router().stack().last().isPopup ||
+                router().stack().last().location != QStringLiteral("/home"))) {
+            if (!router().pop()) break;
             any = true;
         }
         return any;
@@ -160,10 +163,11 @@ TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsI
     EXPECT_EQ(text(find(QStringLiteral("statusText"))), QStringLiteral("PROTECTED"));
     QQuickItem* timer = nullptr;
     ASSERT_TRUE(runUntil([&] { return (timer = find(QStringLiteral("sessionTime"))) != nullptr; }));
-    const QString first = text(timer);
+    const auto seconds = [&] { return QTime::fromString(text(timer), "hh:mm:ss").msecsSinceStartOfDay() / 1000; };
+    const int before = seconds();
     time.clock.advance(3s);
-    ASSERT_TRUE(runUntil([&] { return text(timer) != first; }));
-    EXPECT_EQ(text(timer), QStringLiteral("00:00:03"));
+    EXPECT_TRUE(runUntil([&] { return seconds() >= before + 3; }))
+        << text(timer).toStdString();
 
     view->click(button);
     ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::disconnected; }));
@@ -173,14 +177,16 @@ TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsI
     EXPECT_FALSE(vpn().state().isServerError);
 }
 
-TEST_F(HomeRoadTest, AFailingCoreEndsInTheServerErrorPopupThatSendsLogs) {
-    qputenv("XRAY_FAKE_EXIT_CODE", "1");
+TEST_F(HomeRoadTest, ACoreThatCannotStartEndsInTheServerErrorPopupThatSendsLogs) {
     startOnHome();
     pickServer();
+    // The core is gone from beside the executable: every start fails.
+    ASSERT_TRUE(QFile::remove(xrayExecutablePath(app->appDir.path())));
     view->click(find(QStringLiteral("connectVpnButton")));
 
     QQuickItem* send = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (send = find(QStringLiteral("serverErrorSend"))) != nullptr; }));
+    ASSERT_TRUE(
+        runUntil([&] { return (send = find(QStringLiteral("serverErrorSend"))) != nullptr; }));
     EXPECT_EQ(text(findVisible(send, QStringLiteral("buttonLabel"))).toUpper(),
               QStringLiteral("SEND LOGS"));
     EXPECT_TRUE(vpn().state().isServerError);

@@ -3,13 +3,13 @@ import VoveZaz
 
 // The action word of the connect button: "Loading" while no server is listed, "UPDATE" after
 // a network failure, else "CONNECT" or "DISCONNECT"; shrunk to fit its width.
-//   status, networkError, serversEmpty   what the word follows
+//   status, networkError, serversEmpty   what the word follows (status: VpnStatus value)
 //   color                                text colour over the style's (undefined: not given)
 Item {
     id: root
     objectName: "actionText"
 
-    property int status: VpnStatusEnum.VpnStatus.disconnected
+    property int status: 0
     property bool networkError: false
     property bool serversEmpty: false
     property var color: undefined

@@ -11,8 +11,8 @@ Item {
     objectName: "buttonConnectVpn"
 
     readonly property int status: VpnCubit.state.status
-    readonly property bool isConnected: status === VpnStatusEnum.VpnStatus.connected
-    readonly property bool isConnecting: status === VpnStatusEnum.VpnStatus.connecting
+    readonly property bool isConnected: VpnCubit.state.isConnected
+    readonly property bool isConnecting: VpnCubit.state.isConnecting
     readonly property bool networkError: NetworkErrorCubit.state.shouldUpdateData
     readonly property bool serversEmpty: ServerCubit.state.filteredServers.isEmpty
     readonly property var sessionDuration: VpnCubit.state.sessionDuration

@@ -4,16 +4,16 @@ import VoveZaz
 // The status pill inside the connect button: the shield (crossed and red unless connected)
 // and "Protected" / "Unprotected" / "Connecting", on a gradient with a gradient outline.
 // Invisible while no server is listed.
-//   status        VpnStatus value
+//   status        VpnStatus value (0 disconnected, 1 connecting, 2 connected)
 //   serversEmpty  the filtered server list is empty
 Item {
     id: root
     objectName: "connectionStatusIndicator"
 
-    property int status: VpnStatusEnum.VpnStatus.disconnected
+    property int status: 0
     property bool serversEmpty: false
 
-    readonly property bool isConnected: status === VpnStatusEnum.VpnStatus.connected
+    readonly property bool isConnected: status === 2
     readonly property string text: ConnectButtonTexts.statusText(
                                         status, false, AppLocalizations.current.isRussian)
 
