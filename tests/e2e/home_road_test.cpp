@@ -1,8 +1,9 @@
 // The home road through the real app root offscreen, against the local backend and the
 // stand-in core, driven by object names: the home screen loads, a server is picked, the connect
 // button starts the core with the built configuration, the session time runs, the button stops
-// it again; a core that cannot start ends in the server-error popup that offers to send the logs; with the
-// kill switch on, a failed retry keeps the traffic blocked and the popup offers to reconnect.
+// it again; a core that cannot start ends in the server-error popup that offers to send the logs;
+// with the kill switch on, a failed retry keeps the traffic blocked and the popup offers to
+// reconnect.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -163,11 +164,12 @@ TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsI
     EXPECT_EQ(text(find(QStringLiteral("statusText"))), QStringLiteral("PROTECTED"));
     QQuickItem* timer = nullptr;
     ASSERT_TRUE(runUntil([&] { return (timer = find(QStringLiteral("sessionTime"))) != nullptr; }));
-    const auto seconds = [&] { return QTime::fromString(text(timer), "hh:mm:ss").msecsSinceStartOfDay() / 1000; };
+    const auto seconds = [&] {
+        return QTime::fromString(text(timer), "hh:mm:ss").msecsSinceStartOfDay() / 1000;
+    };
     const int before = seconds();
     time.clock.advance(3s);
-    EXPECT_TRUE(runUntil([&] { return seconds() >= before + 3; }))
-        << text(timer).toStdString();
+    EXPECT_TRUE(runUntil([&] { return seconds() >= before + 3; })) << text(timer).toStdString();
 
     view->click(button);
     ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::disconnected; }));
@@ -194,9 +196,8 @@ TEST_F(HomeRoadTest, ACoreThatCannotStartEndsInTheServerErrorPopupThatSendsLogs)
     // Closing it clears the flag and ends the attempts.
     view->click(find(QStringLiteral("serverErrorOk")));
     ASSERT_TRUE(runUntil([&] { return !vpn().state().isServerError; }));
-    ASSERT_TRUE(runUntil([&] {
-        return vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
-    }));
+    ASSERT_TRUE(runUntil(
+        [&] { return vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying(); }));
     EXPECT_FALSE(alive(corePid()));
 }
 

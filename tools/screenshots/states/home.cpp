@@ -20,15 +20,14 @@ void stage(VpnStatus status, bool networkError) {
     // The button's reactions restart the session time on a new connection; the time shown is
     // the one given here until its next tick.
     if (status == VpnStatus::connected)
-        vpn.seed(vpn.state().copyWith(
-            {.sessionDuration = std::chrono::milliseconds(1h + 23min + 45s)}));
+        vpn.seed(
+            vpn.state().copyWith({.sessionDuration = std::chrono::milliseconds(1h + 23min + 45s)}));
 }
 
 const screenshots::ShotStates home(
-    "HomeScreen",
-    {{"connecting", {}, [] { stage(VpnStatus::connecting, false); }},
-     {"connected", {}, [] { stage(VpnStatus::connected, false); }},
-     {"error", {}, [] { stage(VpnStatus::disconnected, true); }},
-     {"disconnected", {}, [] { stage(VpnStatus::disconnected, false); }}});
+    "HomeScreen", {{"connecting", {}, [] { stage(VpnStatus::connecting, false); }},
+                   {"connected", {}, [] { stage(VpnStatus::connected, false); }},
+                   {"error", {}, [] { stage(VpnStatus::disconnected, true); }},
+                   {"disconnected", {}, [] { stage(VpnStatus::disconnected, false); }}});
 
 }  // namespace

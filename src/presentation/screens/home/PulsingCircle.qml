@@ -41,8 +41,10 @@ Item {
     Canvas {
         id: canvas
         objectName: "pulsingCircleCanvas"
+        // Room around the ring for the glow, which a tight square would cut off.
+        readonly property real ring: Math.min(root.width, root.height)
         anchors.centerIn: parent
-        width: Math.min(root.width, root.height)
+        width: ring + 32
         height: width
         rotation: root.value * 360
         renderStrategy: Canvas.Cooperative
@@ -54,7 +56,7 @@ Item {
         onDisabledColorChanged: requestPaint()
         onCalmChanged: requestPaint()
         onSigmaChanged: requestPaint()
-        onWidthChanged: requestPaint()
+        onRingChanged: requestPaint()
 
         function sweep(ctx, colors, stops) {
             const g = ctx.createConicalGradient(width / 2, height / 2, 0)
@@ -74,7 +76,7 @@ Item {
             const borderColors = calm ? [dim, dim, dim, dim, dim] : [red, red, red, red, red]
             const glowStops = [0, 0.25, 0.5, 0.75, 1.0]
             const borderStops = [0, 0.3, 0.5, 0.75, 1.0]
-            const r = width / 2 - 4
+            const r = ring / 2 - 4
             const circle = function(lineWidth, style, blur, shadow) {
                 ctx.save()
                 ctx.lineWidth = lineWidth

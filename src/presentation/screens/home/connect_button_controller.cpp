@@ -19,8 +19,7 @@
 
 // --- the locator's ports ---------------------------------------------------------------------
 
-LocatorConnectButtonPorts::LocatorConnectButtonPorts(QObject* parent)
-    : ConnectButtonPorts(parent) {
+LocatorConnectButtonPorts::LocatorConnectButtonPorts(QObject* parent) : ConnectButtonPorts(parent) {
     QObject::connect(&sl.get<VpnCubit>(), &CubitBase::stateChanged, this,
                      &ConnectButtonPorts::vpnChanged);
     QObject::connect(&sl.get<SubscriptionInfoCubit>(), &CubitBase::stateChanged, this,
@@ -123,8 +122,8 @@ void ConnectButtonController::ensureAppReactions() {
     static QPointer<ConnectButtonController> reactions;
     AppRouter& router = sl.get<AppRouter>();
     if (reactions && reactions->parent() == &router) return;
-    reactions = new ConnectButtonController(std::make_unique<LocatorConnectButtonPorts>(), true,
-                                            &router);
+    reactions =
+        new ConnectButtonController(std::make_unique<LocatorConnectButtonPorts>(), true, &router);
 }
 
 ConnectButtonController::~ConnectButtonController() = default;
@@ -250,12 +249,12 @@ QCoro::Task<> ConnectButtonController::showConnectionLostNotification() {
 QString ConnectButtonTexts::statusText(int status, bool networkError, bool russian) {
     if (networkError) return {};
     switch (VpnStatus(status)) {
-    case VpnStatus::connecting:
-        return russian ? QStringLiteral("ПОДКЛЮЧЕНИЕ") : QStringLiteral("CONNECTING");
-    case VpnStatus::connected:
-        return russian ? QStringLiteral("ЗАЩИЩЕНО") : QStringLiteral("PROTECTED");
-    default:
-        return russian ? QStringLiteral("НЕ ЗАЩИЩЕНО") : QStringLiteral("UNPROTECTED");
+        case VpnStatus::connecting:
+            return russian ? QStringLiteral("ПОДКЛЮЧЕНИЕ") : QStringLiteral("CONNECTING");
+        case VpnStatus::connected:
+            return russian ? QStringLiteral("ЗАЩИЩЕНО") : QStringLiteral("PROTECTED");
+        default:
+            return russian ? QStringLiteral("НЕ ЗАЩИЩЕНО") : QStringLiteral("UNPROTECTED");
     }
 }
 
@@ -270,7 +269,9 @@ QString ConnectButtonTexts::actionText(int status, bool networkError, bool serve
 
 QString ConnectButtonTexts::remainingTime(qint64 seconds) {
     const qint64 total = std::max<qint64>(0, seconds);
-    const auto two = [](qint64 value) { return QStringLiteral("%1").arg(qlonglong(value), 2, 10, QChar(u'0')); };
+    const auto two = [](qint64 value) {
+        return QStringLiteral("%1").arg(qlonglong(value), 2, 10, QChar(u'0'));
+    };
     return two(total / 3600) + u':' + two(total / 60 % 60) + u':' + two(total % 60);
 }
 

@@ -162,8 +162,7 @@ public:
     enum LeftKind { Nothing, Countdown, Traffic, Days };
     Q_ENUM(LeftKind)
     Q_INVOKABLE static int leftKind(qint64 daysRemaining, bool isFreePlan, bool trafficLimited);
-    Q_INVOKABLE static QString trafficText(const QString& used, const QString& limit,
-                                           bool russian);
+    Q_INVOKABLE static QString trafficText(const QString& used, const QString& limit, bool russian);
     // The seconds of "now" on the app's clock.
     Q_INVOKABLE static qint64 nowSeconds();
 };

@@ -183,8 +183,8 @@ QCoro::Task<> LocatorHomeScreenPorts::saveEndSubscriptionPopupShown() {
 HomeScreenFlow::VpnReaction HomeScreenFlow::vpnReaction(const VpnState& previous,
                                                         const VpnState& next) {
     const auto rose = [](bool before, bool after) { return !before && after; };
-    const bool connectedNow = previous.status != VpnStatus::connected &&
-                              next.status == VpnStatus::connected;
+    const bool connectedNow =
+        previous.status != VpnStatus::connected && next.status == VpnStatus::connected;
     const bool wakesRating =
         connectedNow ||
         rose(previous.shouldSwitchToWhiteListServer, next.shouldSwitchToWhiteListServer) ||
@@ -325,8 +325,8 @@ QCoro::Task<> HomeScreenFlow::runAdditionalSteps() {
 void HomeScreenFlow::checkHaveOtherActiveVpn() {
     const std::optional<WindowsApp> app = m_ports.vpn().otherActiveVpnApp;
     if (!app) return;
-    m_ports.showPopup(kConflictingSoftwarePopup, {{QStringLiteral("app"), QVariant::fromValue(*app)}},
-                      {});
+    m_ports.showPopup(kConflictingSoftwarePopup,
+                      {{QStringLiteral("app"), QVariant::fromValue(*app)}}, {});
 }
 
 QCoro::Task<> HomeScreenFlow::checkDiscountTimer() {
@@ -380,7 +380,8 @@ void HomeScreenFlow::onSubscriptionChanged() {
     const bool was = m_lastNoSubscription;
     m_lastNoSubscription = m_ports.subscription().shouldShowNoSubscriptionPopup;
     if (was || !m_lastNoSubscription) return;
-    runDetached(showEndSubscriptionPopup(), QStringLiteral("screen_home _showEndSubscriptionPopup"));
+    runDetached(showEndSubscriptionPopup(),
+                QStringLiteral("screen_home _showEndSubscriptionPopup"));
     m_ports.clearNoSubscriptionPopup();
 }
 
@@ -437,20 +438,20 @@ QCoro::Task<> HomeScreenFlow::showVpnError() {
     const VpnState vpn = m_ports.vpn();
     switch (vpnErrorAction(vpn, m_ports.servers().selectedServer, m_ports.subscription(),
                            m_ports.speedtestProgress())) {
-    case VpnErrorAction::none:
-        break;
-    case VpnErrorAction::serverError:
-        co_await showServerError();
-        break;
-    case VpnErrorAction::connectionError:
-        showConnectionError();
-        break;
-    case VpnErrorAction::trafficLimitPopup:
-        m_ports.showPopup(kReachTrafficLimitPopup, {}, {});
-        break;
-    case VpnErrorAction::whiteListLimitPane:
-        m_ports.showWhiteListLimitPane();
-        break;
+        case VpnErrorAction::none:
+            break;
+        case VpnErrorAction::serverError:
+            co_await showServerError();
+            break;
+        case VpnErrorAction::connectionError:
+            showConnectionError();
+            break;
+        case VpnErrorAction::trafficLimitPopup:
+            m_ports.showPopup(kReachTrafficLimitPopup, {}, {});
+            break;
+        case VpnErrorAction::whiteListLimitPane:
+            m_ports.showWhiteListLimitPane();
+            break;
     }
 }
 

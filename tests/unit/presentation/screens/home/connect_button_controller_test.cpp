@@ -51,9 +51,7 @@ public:
     void checkHasNetworkAndShowPopup() override { log << QStringLiteral("network check"); }
     QCoro::Task<> getServers() override { return step(QStringLiteral("servers")); }
     QCoro::Task<> initTrafficInfo() override { return step(QStringLiteral("traffic")); }
-    QCoro::Task<> initializeSubscription() override {
-        return step(QStringLiteral("subscription"));
-    }
+    QCoro::Task<> initializeSubscription() override { return step(QStringLiteral("subscription")); }
     QCoro::Task<> loadDevices() override { return step(QStringLiteral("devices")); }
     QCoro::Task<> showNotification(QString body, QString title) override {
         return step(QStringLiteral("toast ") + title + QStringLiteral(" | ") + body);
@@ -94,11 +92,14 @@ TEST_F(ConnectButtonControllerTest, APressFollowsTheStatusAndTheNetworkErrorFlag
     };
     const QList<Case> cases = {
         {"disconnected", VpnStatus::disconnected, false, {"connect"}},
-        {"connecting", VpnStatus::connecting, false,
+        {"connecting",
+         VpnStatus::connecting,
+         false,
          {"count disconnect", "blocked=0", "disconnect"}},
-        {"connected", VpnStatus::connected, false,
-         {"count disconnect", "blocked=0", "disconnect"}},
-        {"network error", VpnStatus::connected, true,
+        {"connected", VpnStatus::connected, false, {"count disconnect", "blocked=0", "disconnect"}},
+        {"network error",
+         VpnStatus::connected,
+         true,
          {"network check", "servers", "connect and wait", "traffic", "subscription", "devices"}},
     };
     for (const Case& c : cases) {
@@ -125,20 +126,29 @@ TEST_F(ConnectButtonControllerTest, StatusChangesDriveTheSessionTimeAndTheDropNo
         "toast VPN connection lost | Your secure connection has been interrupted. Your internet "
         "traffic is no longer encrypted and may be visible to others.");
     const QList<Case> cases = {
-        {"connected", {.status = VpnStatus::connected}, false, 0,
-         {"blocked=0", "session start"}},
+        {"connected", {.status = VpnStatus::connected}, false, 0, {"blocked=0", "session start"}},
         {"connecting", {.status = VpnStatus::connecting}, false, 0, {"session stop"}},
-        {"dropped in the background", {.status = VpnStatus::disconnected}, false, 0,
+        {"dropped in the background",
+         {.status = VpnStatus::disconnected},
+         false,
+         0,
          {toast, "session stop"}},
-        {"dropped while focused", {.status = VpnStatus::disconnected}, true, 0,
-         {"session stop"}},
-        {"dropped during a speed test", {.status = VpnStatus::disconnected}, false, 30,
+        {"dropped while focused", {.status = VpnStatus::disconnected}, true, 0, {"session stop"}},
+        {"dropped during a speed test",
+         {.status = VpnStatus::disconnected},
+         false,
+         30,
          {"session stop"}},
         {"blocked by the kill switch",
-         {.status = VpnStatus::disconnected, .isTrafficBlocked = true}, false, 0,
+         {.status = VpnStatus::disconnected, .isTrafficBlocked = true},
+         false,
+         0,
          {"session stop"}},
         {"a configuration check connects",
-         {.status = VpnStatus::connected, .isConnectionCheck = true}, false, 0, {"blocked=0"}},
+         {.status = VpnStatus::connected, .isConnectionCheck = true},
+         false,
+         0,
+         {"blocked=0"}},
         {"no status change", {.isServerError = true}, false, 0, {}},
     };
     for (const Case& c : cases) {
@@ -211,12 +221,14 @@ TEST_F(ConnectButtonControllerTest, AnotherDnsWhileConnectedReconnects) {
 }
 
 TEST(ConnectButtonTexts, RemainingTimeAndDays) {
-    const QList<std::pair<qint64, const char*>> times = {
-        {0, "00:00:00"}, {-5, "00:00:00"}, {59, "00:00:59"}, {3661, "01:01:01"},
-        {25 * 3600 + 61, "25:01:01"}, {100 * 3600, "100:00:00"}};
+    const QList<std::pair<qint64, const char*>> times = {{0, "00:00:00"},
+                                                         {-5, "00:00:00"},
+                                                         {59, "00:00:59"},
+                                                         {3661, "01:01:01"},
+                                                         {25 * 3600 + 61, "25:01:01"},
+                                                         {100 * 3600, "100:00:00"}};
     for (const auto& [seconds, text] : times)
-        EXPECT_EQ(ConnectButtonTexts::remainingTime(seconds), QString::fromLatin1(text))
-            << seconds;
+        EXPECT_EQ(ConnectButtonTexts::remainingTime(seconds), QString::fromLatin1(text)) << seconds;
     EXPECT_EQ(ConnectButtonTexts::remainingSeconds(1000, 400), 600);
     EXPECT_EQ(ConnectButtonTexts::remainingSeconds(400, 1000), 0);
 

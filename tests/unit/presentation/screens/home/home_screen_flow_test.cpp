@@ -66,9 +66,7 @@ public:
         return op(QStringLiteral("traffic"));
     }
     void checkUnreadMessages() override { log << QStringLiteral("unread"); }
-    QCoro::Task<> checkNotificationsAllowed() override {
-        return op(QStringLiteral("permission"));
-    }
+    QCoro::Task<> checkNotificationsAllowed() override { return op(QStringLiteral("permission")); }
     QCoro::Task<> loadDevices() override { return op(QStringLiteral("devices")); }
     QCoro::Task<> initDnsValue(bool active) override {
         return op(QStringLiteral("dns(%1)").arg(active));
@@ -78,9 +76,7 @@ public:
     void initDiscountTimer(std::chrono::seconds elapsed) override {
         log << QStringLiteral("discount %1").arg(elapsed.count());
     }
-    QCoro::Task<> initializeNotifications() override {
-        return op(QStringLiteral("notifications"));
-    }
+    QCoro::Task<> initializeNotifications() override { return op(QStringLiteral("notifications")); }
 
     QCoro::Task<> openPopup(QString name, QVariantMap arguments, PopupOptions) override {
         QString line = name;
@@ -176,13 +172,12 @@ TEST_F(HomeScreenFlowTest, StagesStartTogetherAndEachWaitsForAllOfThePreviousOne
     ports.held.clear();
     Q_EMIT ports.gate.opened();
     runUntilIdle();
-    EXPECT_EQ(logSince(5), (QStringList{"end subscription", "start plans", "end plans",
-                                        "start promocode", "end promocode", "start traffic",
-                                        "end traffic", "unread", "start permission",
-                                        "end permission", "start devices", "end devices",
-                                        "start dns(1)", "end dns(1)", "start startPopups",
-                                        "end startPopups", "discount 600", "start notifications",
-                                        "end notifications"}));
+    EXPECT_EQ(logSince(5),
+              (QStringList{"end subscription", "start plans", "end plans", "start promocode",
+                           "end promocode", "start traffic", "end traffic", "unread",
+                           "start permission", "end permission", "start devices", "end devices",
+                           "start dns(1)", "end dns(1)", "start startPopups", "end startPopups",
+                           "discount 600", "start notifications", "end notifications"}));
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
@@ -224,8 +219,10 @@ TEST_F(HomeScreenFlowTest, AFailureEndsOnlyItsOwnBlock) {
         logger.clearHistory();
         auto flow = start();
         runUntilIdle();
-        for (const QString& line : c.skipped) EXPECT_FALSE(ports.log.contains(line)) << line.toStdString();
-        for (const QString& line : c.ran) EXPECT_TRUE(ports.log.contains(line)) << line.toStdString();
+        for (const QString& line : c.skipped)
+            EXPECT_FALSE(ports.log.contains(line)) << line.toStdString();
+        for (const QString& line : c.ran)
+            EXPECT_TRUE(ports.log.contains(line)) << line.toStdString();
         ASSERT_EQ(errors().size(), 1) << errors().join('\n').toStdString();
         EXPECT_TRUE(errors().first().startsWith(QString::fromLatin1(c.logText)))
             << errors().first().toStdString();
@@ -234,8 +231,8 @@ TEST_F(HomeScreenFlowTest, AFailureEndsOnlyItsOwnBlock) {
 }
 
 TEST_F(HomeScreenFlowTest, AConflictingVpnIsNamedBeforeTheStartPopupsWithoutHoldingThem) {
-    ports.vpnState.otherActiveVpnApp = WindowsApp{QStringLiteral("Other VPN"),
-                                                  QStringLiteral("other.exe"), {}};
+    ports.vpnState.otherActiveVpnApp =
+        WindowsApp{QStringLiteral("Other VPN"), QStringLiteral("other.exe"), {}};
     auto flow = start();
     runUntilIdle();
     const qsizetype notice = ports.log.indexOf("show ConflictingSoftwarePopup");
@@ -268,25 +265,35 @@ TEST(HomeScreenFlowRules, ConnectionTransitionsTable) {
     };
     const QList<Case> cases = {
         {"connected", idle, with({.status = VpnStatus::connected}), {false, false, true}},
-        {"still connected", with({.status = VpnStatus::connected}),
-         with({.status = VpnStatus::connected, .isTrafficBlocked = true}), {}},
+        {"still connected",
+         with({.status = VpnStatus::connected}),
+         with({.status = VpnStatus::connected, .isTrafficBlocked = true}),
+         {}},
         {"connecting", idle, with({.status = VpnStatus::connecting}), {}},
         {"traffic limit alone", idle, with({.isTrafficLimitError = true}), {false, false, true}},
-        {"traffic limit stays", with({.isTrafficLimitError = true}),
-         with({.isTrafficBlocked = true, .isTrafficLimitError = true}), {}},
+        {"traffic limit stays",
+         with({.isTrafficLimitError = true}),
+         with({.isTrafficBlocked = true, .isTrafficLimitError = true}),
+         {}},
         {"switch", idle, with({.shouldSwitchToWhiteListServer = true}), {true, false, false}},
-        {"switch wins over an error", idle,
+        {"switch wins over an error",
+         idle,
          with({.isCheckCanConnectError = true, .shouldSwitchToWhiteListServer = true}),
          {true, false, false}},
-        {"error while a switch is pending", with({.shouldSwitchToWhiteListServer = true}),
-         with({.isServerError = true, .shouldSwitchToWhiteListServer = true}), {}},
+        {"error while a switch is pending",
+         with({.shouldSwitchToWhiteListServer = true}),
+         with({.isServerError = true, .shouldSwitchToWhiteListServer = true}),
+         {}},
         {"server error", idle, with({.isServerError = true}), {false, true, false}},
         {"can-connect error", idle, with({.isCheckCanConnectError = true}), {false, true, false}},
-        {"error instead of rating", idle,
+        {"error instead of rating",
+         idle,
          with({.isCheckCanConnectError = true, .isTrafficLimitError = true}),
          {false, true, false}},
-        {"error stays", with({.isServerError = true}),
-         with({.status = VpnStatus::connecting, .isServerError = true}), {}},
+        {"error stays",
+         with({.isServerError = true}),
+         with({.status = VpnStatus::connecting, .isServerError = true}),
+         {}},
         {"flag falls", with({.isServerError = true, .isTrafficLimitError = true}), idle, {}},
     };
     for (const Case& c : cases) {
@@ -313,19 +320,37 @@ TEST(HomeScreenFlowRules, ErrorActionTable) {
     };
     const QList<Case> cases = {
         {"server error", {.isServerError = true}, {}, {}, 0, A::serverError},
-        {"both errors", {.isServerError = true, .isCheckCanConnectError = true}, {}, {}, 0,
+        {"both errors",
+         {.isServerError = true, .isCheckCanConnectError = true},
+         {},
+         {},
+         0,
          A::serverError},
         {"can-connect error", {.isCheckCanConnectError = true}, {}, {}, 0, A::connectionError},
         {"configuration check runs", {.isServerError = true}, {}, {}, 40, A::none},
-        {"traffic limit, no server", {.isCheckCanConnectError = true, .isTrafficLimitError = true},
-         {}, overLimit, 0, A::trafficLimitPopup},
+        {"traffic limit, no server",
+         {.isCheckCanConnectError = true, .isTrafficLimitError = true},
+         {},
+         overLimit,
+         0,
+         A::trafficLimitPopup},
         {"traffic limit, plain server",
          {.isCheckCanConnectError = true, .isTrafficLimitError = true},
-         server(QStringLiteral("de")), overLimit, 0, A::trafficLimitPopup},
+         server(QStringLiteral("de")),
+         overLimit,
+         0,
+         A::trafficLimitPopup},
         {"traffic limit, within the allowance",
-         {.isCheckCanConnectError = true, .isTrafficLimitError = true}, {}, {}, 0, A::none},
+         {.isCheckCanConnectError = true, .isTrafficLimitError = true},
+         {},
+         {},
+         0,
+         A::none},
         {"white-list traffic used up",
-         {.isCheckCanConnectError = true, .isTrafficLimitError = true}, whiteList, {}, 0,
+         {.isCheckCanConnectError = true, .isTrafficLimitError = true},
+         whiteList,
+         {},
+         0,
          A::whiteListLimitPane},
     };
     for (const Case& c : cases) {
@@ -344,8 +369,8 @@ TEST_F(HomeScreenFlowTest, TheWhiteListSwitchSelectsConnectsAndClearsTheFlagAtOn
     EXPECT_EQ(ports.log, (QStringList{"start selectWhiteList"}));
     Q_EMIT ports.gate.opened();
     runUntilIdle();
-    EXPECT_EQ(ports.log, (QStringList{"start selectWhiteList", "end selectWhiteList",
-                                      "connect(1)", "resetSwitch"}));
+    EXPECT_EQ(ports.log, (QStringList{"start selectWhiteList", "end selectWhiteList", "connect(1)",
+                                      "resetSwitch"}));
     // No popup and no rating check.
     time.clock.advance(60s);
     EXPECT_EQ(ports.log.size(), 4);
@@ -389,8 +414,8 @@ TEST_F(HomeScreenFlowTest, ErrorReactionsOpenTheirPopups) {
     // no rating check.
     ports.setVpn({.isCheckCanConnectError = true});
     runUntilIdle();
-    EXPECT_EQ(ports.log, (QStringList{"show ErrorWithLogsPopup(CONNECTION ERROR)",
-                                      "clearCanConnectError"}));
+    EXPECT_EQ(ports.log,
+              (QStringList{"show ErrorWithLogsPopup(CONNECTION ERROR)", "clearCanConnectError"}));
     ports.setVpn({.isCheckCanConnectError = false});
 
     // The server failed: the check's results kept, the best configuration offered; the flag and
@@ -448,7 +473,8 @@ TEST_F(HomeScreenFlowTest, RatingAndEndedSubscriptionPopupsFollowTheirFlags) {
         QStringList expected;
     };
     const QList<Case> cases = {
-        {false, false,
+        {false,
+         false,
          {"clearNoSubscription", "start endShown?", "end endShown?",
           "start popup EndSubscriptionPopup", "end popup EndSubscriptionPopup",
           "start saveEndShown", "end saveEndShown"}},
