@@ -222,4 +222,27 @@ TEST_F(HomeRoadTest, WithTheKillSwitchAFailedRetryKeepsTrafficBlockedAndOffersRe
     EXPECT_EQ(find(QStringLiteral("sessionTime")), nullptr);
 }
 
+TEST_F(HomeRoadTest, WhileNoServerIsListedTheButtonLoadsAndTakesNoPress) {
+    startOnHome();
+    ServerCubit& servers = sl.get<ServerCubit>();
+    const ServerState loaded = servers.state();
+    servers.seed(ServerState{});
+    ASSERT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "LOADING"; }));
+    QQuickItem* button = find(QStringLiteral("connectVpnButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(find(QStringLiteral("connectionStatusIndicator"))->opacity(), 0.0);
+    EXPECT_TRUE(find(QStringLiteral("pulsingCircle"))->property("busy").toBool());
+    view->click(button);
+    for (int i = 0; i < 10; ++i) time.clock.advance(100ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vpn().state().status, VpnStatus::disconnected);
+
+    // Listed again: a press connects.
+    servers.seed(loaded);
+    ASSERT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }));
+    EXPECT_EQ(find(QStringLiteral("connectionStatusIndicator"))->opacity(), 1.0);
+    EXPECT_FALSE(find(QStringLiteral("pulsingCircle"))->property("busy").toBool());
+}
+
 }  // namespace

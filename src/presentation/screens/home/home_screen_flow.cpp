@@ -277,6 +277,9 @@ QCoro::Task<> HomeScreenFlow::initialize() {
         m_logger.error(QStringLiteral("screen_home _initialize additional error: ") +
                        describeCurrentException());
     }
+    if (!self) co_return;
+    m_startUpFinished = true;
+    Q_EMIT startUpFinished();
 }
 
 QCoro::Task<> HomeScreenFlow::runMainStages() {

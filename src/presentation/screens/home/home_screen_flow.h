@@ -190,6 +190,11 @@ public:
 
     // The start-up sequence. Never throws.
     QCoro::Task<> initialize();
+    // Whether the start-up sequence has ended (startUpFinished tells when).
+    bool hasFinishedStartUp() const { return m_startUpFinished; }
+
+Q_SIGNALS:
+    void startUpFinished();
 
 private:
     void attach();
@@ -223,6 +228,7 @@ private:
     bool m_lastNoSubscription = false;
     bool m_lastRating = false;
     std::vector<std::unique_ptr<ClockTimer>> m_ratingTimers;
+    bool m_startUpFinished = false;
 };
 
 // The home page's handle on the flow of this app run: the page declares `HomeScreenState {}`,
