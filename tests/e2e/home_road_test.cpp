@@ -245,4 +245,27 @@ TEST_F(HomeRoadTest, WhileNoServerIsListedTheButtonLoadsAndTakesNoPress) {
     EXPECT_FALSE(find(QStringLiteral("pulsingCircle"))->property("busy").toBool());
 }
 
+TEST_F(HomeRoadTest, TheWhiteListSwitchIsCarriedOutAtOnceWithoutAPopup) {
+    startOnHome();
+    pickServer();
+    ASSERT_TRUE(sl.get<ServerCubit>().state().whiteListServer().has_value());
+    // What the engine raises when a first attempt has not connected within ten seconds.
+    vpn().seed(vpn().state().copyWith(
+        {.status = VpnStatus::connecting, .shouldSwitchToWhiteListServer = true}));
+    ASSERT_TRUE(runUntil([&] {
+        const std::optional<ServerModel>& selected = sl.get<ServerCubit>().state().selectedServer;
+        return selected && selected->isWhiteList() && !vpn().state().shouldSwitchToWhiteListServer;
+    }));
+    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+    EXPECT_TRUE(runUntil([&] { return find(QStringLiteral("sessionTime")) != nullptr; }));
+    bool whiteListAsked = false;
+    const QString location = sl.get<ServerCubit>().state().selectedServer->location;
+    for (const auto& request : app->backend.requests())
+        whiteListAsked =
+            whiteListAsked || (request.path.startsWith(QStringLiteral("/credentials/")) &&
+                               request.path.endsWith(u'/' + location));
+    EXPECT_TRUE(whiteListAsked);
+    EXPECT_FALSE(closePopups()) << "no popup";
+}
+
 }  // namespace
