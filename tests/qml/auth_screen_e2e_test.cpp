@@ -12,6 +12,7 @@
 
 #include "app_harness.h"
 #include "app_root_window.h"
+#include "home_start_up.h"
 #include "backend_routes.h"
 #include "core/config/di/service_locator.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
@@ -30,7 +31,10 @@ using testsupport::findVisible;
 
 class AuthScreenE2eTest : public ::testing::Test {
 protected:
-    AuthScreenE2eTest() { view.loadRoot(); }
+    AuthScreenE2eTest() {
+        view.loadRoot();
+        EXPECT_TRUE(testsupport::finishHomeStartUp(router));
+    }
     ~AuthScreenE2eTest() override {
         view.closeRoot();
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();

@@ -13,6 +13,7 @@
 
 #include "app_harness.h"
 #include "app_root_window.h"
+#include "home_start_up.h"
 #include "core/config/http/http_client.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/services/link_service.h"
@@ -42,6 +43,7 @@ protected:
         };
         linkSeams.use<LinkLauncher>(launcher);
         view.loadRoot();
+        EXPECT_TRUE(testsupport::finishHomeStartUp(router));
     }
     ~SharedPopupsTest() override {
         // Requests the app started (or a popup did) end before the app does.

@@ -15,6 +15,7 @@
 
 #include "app_harness.h"
 #include "app_root_window.h"
+#include "home_start_up.h"
 #include "backend_routes.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/async/detached.h"
@@ -236,10 +237,12 @@ TEST_F(SignInViewsTest, TheQrBodyPollsUntilThePhoneAddsThisDeviceThenShowsTheAdd
 TEST_F(SignInViewsTest, BackStopsTheQrPollAndASecondEntryKeepsASingleOne) {
     awaitTask(subscription.initializeActualSubscriptionInfo());
     ScopedManualClock virtualTime;
-    // Away from the sign-in screen, which would host a body of its own.
-    router.go("/home");
+    // Away from the sign-in screen, which would host a body of its own; the home page's
+    // start-up (which may open the sign-in screen for a promotion) is over first.
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     auth.setAuthStatus(AuthStatusEnum::AuthStatus::qr);
-    place("QrAuthScreen {}");
+    // Above the home page, whose connect button would take the click.
+    place("QrAuthScreen {}")->setZ(1);
     place("QrAuthScreen { visible: false }");
     const QString parentInfo = "GET /parent-info/" + deviceId();
     virtualTime.clock.advance(std::chrono::seconds(5));

@@ -14,6 +14,7 @@
 
 #include "app_harness.h"
 #include "app_root_window.h"
+#include "home_start_up.h"
 #include "core/config/di/service_locator.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/services/platform_service.h"
@@ -191,8 +192,7 @@ class SubscriptionPopupsTest : public ::testing::Test {
 protected:
     SubscriptionPopupsTest() {
         view.loadRoot();
-        router.go(QStringLiteral("/home"));
-        EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
+        EXPECT_TRUE(testsupport::finishHomeStartUp(router));
         seedAccount();
     }
     ~SubscriptionPopupsTest() override {

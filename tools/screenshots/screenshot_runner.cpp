@@ -154,6 +154,28 @@ QStringList settle(QQuickWindow& window, int timeoutMs) {
     }
 }
 
+// The first build of the home page starts the app run's start-up, whose popups (and the
+// sign-in page of a promotion) come one after another as each is closed: they are let come and
+// closed before the first shot, so no shot shows one of them.
+void closeStartPopups(QQuickWindow& window, AppRouter& router) {
+    router.go(kPopupHost);
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 1000 && total.elapsed() < 15000) {
+        drainEvents();
+        bool closed = false;
+        while (!router.stack().isEmpty() &&
+               (router.stack().last().isPopup || router.stack().last().location != kPopupHost)) {
+            if (!router.pop()) break;
+            closed = true;
+        }
+        if (closed) quiet.restart();
+        waitForFrame(window, 50);
+    }
+}
+
 QQuickItem* findVisible(QQuickItem* root, const QString& name) {
     for (QQuickItem* child : root->childItems()) {
         if (!child->isVisible()) continue;
@@ -507,6 +529,7 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
         for (const ViewEntry& entry : views)
             if (!entry.file.isEmpty()) router.registerView(entry.name, entry.url());
         for (const QString& problem : settle(view, options.settleTimeoutMs)) recorder.add(problem);
+        closeStartPopups(view, router);
 
         const QStringList languages = LanguageCubit::supportedLanguages();
         for (const ThemeInfo& theme : ThemeApp::items()) {

@@ -230,6 +230,10 @@ const QList<ViewEntry>& view_table::entries() {
            QVariant::fromValue(DomainExceptionModel{7, QStringLiteral("bank.example.ru"),
                                                     ExceptionOutboundType::direct})}},
          QStringLiteral("/exceptions")},
+        {QStringLiteral("HomeScreen"),
+         QStringLiteral("presentation/screens/home/HomeScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
     };
     return table;
 }

@@ -1,0 +1,271 @@
+// The home road through the real app root offscreen, against the local backend and the
+// stand-in core, driven by object names: the home screen loads, a server is picked, the connect
+// button starts the core with the built configuration, the session time runs, the button stops
+// it again; a core that cannot start ends in the server-error popup that offers to send the logs;
+// with the kill switch on, a failed retry keeps the traffic blocked and the popup offers to
+// reconnect.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <functional>
+#include <memory>
+
+#include "app_harness.h"
+#include "app_root_window.h"
+#include "core/config/di/service_locator.h"
+#include "data/datasource/local/prefs/kill_switch_storage.h"
+#include "manual_clock.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/vpn/corebridge/core_bridge.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/router/app_router.h"
+#include "pump_until.h"
+
+using namespace std::chrono_literals;
+using testsupport::awaitTask;
+using testsupport::findVisible;
+
+namespace {
+
+class HomeRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(firewallDir.isValid());
+        qputenv("FAKE_NETSH_STATE", firewallDir.filePath(QStringLiteral("fw.json")).toUtf8());
+    }
+    void TearDown() override {
+        if (view) {
+            view->closeRoot();
+            EXPECT_TRUE(view->warnings.isEmpty()) << view->warnings.join('\n').toStdString();
+        }
+        view.reset();
+        app.reset();
+        qunsetenv("FAKE_NETSH_STATE");
+        qunsetenv("XRAY_FAKE_EXIT_CODE");
+    }
+
+    // The app with the kill switch setting, its root in a window on "/home", once the home
+    // screen's start-up has loaded the servers and the devices and every start popup is closed.
+    void startOnHome(bool killSwitch = false) {
+        app = std::make_unique<AppHarness>(QStringLiteral(FAKE_CORE_PATH));
+        app->preferences.setBool(KillSwitchStorage::kKillSwitchEnabled, killSwitch);
+        view = std::make_unique<testsupport::AppRootWindow>();
+        view->loadRoot();
+        router().go(QStringLiteral("/home"));
+        ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("homeScreen")) != nullptr; }));
+        ASSERT_TRUE(runUntil([&] {
+            return !sl.get<ServerCubit>().state().filteredServers.isEmpty() &&
+                   sl.get<SubaccountCubit>().state().status == SubaccountStatus::loaded;
+        }));
+        // The start popups come one after another: close each until none comes for a while.
+        int quiet = 0;
+        ASSERT_TRUE(runUntil([&] {
+            quiet = closePopups() ? 0 : quiet + 1;
+            return quiet > 20;
+        }));
+    }
+
+    AppRouter& router() { return sl.get<AppRouter>(); }
+    VpnCubit& vpn() { return sl.get<VpnCubit>(); }
+    QQuickItem* find(const QString& name) { return findVisible(view->contentItem(), name); }
+
+    // Closes what the start-up put over the home page (popups, the sign-in page of a
+    // promotion); answers whether there was anything.
+    bool closePopups() {
+        bool any = false;
+        while (!router().stack().isEmpty() &&
+               (router().stack().last().isPopup ||
+                router().stack().last().location != QStringLiteral("/home"))) {
+            if (!router().pop()) break;
+            any = true;
+        }
+        return any;
+    }
+
+    // Pumps events (the core and the local backend answer in real time) while virtual time moves
+    // on in small steps, until `done` holds.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+        return QTest::qWaitFor(
+            [&] {
+                if (done()) return true;
+                time.clock.advance(50ms);
+                return false;
+            },
+            timeoutMs);
+    }
+
+    QString text(QQuickItem* item) const {
+        return item ? item->property("text").toString() : QString();
+    }
+
+    // The first available server that is not the white-list one, selected as a tap would.
+    ServerModel pickServer() {
+        ServerCubit& servers = sl.get<ServerCubit>();
+        for (const ServerModel& server : servers.state().servers) {
+            if (server.isAvailable && !server.isWhiteList()) {
+                awaitTask(servers.selectServer(server));
+                return server;
+            }
+        }
+        ADD_FAILURE() << "no server to pick";
+        return {};
+    }
+
+    qint64 corePid() const {
+        QFile pid(app->appDir.file(CoreBridge::kPidFileName));
+        if (!pid.open(QIODevice::ReadOnly)) return 0;
+        return pid.readAll().trimmed().toLongLong();
+    }
+    static bool alive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+
+    ScopedManualClock time;
+    QTemporaryDir firewallDir;
+    std::unique_ptr<AppHarness> app;
+    std::unique_ptr<testsupport::AppRootWindow> view;
+};
+
+TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsIt) {
+    startOnHome();
+    QQuickItem* button = find(QStringLiteral("connectVpnButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(text(find(QStringLiteral("actionText"))), QStringLiteral("CONNECT"));
+    EXPECT_EQ(text(find(QStringLiteral("statusText"))), QStringLiteral("UNPROTECTED"));
+
+    const ServerModel chosen = pickServer();
+    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("selectedServer")) != nullptr; }));
+
+    view->click(button);
+    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }))
+        << vpn().state().errorMessage.value_or("").toStdString();
+
+    // The core runs with the configuration built for the chosen server.
+    bool asked = false;
+    for (const auto& request : app->backend.requests())
+        asked = asked || (request.path.startsWith(QStringLiteral("/credentials/")) &&
+                          request.path.endsWith(u'/' + chosen.location));
+    EXPECT_TRUE(asked);
+    QFile config(app->appDir.file(CoreBridge::kConfigFileName));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QJsonDocument::fromJson(config.readAll()).object().contains("outbounds"));
+    const qint64 pid = corePid();
+    EXPECT_TRUE(alive(pid));
+
+    // Connected: the pill, the action and a session time that runs.
+    ASSERT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "DISCONNECT"; }));
+    EXPECT_EQ(text(find(QStringLiteral("statusText"))), QStringLiteral("PROTECTED"));
+    QQuickItem* timer = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (timer = find(QStringLiteral("sessionTime"))) != nullptr; }));
+    const auto seconds = [&] {
+        return QTime::fromString(text(timer), "hh:mm:ss").msecsSinceStartOfDay() / 1000;
+    };
+    const int before = seconds();
+    time.clock.advance(3s);
+    EXPECT_TRUE(runUntil([&] { return seconds() >= before + 3; })) << text(timer).toStdString();
+
+    view->click(button);
+    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::disconnected; }));
+    EXPECT_TRUE(runUntil([&] { return !alive(pid); }));
+    EXPECT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }));
+    EXPECT_EQ(find(QStringLiteral("sessionTime")), nullptr);
+    EXPECT_FALSE(vpn().state().isServerError);
+}
+
+TEST_F(HomeRoadTest, ACoreThatCannotStartEndsInTheServerErrorPopupThatSendsLogs) {
+    startOnHome();
+    pickServer();
+    // The core is gone from beside the executable: every start fails.
+    ASSERT_TRUE(QFile::remove(xrayExecutablePath(app->appDir.path())));
+    view->click(find(QStringLiteral("connectVpnButton")));
+
+    QQuickItem* send = nullptr;
+    ASSERT_TRUE(
+        runUntil([&] { return (send = find(QStringLiteral("serverErrorSend"))) != nullptr; }));
+    EXPECT_EQ(text(findVisible(send, QStringLiteral("buttonLabel"))).toUpper(),
+              QStringLiteral("SEND LOGS"));
+    EXPECT_TRUE(vpn().state().isServerError);
+
+    // Closing it clears the flag and ends the attempts.
+    view->click(find(QStringLiteral("serverErrorOk")));
+    ASSERT_TRUE(runUntil([&] { return !vpn().state().isServerError; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying(); }));
+    EXPECT_FALSE(alive(corePid()));
+}
+
+TEST_F(HomeRoadTest, WithTheKillSwitchAFailedRetryKeepsTrafficBlockedAndOffersReconnect) {
+    qputenv("XRAY_FAKE_EXIT_CODE", "1");
+    startOnHome(/*killSwitch=*/true);
+    pickServer();
+    view->click(find(QStringLiteral("connectVpnButton")));
+
+    // Every retry fails; the last one leaves the block in force.
+    ASSERT_TRUE(runUntil([&] {
+        return vpn().state().isTrafficBlocked && vpn().state().status == VpnStatus::disconnected &&
+               !vpn().isRetrying() && find(QStringLiteral("killSwitchReconnect")) != nullptr;
+    }));
+    for (int i = 0; i < 20; ++i) time.clock.advance(1s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vpn().state().isTrafficBlocked);
+    EXPECT_NE(find(QStringLiteral("killSwitchReconnect")), nullptr);
+
+    // Nothing on the button pretends to be connected.
+    EXPECT_EQ(text(find(QStringLiteral("statusText"))), QStringLiteral("UNPROTECTED"));
+    EXPECT_EQ(find(QStringLiteral("sessionTime")), nullptr);
+}
+
+TEST_F(HomeRoadTest, WhileNoServerIsListedTheButtonLoadsAndTakesNoPress) {
+    startOnHome();
+    ServerCubit& servers = sl.get<ServerCubit>();
+    const ServerState loaded = servers.state();
+    servers.seed(ServerState{});
+    ASSERT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "LOADING"; }));
+    QQuickItem* button = find(QStringLiteral("connectVpnButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(find(QStringLiteral("connectionStatusIndicator"))->opacity(), 0.0);
+    EXPECT_TRUE(find(QStringLiteral("pulsingCircle"))->property("busy").toBool());
+    view->click(button);
+    for (int i = 0; i < 10; ++i) time.clock.advance(100ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vpn().state().status, VpnStatus::disconnected);
+
+    // Listed again: a press connects.
+    servers.seed(loaded);
+    ASSERT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }));
+    EXPECT_EQ(find(QStringLiteral("connectionStatusIndicator"))->opacity(), 1.0);
+    EXPECT_FALSE(find(QStringLiteral("pulsingCircle"))->property("busy").toBool());
+}
+
+TEST_F(HomeRoadTest, TheWhiteListSwitchIsCarriedOutAtOnceWithoutAPopup) {
+    startOnHome();
+    pickServer();
+    ASSERT_TRUE(sl.get<ServerCubit>().state().whiteListServer().has_value());
+    // What the engine raises when a first attempt has not connected within ten seconds.
+    vpn().seed(vpn().state().copyWith(
+        {.status = VpnStatus::connecting, .shouldSwitchToWhiteListServer = true}));
+    ASSERT_TRUE(runUntil([&] {
+        const std::optional<ServerModel>& selected = sl.get<ServerCubit>().state().selectedServer;
+        return selected && selected->isWhiteList() && !vpn().state().shouldSwitchToWhiteListServer;
+    }));
+    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+    EXPECT_TRUE(runUntil([&] { return find(QStringLiteral("sessionTime")) != nullptr; }));
+    bool whiteListAsked = false;
+    const QString location = sl.get<ServerCubit>().state().selectedServer->location;
+    for (const auto& request : app->backend.requests())
+        whiteListAsked =
+            whiteListAsked || (request.path.startsWith(QStringLiteral("/credentials/")) &&
+                               request.path.endsWith(u'/' + location));
+    EXPECT_TRUE(whiteListAsked);
+    EXPECT_FALSE(closePopups()) << "no popup";
+}
+
+}  // namespace
