@@ -9,12 +9,26 @@
 #include "await_task.h"
 #include "core/config/di/service_locator.h"
 #include "dev_backend.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/purchase/discount_timer_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "shot_states.h"
 
 namespace {
+
+bool visibleNamed(QQuickItem* root, const char* name) {
+    for (QQuickItem* child : root->childItems())
+        if (child->isVisible() &&
+            (child->objectName() == QLatin1String(name) || visibleNamed(child, name)))
+            return true;
+    return false;
+}
+
+// What the "Have a promo code?" row does (the row may be scrolled out of a short window).
+void openCodeEntry() {
+    sl.get<AdaptiveScreenCubit>().setSubscriptionWidget(QStringLiteral("PromocodeScreen"));
+}
 
 void plansLoaded() {
     PurchaseCubit& purchase = sl.get<PurchaseCubit>();
@@ -37,13 +51,13 @@ std::optional<SubscriptionPlanModel> loadedPlan(const QString& callback) {
 }
 
 // `callback` as the account's renewing or ending plan.
-std::function<void()> payingAccount(const QString& callback, bool recurring,
-                                    bool discount = false) {
-    return [callback, recurring, discount] {
+std::function<void()> payingAccount(const QString& callback, bool recurring, bool discount = false,
+                                    bool active = true) {
+    return [callback, recurring, discount, active] {
         plansLoaded();
         SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
         SubscriptionInfoStateChanges changes{.status = SubscriptionInfoStatus::loaded,
-                                             .isStatusActive = true,
+                                             .isStatusActive = active,
                                              .isRegisteredUser = true,
                                              .plan = loadedPlan(callback),
                                              .expirationDate = QStringLiteral("01.07.2027"),
@@ -65,7 +79,18 @@ std::function<void()> payingAccount(const QString& callback, bool recurring,
 void unregistered() {
     plansLoaded();
     SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
-    info.seed(info.state().copyWith({.isRegisteredUser = false, .haveDiscount = false}));
+    SubscriptionInfoState device =
+        info.state().copyWith({.isRegisteredUser = false,
+                               .plan = loadedPlan(QStringLiteral("simple30days")),
+                               .isRecurring = false,
+                               .isDemo = true,
+                               .haveDiscount = false});
+    info.seed(device);
+    PurchaseCubit& purchase = sl.get<PurchaseCubit>();
+    PurchaseState noPlan = purchase.state();
+    noPlan.currentPlan.reset();
+    purchase.seed(noPlan);
+    purchase.setInitialSelectedPlan();
     sl.get<DiscountTimerCubit>().seed(DiscountTimerState{});
 }
 
@@ -92,9 +117,11 @@ const screenshots::ShotStates management(
          {},
          payingAccount(QStringLiteral("legend365days"), true),
          [](QQuickItem* shown) { screenshots::press(shown, QStringLiteral("managingButton")); }},
-        {QStringLiteral("restore_popup"),
+        // Ended without renewal (no entry popup then): the current plan offers its restore.
+        {QStringLiteral("managing_ended"),
          {},
-         payingAccount(QStringLiteral("premium365days"), false, true)},
+         payingAccount(QStringLiteral("premium365days"), false, true, false),
+         [](QQuickItem* shown) { screenshots::press(shown, QStringLiteral("managingButton")); }},
     });
 
 const screenshots::ShotStates accountPanel(
@@ -104,15 +131,14 @@ const screenshots::ShotStates accountPanel(
         {QStringLiteral("promocode"),
          {},
          payingAccount(QStringLiteral("premium365days"), true),
-         [](QQuickItem* shown) {
-             screenshots::press(shown, QStringLiteral("enterPromocodeButton"));
-         }},
+         [](QQuickItem*) { openCodeEntry(); }},
         {QStringLiteral("promocode_editing"),
          {},
          payingAccount(QStringLiteral("premium365days"), true),
          [](QQuickItem* shown) {
-             screenshots::press(shown, QStringLiteral("enterPromocodeButton"));
-             screenshots::pause(100);
+             openCodeEntry();
+             for (int wait = 0; wait < 30 && !visibleNamed(shown, "promocodeInput"); ++wait)
+                 screenshots::pause(100);
              screenshots::press(shown, QStringLiteral("promocodeInput"));
          }},
     });
@@ -151,5 +177,21 @@ const screenshots::ShotStates products(
         {QStringLiteral("leak_alerts"), {}, {}, productKey(QStringLiteral("leak_alerts"))},
         {QStringLiteral("unknown_key"), {}, {}, productKey(QStringLiteral("vpn_router"))},
     });
+
+// The page once the engine has drawn it; before that only the progress bar shows.
+void pageDrawn(QQuickItem* shown) {
+    for (int wait = 0; wait < 100; ++wait) {
+        const QList<QQuickItem*> items = shown->findChildren<QQuickItem*>();
+        for (QQuickItem* item : items)
+            if (item->objectName() == u"webEngineView" && item->isVisible()) {
+                screenshots::pause(500);
+                return;
+            }
+        screenshots::pause(100);
+    }
+}
+
+const screenshots::ShotStates webView("WebViewScreen",
+                                      {{QStringLiteral("page"), {}, {}, pageDrawn}});
 
 }  // namespace

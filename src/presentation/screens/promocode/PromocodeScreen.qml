@@ -16,9 +16,14 @@ Item {
         onAttemptEnded: field.clearEntry()
     }
 
+    // As its own page (a code from a link) it stands centred and closes like a page.
+    readonly property bool isPage: AppRouter.currentLocation === "/promocode"
+
     ImagePopup {
         id: frame
-        width: screen.width
+        width: screen.isPage ? Math.min(screen.width - 48, 560) : screen.width
+        x: (screen.width - width) / 2
+        y: screen.isPage ? 24 : 0
         isStacked: false
         title: ""
         image: Component {
@@ -35,7 +40,12 @@ Item {
                 }
             }
         }
-        closeAction: () => AdaptiveScreenCubit.resetSubscriptionWidget()
+        closeAction: () => {
+            if (screen.isPage)
+                AppRouter.pop()
+            else
+                AdaptiveScreenCubit.resetSubscriptionWidget()
+        }
 
         TextApp {
             objectName: "promocodeTitle"
