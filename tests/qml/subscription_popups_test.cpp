@@ -190,6 +190,9 @@ QList<QQuickItem*> allVisible(QQuickItem* root, const QString& name) {
 class SubscriptionPopupsTest : public ::testing::Test {
 protected:
     SubscriptionPopupsTest() {
+        // The subscribe buttons lead to the management page, whose own entry popup is not
+        // what these tests look at: its named placeholder stands there instead.
+        router.registerView(QStringLiteral("SubscriptionManageScreen"), QUrl());
         view.loadRoot();
         router.go(QStringLiteral("/home"));
         EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
