@@ -10,6 +10,7 @@
 #include "entrypoint_arguments.h"
 #include "platform_host.h"
 #include "single_instance.h"
+#include "presentation/screens/webview/web_view_runtime.h"
 #include "window_frame_kit.h"
 
 namespace {
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     sinceStart.start();
 
     WindowFrameKit::configure(/*customFrame=*/true, /*hiddenAtStartup=*/true);
+    // Before the application: the payment page's engine asks for it (and is loaded only then).
+    web_view_runtime::prepareBeforeApplication(/*allowUnsandboxedAsRoot=*/false);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vove ZAZ"));

@@ -54,7 +54,12 @@ QString textOf(QQuickItem* item) {
 
 class AccountViewsTest : public ::testing::Test {
 protected:
-    AccountViewsTest() { view.loadRoot(); }
+    // The views are placed over the account route by the tests themselves; the panel's own
+    // page would cover them, so its named placeholder stands there.
+    AccountViewsTest() {
+        sl.get<AppRouter>().registerView(QStringLiteral("SubscriptionScreenDesktop"), QUrl());
+        view.loadRoot();
+    }
     ~AccountViewsTest() override {
         for (QQuickItem* item : placed) delete item;
         view.closeRoot();

@@ -44,7 +44,8 @@ class CommerceGround : public ::testing::Test {
 protected:
     CommerceGround() {
         view.loadRoot();
-        router.go(QStringLiteral("/subscription"));
+        // A page without product cards of its own: the card under test is the only one.
+        router.go(QStringLiteral("/settings"));
         awaitTask(purchase.initializeSubscriptionPlan());
     }
     ~CommerceGround() override {

@@ -42,6 +42,9 @@ protected:
             return linkOpens;
         };
         linkSeams.use<LinkLauncher>(launcher);
+        // A code error in the pane brings the code entry back, which has a close icon of the
+        // same name as the popup's: its named placeholder keeps the check on the popup alone.
+        sl.get<AppRouter>().registerView(QStringLiteral("PromocodeScreen"), QUrl());
         view.loadRoot();
         EXPECT_TRUE(testsupport::finishHomeStartUp(router));
     }

@@ -191,6 +191,9 @@ QList<QQuickItem*> allVisible(QQuickItem* root, const QString& name) {
 class SubscriptionPopupsTest : public ::testing::Test {
 protected:
     SubscriptionPopupsTest() {
+        // The subscribe buttons lead to the management page, whose own entry popup is not
+        // what these tests look at: its named placeholder stands there instead.
+        router.registerView(QStringLiteral("SubscriptionManageScreen"), QUrl());
         view.loadRoot();
         EXPECT_TRUE(testsupport::finishHomeStartUp(router));
         seedAccount();

@@ -77,6 +77,8 @@ struct State {
     int rolls = 0;
     QHash<QString, Payment> payments;
     int nextPayment = 1;
+    // The plan the latest paid web payment bought: the account's plan from then on.
+    QString boughtPlan;
     const DevBackend* backend = nullptr;  // where the outcome of new payments is chosen
 
     QList<DomainRule>& rulesOf(const QString& userId) {

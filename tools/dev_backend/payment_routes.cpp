@@ -100,14 +100,32 @@ void addPaymentRoutes(DevBackend& backend, const std::shared_ptr<State>& state) 
         if (it == state->payments.end())
             return detailReply(404, QStringLiteral("Payment not found"),
                                QStringLiteral("Платёж не найден"));
-        return Reply::json(paymentStatusJson(it->outcome, it->statusChecks++));
+        const QJsonObject status = paymentStatusJson(it->outcome, it->statusChecks++);
+        if (status.value(u"status").toString() == u"paid" && !it->callback.startsWith(u"wl-"))
+            state->boughtPlan = it->callback;
+        return Reply::json(status);
     });
 
+    // The payment page: its "Pay" button marks the payment paid, as a provider's page would
+    // once the money has gone through.
     route("GET", "/pay/{id}", [](const Request& r) {
-        return Reply::text("<!doctype html><title>Payment</title><p>Fake payment page for " +
-                               r.params.value(QStringLiteral("id")).toHtmlEscaped().toUtf8() +
-                               "</p>",
-                           200, "text/html; charset=utf-8");
+        const QByteArray id = r.params.value(QStringLiteral("id")).toHtmlEscaped().toUtf8();
+        return Reply::text(
+            "<!doctype html><html><head><meta charset=\"utf-8\"><title>Payment</title></head>"
+            "<body><p>Fake payment page for " +
+                id + "</p><button id=\"pay\" onclick=\"fetch('/pay/" + id +
+                "/paid', {method: 'POST'}).then(r => { document.title = r.ok ? 'Paid' : "
+                "'Refused'; })\">Pay</button></body></html>",
+            200, "text/html; charset=utf-8");
+    });
+
+    route("POST", "/pay/{id}/paid", [state](const Request& r) {
+        auto it = state->payments.find(r.params.value(QStringLiteral("id")));
+        if (it == state->payments.end())
+            return detailReply(404, QStringLiteral("Payment not found"),
+                               QStringLiteral("Платёж не найден"));
+        it->outcome = PaymentOutcome::paid;
+        return okReply();
     });
 
     route("POST", "/payment/cancel_subscription", [state](const Request& r) {

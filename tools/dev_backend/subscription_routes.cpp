@@ -32,7 +32,10 @@ QJsonObject subscriptionJson(const State& state, const QString& userId) {
     QJsonObject plan;
     for (const QJsonValue& p : plans()) {
         const QString callback = p.toObject().value(u"callback").toString();
-        if (callback == (account ? u"premium365days" : u"simple30days")) plan = p.toObject();
+        const QString accountPlan =
+            state.boughtPlan.isEmpty() ? QStringLiteral("premium365days") : state.boughtPlan;
+        if (callback == (account ? accountPlan : QStringLiteral("simple30days")))
+            plan = p.toObject();
     }
     // A device without an account has a trial of the simple plan.
     const qint64 id = account ? 1001 : 2000 + qint64(qHash(userId) % 1000);

@@ -161,6 +161,8 @@ def icons():
     I["close"] = '<path d="M6 6 L18 18 M18 6 L6 18"/>'
     I["collapse"] = '<path d="M5 12 H19"/>'
     I["chevron_left"] = '<path d="M15 4.8 L7.8 12 L15 19.2"/>'
+    # The web page's way back: a plain arrow with round ends.
+    I["arrow_back"] = '<path d="M19.5 12 H5 M11 5.8 L4.8 12 L11 18.2"/>'
     I["arrow_circle_right"] = ('<circle cx="12" cy="12" r="9"/>'
                                '<path d="M7.5 12 H16.3 M12.6 8.2 L16.4 12 L12.6 15.8"/>')
     I["shield"] = '<path d="%s"/><path d="M8.7 11.9 L11.1 14.3 L15.5 9.8"/>' % SHIELD_D

@@ -7,11 +7,14 @@
 #include <cstdio>
 
 #include "presentation/router/view_table.h"
+#include "presentation/screens/webview/web_view_runtime.h"
 #include "screenshot_runner.h"
 
 int main(int argc, char** argv) {
     // No window on the desktop unless a platform is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The payment page's engine; a run as root (CI) starts it without its sandbox.
+    web_view_runtime::prepareBeforeApplication(/*allowUnsandboxedAsRoot=*/true);
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vove_screenshots"));
 

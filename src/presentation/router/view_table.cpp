@@ -5,6 +5,7 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/subscription/widgets/change_plan_content.h"
+#include "presentation/screens/webview/web_view_sample.h"
 
 QUrl ViewEntry::url() const {
     return QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/") + file);
@@ -234,6 +235,39 @@ const QList<ViewEntry>& view_table::entries() {
          QStringLiteral("presentation/screens/home/HomeScreen.qml"),
          ViewEntry::Kind::Page,
          {}},
+        {QStringLiteral("SubscriptionScreen"),
+         QStringLiteral("presentation/screens/subscription/SubscriptionScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
+        {QStringLiteral("SubscriptionManageScreen"),
+         QStringLiteral("presentation/screens/subscription/SubscriptionManageScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
+        {QStringLiteral("SubscriptionScreenDesktop"),
+         QStringLiteral("presentation/screens/subscription/SubscriptionScreenDesktop.qml"),
+         ViewEntry::Kind::Page,
+         {}},
+        {QStringLiteral("PromocodeScreen"),
+         QStringLiteral("presentation/screens/promocode/PromocodeScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
+        {QStringLiteral("TrafficScreen"),
+         QStringLiteral("presentation/screens/traffic/TrafficScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
+        {QStringLiteral("ProductDetail"),
+         QStringLiteral("presentation/screens/traffic/ProductDetail.qml"),
+         ViewEntry::Kind::Page,
+         {{QStringLiteral("key"), QStringLiteral("private_email")}}},
+        {QStringLiteral("WebViewScreen"),
+         QStringLiteral("presentation/screens/webview/WebViewScreen.qml"),
+         ViewEntry::Kind::Page,
+         {{QStringLiteral("extra"), web_view_sample::pageAddress()}}},
+        {QStringLiteral("WebViewPermissionPopup"),
+         QStringLiteral("presentation/screens/webview/WebViewPermissionPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("feature"), 6},
+          {QStringLiteral("origin"), QStringLiteral("https://pay.vovezaz.test")}}},
     };
     return table;
 }

@@ -6,15 +6,37 @@
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
 #include "data/repositories/promotions_repository.h"
 #include "data/repositories/subaccount_repository.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/deeplink/deeplink_cubit.h"
 #include "presentation/bloc/promocode/can_use_promocode_cubit.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "zodo_vpn/bloc_providers.h"
 
+namespace {
+
+// Code results go into the account panel's side pane.
+class AdaptiveSubscriptionPane : public SubscriptionPaneControl {
+public:
+    explicit AdaptiveSubscriptionPane(AdaptiveScreenCubit& panes) : m_panes(panes) {}
+    void setSubscriptionWidget(const QString& component, const QVariantMap& arguments) override {
+        m_panes.setSubscriptionWidget(component, arguments);
+    }
+
+private:
+    AdaptiveScreenCubit& m_panes;
+};
+
+}  // namespace
+
 void registerPromoHolders() {
-    sl.registerLazySingleton<PromocodeCubit>(
-        [] { return sl.make<PromocodeCubit, AppLogger, PromotionsRepository>(); });
+    sl.registerLazySingleton<AdaptiveSubscriptionPane>(
+        [] { return std::make_unique<AdaptiveSubscriptionPane>(sl.get<AdaptiveScreenCubit>()); });
+    sl.registerLazySingleton<PromocodeCubit>([] {
+        auto cubit = sl.make<PromocodeCubit, AppLogger, PromotionsRepository>();
+        cubit->setSubscriptionPane(&sl.get<AdaptiveSubscriptionPane>());
+        return cubit;
+    });
     sl.registerLazySingleton<SubaccountCubit>(
         [] { return sl.make<SubaccountCubit, AppLogger, SubaccountRepository>(); });
     sl.registerLazySingleton<CanUsePromocodeCubit>(

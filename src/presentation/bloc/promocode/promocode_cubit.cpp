@@ -125,6 +125,23 @@ void PromocodeCubit::showApplyPromocodePopup() {
                                    {QStringLiteral("daysPromocode"), state().daysPromocode}});
 }
 
+std::optional<PromocodePopupMode> PromocodeCubit::latestAttemptPopupMode() const {
+    if (!state().isError) return getApplyCodePopupMode();
+    if (state().errorType == PromocodeErrorType::alreadyAppliedPromo)
+        return PromocodePopupMode::errorAlreadyAppliedPromo;
+    if (state().errorType == PromocodeErrorType::alreadyAppliedReferral)
+        return PromocodePopupMode::errorAlreadyAppliedRef;
+    return PromocodePopupMode::errorCommon;
+}
+
+void PromocodeCubit::showLatestAttemptPopup() {
+    const std::optional<PromocodePopupMode> mode = latestAttemptPopupMode();
+    if (!mode || !m_pane) return;
+    m_pane->setSubscriptionWidget(kApplyPromocodePopup,
+                                  {{QStringLiteral("mode"), PromocodeEnums::popupModeName(*mode)},
+                                   {QStringLiteral("daysPromocode"), state().daysPromocode}});
+}
+
 void PromocodeCubit::resetStatuses() {
     emit(state().copyWith({.isError = false, .errorType = PromocodeErrorType::none}));
 }

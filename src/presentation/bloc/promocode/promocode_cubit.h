@@ -48,6 +48,10 @@ public:
     // Puts the result popup (mode name and days) into the subscription side pane when there is
     // a result to show.
     Q_INVOKABLE void showApplyPromocodePopup();
+    // The same for the latest attempt only: its error when it failed, even after an earlier
+    // success.
+    std::optional<PromocodePopupMode> latestAttemptPopupMode() const;
+    void showLatestAttemptPopup();
     Q_INVOKABLE void resetStatuses();
 
     // A code of ASCII digits only (at least one).

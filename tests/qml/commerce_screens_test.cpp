@@ -1,0 +1,283 @@
+// The tariff, subscription-management, account-panel, promo-code, traffic and product pages in
+// the app root over the whole app logic and the local backend: what each shows for the account
+// and the plans, what its buttons do, and that leaving the tariff and traffic pages puts the
+// default selection back.
+
+#include "commerce_screens_ground.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/purchase/discount_timer_cubit.h"
+
+namespace {
+
+using namespace commercescreens;
+
+class CommerceScreensTest : public CommerceScreensGround {
+protected:
+    QStringList periodLabels() {
+        QStringList labels;
+        for (QQuickItem* item : findAllVisible(view.rootObject(), "buttonLabel")) {
+            for (QQuickItem* up = item; up; up = up->parentItem()) {
+                if (up->objectName().startsWith("periodButton_")) {
+                    labels << textOf(item);
+                    break;
+                }
+            }
+        }
+        return labels;
+    }
+    QString selectedCallback() const {
+        return purchase.state().selectedPlan ? purchase.state().selectedPlan->callback : QString();
+    }
+};
+
+TEST_F(CommerceScreensTest, TariffScreenFiltersByPeriodAndPutsTheDefaultBackWhenLeft) {
+    router.go("/subscription");
+    ASSERT_TRUE(waitFor("subscriptionScreen"));
+    EXPECT_TRUE(periodLabels().isEmpty()) << "no plans yet";
+    EXPECT_NE(find("planListLoader"), nullptr);
+    EXPECT_EQ(textOf(find("refundGuaranteeText")), "30-day money-back guarantee");
+
+    loadPlans();
+    ASSERT_TRUE(runUntil([&] { return find("planListLoader") == nullptr; }));
+    EXPECT_EQ(periodLabels(), (QStringList{"PREMIUM", "LEGEND"}))
+        << "one button per period, named after its dearest plan";
+    EXPECT_EQ(purchase.state().selectedPeriodFilter, 30);
+    EXPECT_EQ(findAllVisible(view.rootObject(), "planCard").size(), 2);
+    EXPECT_EQ(findAllVisible(view.rootObject(), "productButtonBuy").size(), 1)
+        << "only the chosen plan offers its button";
+
+    click(find("periodButton_365"));
+    ASSERT_TRUE(runUntil([&] { return purchase.state().selectedPeriodFilter == 365; }));
+    EXPECT_EQ(selectedCallback(), "premium365days") << "the period's second plan";
+    EXPECT_EQ(textOf(findVisible(find("productButtonBuy"), "buttonLabel")).isEmpty(), false);
+
+    // Leaving puts the first period and the account's plan back, 300 ms later.
+    router.go("/settings");
+    pass(200ms);
+    EXPECT_EQ(purchase.state().selectedPeriodFilter, 365);
+    pass(200ms);
+    EXPECT_EQ(purchase.state().selectedPeriodFilter, 30) << "the first period of the plan map";
+    EXPECT_EQ(selectedCallback(), "simple30days");
+
+    // The same after the close icon of a pushed tariff page.
+    router.push("/subscription");
+    ASSERT_TRUE(waitFor("subscriptionScreen"));
+    click(find("periodButton_365"));
+    ASSERT_TRUE(runUntil([&] { return purchase.state().selectedPeriodFilter == 365; }));
+    click(findVisible(find("subscriptionHeader"), "screenHeaderClose"));
+    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }));
+    EXPECT_TRUE(runUntil([&] { return purchase.state().selectedPeriodFilter == 30; }));
+}
+
+TEST_F(CommerceScreensTest, TheActionUnderThePlansFollowsTheAccount) {
+    loadPlans();
+    router.go("/subscription");
+    ASSERT_TRUE(waitFor("subscriptionExtraAction"));
+    QQuickItem* action = find("subscriptionExtraAction");
+    EXPECT_EQ(textOf(findVisible(action, "buttonLabel")), "ALREADY HAVE A SUBSCRIPTION? LOG IN");
+    click(action);
+    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/auth"; }));
+    EXPECT_EQ(sl.get<AuthCubit>().state().screenMode, AuthScreenMode::restore);
+
+    signIn();
+    router.go("/subscription");
+    ASSERT_TRUE(waitFor("subscriptionExtraAction"));
+    action = find("subscriptionExtraAction");
+    EXPECT_EQ(textOf(findVisible(action, "buttonLabel")), "CANCEL SUBSCRIPTION");
+    click(action);
+    EXPECT_TRUE(waitForPopup("UnSubscriptionReasonsPopup"));
+    router.pop();
+
+    info.seed(info.state().copyWith({.isRecurring = false}));
+    settle();
+    action = find("subscriptionExtraAction");
+    EXPECT_EQ(textOf(findVisible(action, "buttonLabel")), "MORE ABOUT TARIFFS");
+    click(action);
+    ASSERT_TRUE(runUntil([&] { return !launched.isEmpty(); }));
+    EXPECT_TRUE(launched.first().endsWith("purchase")) << launched.first().toStdString();
+}
+
+TEST_F(CommerceScreensTest, DiscountBoxShowsWhileTheCountdownRunsAndItsEndClearsTheFlag) {
+    loadPlans();
+    DiscountTimerCubit& timer = sl.get<DiscountTimerCubit>();
+    info.seed(info.state().copyWith({.haveDiscount = true}));
+    router.go("/subscription");
+    ASSERT_TRUE(waitFor("subscriptionScreen"));
+    EXPECT_EQ(find("timerDiscountBox"), nullptr) << "the flag alone shows nothing";
+
+    timer.seed(DiscountTimerState{std::chrono::seconds(2)});
+    ASSERT_TRUE(waitFor("timerDiscountBox"));
+    EXPECT_EQ(textOf(find("timerDiscountTitle")), "DISCOUNT");
+    EXPECT_EQ(textOf(find("timerDiscountSubtitle")), "ON PURCHASE");
+    timer.seed(DiscountTimerState{std::chrono::seconds(1)});
+    EXPECT_TRUE(info.state().haveDiscount);
+    timer.seed(DiscountTimerState{std::chrono::seconds(0)});
+    ASSERT_TRUE(runUntil([&] { return !info.state().haveDiscount; }));
+    EXPECT_TRUE(runUntil([&] { return find("timerDiscountBox") == nullptr; }));
+}
+
+TEST_F(CommerceScreensTest, ManagementScreenIsEmptyUntilThePlansAreLoaded) {
+    signIn();
+    router.go("/subscription_manage");
+    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/subscription_manage"; }));
+    settle();
+    EXPECT_EQ(find("subscriptionManageHeader"), nullptr);
+    loadPlans();
+    EXPECT_TRUE(waitFor("subscriptionManageHeader"));
+    EXPECT_NE(find("maxPlanCard"), nullptr);
+}
+
+TEST_F(CommerceScreensTest, ManagementEntryPopupFollowsRenewalAndPlan) {
+    signIn();
+    loadPlans();
+    struct Case {
+        const char* name;
+        bool recurring;
+        const char* plan;
+        const char* popup;
+    };
+    const Case cases[] = {
+        {"no renewal", false, "premium365days", "RestoreSubscriptionPopup"},
+        {"renewing premium", true, "premium365days", "MaximumProtectionPlanPopup"},
+        {"renewing legend", true, "legend365days", ""},
+    };
+    for (const Case& c : cases) {
+        SubscriptionPlanModel current;
+        for (const PlanGroup& group : purchase.state().plans)
+            for (const SubscriptionPlanModel& p : group.plans)
+                if (p.callback == c.plan) current = p;
+        info.seed(info.state().copyWith({.plan = current, .isRecurring = c.recurring}));
+        router.go("/subscription_manage");
+        ASSERT_TRUE(waitFor("subscriptionManageHeader")) << c.name;
+        pass(100ms);
+        EXPECT_EQ(topPopup(), c.popup) << c.name;
+        if (!topPopup().isEmpty()) router.pop();
+        router.go("/settings");
+        settle();
+    }
+}
+
+TEST_F(CommerceScreensTest, ManagingModeShowsTheDateAndTheRestoreButton) {
+    signIn();
+    loadPlans();
+    info.seed(info.state().copyWith({.isRecurring = false}));
+    router.go("/subscription_manage");
+    ASSERT_TRUE(waitForPopup("RestoreSubscriptionPopup"));
+    router.pop();
+    QQuickItem* header = find("subscriptionManageHeader");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(textOf(findVisible(header, "screenHeaderTitle")), "Subscription");
+    EXPECT_EQ(find("currentPlanNote"), nullptr);
+    EXPECT_EQ(findVisible(find("currentPlanCard"), "productButtonBuy"), nullptr);
+
+    click(find("managingButton"));
+    ASSERT_TRUE(waitFor("currentPlanNote"));
+    EXPECT_EQ(textOf(findVisible(header, "screenHeaderTitle")), "Manage subscription");
+    EXPECT_EQ(find("managingButton"), nullptr);
+    EXPECT_TRUE(textOf(find("currentPlanNote")).startsWith("Expires "));
+    QQuickItem* restore = findVisible(find("currentPlanCard"), "productButtonBuy");
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(textOf(findVisible(restore, "buttonLabel")), "RESTORE SUBSCRIPTION");
+
+    // The close icon only leaves managing mode; then it closes the page.
+    router.push("/subscription_manage");
+    ASSERT_TRUE(waitForPopup("RestoreSubscriptionPopup"));
+    router.pop();
+    ASSERT_TRUE(runUntil([&] { return router.stack().size() == 2; }));
+    click(find("managingButton"));
+    ASSERT_TRUE(waitFor("currentPlanNote"));
+    click(findVisible(find("subscriptionManageHeader"), "screenHeaderClose"));
+    EXPECT_TRUE(runUntil([&] { return find("currentPlanNote") == nullptr; }));
+    EXPECT_EQ(router.stack().size(), 2);
+    click(findVisible(find("subscriptionManageHeader"), "screenHeaderClose"));
+    EXPECT_TRUE(runUntil([&] { return router.stack().size() == 1; }));
+
+    click(find("changePlanButton"));
+    EXPECT_TRUE(runUntil([&] { return router.currentLocation() == "/subscription"; }));
+}
+
+TEST_F(CommerceScreensTest, AccountPanelStartsWithTheAboutBlockAndOpensTheCodeEntry) {
+    sl.get<AdaptiveScreenCubit>().setSubscriptionWidget("ReferralInfo", {});
+    router.go("/subscription_desktop");
+    ASSERT_TRUE(waitFor("accountPanelTitle"));
+    EXPECT_EQ(subscriptionPane(), "AboutUsBlock") << "the pane starts with its default";
+    EXPECT_NE(find("accountCard"), nullptr);
+    EXPECT_NE(find("recommendBox"), nullptr);
+
+    click(find("enterPromocodeButton"));
+    ASSERT_TRUE(waitFor("promocodeScreen"));
+    EXPECT_EQ(subscriptionPane(), "PromocodeScreen");
+    EXPECT_EQ(textOf(find("promocodeTitle")), "Have a promocode?");
+    click(find("imagePopupClose"));
+    EXPECT_TRUE(runUntil([&] { return subscriptionPane() == "AboutUsBlock"; }));
+}
+
+TEST_F(CommerceScreensTest, TrafficPackagesLoadOnceAndTheSelectionIsResetWhenLeft) {
+    loadPlans();  // the reset chooses among loaded plans and packages
+    router.go("/white_list_traffic");
+    ASSERT_TRUE(waitFor("trafficScreen"));
+    EXPECT_NE(find("packageListLoader"), nullptr) << "before the packages arrive";
+    ASSERT_TRUE(
+        runUntil([&] { return findAllVisible(view.rootObject(), "packageCard").size() == 3; }));
+    EXPECT_EQ(find("packageListLoader"), nullptr);
+    EXPECT_EQ(requestsTo("GET", "/payment/whitelist-packets"), 1);
+    EXPECT_EQ(findAllVisible(view.rootObject(), "productButtonBuy").size(), 1);
+
+    purchase.selectPackage(purchase.state().packages.last());
+    router.go("/settings");
+    pass(400ms);
+    EXPECT_EQ(purchase.state().selectedPackage->callback,
+              purchase.state().packages.first().callback);
+
+    router.push("/white_list_traffic");
+    ASSERT_TRUE(waitFor("trafficScreen"));
+    settle();
+    EXPECT_EQ(find("packageListLoader"), nullptr) << "later visits show them at once";
+    pass(100ms);
+    EXPECT_EQ(requestsTo("GET", "/payment/whitelist-packets"), 1);
+    purchase.selectPackage(purchase.state().packages.last());
+    click(findVisible(find("trafficHeader"), "screenHeaderClose"));
+    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }));
+    EXPECT_TRUE(runUntil([&] {
+        return purchase.state().selectedPackage->callback ==
+               purchase.state().packages.first().callback;
+    }));
+}
+
+TEST_F(CommerceScreensTest, AFailedPackageLoadKeepsTheLoader) {
+    app.backend.setReply("GET", "/payment/whitelist-packets",
+                         devbackend::Reply::json(QJsonObject{{"detail", "down"}}, 500));
+    router.go("/white_list_traffic");
+    ASSERT_TRUE(waitFor("trafficScreen"));
+    ASSERT_TRUE(runUntil([&] { return requestsTo("GET", "/payment/whitelist-packets") == 1; }));
+    pass(500ms);
+    EXPECT_NE(find("packageListLoader"), nullptr);
+}
+
+TEST_F(CommerceScreensTest, ProductPagesByKeyAndTheNotifyButton) {
+    struct Case {
+        const char* key;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{"private_email", "Private Email"}, Case{"virtual_numbers", "Virtual Numbers"},
+          Case{"password_manager", "Password Manager"}, Case{"dedicated_ip", "Dedicated IP"},
+          Case{"leak_alerts", "Leak Alerts"}, Case{"unknown", ""}}) {
+        router.go("/settings");
+        router.push(QStringLiteral("/product_details/") + c.key);
+        ASSERT_TRUE(waitFor("productDetail")) << c.key;
+        settle();
+        EXPECT_EQ(textOf(findVisible(find("productDetailHeader"), "screenHeaderTitle")), c.name);
+        const bool known = *c.name != 0;
+        EXPECT_EQ(textOf(find("productDetailDescription")).isEmpty(), !known) << c.key;
+        EXPECT_EQ(textOf(find("productDetailStatus")).isEmpty(), !known) << c.key;
+        EXPECT_NE(find("productDetailNotify"), nullptr) << c.key;
+    }
+    click(find("productDetailNotify"));
+    ASSERT_TRUE(runUntil([&] { return !launched.isEmpty(); }));
+    EXPECT_EQ(launched.first(), ApiConstant::telegramSupport());
+    click(findVisible(find("productDetailHeader"), "screenHeaderClose"));
+    EXPECT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }));
+}
+
+}  // namespace
