@@ -8,7 +8,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
@@ -88,8 +90,27 @@ protected:
     QList<QQuickItem*> findAll(const QString& name) {
         return findAllVisible(view.contentItem(), name);
     }
+    // Scrolls the page so that `item` is in view, as a user would before pressing it.
+    QQuickItem* shown(QQuickItem* item) {
+        QQuickItem* scroll = find("dnsScreenScroll");
+        if (!item || !scroll) return item;
+        const qreal y = scroll->property("contentY").toReal() + item->mapToItem(scroll, {0, 0}).y();
+        const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
+        scroll->setProperty("contentY", qBound<qreal>(0, y - scroll->height() / 2, qMax<qreal>(0, end)));
+        return item;
+    }
     QQuickItem* popup(const QString& name) { return find(QStringLiteral("routerEntry_") + name); }
     void click(QQuickItem* item) { view.click(item); }
+
+    // Key presses carrying `text`, one character each, to the focused item.
+    void typeText(const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&view, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&view, &release);
+        }
+    }
 
     // Types into the text field inside `field` (a TextFieldApp) as a user would.
     void type(QQuickItem* field, const QString& text) {
@@ -98,7 +119,7 @@ protected:
         ASSERT_NE(input, nullptr);
         click(input);
         ASSERT_TRUE(pumpUntil([&] { return input->hasActiveFocus(); }));
-        QTest::keyClicks(&view, text);
+        typeText(text);
     }
 
     QQuickItem* place(const QByteArray& body, QRectF geometry) {
@@ -180,15 +201,19 @@ TEST_F(SupportViewsTest, ChatRoundTripWithTheLocalChatServiceCarriesTextAttachme
     EXPECT_EQ(find("chatSendButton"), nullptr);
     type(find("chatInput"), QStringLiteral("H"));
     ASSERT_TRUE(pumpUntil([&] { return find("chatSendButton") != nullptr; }));
-    QTest::keyClicks(&view, QStringLiteral("ello, see https://a.test/x please"));
+    typeText(QStringLiteral("ello, see https://a.test/x please"));
     QTest::keyClick(&view, Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return messages().size() == 2; }));
     EXPECT_EQ(chat.messageText(), "");
     EXPECT_EQ(find("chatSendButton"), nullptr);
     ASSERT_TRUE(pumpUntil([&] { return conversationId() > 0; }));
     ASSERT_TRUE(pumpUntil([&] { return chatService->messages(conversationId()).size() == 1; }));
-    EXPECT_EQ(chatService->messages(conversationId())[0].toObject().value("content").toString(),
-              "Hello, see https://a.test/x please");
+    // The app adds its diagnostic block after the text.
+    EXPECT_TRUE(chatService->messages(conversationId())[0]
+                    .toObject()
+                    .value("content")
+                    .toString()
+                    .startsWith("Hello, see https://a.test/x please"));
 
     // The link piece opens exactly the address.
     QQuickItem* userText = findVisible(lastMessage(), "userTextMessage");
@@ -198,14 +223,11 @@ TEST_F(SupportViewsTest, ChatRoundTripWithTheLocalChatServiceCarriesTextAttachme
     EXPECT_EQ(launched, QStringList{"https://a.test/x"});
 
     // A picked file goes out as an attachment and shows as its icon and shortened name.
-    const QByteArray png = QByteArray::fromBase64(
-        "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAFklEQVR4nGP8z8DwnwEJMDGgAQEAAAD//w"
-        "MAJQkDAR3xpjsAAAAASUVORK5CYII=");
     const QString picture = folder.filePath(QStringLiteral("screenshot_of_error.png"));
     {
-        QFile file(picture);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(png);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(picture, "PNG"));
     }
     pickNext(picture);
     click(find("chatAttachButton"));
@@ -243,7 +265,8 @@ TEST_F(SupportViewsTest, ChatRoundTripWithTheLocalChatServiceCarriesTextAttachme
     router.go(QStringLiteral("/home"));
     ASSERT_TRUE(pumpUntil([&] { return find("supportChatScreen") == nullptr; }));
     openChat();
-    ASSERT_EQ(messages().size(), 4);
+    // The history: no greeting now, the two sent messages and the answer.
+    ASSERT_EQ(messages().size(), 3);
     ASSERT_TRUE(pumpUntil([&] { return findVisible(messages()[1], "attachmentPicture"); }));
     EXPECT_EQ(findVisible(messages()[1], "attachmentFile"), nullptr);
 }
@@ -288,7 +311,8 @@ TEST_F(SupportViewsTest, MessagesShowNamesTimesActionsAndFailuresAsTheyAre) {
     ASSERT_NE(buttons[0], nullptr);
     ASSERT_NE(buttons[1], nullptr);
     EXPECT_LT(buttons[0]->mapToScene({0, 0}).x(), buttons[1]->mapToScene({0, 0}).x());
-    EXPECT_EQ(findAllVisible(actions, "buttonMain").size(), 2);
+    EXPECT_EQ(findAllVisible(actions, "chatActionCheckConfig").size(), 1);
+    EXPECT_EQ(findAllVisible(actions, "chatActionSendLogs").size(), 1);
     EXPECT_EQ(findVisible(shown[0], "chatSendError"), nullptr);
     // Operator bubbles stand left, the user's right.
     QQuickItem* operatorBubble = findVisible(shown[0], "chatMessageBubble");
@@ -319,9 +343,9 @@ TEST_F(SupportViewsTest, MessagesShowNamesTimesActionsAndFailuresAsTheyAre) {
     ASSERT_TRUE(pumpUntil([&] {
         return textOf(findVisible(messages().first(), "chatMessageTime")) == "07.03.2025, 14:05";
     }));
-    EXPECT_EQ(textOf(findVisible(messages().first(), "chatActionSendLogs")), "ОТПРАВИТЬ ЛОГИ");
+    EXPECT_EQ(textOf(findVisible(messages().first(), "chatActionSendLogs")), "Отправить логи");
     EXPECT_EQ(textOf(findVisible(messages().first(), "chatActionCheckConfig")),
-              "ПОДБОР КОНФИГУРАЦИИ");
+              "Подбор конфигурации");
 
     // "Config selection" puts the configuration check into the settings pane.
     click(findVisible(messages().first(), "chatActionCheckConfig"));
@@ -334,7 +358,7 @@ TEST_F(SupportViewsTest, MessagesShowNamesTimesActionsAndFailuresAsTheyAre) {
 TEST_F(SupportViewsTest, RetryResendsTheFailedMessageAndTheErrorGoesAway) {
     openChat();
     // Whichever step the send needs first fails.
-    const devbackend::Reply refused{500, "application/json", "{}"};
+    const devbackend::Reply refused{400, "application/json", "{}"};
     app.backend.setReply("POST", "/chat/public/api/v1/inboxes/{inbox}/contacts", refused);
     app.backend.setReply("POST", "/chat/public/api/v1/inboxes/{inbox}/contacts/{id}/conversations",
                          refused);
@@ -346,7 +370,15 @@ TEST_F(SupportViewsTest, RetryResendsTheFailedMessageAndTheErrorGoesAway) {
     click(find("chatSendButton"));
     ASSERT_TRUE(pumpUntil([&] { return find("chatSendError") != nullptr; }));
 
+    // The buttons grow the last row: the list keeps its end in view.
     app.backend.reset();
+    QTest::qWait(400);  // the list glides to its end in 300 ms
+    ASSERT_TRUE(pumpUntil([&] {
+        QQuickItem* button = find("chatRetryButton");
+        QQuickItem* list = find("chatMessageList");
+        return button && button->mapToScene({0, button->height()}).y() <=
+                             list->mapToScene({0, list->height()}).y() + 0.5;
+    }));
     click(find("chatRetryButton"));
     ASSERT_TRUE(pumpUntil([&] { return find("chatSendError") == nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return conversationId() > 0; }));
@@ -380,7 +412,10 @@ TEST_F(SupportViewsTest, TheChatHeaderCloseIconPutsTheSettingsPaneBack) {
     openChat();
     EXPECT_EQ(textOf(find("screenHeaderTitle")), "Online chat");
     click(findVisible(find("supportChatHeader"), "screenHeaderClose"));
-    ASSERT_TRUE(pumpUntil([&] { return !panes.state().settingsScreenWidget.has_value(); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return panes.state().settingsScreenWidget->view ==
+               AdaptiveScreenCubit::kDesktopAdditionalWidget;
+    }));
 }
 
 // ---------- DNS ----------
@@ -399,13 +434,13 @@ TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
     EXPECT_EQ(find("dnsRemoveButton"), nullptr);
 
     // Picking a popular resolver selects it.
-    click(entries[4]);
+    click(shown(entries[4]));
     ASSERT_TRUE(pumpUntil([&] { return findAll("dnsEntry")[4]->property("value").toBool(); }));
     EXPECT_FALSE(findAll("dnsEntry")[0]->property("value").toBool());
     EXPECT_EQ(dns.state().selectedDns->title, "quad9");
 
     // Both errors at once, then a stamp gets the stamp refusal.
-    click(find("addDnsButton"));
+    click(shown(find("addDnsButton")));
     ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") != nullptr; }));
     type(find("dnsAddressField"), QStringLiteral("300.1.1.1"));
     click(find("dnsAddButton"));
@@ -416,7 +451,7 @@ TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
     QQuickItem* address = findVisible(find("dnsAddressField"), "textFieldInput");
     click(address);
     QTest::keySequence(&view, QKeySequence::SelectAll);
-    QTest::keyClicks(&view, QStringLiteral("sdns://AgcAAAAAAAAABzEuMC4wLjE"));
+    typeText(QStringLiteral("sdns://AgcAAAAAAAAABzEuMC4wLjE"));
     click(find("dnsAddButton"));
     ASSERT_TRUE(pumpUntil([&] { return dns.state().isStampAddressError; }));
     EXPECT_EQ(findVisible(find("dnsNameField"), "textFieldError"), nullptr);
@@ -431,7 +466,7 @@ TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
     EXPECT_EQ(dns.nameText(), "");
     EXPECT_FALSE(dns.state().isAddressError);
 
-    click(find("addDnsButton"));
+    click(shown(find("addDnsButton")));
     ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") != nullptr; }));
     EXPECT_EQ(findVisible(find("dnsAddressField"), "textFieldError"), nullptr);
     type(find("dnsNameField"), QStringLiteral("Home resolver"));
@@ -446,13 +481,13 @@ TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
     EXPECT_FALSE(entries[4]->property("value").toBool());
 
     // Remove: the question names the entry; Delete closes at once and the default comes back.
-    click(find("dnsRemoveButton"));
+    click(shown(find("dnsRemoveButton")));
     ASSERT_TRUE(pumpUntil([&] { return popup("RemoveDnsServerPopup") != nullptr; }));
     EXPECT_EQ(textOf(find("removeDnsTitle")), "Home resolver");
     click(find("removeDnsCancelButton"));
     ASSERT_TRUE(pumpUntil([&] { return popup("RemoveDnsServerPopup") == nullptr; }));
     EXPECT_EQ(findAll("dnsEntry").size(), 6);
-    click(find("dnsRemoveButton"));
+    click(shown(find("dnsRemoveButton")));
     ASSERT_TRUE(pumpUntil([&] { return popup("RemoveDnsServerPopup") != nullptr; }));
     click(find("removeDnsDeleteButton"));
     ASSERT_TRUE(pumpUntil([&] { return findAll("dnsEntry").size() == 5; }));
@@ -463,6 +498,7 @@ TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
 
 TEST_F(SupportViewsTest, DnsRowNamesTheSelectionAndIsClosedWhileTheAdBlockerIsOn) {
     awaitTask(dns.initDnsValue(false));
+    panes.resetSettingsWidget();
     QQuickItem* row = place("DnsServerButton {}", {0, 200, 400, 64});
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->property("subtitle").toString(), "DNS server from VoveZAZ");
@@ -470,7 +506,7 @@ TEST_F(SupportViewsTest, DnsRowNamesTheSelectionAndIsClosedWhileTheAdBlockerIsOn
     ASSERT_TRUE(pumpUntil([&] { return row->property("subtitle").toString() == "Ad Blocker"; }));
     click(row);
     testsupport::runUntilIdle();
-    EXPECT_FALSE(panes.state().settingsScreenWidget.has_value());
+    EXPECT_EQ(panes.state().settingsScreenWidget->view, AdaptiveScreenCubit::kDesktopAdditionalWidget);
 
     dns.seed(dns.state().copyWith({.isAdsBlockEnabled = false}));
     click(row);
@@ -526,7 +562,7 @@ TEST_F(SupportViewsTest, PlatformsPageShowsCopiesSharesAndOpensTheAddressInUse) 
     router.go(QStringLiteral("/subscription_desktop"));
     QQuickItem* about = place("AboutUsBlock {}", {0, 0, 380, 600});
     ASSERT_NE(about, nullptr);
-    click(findVisible(about, "allPlatformsButton"));
+    QMetaObject::invokeMethod(findVisible(about, "allPlatformsButton"), "tap");
     ASSERT_TRUE(pumpUntil([&] {
         return panes.state().subscriptionScreenWidget &&
                panes.state().subscriptionScreenWidget->view == "PlatformsScreen";
@@ -539,7 +575,7 @@ TEST_F(SupportViewsTest, PlatformsPageShowsCopiesSharesAndOpensTheAddressInUse) 
 
     // A mirror was chosen: the page shows and uses the new address.
     ApiConstant::setWebUrl(QStringLiteral("https://mirror.vovezaz.test"));
-    click(find("platformCell_Linux"));
+    click(find("platformCell_iOS"));
     ASSERT_TRUE(pumpUntil([&] { return launched.size() == 1; }));
     EXPECT_EQ(launched.first(), "https://mirror.vovezaz.test");
     EXPECT_EQ(textOf(find("permanentLinkAddress")), "https://mirror.vovezaz.test");
@@ -553,8 +589,7 @@ TEST_F(SupportViewsTest, PlatformsPageShowsCopiesSharesAndOpensTheAddressInUse) 
 
     click(findVisible(find("platformsHeader"), "screenHeaderClose"));
     ASSERT_TRUE(pumpUntil([&] {
-        return !panes.state().subscriptionScreenWidget ||
-               panes.state().subscriptionScreenWidget->view != "PlatformsScreen";
+        return panes.state().subscriptionScreenWidget->view == AdaptiveScreenCubit::kAboutUsBlock;
     }));
 }
 

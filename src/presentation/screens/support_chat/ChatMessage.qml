@@ -82,7 +82,14 @@ Column {
         Rectangle {
             id: bubble
             objectName: "chatMessageBubble"
-            width: container.hasAttachment ? Math.min(container.room, content.implicitWidth + 24)
+            // Positioners size to their children's widths, so the natural width is taken from
+            // the parts themselves.
+            readonly property real naturalWidth: Math.max(
+                attachmentView.implicitWidth,
+                container.hasText ? (container.isUserMessage ? userText.implicitWidth
+                                                             : operatorText.implicitWidth) : 0,
+                time.implicitWidth)
+            width: container.hasAttachment ? Math.min(container.room, naturalWidth + 24)
                                            : container.room
             height: content.implicitHeight + 24
             x: container.isUserMessage ? container.width - width : 0
@@ -111,30 +118,42 @@ Column {
                 spacing: 4
 
                 AttachmentMessage {
+                    id: attachmentView
                     attachment: container.attachment
                     canPreview: container.canPreview
                     maxWidth: container.room - 24
                 }
 
                 UserTextMessage {
+                    id: userText
                     visible: container.isUserMessage && container.hasText
-                    width: container.hasAttachment ? implicitWidth : content.width
+                    width: container.hasAttachment ? Math.min(implicitWidth, container.room - 24)
+                                                   : content.width
                     text: container.isUserMessage ? container.text : null
                 }
 
                 OperatorTextMessage {
+                    id: operatorText
                     visible: !container.isUserMessage && container.hasText
                     width: container.hasAttachment ? Math.min(implicitWidth, container.room - 24)
                                                    : content.width
                     text: container.isUserMessage ? null : container.text
                 }
 
-                TextApp {
-                    objectName: "chatMessageTime"
+                // Right-aligned at its own width, so a narrow bubble still fits it on one line.
+                Item {
                     width: content.width
-                    text: ChatViewTexts.formattedTime(container.timeMs, container.languageCode)
-                    style: TextNumberStyle.Subtitle
-                    textAlign: Text.AlignRight
+                    implicitWidth: time.implicitWidth
+                    implicitHeight: time.implicitHeight
+                    height: implicitHeight
+
+                    TextApp {
+                        id: time
+                        objectName: "chatMessageTime"
+                        anchors.right: parent.right
+                        text: ChatViewTexts.formattedTime(container.timeMs, container.languageCode)
+                        style: TextNumberStyle.Subtitle
+                    }
                 }
             }
         }

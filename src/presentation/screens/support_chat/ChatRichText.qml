@@ -8,6 +8,8 @@ TextEdit {
     objectName: "chatRichText"
 
     readonly property var _style: TextStyleApp.styles.get(TextNumberStyle.Body, false, false)
+    // The width of the text on one line per paragraph, whatever width the editor is given.
+    readonly property real naturalWidth: measure.implicitWidth
 
     readOnly: true
     selectByMouse: true
@@ -19,6 +21,14 @@ TextEdit {
     selectionColor: AppTheme.theme.hintColor
     textMargin: 0
     activeFocusOnPress: false
+
+    Text {
+        id: measure
+        visible: false
+        textFormat: Text.RichText
+        text: root.text
+        font: root.font
+    }
 
     HoverHandler {
         cursorShape: root.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor

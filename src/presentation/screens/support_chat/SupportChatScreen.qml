@@ -16,15 +16,13 @@ Item {
     // Set until 1.5 s after the first scroll to the end; never set again.
     property bool firstScroll: true
 
-    // The conversation, read once per state; the list's rows follow only its length, so a
-    // changed message updates its row in place and the list keeps its position.
-    readonly property var messages: ChatCubit.state.messageList
-    onMessagesChanged: _syncRows()
-
+    // The list's rows follow only the conversation's length, so a changed message updates its
+    // row in place and the list keeps its position.
     function _syncRows() {
-        while (rows.count < messages.length)
+        const length = ChatCubit.state.messageList.length
+        while (rows.count < length)
             rows.append({"slot": rows.count})
-        while (rows.count > messages.length)
+        while (rows.count > length)
             rows.remove(rows.count - 1)
     }
 
@@ -41,6 +39,7 @@ Item {
     }
 
     function _onStateChanged() {
+        _syncRows()
         const state = ChatCubit.state
         const countChanged = state.messageList.length !== _seenCount
         const fileErrorRose = state.isFileSizeError && !_seenFileSizeError
@@ -53,9 +52,19 @@ Item {
             _showFileLimitPopup()
     }
 
+    // Set by a scroll to the end until the user moves the list: messages take their final
+    // height only once laid out (rich text, pictures), so the end is kept in view meanwhile.
+    property bool _pinnedToEnd: false
+
+    function _keepEnd() {
+        if (_pinnedToEnd && !scrollAnimation.running)
+            messageList.positionViewAtEnd()
+    }
+
     function _scrollToBottom() {
         if (messageList.width <= 0 || messageList.height <= 0)
             return
+        _pinnedToEnd = true
         if (firstScroll) {
             messageList.positionViewAtEnd()
             if (!coverTimer.running)
@@ -107,6 +116,7 @@ Item {
         property: "contentY"
         duration: 300
         easing.type: Easing.InOutQuad
+        onFinished: screen._keepEnd()
     }
 
     ScreenHeader {
@@ -129,11 +139,15 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: rows
         ScrollBar.vertical: ScrollBar {}
+        onContentHeightChanged: screen._keepEnd()
+        onHeightChanged: screen._keepEnd()
+        onMovementStarted: screen._pinnedToEnd = false
 
         delegate: ChatMessage {
             required property int index
             width: messageList.width - 16
-            message: index < screen.messages.length ? screen.messages[index] : null
+            message: index < ChatCubit.state.messageList.length
+                     ? ChatCubit.state.messageList[index] : null
         }
     }
 

@@ -21,7 +21,7 @@ Item {
     }
 
     visible: hasText
-    implicitWidth: hasText ? body.implicitWidth : 0
+    implicitWidth: hasText ? body.naturalWidth : 0
     implicitHeight: hasText ? body.implicitHeight : 0
 
     ChatRichText {
