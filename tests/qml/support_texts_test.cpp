@@ -56,8 +56,8 @@ TEST(ChatViewTextsTest, LongFileNamesKeepTheirFirstAndLastFiveCharacters) {
     const Case cases[] = {
         {"", ""},
         {"report.pdf", "report.pdf"},
-        {"abcdefghij.docx", "abcdefghij.docx"},    // 15: whole
-        {"abcdefghijk.docx", "abcde....docx"},     // 16: cut
+        {"abcdefghij.docx", "abcdefghij.docx"},  // 15: whole
+        {"abcdefghijk.docx", "abcde....docx"},   // 16: cut
         {"screenshot_of_error_2025.png", "scree...5.png"},
         // Characters, not UTF-16 units: 15 with a character outside the basic plane is whole,
         // and a cut never splits one.
@@ -66,7 +66,8 @@ TEST(ChatViewTextsTest, LongFileNamesKeepTheirFirstAndLastFiveCharacters) {
         {"abcdefghijklm😀.png", "abcde...😀.png"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChatViewTexts::shownFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.shown))
+        EXPECT_EQ(ChatViewTexts::shownFileName(QString::fromUtf8(c.name)),
+                  QString::fromUtf8(c.shown))
             << c.name;
 }
 
@@ -117,8 +118,9 @@ TEST(ChatViewTextsTest, UserTextSplitsIntoPlainAndLinkPiecesEndingAtTheFirstBlan
 TEST(ChatViewTextsTest, UserTextBecomesEscapedRichTextWhoseAnchorsNameTheirPieces) {
     const QString html =
         ChatViewTexts::userMessageHtml(QStringLiteral("<b>%1 & https://a.test/?q=<x>&r=1\nbye"));
-    EXPECT_TRUE(html.startsWith(QStringLiteral("<span style=\"white-space:pre-wrap\">&lt;b&gt;%1 "
-                                               "&amp; <a href=\"1\"")))
+    EXPECT_TRUE(
+        html.startsWith(QStringLiteral("<span style=\"white-space:pre-wrap\">&lt;b&gt;%1 "
+                                       "&amp; <a href=\"1\"")))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral(">https://a.test/?q=&lt;x&gt;&amp;r=1</a><br/>bye")))
         << html.toStdString();
@@ -187,7 +189,8 @@ TEST(ChatViewTextsTest, OperatorMarkdownOffersOnlyWebLinksAndNeverPassesMarkupTh
     };
     for (const char* markdown : refused) {
         const QString html = ChatViewTexts::operatorMessageHtml(QString::fromUtf8(markdown));
-        EXPECT_FALSE(html.contains(QStringLiteral("<a "))) << markdown << ": " << html.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("<a ")))
+            << markdown << ": " << html.toStdString();
         EXPECT_FALSE(html.contains(QStringLiteral("<img"))) << markdown;
     }
     EXPECT_TRUE(ChatViewTexts::operatorMessageHtml(QStringLiteral("![pic](https://a.test/p.png)"))
@@ -209,8 +212,8 @@ TEST(ChatViewTextsTest, OnlyHttpAndHttpsAddressesWithAHostAreWebLinks) {
         EXPECT_TRUE(ChatViewTexts::isWebLink(QString::fromLatin1(address))) << address;
     for (const char* address :
          {"", "a.test", "mailto:a@b.test", "tg://resolve?domain=x", "file:///etc/passwd",
-          "javascript:alert(1)", "https://", "https:///path", "ftp://a.test", "ms-settings:",
-          "C:\\Windows\\calc.exe", "https://a b.test"})
+          "javascript:alert(1)", "https://", "https:///path", "ftp://a.test",
+          "ms-settings:", "C:\\Windows\\calc.exe", "https://a b.test"})
         EXPECT_FALSE(ChatViewTexts::isWebLink(QString::fromLatin1(address))) << address;
 }
 
@@ -237,12 +240,12 @@ TEST(DnsEntryTextsTest, EntriesReadByTheirTitleOrAsTheUsersOwn) {
          "DNS server from VoveZAZ", "DNS-сервер от VoveZAZ"},
         {dns("google", DnsServerType::popular, {"8.8.8.8"}), "Google DNS", "Google DNS",
          "DNS server from Google", "DNS-сервер от Google"},
-        {dns("cloudflare", DnsServerType::popular, {"1.1.1.1"}), "Cloudflare DNS",
-         "Cloudflare DNS", "Public DNS from Cloudflare", "Общедоступный DNS от Cloudflare"},
+        {dns("cloudflare", DnsServerType::popular, {"1.1.1.1"}), "Cloudflare DNS", "Cloudflare DNS",
+         "Public DNS from Cloudflare", "Общедоступный DNS от Cloudflare"},
         {dns("cisco", DnsServerType::popular, {"208.67.222.222"}), "OpenDNS", "OpenDNS",
          "Public DNS from Cisco", "Общедоступный DNS от Cisco"},
-        {dns("quad9", DnsServerType::popular, {"9.9.9.9"}), "Quad9", "Quad9",
-         "Public DNS server", "Общедоступный DNS-сервер"},
+        {dns("quad9", DnsServerType::popular, {"9.9.9.9"}), "Quad9", "Quad9", "Public DNS server",
+         "Общедоступный DNS-сервер"},
         {dns("unknown", DnsServerType::popular, {"1.2.3.4"}), "", "", "", ""},
         // The user's own: its title and first address, even when the title is a built-in one.
         {dns("google", DnsServerType::custom, {"tls://dns.home.test", "1.2.3.4"}, 3), "google",

@@ -96,7 +96,8 @@ protected:
         if (!item || !scroll) return item;
         const qreal y = scroll->property("contentY").toReal() + item->mapToItem(scroll, {0, 0}).y();
         const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
-        scroll->setProperty("contentY", qBound<qreal>(0, y - scroll->height() / 2, qMax<qreal>(0, end)));
+        scroll->setProperty("contentY",
+                            qBound<qreal>(0, y - scroll->height() / 2, qMax<qreal>(0, end)));
         return item;
     }
     QQuickItem* popup(const QString& name) { return find(QStringLiteral("routerEntry_") + name); }
@@ -141,9 +142,8 @@ protected:
     void openChat() {
         router.go(QStringLiteral("/support_chat"));
         ASSERT_TRUE(pumpUntil([&] { return find("supportChatScreen") != nullptr; }));
-        ASSERT_TRUE(pumpUntil([&] {
-            return !chat.state().isInitializing && find("chatLoadingCover") == nullptr;
-        }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return !chat.state().isInitializing && find("chatLoadingCover") == nullptr; }));
     }
 
     // The one conversation of the chat service, once the app has one.
@@ -168,9 +168,8 @@ protected:
     }
 
     void pickNext(const QString& path) {
-        chat.setAttachmentPicker([path](QStringList) -> QCoro::Task<std::optional<QString>> {
-            co_return path;
-        });
+        chat.setAttachmentPicker(
+            [path](QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
     }
 
     AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
@@ -218,7 +217,8 @@ TEST_F(SupportViewsTest, ChatRoundTripWithTheLocalChatServiceCarriesTextAttachme
     // The link piece opens exactly the address.
     QQuickItem* userText = findVisible(lastMessage(), "userTextMessage");
     ASSERT_NE(userText, nullptr);
-    QMetaObject::invokeMethod(userText, "openPiece", Q_ARG(QVariant, QVariant(QStringLiteral("1"))));
+    QMetaObject::invokeMethod(userText, "openPiece",
+                              Q_ARG(QVariant, QVariant(QStringLiteral("1"))));
     ASSERT_TRUE(pumpUntil([&] { return launched.size() == 1; }));
     EXPECT_EQ(launched, QStringList{"https://a.test/x"});
 
@@ -363,8 +363,7 @@ TEST_F(SupportViewsTest, RetryResendsTheFailedMessageAndTheErrorGoesAway) {
     app.backend.setReply("POST", "/chat/public/api/v1/inboxes/{inbox}/contacts/{id}/conversations",
                          refused);
     app.backend.setReply(
-        "POST",
-        "/chat/public/api/v1/inboxes/{inbox}/contacts/{id}/conversations/{chat}/messages",
+        "POST", "/chat/public/api/v1/inboxes/{inbox}/contacts/{id}/conversations/{chat}/messages",
         refused);
     type(find("chatInput"), QStringLiteral("are you there?"));
     click(find("chatSendButton"));
@@ -506,7 +505,8 @@ TEST_F(SupportViewsTest, DnsRowNamesTheSelectionAndIsClosedWhileTheAdBlockerIsOn
     ASSERT_TRUE(pumpUntil([&] { return row->property("subtitle").toString() == "Ad Blocker"; }));
     click(row);
     testsupport::runUntilIdle();
-    EXPECT_EQ(panes.state().settingsScreenWidget->view, AdaptiveScreenCubit::kDesktopAdditionalWidget);
+    EXPECT_EQ(panes.state().settingsScreenWidget->view,
+              AdaptiveScreenCubit::kDesktopAdditionalWidget);
 
     dns.seed(dns.state().copyWith({.isAdsBlockEnabled = false}));
     click(row);

@@ -9,9 +9,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QTime>
-#include <QTimer>
 #include <QVariant>
-#include <memory>
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/time/clock.h"
@@ -105,37 +103,28 @@ QByteArray picturePng() {
 
 const QString kPicturePath = QStringLiteral("/shots/chat_picture.png");
 
-// The conversation replaces whatever the chat's opening brought (the run's chat service may
-// answer or fail), once that opening has ended. The picture arrives after 2 s: the tool waits
-// for it, by which time the list's loading cover has gone.
-void stageConversation() {
+// The picture the conversation's attachment shows, served by the run's backend.
+QString stagePicture() {
     devbackend::DevBackend* backend = screenshots::backend();
-    if (!backend) return;
+    if (!backend) return {};
     devbackend::Reply reply;
     reply.contentType = "image/png";
     reply.body = picturePng();
     backend->setReply(QStringLiteral("GET"), kPicturePath, reply);
-    backend->setDelay(kPicturePath, 2000);
-    const QString pictureUrl = backend->baseUrl() + kPicturePath;
+    return backend->baseUrl() + kPicturePath;
+}
 
+// Once the chat's opening has ended (the run's chat service may answer or fail), the
+// conversation above; then time for the loading cover to go and the list to reach its end.
+void showConversation(QQuickItem*) {
     ChatCubit& chat = sl.get<ChatCubit>();
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    auto sawOpening = std::make_shared<bool>(false);
-    *connection = QObject::connect(&chat, &CubitBase::stateChanged, &chat, [=, &chat] {
-        if (chat.state().isInitializing) {
-            *sawOpening = true;
-            return;
-        }
-        if (!*sawOpening) return;
-        QObject::disconnect(*connection);
-        QTimer::singleShot(0, &chat, [&chat, pictureUrl] {
-            chat.seed(chat.state().copyWith({.messageList = conversation(pictureUrl)}));
-        });
-    });
+    for (int i = 0; i < 200 && chat.state().isInitializing; ++i) screenshots::pause(25);
+    chat.seed(chat.state().copyWith({.messageList = conversation(stagePicture())}));
+    screenshots::pause(1800);
 }
 
 const screenshots::ShotStates chat("SupportChatScreen",
-                                   {{"conversation", {}, stageConversation}});
+                                   {{"conversation", {}, {}, showConversation}});
 
 DnsInfoModel entry(const char* title, DnsServerType type, QStringList servers,
                    std::optional<qint64> id = std::nullopt) {
@@ -147,8 +136,8 @@ DnsInfoModel entry(const char* title, DnsServerType type, QStringList servers,
 
 void dnsChoices(bool withOwn) {
     DnsCubit& dns = sl.get<DnsCubit>();
-    const DnsInfoModel base =
-        entry("base", DnsServerType::base, {QStringLiteral("10.8.0.1"), QStringLiteral("10.8.0.2")});
+    const DnsInfoModel base = entry("base", DnsServerType::base,
+                                    {QStringLiteral("10.8.0.1"), QStringLiteral("10.8.0.2")});
     QList<DnsInfoModel> own;
     if (withOwn) {
         own << entry("Home resolver", DnsServerType::custom, {QStringLiteral("192.168.1.53")}, 1)
@@ -162,9 +151,17 @@ void dnsChoices(bool withOwn) {
                                    .isAdsBlockEnabled = false}));
 }
 
+// The page scrolled to its end, where the own servers and "Add DNS" are.
+void scrollToEnd(QQuickItem* shown) {
+    auto* scroll = shown->findChild<QQuickItem*>(QStringLiteral("dnsScreenScroll"));
+    if (!scroll) return;
+    scroll->setProperty(
+        "contentY", qMax<qreal>(0, scroll->property("contentHeight").toReal() - scroll->height()));
+}
+
 const screenshots::ShotStates dnsPage("DnsScreen",
                                       {{"default", {}, [] { dnsChoices(false); }},
-                                       {"own_servers", {}, [] { dnsChoices(true); }}});
+                                       {"own_servers", {}, [] { dnsChoices(true); }, scrollToEnd}});
 
 // The add form shows the cubit's errors; opening it clears them, so they are put in afterwards.
 void formErrors(bool stamp) {
@@ -175,11 +172,10 @@ void formErrors(bool stamp) {
         {.isNameError = !stamp, .isAddressError = true, .isStampAddressError = stamp}));
 }
 
-const screenshots::ShotStates addDns(
-    "AddDnsServerPopup",
-    {{"empty", {}, {}},
-     {"errors", {}, {}, [](QQuickItem*) { formErrors(false); }},
-     {"stamp", {}, {}, [](QQuickItem*) { formErrors(true); }}});
+const screenshots::ShotStates addDns("AddDnsServerPopup",
+                                     {{"empty", {}, {}},
+                                      {"errors", {}, {}, [](QQuickItem*) { formErrors(false); }},
+                                      {"stamp", {}, {}, [](QQuickItem*) { formErrors(true); }}});
 
 void faqList() {
     FAQCubit& faq = sl.get<FAQCubit>();
@@ -192,15 +188,18 @@ void faqList() {
                           "server closer to you is usually faster.",
                           "Попробуйте другой сервер или запустите тест скорости в настройках; "
                           "ближний сервер обычно быстрее.")}
-         << FAQModel{pick("Can I use one account on several devices?",
-                          "Можно ли пользоваться одним аккаунтом на нескольких устройствах?"),
-                     pick("Yes, as many as your plan allows.",
-                          "Да, столько, сколько позволяет тариф.")};
+         << FAQModel{
+                pick("Can I use one account on several devices?",
+                     "Можно ли пользоваться одним аккаунтом на нескольких устройствах?"),
+                pick("Yes, as many as your plan allows.", "Да, столько, сколько позволяет тариф.")};
     faq.seed(FaqState{list});
 }
 
 const screenshots::ShotStates faqPage("FaqScreen",
                                       {{"loading", {}, [] { sl.get<FAQCubit>().seed(FaqState{}); }},
-                                       {"list", {}, faqList}});
+                                       {"list", {}, faqList, [](QQuickItem* shown) {
+                                            screenshots::press(
+                                                shown, QStringLiteral("expansionTileTapArea"));
+                                        }}});
 
 }  // namespace

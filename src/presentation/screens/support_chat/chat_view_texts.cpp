@@ -71,8 +71,8 @@ qsizetype findClosing(QStringView text, qsizetype from, QChar c, qsizetype count
 
 const QRegularExpression& bareLinkPattern() {
     static const QRegularExpression pattern(
-        QStringLiteral("^https?://\\S+"), QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::UseUnicodePropertiesOption);
+        QStringLiteral("^https?://\\S+"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
@@ -161,7 +161,7 @@ QString inlineHtml(QStringView text) {
         if ((c == u'h' || c == u'H') && (i == 0 || !text[i - 1].isLetterOrNumber())) {
             const QRegularExpressionMatch match =
                 bareLinkPattern().match(text.sliced(i), 0, QRegularExpression::NormalMatch,
-                                            QRegularExpression::AnchorAtOffsetMatchOption);
+                                        QRegularExpression::AnchorAtOffsetMatchOption);
             if (match.hasMatch()) {
                 QString target = match.captured(0);
                 // Sentence punctuation after an address is not part of it.
@@ -208,9 +208,9 @@ QString inlineHtml(QStringView text) {
 struct Block {
     enum Kind { Paragraph, Heading, Bullet, Numbered, Quote, Rule, Code };
     Kind kind = Paragraph;
-    int level = 0;     // heading level
-    QString marker;    // a numbered item's number
-    QStringList lines; // the block's source lines
+    int level = 0;      // heading level
+    QString marker;     // a numbered item's number
+    QStringList lines;  // the block's source lines
 };
 
 // Lines of one paragraph: soft breaks read as blanks, a line ending in two blanks or a
@@ -242,8 +242,8 @@ QList<Block> blocksOf(const QString& markdown) {
     static const QRegularExpression fence(QStringLiteral("^ {0,3}(```|~~~)"));
 
     QList<Block> blocks;
-    const QStringList lines = QString(markdown).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                  .split(u'\n');
+    const QStringList lines =
+        QString(markdown).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
     bool paragraphOpen = false;
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const QString& line = lines[k];
@@ -305,9 +305,9 @@ QString ChatViewTexts::formattedTime(qint64 timeMs, qint64 nowMs, const QString&
         return russian ? QStringLiteral("Сейчас") : QStringLiteral("Now");
     const bool english = languageCode == u"en";
     const QLocale locale(english ? QLocale::English : QLocale::Russian);
-    return locale.toString(QDateTime::fromMSecsSinceEpoch(timeMs),
-                           english ? QStringLiteral("yyyy.MM.dd, HH:mm")
-                                   : QStringLiteral("dd.MM.yyyy, HH:mm"));
+    return locale.toString(
+        QDateTime::fromMSecsSinceEpoch(timeMs),
+        english ? QStringLiteral("yyyy.MM.dd, HH:mm") : QStringLiteral("dd.MM.yyyy, HH:mm"));
 }
 
 QString ChatViewTexts::formattedTime(double timeMs, const QString& languageCode) const {
@@ -332,18 +332,19 @@ bool ChatViewTexts::canPreviewFile(const QString& fileName) {
 QVariantList ChatViewTexts::splitLinks(const QString& text) {
     // Unicode-aware: a non-breaking or other Unicode blank ends an address too.
     static const QRegularExpression pattern(
-        QStringLiteral("(https?://\\S+)"), QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::UseUnicodePropertiesOption);
+        QStringLiteral("(https?://\\S+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     QVariantList pieces;
     const auto piece = [&pieces](const QString& part, bool isLink) {
-        pieces.append(QVariantMap{{QStringLiteral("text"), part},
-                                  {QStringLiteral("isLink"), isLink}});
+        pieces.append(
+            QVariantMap{{QStringLiteral("text"), part}, {QStringLiteral("isLink"), isLink}});
     };
     qsizetype from = 0;
     QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        if (match.capturedStart() > from) piece(text.mid(from, match.capturedStart() - from), false);
+        if (match.capturedStart() > from)
+            piece(text.mid(from, match.capturedStart() - from), false);
         piece(match.captured(0), true);
         from = match.capturedEnd();
     }
@@ -360,7 +361,7 @@ QString ChatViewTexts::userMessageHtml(const QString& text) {
         QString shown = part.toHtmlEscaped();
         shown.replace(u'\n', QStringLiteral("<br/>"));
         html += piece.value(QStringLiteral("isLink")).toBool() ? anchor(QString::number(k), shown)
-                                                                : shown;
+                                                               : shown;
     }
     return html + QStringLiteral("</span>");
 }
@@ -375,9 +376,9 @@ QString ChatViewTexts::operatorMessageHtml(const QString& markdown) {
         first = false;
         switch (block.kind) {
             case Block::Heading:
-                html += QStringLiteral("<p style=\"%1; %2\">%3</p>")
-                            .arg(margins, headingStyle(block.level),
-                                 inlineHtml(block.lines.value(0)));
+                html +=
+                    QStringLiteral("<p style=\"%1; %2\">%3</p>")
+                        .arg(margins, headingStyle(block.level), inlineHtml(block.lines.value(0)));
                 break;
             case Block::Rule:
                 html += QStringLiteral("<hr/>");
