@@ -135,10 +135,10 @@ TEST(ChatViewTextsTest, OperatorMarkdownSubsetBecomesStyledRichText) {
         const char* contains;
     };
     const Case cases[] = {
-        {"# One", "font-size:24px; font-weight:600\">One</p>"},
-        {"## Two ##", "font-size:22px; font-weight:600\">Two</p>"},
-        {"### Three", "font-size:20px; font-weight:600\">Three</p>"},
-        {"#### Four", "margin-bottom:0px; font-weight:600\">Four</p>"},
+        {"# One", "<span style=\"font-size:24px; font-weight:600\">One</span></p>"},
+        {"## Two ##", "<span style=\"font-size:22px; font-weight:600\">Two</span></p>"},
+        {"### Three", "<span style=\"font-size:20px; font-weight:600\">Three</span></p>"},
+        {"#### Four", "<span style=\"font-weight:600\">Four</span></p>"},
         {"a **strong** b", "a <span style=\"font-weight:700\">strong</span> b"},
         {"a __strong__ b", "<span style=\"font-weight:700\">strong</span>"},
         {"an *emphasis* and _this_", "an <i>emphasis</i> and <i>this</i>"},

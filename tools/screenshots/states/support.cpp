@@ -103,28 +103,38 @@ QByteArray picturePng() {
 
 const QString kPicturePath = QStringLiteral("/shots/chat_picture.png");
 
-// The picture the conversation's attachment shows, served by the run's backend.
-QString stagePicture() {
+// The picture the conversation's attachment shows, served by the run's backend from before the
+// view opens (the conversation of the shot before may still show it meanwhile).
+void stagePicture() {
     devbackend::DevBackend* backend = screenshots::backend();
-    if (!backend) return {};
+    if (!backend) return;
     devbackend::Reply reply;
     reply.contentType = "image/png";
     reply.body = picturePng();
     backend->setReply(QStringLiteral("GET"), kPicturePath, reply);
-    return backend->baseUrl() + kPicturePath;
 }
 
 // Once the chat's opening has ended (the run's chat service may answer or fail), the
 // conversation above; then time for the loading cover to go and the list to reach its end.
 void showConversation(QQuickItem*) {
+    devbackend::DevBackend* backend = screenshots::backend();
+    const QString pictureUrl = backend ? backend->baseUrl() + kPicturePath : QString();
     ChatCubit& chat = sl.get<ChatCubit>();
     for (int i = 0; i < 200 && chat.state().isInitializing; ++i) screenshots::pause(25);
-    chat.seed(chat.state().copyWith({.messageList = conversation(stagePicture())}));
+    chat.seed(chat.state().copyWith({.messageList = conversation(pictureUrl)}));
     screenshots::pause(1800);
 }
 
-const screenshots::ShotStates chat("SupportChatScreen",
-                                   {{"conversation", {}, {}, showConversation}});
+// The same conversation scrolled back to its start: the operator's Markdown and the picture.
+void showConversationStart(QQuickItem* shown) {
+    showConversation(shown);
+    if (auto* list = shown->findChild<QQuickItem*>(QStringLiteral("chatMessageList")))
+        list->setProperty("contentY", list->property("originY"));
+}
+
+const screenshots::ShotStates chat(
+    "SupportChatScreen", {{"conversation", {}, stagePicture, showConversation},
+                          {"conversation_start", {}, stagePicture, showConversationStart}});
 
 DnsInfoModel entry(const char* title, DnsServerType type, QStringList servers,
                    std::optional<qint64> id = std::nullopt) {

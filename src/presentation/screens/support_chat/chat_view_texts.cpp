@@ -376,8 +376,9 @@ QString ChatViewTexts::operatorMessageHtml(const QString& markdown) {
         first = false;
         switch (block.kind) {
             case Block::Heading:
+                // The size goes on the text itself: a paragraph's size does not reach it.
                 html +=
-                    QStringLiteral("<p style=\"%1; %2\">%3</p>")
+                    QStringLiteral("<p style=\"%1\"><span style=\"%2\">%3</span></p>")
                         .arg(margins, headingStyle(block.level), inlineHtml(block.lines.value(0)));
                 break;
             case Block::Rule:
