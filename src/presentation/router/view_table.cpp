@@ -2,6 +2,7 @@
 
 #include "data/models/config_model.h"
 #include "data/models/exception_models.h"
+#include "data/models/dns_models.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/subscription/widgets/change_plan_content.h"
@@ -268,6 +269,45 @@ const QList<ViewEntry>& view_table::entries() {
          ViewEntry::Kind::Popup,
          {{QStringLiteral("feature"), 6},
           {QStringLiteral("origin"), QStringLiteral("https://pay.vovezaz.test")}}},
+        {QStringLiteral("SupportChatScreen"),
+         QStringLiteral("presentation/screens/support_chat/SupportChatScreen.qml"),
+         ViewEntry::Kind::Pane,
+         {},
+         QStringLiteral("/settings")},
+        {QStringLiteral("FileLimitExceededPopup"),
+         QStringLiteral("presentation/screens/support_chat/FileLimitExceededPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {},
+         QStringLiteral("/settings")},
+        {QStringLiteral("DnsScreen"),
+         QStringLiteral("presentation/screens/dns/DnsScreen.qml"),
+         ViewEntry::Kind::Pane,
+         {},
+         QStringLiteral("/settings")},
+        {QStringLiteral("AddDnsServerPopup"),
+         QStringLiteral("presentation/screens/dns/AddDnsServerPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {},
+         QStringLiteral("/settings")},
+        {QStringLiteral("RemoveDnsServerPopup"),
+         QStringLiteral("presentation/screens/dns/RemoveDnsServerPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("entry"),
+           QVariant::fromValue(DnsInfoModel{.id = 1,
+                                            .title = QStringLiteral("Home resolver"),
+                                            .type = DnsServerType::custom,
+                                            .serverList = {QStringLiteral("192.168.1.53")}})}},
+         QStringLiteral("/settings")},
+        {QStringLiteral("FaqScreen"),
+         QStringLiteral("presentation/screens/faq/FaqScreen.qml"),
+         ViewEntry::Kind::Pane,
+         {},
+         QStringLiteral("/settings")},
+        {QStringLiteral("PlatformsScreen"),
+         QStringLiteral("presentation/screens/faq/PlatformsScreen.qml"),
+         ViewEntry::Kind::Pane,
+         {},
+         QStringLiteral("/subscription_desktop")},
     };
     return table;
 }

@@ -119,15 +119,14 @@ CustomPopup {
         objectName: "aboutUsButtons"
         spacing: 8
 
-        // The platforms page of the subscription pane comes with its own screen; until then
-        // the row opens the platforms route.
+        // The platform list opens in the subscription screen's side pane.
         ButtonRedirect {
             objectName: "allPlatformsButton"
             width: parent.width
             title: AppLocalizations.current.pick("All platforms", "Все платформы")
             subtitle: AppLocalizations.current.pick("VoveZAZ is available on all platforms",
                                                     "VoveZAZ доступен на всех платформах")
-            tapAction: () => AppRouter.push("/platforms")
+            tapAction: () => AdaptiveScreenCubit.setSubscriptionWidget("PlatformsScreen", {})
         }
 
         ButtonRedirect {

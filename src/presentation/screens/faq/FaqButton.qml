@@ -1,8 +1,16 @@
-// The settings row that opens the FAQ page (being built): shows nothing yet.
 import QtQuick
+import VoveZaz
 
-Item {
+// The settings row of the FAQ: each tap reloads the questions (not waited for) and shows the
+// FAQ page in the settings pane.
+ButtonRedirect {
     objectName: "faqButton"
-    implicitWidth: 0
-    implicitHeight: 0
+
+    title: "FAQ"
+    subtitle: AppLocalizations.current.pick("Frequently asked questions",
+                                            "Часто задаваемые вопросы")
+    tapAction: () => {
+        FAQCubit.startGetFaqList()
+        AdaptiveScreenCubit.setSettingsWidget("FaqScreen", {})
+    }
 }

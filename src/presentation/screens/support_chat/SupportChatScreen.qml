@@ -1,0 +1,175 @@
+import QtQuick
+import QtQuick.Controls
+import VoveZaz
+
+// The support conversation: header, the messages (oldest first) and the input line. Opens the
+// chat once after its first frame. The list scrolls to the end when the number of messages
+// changes, when loading ends and when a too-large file was refused (which also shows the
+// upload-limit popup). The first scroll jumps and keeps a cover over the list for 1.5 s more;
+// later ones glide.
+// Items: "supportChatHeader", "chatMessageList", "chatLoadingCover".
+Item {
+    id: screen
+    objectName: "supportChatScreen"
+
+    property var routeArguments
+    // Set until 1.5 s after the first scroll to the end; never set again.
+    property bool firstScroll: true
+
+    // The list's rows follow only the conversation's length, so a changed message updates its
+    // row in place and the list keeps its position.
+    function _syncRows() {
+        const length = ChatCubit.state.messageList.length
+        while (rows.count < length)
+            rows.append({"slot": rows.count})
+        while (rows.count > length)
+            rows.remove(rows.count - 1)
+    }
+
+    // What the list listener saw last, so it acts on changes only.
+    property int _seenCount: 0
+    property bool _seenFileSizeError: false
+    property bool _seenInitializing: false
+
+    function _rememberState() {
+        const state = ChatCubit.state
+        _seenCount = state.messageList.length
+        _seenFileSizeError = state.isFileSizeError
+        _seenInitializing = state.isInitializing
+    }
+
+    function _onStateChanged() {
+        _syncRows()
+        const state = ChatCubit.state
+        const countChanged = state.messageList.length !== _seenCount
+        const fileErrorRose = state.isFileSizeError && !_seenFileSizeError
+        const loadingEnded = !state.isInitializing && _seenInitializing
+        _rememberState()
+        if (!countChanged && !fileErrorRose && !loadingEnded)
+            return
+        Qt.callLater(screen._scrollToBottom)
+        if (state.isFileSizeError)
+            _showFileLimitPopup()
+    }
+
+    // Set by a scroll to the end until the user moves the list: messages take their final
+    // height only once laid out (rich text, pictures), so the end is kept in view meanwhile.
+    property bool _pinnedToEnd: false
+
+    function _keepEnd() {
+        if (_pinnedToEnd && !scrollAnimation.running)
+            messageList.positionViewAtEnd()
+    }
+
+    function _scrollToBottom() {
+        if (messageList.width <= 0 || messageList.height <= 0)
+            return
+        _pinnedToEnd = true
+        if (firstScroll) {
+            messageList.positionViewAtEnd()
+            if (!coverTimer.running)
+                coverTimer.start()
+            return
+        }
+        const end = Math.max(messageList.originY,
+                             messageList.originY + messageList.contentHeight - messageList.height)
+        scrollAnimation.stop()
+        scrollAnimation.to = end
+        scrollAnimation.start()
+    }
+
+    function _showFileLimitPopup() {
+        ChatCubit.setIsFileSizeError(false)
+        Platform.startOpenPopup("FileLimitExceededPopup", {})
+    }
+
+    function _onClose() {
+        AdaptiveScreenCubit.resetSettingsWidget()
+    }
+
+    Component.onCompleted: {
+        _syncRows()
+        _rememberState()
+        Qt.callLater(() => ChatCubit.startOnOpenChat())
+    }
+
+    Connections {
+        target: ChatCubit
+        function onStateChanged() {
+            screen._onStateChanged()
+        }
+    }
+
+    ListModel {
+        id: rows
+    }
+
+    Timer {
+        id: coverTimer
+        interval: 1500
+        onTriggered: screen.firstScroll = false
+    }
+
+    NumberAnimation {
+        id: scrollAnimation
+        target: messageList
+        property: "contentY"
+        duration: 300
+        easing.type: Easing.InOutQuad
+        onFinished: screen._keepEnd()
+    }
+
+    ScreenHeader {
+        id: header
+        objectName: "supportChatHeader"
+        width: parent.width
+        title: AppLocalizations.current.pick("Online chat", "Онлайн-чат")
+        closeAction: () => screen._onClose()
+    }
+
+    ListView {
+        id: messageList
+        objectName: "chatMessageList"
+        anchors.top: header.bottom
+        anchors.topMargin: 20
+        anchors.bottom: inputArea.top
+        width: parent.width
+        clip: true
+        spacing: 16
+        boundsBehavior: Flickable.StopAtBounds
+        model: rows
+        ScrollBar.vertical: ScrollBar {}
+        onContentHeightChanged: screen._keepEnd()
+        onHeightChanged: screen._keepEnd()
+        onMovementStarted: screen._pinnedToEnd = false
+
+        delegate: ChatMessage {
+            required property int index
+            width: messageList.width - 16
+            message: index < ChatCubit.state.messageList.length
+                     ? ChatCubit.state.messageList[index] : null
+        }
+    }
+
+    Rectangle {
+        objectName: "chatLoadingCover"
+        anchors.fill: messageList
+        visible: ChatCubit.state.isInitializing || screen.firstScroll
+        color: AppTheme.theme.primaryColor
+
+        // Takes the clicks meant for the hidden list.
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        CircularProgressLoader {
+            anchors.centerIn: parent
+        }
+    }
+
+    ChatInputArea {
+        id: inputArea
+        anchors.bottom: parent.bottom
+        width: parent.width
+    }
+}

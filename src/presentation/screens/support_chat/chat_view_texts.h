@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <QtQml/qqmlregistration.h>
+
+// What the support chat's views show of a message: the time line, the shortened attachment
+// name, the user's text cut into plain and link pieces, the operator's Markdown as rich text,
+// and which addresses a tap may open.
+//     ChatViewTexts.formattedTime(message.timeMs, "en")   // "Now" or "2025.03.07, 14:05"
+//     ChatViewTexts.shownFileName("screenshot_01.png")    // "scree...1.png"
+class ChatViewTexts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static inline const QString kLinkColor = QStringLiteral("#03a9f4");
+
+    using QObject::QObject;
+
+    // "Now" / "Сейчас" within the minute of `nowMs`; otherwise the local date and time in the
+    // pattern of `languageCode` ("en" year first, "ru" and every other code day first).
+    static QString formattedTime(qint64 timeMs, qint64 nowMs, const QString& languageCode);
+    // The same against the app's clock.
+    Q_INVOKABLE QString formattedTime(double timeMs, const QString& languageCode) const;
+
+    // Up to 15 characters whole; a longer name as its first 5, "..." and its last 5.
+    Q_INVOKABLE static QString shownFileName(const QString& fileName);
+    // Files the app sends itself (logs and check results) are never previewed as pictures.
+    Q_INVOKABLE static bool canPreviewFile(const QString& fileName);
+
+    // The text in pieces, in order: {text, isLink}; each "http(s)://" run up to the next
+    // whitespace is a link piece, the rest plain. A text without a link is one plain piece.
+    Q_INVOKABLE static QVariantList splitLinks(const QString& text);
+    // The pieces as rich text; a link's anchor is its piece's index in splitLinks().
+    Q_INVOKABLE static QString userMessageHtml(const QString& text);
+
+    // Operator text: a Markdown subset (headings, paragraphs and line breaks, lists, quotes,
+    // rules, code, strong, emphasis, strike-through, links) as escaped rich text. Only web
+    // links become anchors; any other target stays plain text.
+    Q_INVOKABLE static QString operatorMessageHtml(const QString& markdown);
+
+    // Only web pages leave the chat: an http or https address with a host.
+    Q_INVOKABLE static bool isWebLink(const QString& address);
+};

@@ -1,0 +1,290 @@
+// What the support chat, DNS and FAQ views show, decided in C++: the chat's time line per
+// language, shortened file names, link pieces of the user's text, the operator's Markdown and
+// which addresses may be opened; the DNS entries' names and the settings row's subtitle.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QVariantMap>
+
+#include "data/models/dns_models.h"
+#include "presentation/screens/dns/dns_entry_texts.h"
+#include "presentation/screens/support_chat/chat_view_texts.h"
+
+namespace {
+
+qint64 local(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms)).toMSecsSinceEpoch();
+}
+
+// ---------- chat time ----------
+
+TEST(ChatViewTextsTest, TimeReadsNowWithinTheSameMinuteAndTheDatePatternOfTheLanguageOtherwise) {
+    const qint64 now = local(2025, 3, 7, 14, 6, 30);
+    struct Case {
+        qint64 time;
+        const char* language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {local(2025, 3, 7, 14, 6, 0), "en", "Now"},
+        {local(2025, 3, 7, 14, 6, 59, 999), "ru", "Сейчас"},
+        // One millisecond into the minute before is no longer "now".
+        {local(2025, 3, 7, 14, 5, 59, 999), "en", "2025.03.07, 14:05"},
+        {local(2025, 3, 7, 14, 5), "ru", "07.03.2025, 14:05"},
+        // A language without a pattern of its own reads like Russian.
+        {local(2024, 12, 31, 9, 1), "de", "31.12.2024, 09:01"},
+        {local(2024, 12, 31, 23, 59), "en", "2024.12.31, 23:59"},
+        // A message from the future (a skewed server clock) is dated too.
+        {local(2025, 3, 7, 14, 8), "en", "2025.03.07, 14:08"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChatViewTexts::formattedTime(c.time, now, QString::fromLatin1(c.language)),
+                  QString::fromUtf8(c.expected))
+            << c.expected;
+}
+
+// ---------- attachments ----------
+
+TEST(ChatViewTextsTest, LongFileNamesKeepTheirFirstAndLastFiveCharacters) {
+    struct Case {
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"report.pdf", "report.pdf"},
+        {"abcdefghij.docx", "abcdefghij.docx"},  // 15: whole
+        {"abcdefghijk.docx", "abcde....docx"},   // 16: cut
+        {"screenshot_of_error_2025.png", "scree...5.png"},
+        // Characters, not UTF-16 units: 15 with a character outside the basic plane is whole,
+        // and a cut never splits one.
+        {"😀bcdefghij.docx", "😀bcdefghij.docx"},
+        {"снимок_экрана_01.png", "снимо...1.png"},
+        {"abcdefghijklm😀.png", "abcde...😀.png"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChatViewTexts::shownFileName(QString::fromUtf8(c.name)),
+                  QString::fromUtf8(c.shown))
+            << c.name;
+}
+
+TEST(ChatViewTextsTest, OnlyTheAppsOwnServiceFilesAreNeverPreviewed) {
+    for (const char* name : {"app_logs.txt", "speedtest_result.txt", "config_check_result.txt"})
+        EXPECT_FALSE(ChatViewTexts::canPreviewFile(QString::fromLatin1(name))) << name;
+    for (const char* name : {"photo.png", "app_logs.txt.png", "App_Logs.txt", "notes.txt", ""})
+        EXPECT_TRUE(ChatViewTexts::canPreviewFile(QString::fromLatin1(name))) << name;
+}
+
+// ---------- user links ----------
+
+QString describe(const QVariantList& pieces) {
+    QStringList parts;
+    for (const QVariant& value : pieces) {
+        const QVariantMap piece = value.toMap();
+        parts << (piece.value("isLink").toBool() ? QStringLiteral("[%1]") : QStringLiteral("%1"))
+                     .arg(piece.value("text").toString());
+    }
+    return parts.join(u'|');
+}
+
+TEST(ChatViewTextsTest, UserTextSplitsIntoPlainAndLinkPiecesEndingAtTheFirstBlank) {
+    struct Case {
+        const char* text;
+        const char* pieces;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"no links here", "no links here"},
+        {"see https://a.test/x?y=1 please", "see |[https://a.test/x?y=1]| please"},
+        {"http://a.test", "[http://a.test]"},
+        {"HTTPS://A.TEST/Path, ok", "[HTTPS://A.TEST/Path,]| ok"},
+        {"two http://a.test\nhttps://b.test end", "two |[http://a.test]|\n|[https://b.test]| end"},
+        // A non-breaking space ends an address like any blank.
+        {"x https://a.test\u00a0y", "x |[https://a.test]|\u00a0y"},
+        // Nothing after the scheme, or another scheme, is no link.
+        {"http:// alone", "http:// alone"},
+        {"ftp://a.test mailto:x@y.test", "ftp://a.test mailto:x@y.test"},
+        {"wordhttps://a.test", "word|[https://a.test]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(describe(ChatViewTexts::splitLinks(QString::fromUtf8(c.text))),
+                  QString::fromUtf8(c.pieces))
+            << c.text;
+}
+
+TEST(ChatViewTextsTest, UserTextBecomesEscapedRichTextWhoseAnchorsNameTheirPieces) {
+    const QString html =
+        ChatViewTexts::userMessageHtml(QStringLiteral("<b>%1 & https://a.test/?q=<x>&r=1\nbye"));
+    EXPECT_TRUE(
+        html.startsWith(QStringLiteral("<span style=\"white-space:pre-wrap\">&lt;b&gt;%1 "
+                                       "&amp; <a href=\"1\"")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(">https://a.test/?q=&lt;x&gt;&amp;r=1</a><br/>bye")))
+        << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("<b>")));
+}
+
+// ---------- operator Markdown ----------
+
+TEST(ChatViewTextsTest, OperatorMarkdownSubsetBecomesStyledRichText) {
+    struct Case {
+        const char* markdown;
+        const char* contains;
+    };
+    const Case cases[] = {
+        {"# One", "<span style=\"font-size:24px; font-weight:600\">One</span></p>"},
+        {"## Two ##", "<span style=\"font-size:22px; font-weight:600\">Two</span></p>"},
+        {"### Three", "<span style=\"font-size:20px; font-weight:600\">Three</span></p>"},
+        {"#### Four", "<span style=\"font-weight:600\">Four</span></p>"},
+        {"a **strong** b", "a <span style=\"font-weight:700\">strong</span> b"},
+        {"a __strong__ b", "<span style=\"font-weight:700\">strong</span>"},
+        {"an *emphasis* and _this_", "an <i>emphasis</i> and <i>this</i>"},
+        {"***both***", "<span style=\"font-weight:700\"><i>both</i></span>"},
+        {"~~gone~~", "<s>gone</s>"},
+        {"run `rm -rf <x>` now", "<code style=\"font-family:monospace\">rm -rf &lt;x&gt;</code>"},
+        {"```\nline <1>\n  line 2\n```", "monospace\">line &lt;1&gt;\n  line 2</pre>"},
+        {"[guide](https://a.test/help)",
+         "<a href=\"https://a.test/help\" style=\"color:#03a9f4; text-decoration:underline\">"
+         "guide</a>"},
+        {"[**bold** link](http://a.test \"title\")", "<a href=\"http://a.test\""},
+        {"[**bold** link](http://a.test \"title\")",
+         "<span style=\"font-weight:700\">bold</span> link</a>"},
+        {"go to https://a.test/x.", "underline\">https://a.test/x</a>."},
+        {"<https://a.test>", "underline\">https://a.test</a>"},
+        {"- one\n- two", "\u2022 one</p>"},
+        {"- one\n- two", "\u2022 two</p>"},
+        {"1. first\n2) second", "2. second</p>"},
+        {"> quoted\n> more", "font-style:italic\">quoted more</p>"},
+        {"line one\\\nline two", "line one<br/>line two"},
+        {"line one  \nline two", "line one<br/>line two"},
+        {"soft\nbreak", "soft break"},
+        {"para one\n\npara two", "<p style=\"margin-top:8px; margin-bottom:0px\">para two</p>"},
+        {"---", "<hr/>"},
+        {"snake_case_name stays", ">snake_case_name stays</p>"},
+        {"2 * 3 * 4", ">2 * 3 * 4</p>"},
+        {"**unclosed", ">**unclosed</p>"},
+        {"\\*not emphasis\\*", ">*not emphasis*</p>"},
+        {"#hashtag", ">#hashtag</p>"},
+        {"100% %1 %2", ">100% %1 %2</p>"},
+    };
+    for (const Case& c : cases) {
+        const QString html = ChatViewTexts::operatorMessageHtml(QString::fromUtf8(c.markdown));
+        EXPECT_TRUE(html.contains(QString::fromUtf8(c.contains)))
+            << c.markdown << "\n  gave: " << html.toStdString();
+    }
+}
+
+TEST(ChatViewTextsTest, OperatorMarkdownOffersOnlyWebLinksAndNeverPassesMarkupThrough) {
+    const char* refused[] = {
+        "[run](file:///C:/Windows/System32/calc.exe)",
+        "[x](javascript:alert(1))",
+        "[mail](mailto:a@b.test)",
+        "[tg](tg://resolve?domain=x)",
+        "[rel](/relative/path)",
+        "![pic](https://a.test/p.png)",
+        "<file:///etc/passwd>",
+    };
+    for (const char* markdown : refused) {
+        const QString html = ChatViewTexts::operatorMessageHtml(QString::fromUtf8(markdown));
+        EXPECT_FALSE(html.contains(QStringLiteral("<a ")))
+            << markdown << ": " << html.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("<img"))) << markdown;
+    }
+    EXPECT_TRUE(ChatViewTexts::operatorMessageHtml(QStringLiteral("![pic](https://a.test/p.png)"))
+                    .contains(QStringLiteral(">pic</p>")));
+
+    const QString html = ChatViewTexts::operatorMessageHtml(
+        QStringLiteral("<img src=\"file:///etc/passwd\"> <a href=\"file:///x\">x</a> "
+                       "[t](https://a.test/\"onclick=\"x)"));
+    EXPECT_FALSE(html.contains(QStringLiteral("<img")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<a href=\"file")));
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;")));
+    // A quote inside an address cannot leave the attribute.
+    EXPECT_FALSE(html.contains(QStringLiteral("\"onclick=\""))) << html.toStdString();
+}
+
+TEST(ChatViewTextsTest, OnlyHttpAndHttpsAddressesWithAHostAreWebLinks) {
+    for (const char* address :
+         {"https://a.test", "http://a.test/x?y=1#z", "HTTPS://A.TEST", "https://127.0.0.1:8080/"})
+        EXPECT_TRUE(ChatViewTexts::isWebLink(QString::fromLatin1(address))) << address;
+    for (const char* address :
+         {"", "a.test", "mailto:a@b.test", "tg://resolve?domain=x", "file:///etc/passwd",
+          "javascript:alert(1)", "https://", "https:///path", "ftp://a.test",
+          "ms-settings:", "C:\\Windows\\calc.exe", "https://a b.test"})
+        EXPECT_FALSE(ChatViewTexts::isWebLink(QString::fromLatin1(address))) << address;
+}
+
+// ---------- DNS entries ----------
+
+DnsInfoModel dns(const char* title, DnsServerType type, QStringList servers,
+                 std::optional<qint64> id = std::nullopt) {
+    return DnsInfoModel{.id = id,
+                        .title = QString::fromUtf8(title),
+                        .type = type,
+                        .serverList = std::move(servers)};
+}
+
+TEST(DnsEntryTextsTest, EntriesReadByTheirTitleOrAsTheUsersOwn) {
+    struct Case {
+        DnsInfoModel entry;
+        const char* nameEn;
+        const char* nameRu;
+        const char* descriptionEn;
+        const char* descriptionRu;
+    };
+    const Case cases[] = {
+        {dns("base", DnsServerType::base, {"10.0.0.1"}), "Default", "По умолчанию",
+         "DNS server from VoveZAZ", "DNS-сервер от VoveZAZ"},
+        {dns("google", DnsServerType::popular, {"8.8.8.8"}), "Google DNS", "Google DNS",
+         "DNS server from Google", "DNS-сервер от Google"},
+        {dns("cloudflare", DnsServerType::popular, {"1.1.1.1"}), "Cloudflare DNS", "Cloudflare DNS",
+         "Public DNS from Cloudflare", "Общедоступный DNS от Cloudflare"},
+        {dns("cisco", DnsServerType::popular, {"208.67.222.222"}), "OpenDNS", "OpenDNS",
+         "Public DNS from Cisco", "Общедоступный DNS от Cisco"},
+        {dns("quad9", DnsServerType::popular, {"9.9.9.9"}), "Quad9", "Quad9", "Public DNS server",
+         "Общедоступный DNS-сервер"},
+        {dns("unknown", DnsServerType::popular, {"1.2.3.4"}), "", "", "", ""},
+        // The user's own: its title and first address, even when the title is a built-in one.
+        {dns("google", DnsServerType::custom, {"tls://dns.home.test", "1.2.3.4"}, 3), "google",
+         "google", "tls://dns.home.test", "tls://dns.home.test"},
+        {dns("Home", DnsServerType::custom, {}, 4), "Home", "Home", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DnsEntryTexts::name(c.entry, false), QString::fromUtf8(c.nameEn)) << c.nameEn;
+        EXPECT_EQ(DnsEntryTexts::name(c.entry, true), QString::fromUtf8(c.nameRu)) << c.nameRu;
+        EXPECT_EQ(DnsEntryTexts::description(c.entry, false), QString::fromUtf8(c.descriptionEn));
+        EXPECT_EQ(DnsEntryTexts::description(c.entry, true), QString::fromUtf8(c.descriptionRu));
+    }
+}
+
+TEST(DnsEntryTextsTest, SettingsRowNamesTheAdBlockerFirstThenTheSelectedServer) {
+    const DnsInfoModel own = dns("My resolver", DnsServerType::custom, {"192.168.1.53"}, 1);
+    const DnsInfoModel quad9 = dns("quad9", DnsServerType::popular, {"9.9.9.9"});
+    EXPECT_EQ(DnsEntryTexts::buttonSubtitle(own, true, false), "Ad Blocker");
+    EXPECT_EQ(DnsEntryTexts::buttonSubtitle(std::nullopt, true, true), "Блокировка рекламы");
+    EXPECT_EQ(DnsEntryTexts::buttonSubtitle(own, false, true), "My resolver");
+    EXPECT_EQ(DnsEntryTexts::buttonSubtitle(quad9, false, false), "Public DNS server");
+    EXPECT_EQ(DnsEntryTexts::buttonSubtitle(quad9, false, true), "Общедоступный DNS-сервер");
+    EXPECT_EQ(DnsEntryTexts::buttonSubtitle(std::nullopt, false, false), "");
+}
+
+TEST(DnsEntryTextsTest, AnEntryIsTickedWhenTypeAndAddressesEqualTheSelection) {
+    const DnsEntryTexts texts;
+    const auto v = [](const DnsInfoModel& m) { return QVariant::fromValue(m); };
+    const DnsInfoModel a = dns("A", DnsServerType::custom, {"1.2.3.4"}, 1);
+    const DnsInfoModel b = dns("B", DnsServerType::custom, {"1.2.3.4"}, 2);
+    const DnsInfoModel base = dns("base", DnsServerType::base, {"1.2.3.4"});
+    const DnsInfoModel adFree = dns("base", DnsServerType::adFree, {"10.0.0.9"});
+    EXPECT_TRUE(texts.isSelected(v(a), v(b)));  // two own servers with one address tick together
+    EXPECT_FALSE(texts.isSelected(v(base), v(a)));
+    EXPECT_FALSE(texts.isSelected(v(base), v(adFree)));
+    EXPECT_FALSE(texts.isSelected(v(a), QVariant()));
+    EXPECT_FALSE(texts.isSelected(QVariant(), QVariant()));
+    EXPECT_EQ(texts.nameOf(QVariant(), false), "");
+    EXPECT_EQ(texts.buttonSubtitleOf(QVariant::fromValue(nullptr), false, false), "");
+}
+
+}  // namespace

@@ -1,0 +1,596 @@
+// The support pages in the real app root over the whole app logic and the local backend (its
+// chat service included): a chat round trip with an attachment, what each kind of message shows
+// and does, the upload limit, the DNS page with adding and removing servers through its popups,
+// the FAQ and the platforms page, and the settings rows that open them.
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include "app_harness.h"
+#include "app_root_window.h"
+#include "chat_routes.h"
+#include "core/config/di/service_locator.h"
+#include "core/utils/constant/api_const.h"
+#include "core/utils/services/platform_service.h"
+#include "data/models/chat_models.h"
+#include "data/models/dns_models.h"
+#include "data/models/faq_model.h"
+#include "function_link_launcher.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
+#include "presentation/router/app_router.h"
+#include "pump_until.h"
+
+using testsupport::awaitTask;
+using testsupport::findAllVisible;
+using testsupport::findVisible;
+using testsupport::pumpUntil;
+
+namespace {
+
+// The compiled settings with the chat service on the local backend.
+void useLocalChat(const QString& chatLink) {
+    QJsonObject settings = QJsonDocument::fromJson(ApiConstant::compiledSettingsText()).object();
+    settings.insert(QStringLiteral("CHAT_LINK"), chatLink);
+    ApiConstant::initSecretsFromText(QJsonDocument(settings).toJson(QJsonDocument::Compact));
+}
+
+QString textOf(QQuickItem* item) {
+    return item ? item->property("text").toString() : QStringLiteral("<none>");
+}
+
+// Save dialogs a test sees instead of the system's.
+class RecordingSaveDialog : public SaveFileDialog {
+public:
+    QStringList proposed;
+    QCoro::Task<std::optional<QString>> chooseSavePath(const QString& proposedName) override {
+        proposed << proposedName;
+        co_return std::nullopt;
+    }
+};
+
+class SupportViewsTest : public ::testing::Test {
+protected:
+    SupportViewsTest() {
+        useLocalChat(app.backend.baseUrl() + QStringLiteral("/chat"));
+        chatService = devbackend::chatService(app.backend);
+        if (chatService) chatService->setPingInterval(0);
+        launcher.onLaunch = [this](const QUrl& url) {
+            launched << url.toString();
+            return true;
+        };
+        seams.use<LinkLauncher>(launcher);
+        seams.use<SaveFileDialog>(saveDialog);
+        view.loadRoot();
+    }
+    ~SupportViewsTest() override {
+        for (QQuickItem* item : placed) delete item;
+        view.closeRoot();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
+    }
+
+    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
+    QList<QQuickItem*> findAll(const QString& name) {
+        return findAllVisible(view.contentItem(), name);
+    }
+    // Scrolls the page so that `item` is in view, as a user would before pressing it.
+    QQuickItem* shown(QQuickItem* item) {
+        QQuickItem* scroll = find("dnsScreenScroll");
+        if (!item || !scroll) return item;
+        const qreal y = scroll->property("contentY").toReal() + item->mapToItem(scroll, {0, 0}).y();
+        const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
+        scroll->setProperty("contentY",
+                            qBound<qreal>(0, y - scroll->height() / 2, qMax<qreal>(0, end)));
+        return item;
+    }
+    QQuickItem* popup(const QString& name) { return find(QStringLiteral("routerEntry_") + name); }
+    void click(QQuickItem* item) { view.click(item); }
+
+    // Key presses carrying `text`, one character each, to the focused item.
+    void typeText(const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&view, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&view, &release);
+        }
+    }
+
+    // Types into the text field inside `field` (a TextFieldApp) as a user would.
+    void type(QQuickItem* field, const QString& text) {
+        ASSERT_NE(field, nullptr);
+        QQuickItem* input = findVisible(field, QStringLiteral("textFieldInput"));
+        ASSERT_NE(input, nullptr);
+        click(input);
+        ASSERT_TRUE(pumpUntil([&] { return input->hasActiveFocus(); }));
+        typeText(text);
+    }
+
+    QQuickItem* place(const QByteArray& body, QRectF geometry) {
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport VoveZaz\n" + body,
+                          QUrl(QStringLiteral("qrc:/test/placed.qml")));
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        EXPECT_NE(item, nullptr) << component.errorString().toStdString();
+        if (!item) return nullptr;
+        item->setParentItem(view.contentItem());
+        item->setZ(10);
+        item->setPosition(geometry.topLeft());
+        item->setSize(geometry.size());
+        placed << item;
+        return item;
+    }
+
+    // The chat page, once its opening and the first scroll's cover are over.
+    void openChat() {
+        router.go(QStringLiteral("/support_chat"));
+        ASSERT_TRUE(pumpUntil([&] { return find("supportChatScreen") != nullptr; }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return !chat.state().isInitializing && find("chatLoadingCover") == nullptr; }));
+    }
+
+    // The one conversation of the chat service, once the app has one.
+    qint64 conversationId() {
+        if (!chatService || chatService->conversations().isEmpty()) return 0;
+        return chatService->conversations().first().id;
+    }
+
+    QList<QQuickItem*> messages() { return findAll("chatMessage"); }
+    QQuickItem* lastMessage() {
+        const QList<QQuickItem*> all = messages();
+        return all.isEmpty() ? nullptr : all.last();
+    }
+
+    // A file of `size` bytes named `name` in the test's folder.
+    QString fileOf(const QString& name, qint64 size) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.resize(size));
+        return path;
+    }
+
+    void pickNext(const QString& path) {
+        chat.setAttachmentPicker(
+            [path](QStringList) -> QCoro::Task<std::optional<QString>> { co_return path; });
+    }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    testsupport::SeamGuard seams;
+    testsupport::FunctionLinkLauncher launcher;
+    RecordingSaveDialog saveDialog;
+    QStringList launched;
+    devbackend::ChatService* chatService = nullptr;
+    AppRouter& router = sl.get<AppRouter>();
+    ChatCubit& chat = sl.get<ChatCubit>();
+    DnsCubit& dns = sl.get<DnsCubit>();
+    AdaptiveScreenCubit& panes = sl.get<AdaptiveScreenCubit>();
+    QTemporaryDir folder;
+    testsupport::AppRootWindow view;
+    QList<QQuickItem*> placed;
+};
+
+// ---------- support chat ----------
+
+TEST_F(SupportViewsTest, ChatRoundTripWithTheLocalChatServiceCarriesTextAttachmentAndAnswers) {
+    ASSERT_NE(chatService, nullptr);
+    openChat();
+    // An empty history shows the greeting.
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(textOf(findVisible(messages().first(), "chatMessageTime")), "Now");
+
+    // The send icon shows with the first character.
+    EXPECT_EQ(find("chatSendButton"), nullptr);
+    type(find("chatInput"), QStringLiteral("H"));
+    ASSERT_TRUE(pumpUntil([&] { return find("chatSendButton") != nullptr; }));
+    typeText(QStringLiteral("ello, see https://a.test/x please"));
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return messages().size() == 2; }));
+    EXPECT_EQ(chat.messageText(), "");
+    EXPECT_EQ(find("chatSendButton"), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return conversationId() > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return chatService->messages(conversationId()).size() == 1; }));
+    // The app adds its diagnostic block after the text.
+    EXPECT_TRUE(chatService->messages(conversationId())[0]
+                    .toObject()
+                    .value("content")
+                    .toString()
+                    .startsWith("Hello, see https://a.test/x please"));
+
+    // The link piece opens exactly the address.
+    QQuickItem* userText = findVisible(lastMessage(), "userTextMessage");
+    ASSERT_NE(userText, nullptr);
+    QMetaObject::invokeMethod(userText, "openPiece",
+                              Q_ARG(QVariant, QVariant(QStringLiteral("1"))));
+    ASSERT_TRUE(pumpUntil([&] { return launched.size() == 1; }));
+    EXPECT_EQ(launched, QStringList{"https://a.test/x"});
+
+    // A picked file goes out as an attachment and shows as its icon and shortened name.
+    const QString picture = folder.filePath(QStringLiteral("screenshot_of_error.png"));
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(picture, "PNG"));
+    }
+    pickNext(picture);
+    click(find("chatAttachButton"));
+    ASSERT_TRUE(pumpUntil([&] { return messages().size() == 3; }));
+    EXPECT_EQ(textOf(findVisible(lastMessage(), "attachmentName")), "scree...r.png");
+    ASSERT_TRUE(pumpUntil([&] { return chatService->messages(conversationId()).size() == 2; }));
+    const QJsonArray files =
+        chatService->messages(conversationId())[1].toObject().value("attachments").toArray();
+    ASSERT_EQ(files.size(), 1);
+    const QString uploaded = files[0].toObject().value("data_url").toString();
+    EXPECT_TRUE(uploaded.endsWith("/screenshot_of_error.png")) << uploaded.toStdString();
+
+    // The operator answers over the socket, with Markdown, a web link and a mail link.
+    chatService->postOperatorMessage(
+        conversationId(),
+        QStringLiteral("**Thanks!** See [the guide](https://help.test/g) or [mail](mailto:a@b.test)"
+                       "\n__отправить_логи"));
+    ASSERT_TRUE(pumpUntil([&] { return messages().size() == 4; }));
+    QQuickItem* answer = lastMessage();
+    QQuickItem* body = findVisible(answer, "operatorTextMessageBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->property("text").toString().contains("font-weight:700"));
+    EXPECT_NE(findVisible(answer, "chatActionSendLogs"), nullptr);
+    QQuickItem* operatorText = findVisible(answer, "operatorTextMessage");
+    QMetaObject::invokeMethod(operatorText, "openLink",
+                              Q_ARG(QVariant, QVariant(QStringLiteral("https://help.test/g"))));
+    QMetaObject::invokeMethod(operatorText, "openLink",
+                              Q_ARG(QVariant, QVariant(QStringLiteral("mailto:a@b.test"))));
+    QMetaObject::invokeMethod(operatorText, "openLink",
+                              Q_ARG(QVariant, QVariant(QStringLiteral("file:///etc/passwd"))));
+    testsupport::runUntilIdle();
+    EXPECT_EQ(launched, (QStringList{"https://a.test/x", "https://help.test/g"}));
+
+    // Reopened, the history brings the uploaded picture from the service: it is previewed.
+    router.go(QStringLiteral("/home"));
+    ASSERT_TRUE(pumpUntil([&] { return find("supportChatScreen") == nullptr; }));
+    openChat();
+    // The history: no greeting now, the two sent messages and the answer.
+    ASSERT_EQ(messages().size(), 3);
+    ASSERT_TRUE(pumpUntil([&] { return findVisible(messages()[1], "attachmentPicture"); }));
+    EXPECT_EQ(findVisible(messages()[1], "attachmentFile"), nullptr);
+}
+
+TEST_F(SupportViewsTest, MessagesShowNamesTimesActionsAndFailuresAsTheyAre) {
+    openChat();
+    const qint64 minuteAgo = QDateTime(QDate(2025, 3, 7), QTime(14, 5)).toMSecsSinceEpoch();
+    QList<ChatMessageModel> list;
+    ChatMessageModel named;
+    named.timeMs = minuteAgo;
+    named.text = QStringLiteral("# Hi");
+    named.name = QStringLiteral("Anna");
+    named.actions = {ChatAction::checkConfig, ChatAction::none, ChatAction::sendLogs};
+    named.localId = 101;
+    ChatMessageModel logs;
+    logs.isUserMessage = true;
+    logs.timeMs = minuteAgo;
+    logs.attachment = ChatAttachmentModel{"app_logs.txt", "https://files.test/app_logs.txt"};
+    logs.localId = 102;
+    ChatMessageModel empty;  // neither text nor file: no bubble
+    empty.timeMs = minuteAgo;
+    empty.localId = 103;
+    ChatMessageModel failed;
+    failed.isUserMessage = true;
+    failed.timeMs = QDateTime::currentMSecsSinceEpoch();
+    failed.text = QStringLiteral("lost");
+    failed.sendFailed = true;
+    failed.localId = 104;
+    list << named << logs << empty << failed;
+    chat.seed(chat.state().copyWith({.messageList = list}));
+    ASSERT_TRUE(pumpUntil([&] { return messages().size() == 4; }));
+    QList<QQuickItem*> shown = messages();
+
+    EXPECT_EQ(textOf(findVisible(shown[0], "chatMessageName")), "Anna");
+    EXPECT_EQ(textOf(findVisible(shown[0], "chatMessageTime")), "2025.03.07, 14:05");
+    // The known actions in their order; the unknown one gets no button.
+    QQuickItem* actions = findVisible(shown[0], "actionButtons");
+    ASSERT_NE(actions, nullptr);
+    QList<QQuickItem*> buttons;
+    for (const QString name : {"chatActionCheckConfig", "chatActionSendLogs"})
+        buttons << findVisible(actions, name);
+    ASSERT_NE(buttons[0], nullptr);
+    ASSERT_NE(buttons[1], nullptr);
+    EXPECT_LT(buttons[0]->mapToScene({0, 0}).x(), buttons[1]->mapToScene({0, 0}).x());
+    EXPECT_EQ(findAllVisible(actions, "chatActionCheckConfig").size(), 1);
+    EXPECT_EQ(findAllVisible(actions, "chatActionSendLogs").size(), 1);
+    EXPECT_EQ(findVisible(shown[0], "chatSendError"), nullptr);
+    // Operator bubbles stand left, the user's right.
+    QQuickItem* operatorBubble = findVisible(shown[0], "chatMessageBubble");
+    QQuickItem* userBubble = findVisible(shown[3], "chatMessageBubble");
+    EXPECT_EQ(operatorBubble->mapToScene({0, 0}).x(), shown[0]->mapToScene({0, 0}).x());
+    EXPECT_DOUBLE_EQ(userBubble->mapToScene({userBubble->width(), 0}).x(),
+                     shown[3]->mapToScene({shown[3]->width(), 0}).x());
+
+    // The app's own log file: icon and name, never previewed, no reaction to a tap.
+    EXPECT_EQ(textOf(findVisible(shown[1], "attachmentName")), "app_logs.txt");
+    EXPECT_EQ(findVisible(shown[1], "attachmentPicture"), nullptr);
+    click(findVisible(shown[1], "chatMessageBubble"));
+    testsupport::runUntilIdle();
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(saveDialog.proposed.isEmpty());
+
+    EXPECT_EQ(findVisible(shown[2], "chatMessageBubble"), nullptr);
+
+    // The failed message: "Now", the error line, Delete and Retry.
+    EXPECT_EQ(textOf(findVisible(shown[3], "chatMessageTime")), "Now");
+    EXPECT_EQ(textOf(findVisible(shown[3], "chatSendError")), "Sending error!");
+    EXPECT_EQ(textOf(findVisible(shown[3], "chatDeleteButton")), "Delete");
+    EXPECT_EQ(textOf(findVisible(shown[3], "chatRetryButton")), "Retry");
+    click(findVisible(shown[3], "chatDeleteButton"));
+    ASSERT_TRUE(pumpUntil([&] { return chat.state().messageList.size() == 3; }));
+
+    awaitTask(sl.get<LanguageCubit>().setLanguage(1));
+    ASSERT_TRUE(pumpUntil([&] {
+        return textOf(findVisible(messages().first(), "chatMessageTime")) == "07.03.2025, 14:05";
+    }));
+    EXPECT_EQ(textOf(findVisible(messages().first(), "chatActionSendLogs")), "Отправить логи");
+    EXPECT_EQ(textOf(findVisible(messages().first(), "chatActionCheckConfig")),
+              "Подбор конфигурации");
+
+    // "Config selection" puts the configuration check into the settings pane.
+    click(findVisible(messages().first(), "chatActionCheckConfig"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return panes.state().settingsScreenWidget &&
+               panes.state().settingsScreenWidget->view == "ConfigCheckPopup";
+    }));
+}
+
+TEST_F(SupportViewsTest, RetryResendsTheFailedMessageAndTheErrorGoesAway) {
+    openChat();
+    // Whichever step the send needs first fails.
+    const devbackend::Reply refused{400, "application/json", "{}"};
+    app.backend.setReply("POST", "/chat/public/api/v1/inboxes/{inbox}/contacts", refused);
+    app.backend.setReply("POST", "/chat/public/api/v1/inboxes/{inbox}/contacts/{id}/conversations",
+                         refused);
+    app.backend.setReply(
+        "POST", "/chat/public/api/v1/inboxes/{inbox}/contacts/{id}/conversations/{chat}/messages",
+        refused);
+    type(find("chatInput"), QStringLiteral("are you there?"));
+    click(find("chatSendButton"));
+    ASSERT_TRUE(pumpUntil([&] { return find("chatSendError") != nullptr; }));
+
+    // The buttons grow the last row: the list keeps its end in view.
+    app.backend.reset();
+    QTest::qWait(400);  // the list glides to its end in 300 ms
+    ASSERT_TRUE(pumpUntil([&] {
+        QQuickItem* button = find("chatRetryButton");
+        QQuickItem* list = find("chatMessageList");
+        return button && button->mapToScene({0, button->height()}).y() <=
+                             list->mapToScene({0, list->height()}).y() + 0.5;
+    }));
+    click(find("chatRetryButton"));
+    ASSERT_TRUE(pumpUntil([&] { return find("chatSendError") == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return conversationId() > 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return chatService->messages(conversationId()).size() == 1; }));
+    EXPECT_EQ(find("chatRetryButton"), nullptr);
+}
+
+TEST_F(SupportViewsTest, AFileOverTenMegabytesShowsTheUploadLimitOnceAndSendsNothing) {
+    openChat();
+    const int before = messages().size();
+    pickNext(fileOf(QStringLiteral("big.pdf"), ChatCubit::kMaxAttachmentBytes + 1));
+    click(find("chatAttachButton"));
+    ASSERT_TRUE(pumpUntil([&] { return popup("FileLimitExceededPopup") != nullptr; }));
+    EXPECT_EQ(textOf(find("fileLimitText")),
+              "The file size exceeds 10 MB.\nPlease select a smaller file.");
+    EXPECT_FALSE(chat.state().isFileSizeError);
+    EXPECT_EQ(messages().size(), before);
+    click(find("fileLimitContinueButton"));
+    ASSERT_TRUE(pumpUntil([&] { return popup("FileLimitExceededPopup") == nullptr; }));
+
+    // Exactly the limit is accepted.
+    pickNext(fileOf(QStringLiteral("exact.pdf"), ChatCubit::kMaxAttachmentBytes));
+    click(find("chatAttachButton"));
+    ASSERT_TRUE(pumpUntil([&] { return messages().size() == before + 1; }));
+    EXPECT_EQ(popup("FileLimitExceededPopup"), nullptr);
+    EXPECT_EQ(textOf(findVisible(lastMessage(), "attachmentName")), "exact.pdf");
+}
+
+TEST_F(SupportViewsTest, TheChatHeaderCloseIconPutsTheSettingsPaneBack) {
+    panes.setSettingsWidget(QStringLiteral("SupportChatScreen"));
+    openChat();
+    EXPECT_EQ(textOf(find("screenHeaderTitle")), "Online chat");
+    click(findVisible(find("supportChatHeader"), "screenHeaderClose"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return panes.state().settingsScreenWidget->view ==
+               AdaptiveScreenCubit::kDesktopAdditionalWidget;
+    }));
+}
+
+// ---------- DNS ----------
+
+TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
+    awaitTask(dns.initDnsValue(false));
+    ASSERT_TRUE(dns.state().baseDns.has_value());
+    router.go(QStringLiteral("/dns"));
+    ASSERT_TRUE(pumpUntil([&] { return find("dnsScreen") != nullptr; }));
+    QList<QQuickItem*> entries = findAll("dnsEntry");
+    ASSERT_EQ(entries.size(), 5);
+    QStringList names;
+    for (QQuickItem* entry : entries) names << entry->property("title").toString();
+    EXPECT_EQ(names, (QStringList{"Default", "Google DNS", "Cloudflare DNS", "OpenDNS", "Quad9"}));
+    EXPECT_TRUE(entries[0]->property("value").toBool());
+    EXPECT_EQ(find("dnsRemoveButton"), nullptr);
+
+    // Picking a popular resolver selects it.
+    click(shown(entries[4]));
+    ASSERT_TRUE(pumpUntil([&] { return findAll("dnsEntry")[4]->property("value").toBool(); }));
+    EXPECT_FALSE(findAll("dnsEntry")[0]->property("value").toBool());
+    EXPECT_EQ(dns.state().selectedDns->title, "quad9");
+
+    // Both errors at once, then a stamp gets the stamp refusal.
+    click(shown(find("addDnsButton")));
+    ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") != nullptr; }));
+    type(find("dnsAddressField"), QStringLiteral("300.1.1.1"));
+    click(find("dnsAddButton"));
+    ASSERT_TRUE(pumpUntil([&] { return dns.state().isAddressError; }));
+    EXPECT_EQ(textOf(findVisible(find("dnsNameField"), "textFieldError")), "Enter a name");
+    EXPECT_EQ(textOf(findVisible(find("dnsAddressField"), "textFieldError")), "Invalid address");
+    type(find("dnsNameField"), QStringLiteral("Home"));
+    QQuickItem* address = findVisible(find("dnsAddressField"), "textFieldInput");
+    click(address);
+    QTest::keySequence(&view, QKeySequence::SelectAll);
+    typeText(QStringLiteral("sdns://AgcAAAAAAAAABzEuMC4wLjE"));
+    click(find("dnsAddButton"));
+    ASSERT_TRUE(pumpUntil([&] { return dns.state().isStampAddressError; }));
+    EXPECT_EQ(findVisible(find("dnsNameField"), "textFieldError"), nullptr);
+    EXPECT_EQ(textOf(findVisible(find("dnsAddressField"), "textFieldError")),
+              "DNS stamps (sdns://) are not supported. Enter an IPv4 address or an https:// or "
+              "tls:// address.");
+    EXPECT_NE(popup("AddDnsServerPopup"), nullptr);
+
+    // LATER empties the form; opening it again shows no errors.
+    click(find("dnsLaterButton"));
+    ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") == nullptr; }));
+    EXPECT_EQ(dns.nameText(), "");
+    EXPECT_FALSE(dns.state().isAddressError);
+
+    click(shown(find("addDnsButton")));
+    ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") != nullptr; }));
+    EXPECT_EQ(findVisible(find("dnsAddressField"), "textFieldError"), nullptr);
+    type(find("dnsNameField"), QStringLiteral("Home resolver"));
+    type(find("dnsAddressField"), QStringLiteral(" 192.168.1.53 "));
+    click(find("dnsAddButton"));
+    ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") == nullptr; }));
+    entries = findAll("dnsEntry");
+    ASSERT_EQ(entries.size(), 6);
+    EXPECT_EQ(entries[5]->property("title").toString(), "Home resolver");
+    EXPECT_EQ(entries[5]->property("subtitle").toString(), "192.168.1.53");
+    EXPECT_TRUE(entries[5]->property("value").toBool());
+    EXPECT_FALSE(entries[4]->property("value").toBool());
+
+    // Remove: the question names the entry; Delete closes at once and the default comes back.
+    click(shown(find("dnsRemoveButton")));
+    ASSERT_TRUE(pumpUntil([&] { return popup("RemoveDnsServerPopup") != nullptr; }));
+    EXPECT_EQ(textOf(find("removeDnsTitle")), "Home resolver");
+    click(find("removeDnsCancelButton"));
+    ASSERT_TRUE(pumpUntil([&] { return popup("RemoveDnsServerPopup") == nullptr; }));
+    EXPECT_EQ(findAll("dnsEntry").size(), 6);
+    click(shown(find("dnsRemoveButton")));
+    ASSERT_TRUE(pumpUntil([&] { return popup("RemoveDnsServerPopup") != nullptr; }));
+    click(find("removeDnsDeleteButton"));
+    ASSERT_TRUE(pumpUntil([&] { return findAll("dnsEntry").size() == 5; }));
+    EXPECT_EQ(popup("RemoveDnsServerPopup"), nullptr);
+    EXPECT_TRUE(findAll("dnsEntry")[0]->property("value").toBool());
+    EXPECT_EQ(dns.state().selectedDns->type, DnsServerType::base);
+}
+
+TEST_F(SupportViewsTest, DnsRowNamesTheSelectionAndIsClosedWhileTheAdBlockerIsOn) {
+    awaitTask(dns.initDnsValue(false));
+    panes.resetSettingsWidget();
+    QQuickItem* row = place("DnsServerButton {}", {0, 200, 400, 64});
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->property("subtitle").toString(), "DNS server from VoveZAZ");
+    dns.seed(dns.state().copyWith({.isAdsBlockEnabled = true}));
+    ASSERT_TRUE(pumpUntil([&] { return row->property("subtitle").toString() == "Ad Blocker"; }));
+    click(row);
+    testsupport::runUntilIdle();
+    EXPECT_EQ(panes.state().settingsScreenWidget->view,
+              AdaptiveScreenCubit::kDesktopAdditionalWidget);
+
+    dns.seed(dns.state().copyWith({.isAdsBlockEnabled = false}));
+    click(row);
+    ASSERT_TRUE(pumpUntil([&] {
+        return panes.state().settingsScreenWidget &&
+               panes.state().settingsScreenWidget->view == "DnsScreen";
+    }));
+}
+
+// ---------- FAQ and platforms ----------
+
+TEST_F(SupportViewsTest, FaqRowLoadsTheListAndOneAnswerIsOpenAtATime) {
+    sl.get<FAQCubit>().seed(FaqState{});
+    app.backend.setStall("/app/faq");
+    QQuickItem* row = place("FaqButton {}", {0, 200, 400, 64});
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->property("subtitle").toString(), "Frequently asked questions");
+    click(row);
+    ASSERT_TRUE(pumpUntil([&] {
+        return panes.state().settingsScreenWidget &&
+               panes.state().settingsScreenWidget->view == "FaqScreen";
+    }));
+    router.go(QStringLiteral("/faq"));
+    ASSERT_TRUE(pumpUntil([&] { return find("faqScreen") != nullptr; }));
+    // No answer from the backend: the ring stays.
+    EXPECT_NE(find("faqProgress"), nullptr);
+    EXPECT_EQ(find("faqList"), nullptr);
+
+    // Every tap reloads: once the backend answers, the list shows.
+    app.backend.setStall("/app/faq", false);
+    click(row);
+    ASSERT_TRUE(pumpUntil([&] { return findAll("faqEntry").size() >= 2; }));
+    EXPECT_EQ(find("faqProgress"), nullptr);
+    const auto open = [&] {
+        QList<int> result;
+        const QList<QQuickItem*> entries = findAll("faqEntry");
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries[i]->property("expanded").toBool()) result << i;
+        return result;
+    };
+    const QString question = sl.get<FAQCubit>().state().faqList.first().question;
+    EXPECT_EQ(findAll("faqEntry").first()->property("title").toString(), question.toUpper());
+    EXPECT_EQ(open(), QList<int>{});
+    click(findVisible(findAll("faqEntry")[0], "expansionTileTapArea"));
+    ASSERT_TRUE(pumpUntil([&] { return open() == QList<int>{0}; }));
+    click(findVisible(findAll("faqEntry")[1], "expansionTileTapArea"));
+    ASSERT_TRUE(pumpUntil([&] { return open() == QList<int>{1}; }));
+    click(findVisible(findAll("faqEntry")[1], "expansionTileTapArea"));
+    ASSERT_TRUE(pumpUntil([&] { return open().isEmpty(); }));
+}
+
+TEST_F(SupportViewsTest, PlatformsPageShowsCopiesSharesAndOpensTheAddressInUse) {
+    router.go(QStringLiteral("/subscription_desktop"));
+    QQuickItem* about = place("AboutUsBlock {}", {0, 0, 380, 600});
+    ASSERT_NE(about, nullptr);
+    QMetaObject::invokeMethod(findVisible(about, "allPlatformsButton"), "tap");
+    ASSERT_TRUE(pumpUntil([&] {
+        return panes.state().subscriptionScreenWidget &&
+               panes.state().subscriptionScreenWidget->view == "PlatformsScreen";
+    }));
+    delete about;
+    placed.clear();
+    ASSERT_TRUE(pumpUntil([&] { return find("platformsScreen") != nullptr; }));
+    EXPECT_EQ(textOf(find("permanentLinkAddress")), ApiConstant::webUrl());
+    EXPECT_EQ(findAll("platformCell_Apple_TV").size(), 1);
+
+    // A mirror was chosen: the page shows and uses the new address.
+    ApiConstant::setWebUrl(QStringLiteral("https://mirror.vovezaz.test"));
+    click(find("platformCell_iOS"));
+    ASSERT_TRUE(pumpUntil([&] { return launched.size() == 1; }));
+    EXPECT_EQ(launched.first(), "https://mirror.vovezaz.test");
+    EXPECT_EQ(textOf(find("permanentLinkAddress")), "https://mirror.vovezaz.test");
+    click(find("permanentLinkBox"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://mirror.vovezaz.test");
+    click(find("platformsShareButton"));
+    ASSERT_TRUE(pumpUntil([&] { return popup("DesktopSelectShareSourcePopup") != nullptr; }));
+    EXPECT_EQ(router.stack().last().arguments.value("customText").toString(),
+              "https://mirror.vovezaz.test");
+    router.pop();
+
+    click(findVisible(find("platformsHeader"), "screenHeaderClose"));
+    ASSERT_TRUE(pumpUntil([&] {
+        return panes.state().subscriptionScreenWidget->view == AdaptiveScreenCubit::kAboutUsBlock;
+    }));
+}
+
+}  // namespace
