@@ -3,6 +3,7 @@
 // messages, the problem report with its length error, the speed test running, finished and
 // sending, and both result panels at the 50 Mbit/s boundary.
 #include <QQuickItem>
+#include <algorithm>
 #include <QVariant>
 
 #include "core/config/di/service_locator.h"
@@ -39,11 +40,28 @@ void developerMenu() {
     unreadMessages();
     LoggingScreenCubit& logging = sl.get<LoggingScreenCubit>();
     logging.seed(LoggingScreenState{.isLogging = true});
+}
+
+// Once the page has loaded its test configurations: a found one is in use, and the left pane
+// is scrolled down to the developer menu.
+void customConfigurationAndMenu(QQuickItem* shown) {
     SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
     QList<ConfigModel> configs{SpeedtestState::defaultConfig(),
                                ConfigModel{.testName = QStringLiteral("reality_fi_443")}};
     speedtest.seed(
         speedtest.state().copyWith({.testConfigList = configs}).withBestConfig(configs[1], 81.5));
+    screenshots::pause(50);
+    if (auto* scroller = shown->findChild<QQuickItem*>(QStringLiteral("adaptiveChildScroll")))
+        scroller->setProperty("contentY", 200);
+    screenshots::pause(50);
+}
+
+void scrolledToTheEnd(QQuickItem* shown) {
+    if (auto* scroller = shown->findChild<QQuickItem*>(QStringLiteral("adaptiveChildScroll"))) {
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", std::max<qreal>(0, end));
+    }
+    screenshots::pause(50);
 }
 
 void speedtestAt(int progress) {
@@ -78,10 +96,12 @@ void shortReport() {
     report.seed(report.state().copyWith({.isMessageError = true}));
 }
 
-const screenshots::ShotStates screen(QStringLiteral("SettingsScreen"),
-                                     {{QStringLiteral("paid"), {}, paidAccount},
-                                      {QStringLiteral("free"), {}, freeAccount},
-                                      {QStringLiteral("developer_menu"), {}, developerMenu}});
+const screenshots::ShotStates screen(
+    QStringLiteral("SettingsScreen"),
+    {{QStringLiteral("paid"), {}, paidAccount},
+     {QStringLiteral("free"), {}, freeAccount},
+     {QStringLiteral("developer_menu"), {}, developerMenu, customConfigurationAndMenu},
+     {QStringLiteral("developer_menu_end"), {}, developerMenu, scrolledToTheEnd}});
 
 const screenshots::ShotStates support(QStringLiteral("DesktopAdditionalWidget"),
                                       {{QStringLiteral("unread"), {}, unreadMessages}});

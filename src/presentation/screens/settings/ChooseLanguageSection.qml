@@ -16,6 +16,7 @@ CustomPopup {
         objectName: "chooseLanguageHeader"
         width: parent.width
         title: AppLocalizations.current.pick("Choose language", "Выберите язык")
+        style: TextNumberStyle.H2
         closeAction: () => AdaptiveScreenCubit.resetSettingsWidget()
     }
 

@@ -35,13 +35,15 @@ CustomPopup {
         width: 72
         height: 150
         visibleItemCount: 3
-        delegate: TextApp {
-            required property var modelData
-            required property int index
-            text: modelData < 10 ? "0" + modelData : String(modelData)
-            style: TextNumberStyle.Title
-            textAlign: Text.AlignHCenter
-            opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
+        delegate: Component {
+            TextApp {
+                required property var modelData
+                required property int index
+                text: modelData < 10 ? "0" + modelData : String(modelData)
+                style: TextNumberStyle.Title
+                textAlign: Text.AlignHCenter
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
+            }
         }
     }
 

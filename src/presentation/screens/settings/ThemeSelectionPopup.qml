@@ -16,6 +16,7 @@ CustomPopup {
         objectName: "themeSelectionHeader"
         width: parent.width
         title: AppLocalizations.current.pick("Theme", "Тема")
+        style: TextNumberStyle.H2
         closeAction: () => AdaptiveScreenCubit.resetSettingsWidget()
     }
 
