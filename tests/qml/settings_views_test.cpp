@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -23,6 +24,8 @@
 #include "core/utils/constant/api_const.h"
 #include "core/utils/services/link_service.h"
 #include "data/models/config_model.h"
+#include "data/datasource/local/prefs/subscription_storage.h"
+#include "data/repositories/server_repository.h"
 #include "data/datasource/local/prefs/kill_switch_storage.h"
 #include "function_link_launcher.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -32,6 +35,7 @@
 #include "presentation/bloc/kill_switch/kill_switch_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
@@ -303,6 +307,35 @@ TEST_F(SettingsAppTest, ContinueStopsWhenCancelledOrWhenTheFileCannotBeWritten) 
         EXPECT_FALSE(flow.isFinished());
         EXPECT_EQ(postedWith("speedtest_result.txt"), 0);
     }
+}
+
+TEST_F(SettingsAppTest, AWhiteListServerGivesWayToQuickConnectBeforeTheTestStarts) {
+    ServerCubit& servers = sl.get<ServerCubit>();
+    VpnCubit& vpn = sl.get<VpnCubit>();
+    awaitTask(servers.getServers());
+    std::optional<ServerModel> whiteList;
+    for (const ServerModel& server : servers.state().servers)
+        if (server.isWhiteList()) whiteList = server;
+    ASSERT_TRUE(whiteList.has_value());
+    ASSERT_TRUE(servers.state().bestServer.has_value());
+    servers.seed(servers.state().copyWith({.selectedServer = *whiteList}));
+
+    // The test begins by marking the connection check.
+    std::optional<bool> whiteListAtStart;
+    QObject::connect(&vpn, &CubitBase::stateChanged, &speedtest, [&] {
+        if (!vpn.state().isConnectionCheck || whiteListAtStart) return;
+        const auto& selected = servers.state().selectedServer;
+        whiteListAtStart = selected && selected->isWhiteList();
+    });
+    awaitTask(SpeedtestCheckFlow::runSpeedtest(servers, vpn, speedtest));
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto& selected = servers.state().selectedServer;
+        return selected && !selected->isWhiteList();
+    }));
+    EXPECT_EQ(app.preferences.getBool(ServerRepository::kIsQuickConnectSelected), true);
+    ASSERT_TRUE(pumpUntil([&] { return whiteListAtStart.has_value(); }));
+    EXPECT_FALSE(*whiteListAtStart);
+    awaitTask(speedtest.cancelSpeedtest());
 }
 
 TEST_F(SettingsAppTest, ChatIsLeftOnceWhenThePaneStopsShowingIt) {
@@ -678,6 +711,31 @@ TEST_F(SettingsViewsTest, DeveloperMenuShowsOnUnlockAndHandlesTheCoreLog) {
     }
     EXPECT_EQ(notices, (QStringList{"Логи конфига включены", "Логи конфига отключены"}));
     (void)vpn;
+
+    // The server time: a dismissed picker removes the stored test time and leaves the shown
+    // one; a picked moment is shown and stored.
+    SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
+    app.preferences.setInt(SubscriptionStorage::kTestServerTime, 1000);
+    info.seed(info.state().copyWith({.serverTime = 1000}));
+    clickRow("developerServerTime");
+    ASSERT_TRUE(pumpUntil([&] { return find("dateTimePickerPopup") != nullptr; }));
+    click(in("dateTimePickerPopup", "popupHeaderClose"));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return !app.preferences.containsKey(SubscriptionStorage::kTestServerTime); }));
+    EXPECT_EQ(info.state().serverTime, 1000);
+    clickRow("developerServerTime");
+    ASSERT_TRUE(pumpUntil([&] { return find("pickerYear") != nullptr; }));
+    click(find("pickerOk"));
+    ASSERT_TRUE(pumpUntil([&] { return find("pickerMinute") != nullptr; }));
+    click(find("pickerOk"));
+    ASSERT_TRUE(pumpUntil([&] { return info.state().serverTime != 1000; }));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    EXPECT_LE(std::abs(info.state().serverTime - now), 120);
+    EXPECT_EQ(info.state().serverTime % 60, 0);
+    EXPECT_TRUE(pumpUntil([&] {
+        return app.preferences.getInt(SubscriptionStorage::kTestServerTime) ==
+               info.state().serverTime;
+    }));
 
     // The proxy address is only stored: clearing removes it and keeps the app running.
     awaitTask(DeveloperMenu::saveCharlesProxy(QStringLiteral("192.168.1.50:8888")));

@@ -22,16 +22,22 @@ Column {
         FloatingNotices.show(menu, text, ms === undefined ? 2000 : ms)
     }
 
-    function pickDateTimeInSeconds() {
+    // Date, then time; `done` gets the picked moment in whole seconds, or null when either
+    // picker was dismissed.
+    function pickDateTimeInSeconds(done) {
         const life = menu._life
-        return Platform.startOpenPopup("DateTimePickerPopup", { "mode": "date" }).then(date => {
-            if (!date || !life.alive)
-                return null
-            return Platform.startOpenPopup("DateTimePickerPopup", { "mode": "time" }).then(time => {
-                if (!time)
-                    return null
-                return DeveloperMenu.localSeconds(date.year, date.month, date.day,
-                                                  time.hour, time.minute)
+        Platform.startOpenPopup("DateTimePickerPopup", { "mode": "date" }).then(date => {
+            if (!date || !life.alive) {
+                done(null)
+                return
+            }
+            Platform.startOpenPopup("DateTimePickerPopup", { "mode": "time" }).then(time => {
+                if (!time) {
+                    done(null)
+                    return
+                }
+                done(DeveloperMenu.localSeconds(date.year, date.month, date.day,
+                                                time.hour, time.minute))
             })
         })
     }
@@ -88,7 +94,7 @@ Column {
         width: menu.width
         title: "Установка времени сервера"
         subtitle: DeveloperMenu.serverTimeText(SubscriptionInfoCubit.state.serverTime)
-        tapAction: () => menu.pickDateTimeInSeconds().then(
+        tapAction: () => menu.pickDateTimeInSeconds(
                        seconds => DeveloperMenu.saveTestServerTime(seconds))
     }
     ButtonRedirect {
