@@ -23,6 +23,7 @@
 #include "core/config/http/http_client.h"
 #include "core/utils/constant/api_const.h"
 #include "core/utils/services/link_service.h"
+#include "core/utils/services/popup_requester.h"
 #include "data/models/config_model.h"
 #include "data/datasource/local/prefs/subscription_storage.h"
 #include "data/repositories/server_repository.h"
@@ -38,6 +39,7 @@
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/settings/developer_menu.h"
@@ -443,8 +445,8 @@ protected:
         click(row);
     }
     // Scrolls the left pane so that `item` is inside the window.
-    void scrollTo(QQuickItem* item) {
-        QQuickItem* scroller = find("adaptiveChildScroll");
+    void scrollTo(QQuickItem* item, const QString& scrollerName = "adaptiveChildScroll") {
+        QQuickItem* scroller = find(scrollerName);
         if (!scroller || !scroller->isAncestorOf(item)) return;
         const qreal top = item->mapToItem(scroller, QPointF(0, 0)).y();
         const qreal contentY = scroller->property("contentY").toReal();
@@ -746,6 +748,58 @@ TEST_F(SettingsViewsTest, DeveloperMenuShowsOnUnlockAndHandlesTheCoreLog) {
     logging.seed(LoggingScreenState{.isLogging = false});
     runUntilIdle();
     EXPECT_EQ(find("developerDebugButtons"), nullptr);
+}
+
+TEST_F(SettingsViewsTest, SpeedTestPopupShowsOneButtonPerStepAndContinueEndsInTheResultPane) {
+    speedtest.seed(speedtest.state().copyWith({.totalProgress = 40,
+                                               .downloadSpeed = 64.25,
+                                               .isSpeedtestCanceled = false,
+                                               .isSpeedtestError = false}));
+    sl.get<PopupRequester>().request(QStringLiteral("SpeedtestCheckPopup"),
+                                     {{QStringLiteral("autoStart"), false}}, {}, false);
+    ASSERT_TRUE(pumpUntil([&] { return find("speedtestCheckPopup") != nullptr; }));
+    runUntilIdle();
+    // Running: CANCEL only.
+    EXPECT_NE(find("imagePopupSecondaryButton"), nullptr);
+    EXPECT_EQ(find("imagePopupMainButton"), nullptr);
+    speedtest.seed(speedtest.state().copyWith({.totalProgress = 100}));
+    runUntilIdle();
+    // Finished: CONTINUE only.
+    ASSERT_NE(find("imagePopupMainButton"), nullptr);
+    EXPECT_EQ(find("imagePopupSecondaryButton"), nullptr);
+    EXPECT_EQ(text(findVisible(find("imagePopupMainButton"), "buttonLabel")), "CONTINUE");
+    click(find("imagePopupMainButton"));
+    ASSERT_TRUE(pumpUntil([&] { return paneView() == "SpeedtestResultPopup"; }));
+    EXPECT_TRUE(pumpUntil([&] { return find("speedtestCheckPopup") == nullptr; }));
+    EXPECT_EQ(postedWith("speedtest_result.txt"), 1);
+    EXPECT_FALSE(QFile::exists(resultPath()));
+    EXPECT_EQ(text(find("speedtestResultSpeed")), "64.25 mbps");
+}
+
+TEST_F(SettingsViewsTest, DomainChoiceCancelPutsTheTickBackOnTheDomainInUse) {
+    TestDomainCubit& domains = sl.get<TestDomainCubit>();
+    domains.init();
+    const QString inUse = domains.state().currentDomain.value_or(QString());
+    ASSERT_GE(domains.state().domains.size(), 2);
+    sl.get<PopupRequester>().request(QStringLiteral("SelectDomainPopup"), {}, {}, false);
+    ASSERT_TRUE(pumpUntil([&] { return find("selectDomainPopup") != nullptr; }));
+    runUntilIdle();
+    QList<QQuickItem*> entries = findAllVisible(find("selectDomainPopup"), "domainEntry");
+    ASSERT_EQ(entries.size(), domains.state().domains.size());
+    QQuickItem* other = nullptr;
+    for (QQuickItem* entry : entries)
+        if (!other && entry->property("title").toString() != inUse) other = entry;
+    ASSERT_NE(other, nullptr);
+    const QString otherDomain = other->property("title").toString();
+    click(other);
+    EXPECT_EQ(domains.state().currentDomain, otherDomain);
+    EXPECT_TRUE(other->property("value").toBool());
+    QQuickItem* cancel = find("selectDomainCancel");
+    ASSERT_NE(cancel, nullptr);
+    scrollTo(cancel, "customPopupContent");
+    click(cancel);
+    EXPECT_EQ(domains.state().currentDomain.value_or(QString()), inUse);
+    EXPECT_TRUE(pumpUntil([&] { return find("selectDomainPopup") == nullptr; }));
 }
 
 }  // namespace
