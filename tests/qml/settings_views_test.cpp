@@ -745,6 +745,15 @@ TEST_F(SettingsViewsTest, DeveloperMenuShowsOnUnlockAndHandlesTheCoreLog) {
     awaitTask(DeveloperMenu::resetCharlesProxy());
     EXPECT_FALSE(app.preferences.getString(DeveloperMenu::kCharlesProxyKey).has_value());
 
+    // The log viewer shows the shared logger's history, newest first, and goes back.
+    clickRow("developerLogScreen");
+    ASSERT_TRUE(pumpUntil([&] { return find("talkerScreen") != nullptr; }));
+    EXPECT_EQ(router.currentLocation(), "/talker");
+    const QList<QQuickItem*> logEntries = findAllVisible(view.contentItem(), "talkerEntry");
+    ASSERT_FALSE(logEntries.isEmpty());
+    click(find("talkerBack"));
+    EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() == "/settings"; }));
+
     logging.seed(LoggingScreenState{.isLogging = false});
     runUntilIdle();
     EXPECT_EQ(find("developerDebugButtons"), nullptr);
