@@ -8,6 +8,7 @@ ListTileFrame {
 
     leftPadding: 0
     rightPadding: 16
-    // The unread-messages badge stands here once it exists; until then the end stays empty.
-    trailing: null
+    trailing: Component {
+        UnreadMessagedBadge {}
+    }
 }

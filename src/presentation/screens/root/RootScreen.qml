@@ -126,6 +126,18 @@ Item {
                         radius: 4
                         pressedAction: () => listeners.onTap(tab.modelData.index)
                     }
+
+                    // The unread support messages, over the button's top right corner.
+                    UnreadMessagedBadge {
+                        objectName: "tabUnreadBadge"
+                        visible: tab.modelData.hasBadge
+                        compact: true
+                        highlighted: tab.current
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.rightMargin: -4
+                        anchors.topMargin: -2
+                    }
                 }
             }
         }

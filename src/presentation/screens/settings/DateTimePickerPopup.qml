@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import VoveZaz
+
+// The developer menu's date or time picker (routeArguments.mode "date" or "time"), starting at
+// now. "OK" closes with {year, month, day} or {hour, minute}; dismissing closes with nothing.
+// Dates run from 1 January 2000 to 1 January 2100.
+CustomPopup {
+    id: popup
+    objectName: "dateTimePickerPopup"
+
+    property var routeArguments
+    readonly property bool isDate: !(routeArguments && routeArguments.mode === "time")
+    readonly property var now: new Date()
+
+    implicitWidth: 360
+    title: isDate ? "Дата" : "Время"
+    showCloseButton: true
+
+    function daysIn(year, month) {
+        return new Date(year, month, 0).getDate()
+    }
+
+    function result() {
+        if (!isDate)
+            return { "hour": first.currentIndex, "minute": second.currentIndex }
+        const year = 2000 + third.currentIndex
+        const month = second.currentIndex + 1
+        // The last selectable day is 1 January 2100.
+        const day = year === 2100 ? 1 : Math.min(first.currentIndex + 1, daysIn(year, month))
+        return { "year": year, "month": year === 2100 ? 1 : month, "day": day }
+    }
+
+    component Wheel: Tumbler {
+        width: 72
+        height: 150
+        visibleItemCount: 3
+        delegate: Component {
+            TextApp {
+                required property var modelData
+                required property int index
+                text: modelData < 10 ? "0" + modelData : String(modelData)
+                style: TextNumberStyle.Title
+                textAlign: Text.AlignHCenter
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
+            }
+        }
+    }
+
+    Row {
+        spacing: 16
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+
+        Wheel {
+            id: first
+            objectName: popup.isDate ? "pickerDay" : "pickerHour"
+            model: popup.isDate ? Array.from({length: 31}, (_, i) => i + 1)
+                                : Array.from({length: 24}, (_, i) => i)
+            currentIndex: popup.isDate ? popup.now.getDate() - 1 : popup.now.getHours()
+        }
+        Wheel {
+            id: second
+            objectName: popup.isDate ? "pickerMonth" : "pickerMinute"
+            model: popup.isDate ? Array.from({length: 12}, (_, i) => i + 1)
+                                : Array.from({length: 60}, (_, i) => i)
+            currentIndex: popup.isDate ? popup.now.getMonth() : popup.now.getMinutes()
+        }
+        Wheel {
+            id: third
+            objectName: "pickerYear"
+            visible: popup.isDate
+            width: 96
+            model: Array.from({length: 101}, (_, i) => 2000 + i)
+            currentIndex: Math.max(0, Math.min(100, popup.now.getFullYear() - 2000))
+        }
+    }
+
+    ButtonMain {
+        objectName: "pickerOk"
+        width: parent.width
+        isExpanded: true
+        text: "OK"
+        pressedAction: () => popup.closeRequested(popup.result())
+    }
+}

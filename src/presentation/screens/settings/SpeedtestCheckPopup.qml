@@ -1,0 +1,85 @@
+import QtQuick
+import VoveZaz
+
+// The speed test: starts it once shown and shows its progress; CANCEL while it runs, CONTINUE
+// once it reached 100 %, which sends the result to support (CANCEL again meanwhile) and then
+// shows the result in the settings pane.
+Item {
+    id: popup
+    objectName: "speedtestCheckPopup"
+
+    property var routeArguments
+    property bool shownAsDialog: true
+    signal closeRequested(var result)
+
+    readonly property var checkState: SpeedtestCubit.state
+    // False only where the popup's states are shown without running the test (screenshots).
+    readonly property bool autoStart: !(routeArguments && routeArguments.autoStart === false)
+    property bool isShown: true
+
+    implicitWidth: 432
+    implicitHeight: 544
+
+    SpeedtestCheckFlow {
+        id: flow
+        onResultReady: {
+            if (!popup.isShown)
+                return
+            popup.closeRequested(undefined)
+            AdaptiveScreenCubit.setSettingsWidget("SpeedtestResultPopup", {})
+        }
+    }
+
+    function cancel() {
+        const steps = flow
+        popup.closeRequested(undefined)
+        steps.cancel()
+    }
+
+    // After the first frame.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: {
+            if (popup.isShown && popup.autoStart)
+                flow.start()
+        }
+    }
+    Component.onDestruction: isShown = false
+
+    ImagePopup {
+        width: popup.width
+        height: popup.height
+        isStacked: false
+        title: AppLocalizations.current.pick("Speed testing", "Тестирование скорости")
+        image: Component {
+            Item {
+                implicitWidth: 130
+                implicitHeight: 162
+
+                GirlWithSphere {
+                    objectName: "speedtestPicture"
+                    y: 32
+                    width: 130
+                    height: 130
+                    alignmentX: -0.004
+                    child: Component {
+                        CircularProgressLoader {
+                            objectName: "speedtestRing"
+                            percent: popup.checkState.totalProgress
+                            isAccent: true
+                            strokeWidth: 10
+                            isSpinning: true
+                        }
+                    }
+                }
+            }
+        }
+        text: AppLocalizations.current.pick("Please wait for the test to complete",
+                                            "Пожалуйста, ожидайте окончания проверки")
+        mainText: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
+        mainPressedAction: flow.isFinished ? () => flow.continuePressed() : null
+        secondaryText: AppLocalizations.current.pick("CANCEL", "Отменить")
+        secondaryPressedAction: flow.isFinished ? null : () => popup.cancel()
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+import VoveZaz
+
+// The log viewer of the developer menu: the shared logger's history, newest first, on its own
+// dark palette whatever the app's theme.
+Rectangle {
+    id: screen
+    objectName: "talkerScreen"
+
+    property var routeArguments
+    property var entries: DeveloperMenu.logHistory()
+
+    color: "#FF212121"
+
+    component BarButton: Item {
+        property string iconPath
+        property var pressedAction
+        width: 32
+        height: 32
+
+        SvgIconApp {
+            anchors.centerIn: parent
+            path: parent.iconPath
+            color: "#FFFFFFFF"
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: parent.pressedAction()
+        }
+    }
+
+    Row {
+        id: bar
+        x: 16
+        y: 12
+        spacing: 12
+
+        BarButton {
+            objectName: "talkerBack"
+            iconPath: "assets/icons/chevron_left.svg"
+            pressedAction: () => AppRouter.pop()
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Talker"
+            color: "#FFFFFFFF"
+            font.pixelSize: 20
+            font.bold: true
+        }
+        BarButton {
+            objectName: "talkerRefresh"
+            iconPath: "assets/icons/update.svg"
+            pressedAction: () => screen.entries = DeveloperMenu.logHistory()
+        }
+    }
+
+    ListView {
+        objectName: "talkerList"
+        anchors.fill: parent
+        anchors.topMargin: bar.y + bar.height + 12
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        clip: true
+        spacing: 8
+        model: screen.entries
+
+        delegate: Rectangle {
+            required property var modelData
+            objectName: "talkerEntry"
+            width: ListView.view.width
+            height: entryText.implicitHeight + 16
+            radius: 8
+            color: "#FF313131"
+
+            Text {
+                id: entryText
+                x: 8
+                y: 8
+                width: parent.width - 16
+                wrapMode: Text.Wrap
+                color: "#FFFFFFFF"
+                font.pixelSize: 13
+                text: "[" + modelData.kind + "] " + modelData.time + "\n" + modelData.message
+            }
+        }
+    }
+}

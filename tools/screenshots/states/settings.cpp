@@ -1,0 +1,134 @@
+// The settings page and its panes and popups: the ad-blocker row of a paid and of a free
+// account, the developer menu unlocked with a custom configuration in use and unread support
+// messages, the problem report with its length error, the speed test running, finished and
+// sending, and both result panels at the 50 Mbit/s boundary.
+#include <QQuickItem>
+#include <algorithm>
+#include <QVariant>
+
+#include "core/config/di/service_locator.h"
+#include "data/models/config_model.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "shot_states.h"
+
+namespace {
+
+const QString kSettings = QStringLiteral("/settings");
+
+void paidAccount() {
+    SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
+    info.seed(
+        info.state().copyWith({.isStatusActive = true, .isDemo = false, .isFreePlan = false}));
+}
+
+void freeAccount() {
+    SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
+    info.seed(info.state().copyWith({.isStatusActive = true, .isDemo = false, .isFreePlan = true}));
+}
+
+void unreadMessages() {
+    ChatCubit& chat = sl.get<ChatCubit>();
+    chat.seed(chat.state().copyWith({.unreadMessagesCount = 12}));
+}
+
+void developerMenu() {
+    paidAccount();
+    unreadMessages();
+    LoggingScreenCubit& logging = sl.get<LoggingScreenCubit>();
+    logging.seed(LoggingScreenState{.isLogging = true});
+}
+
+// Once the page has loaded its test configurations: a found one is in use, and the left pane
+// is scrolled down to the developer menu.
+void customConfigurationAndMenu(QQuickItem* shown) {
+    SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
+    QList<ConfigModel> configs{SpeedtestState::defaultConfig(),
+                               ConfigModel{.testName = QStringLiteral("reality_fi_443")}};
+    speedtest.seed(
+        speedtest.state().copyWith({.testConfigList = configs}).withBestConfig(configs[1], 81.5));
+    screenshots::pause(50);
+    if (auto* scroller = shown->findChild<QQuickItem*>(QStringLiteral("adaptiveChildScroll")))
+        scroller->setProperty("contentY", 200);
+    screenshots::pause(50);
+}
+
+void scrolledToTheEnd(QQuickItem* shown) {
+    if (auto* scroller = shown->findChild<QQuickItem*>(QStringLiteral("adaptiveChildScroll"))) {
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", std::max<qreal>(0, end));
+    }
+    screenshots::pause(50);
+}
+
+void speedtestAt(int progress) {
+    SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
+    speedtest.seed(speedtest.state().copyWith(
+        {.totalProgress = progress, .isSpeedtestCanceled = false, .isSpeedtestError = false}));
+}
+
+// The progress reaches 100 while the popup is shown: CONTINUE.
+void finishTest(QQuickItem*) {
+    speedtestAt(100);
+    screenshots::pause(50);
+}
+
+// CONTINUE pressed: CANCEL again while the result goes out. The test counts as cancelled, so
+// nothing is written or sent and the popup stays in this step for the shot.
+void pressContinue(QQuickItem* shown) {
+    finishTest(shown);
+    SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
+    speedtest.seed(speedtest.state().copyWith({.isSpeedtestCanceled = true}));
+    screenshots::press(shown, QStringLiteral("imagePopupMainButton"));
+    screenshots::pause(50);
+}
+
+void speed(double mbps) {
+    SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
+    speedtest.seed(speedtest.state().copyWith({.downloadSpeed = mbps}));
+}
+
+void shortReport() {
+    CrashreportCubit& report = sl.get<CrashreportCubit>();
+    report.seed(report.state().copyWith({.isMessageError = true}));
+}
+
+const screenshots::ShotStates screen(
+    QStringLiteral("SettingsScreen"),
+    {{QStringLiteral("paid"), {}, paidAccount},
+     {QStringLiteral("free"), {}, freeAccount},
+     {QStringLiteral("developer_menu"), {}, developerMenu, customConfigurationAndMenu},
+     {QStringLiteral("developer_menu_end"), {}, developerMenu, scrolledToTheEnd}});
+
+const screenshots::ShotStates support(QStringLiteral("DesktopAdditionalWidget"),
+                                      {{QStringLiteral("unread"), {}, unreadMessages}});
+
+const screenshots::ShotStates report(QStringLiteral("CrashreportPopup"),
+                                     {{QStringLiteral("empty"), {}, {}},
+                                      {QStringLiteral("too_short"), {}, {}, [](QQuickItem*) {
+                                           shortReport();
+                                           screenshots::pause(50);
+                                       }}});
+
+const screenshots::ShotStates check(
+    QStringLiteral("SpeedtestCheckPopup"),
+    {{QStringLiteral("running"), {}, [] { speedtestAt(37); }},
+     {QStringLiteral("finished"), {}, [] { speedtestAt(90); }, finishTest},
+     {QStringLiteral("sending"), {}, [] { speedtestAt(90); }, pressContinue}});
+
+const screenshots::ShotStates result(QStringLiteral("SpeedtestResultPopup"),
+                                     {{QStringLiteral("slow_50_00"), {}, [] { speed(50.0); }},
+                                      {QStringLiteral("fast_50_01"), {}, [] { speed(50.01); }}});
+
+const screenshots::ShotStates restore(QStringLiteral("RestoreDefaultConfigPopup"),
+                                      {{QStringLiteral("dialog"), {}, {}}});
+
+const screenshots::ShotStates picker(
+    QStringLiteral("DateTimePickerPopup"),
+    {{QStringLiteral("date"), {{QStringLiteral("mode"), QStringLiteral("date")}}, {}},
+     {QStringLiteral("time"), {{QStringLiteral("mode"), QStringLiteral("time")}}, {}}});
+
+}  // namespace
