@@ -1,0 +1,287 @@
+// The wheel's draw, countdown and prize popup, and the task claims, over the whole app logic
+// and the local backend, on virtual time; the quests page's close lock in the app root.
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+
+#include "app_harness.h"
+#include "app_root_window.h"
+#include "core/config/di/service_locator.h"
+#include "function_link_launcher.h"
+#include "manual_clock.h"
+#include "presentation/bloc/quests/quests_cubit.h"
+#include "presentation/bloc/story/story_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/router/app_router.h"
+#include "presentation/screens/quests/quests_rewards.h"
+#include "presentation/screens/quests/quests_wheel.h"
+#include "pump_until.h"
+
+using namespace std::chrono_literals;
+using devbackend::Reply;
+using testsupport::awaitTask;
+using testsupport::findVisible;
+using testsupport::pumpUntil;
+using testsupport::runUntilIdle;
+
+namespace {
+
+class QuestsFlowTest : public ::testing::Test {
+protected:
+    QuestsFlowTest() {
+        router.attachPopupHost();
+        router.go(QStringLiteral("/home"));
+        // As at a sign-in: the quest flags come from the backend.
+        awaitTask(subscription.initializeActualSubscriptionInfo(true));
+        // The prize list is asked for as soon as the holder is first used.
+        EXPECT_TRUE(pumpUntil([&] { return !quests.state().itemList.isEmpty(); }));
+    }
+    ~QuestsFlowTest() override { router.detachPopupHost(); }
+
+    QStringList popups() const {
+        QStringList names;
+        for (const RouterEntry& entry : router.stack())
+            if (entry.isPopup) names << entry.routeName;
+        return names;
+    }
+    int claims(const QString& code) const {
+        int count = 0;
+        for (const devbackend::Request& r : app.backend.requests())
+            if (r.method == u"POST" && r.path.startsWith(u"/quests/claim/") &&
+                r.path.endsWith(u'/' + code))
+                ++count;
+        return count;
+    }
+    // Lets virtual time pass in frames, with the event loop turning between them (replies).
+    void play(std::chrono::milliseconds span) {
+        for (auto passed = 0ms; passed < span; passed += 16ms) {
+            time.clock.advance(16ms);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    ScopedManualClock time;
+    AppRouter& router = sl.get<AppRouter>();
+    QuestsCubit& quests = sl.get<QuestsCubit>();
+    SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+};
+
+TEST_F(QuestsFlowTest, TheSpinningLockIsReleasedOnEveryPath) {
+    const QString roll = QStringLiteral("/quests/{user}/roll");
+    const struct {
+        const char* name;
+        std::optional<Reply> reply;  // none: the backend's own draw (a discount first)
+        bool closeViewMidSpin;
+        QString prize;
+    } cases[] = {
+        {"won", std::nullopt, false, "discount10"},
+        {"failed roll", Reply::json(QJsonObject{{"detail", "boom"}}, 500), false, "nothing"},
+        {"view closed mid-spin", std::nullopt, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reply) app.backend.setReply("GET", roll, *c.reply);
+        quests.clearDailyPrize();
+        auto controller = std::make_unique<QuestsSpinnerController>(quests, true, nullptr);
+        controller->spin(800);
+        EXPECT_TRUE(controller->spinning());
+        EXPECT_TRUE(quests.state().isWheelSpinning);
+        play(1000ms);
+        EXPECT_GT(controller->offset(), quests_spinner::startOffset(800));
+
+        if (c.closeViewMidSpin) {
+            controller.reset();
+            EXPECT_FALSE(quests.state().isWheelSpinning);
+            play(8000ms);
+            EXPECT_FALSE(quests.state().isWheelSpinning);
+            EXPECT_TRUE(popups().isEmpty());
+            continue;
+        }
+
+        // The minimum spin, the answer, the deceleration and the moment the won cards show.
+        play(3000ms);
+        ASSERT_TRUE(pumpUntil([&] { return quests.state().dailyPrize.has_value(); }));
+        EXPECT_EQ(quests.state().dailyPrize->callback, c.prize);
+        play(3000ms);
+        EXPECT_FALSE(controller->spinning());
+        EXPECT_FALSE(quests.state().isWheelSpinning);
+        const double target = quests_spinner::targetOffset(
+            int(quests.state().itemList.size()),
+            quests_spinner::indexOf(quests.state().itemList, *quests.state().dailyPrize), 0, 800);
+        // The won card's centre under the marker in the middle of the window.
+        EXPECT_DOUBLE_EQ(std::fmod(controller->offset() - target,
+                                   double(quests.state().itemList.size()) * quests_spinner::kPitch),
+                         0);
+        ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"QuestsWinPopup"}; }));
+        router.pop();
+        runUntilIdle();
+        EXPECT_TRUE(popups().isEmpty());
+        app.backend.reset();
+    }
+}
+
+TEST_F(QuestsFlowTest, ClosingThePrizePopupStartsTheCountdownAndTheEndOfItBringsTheWheelBack) {
+    ASSERT_TRUE(subscription.state().questsInfo.has_value());
+    const qint64 series = subscription.state().questsInfo->rollSeriesDays;
+    QuestsItemModel prize = quests.state().itemList.first();
+    quests.seed(quests.state().copyWith({.dailyPrize = prize}));
+    WheelOfFortuneFlow flow(quests, subscription, nullptr);
+
+    auto opened = quests_rewards::openWheelPrize(prize);
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"QuestsWinPopup"}; }));
+    const QVariantMap arguments = router.stack().last().arguments;
+    EXPECT_EQ(arguments.value("type").toString(), "discount");
+    EXPECT_EQ(arguments.value("title").toString(), prize.getLocalizedType("en").toUpper());
+    router.dismissPopup(router.stack().last().key);  // a click outside: the same close action
+    awaitTask(std::move(opened));
+
+    EXPECT_FALSE(subscription.state().questsInfo->isRollAvailable);
+    EXPECT_EQ(subscription.state().questsInfo->rollSeriesDays, series + 1);
+    EXPECT_TRUE(quests.state().isTimerActive);
+    EXPECT_EQ(quests.state().timerValue, 24h);
+
+    // The countdown's end: the wheel is usable again, without yesterday's prize.
+    time.clock.advance(24h);
+    EXPECT_TRUE(quests.state().isTimerActive);
+    time.clock.advance(1s);
+    EXPECT_FALSE(quests.state().isTimerActive);
+    EXPECT_TRUE(subscription.state().questsInfo->isRollAvailable);
+    EXPECT_FALSE(quests.state().dailyPrize.has_value());
+}
+
+TEST_F(QuestsFlowTest, AnOverdueCountdownEndsOnItsFirstTick) {
+    QuestsInfoModel info = *subscription.state().questsInfo;
+    info = info.copyWith({.isRollAvailable = false});
+    SubscriptionInfoState state = subscription.state();
+    info.rollTime = state.serverTime - 90000;  // more than a day ago
+    state.questsInfo = info;
+    subscription.seed(state);
+
+    WheelOfFortuneFlow flow(quests, subscription, nullptr);
+    flow.activateTimer();
+    EXPECT_TRUE(quests.state().isTimerActive);
+    EXPECT_EQ(quests.state().timerValue, -3600s);
+    time.clock.advance(1s);
+    EXPECT_FALSE(quests.state().isTimerActive);
+    EXPECT_TRUE(subscription.state().questsInfo->isRollAvailable);
+}
+
+TEST_F(QuestsFlowTest, ADoublePressClaimsOnceAndAFailedClaimLeavesTheTaskOpen) {
+    QuestTaskAction share(quests, subscription, nullptr);
+    share.setChallenge(QuestChallenge::share);
+    share.complete();
+    EXPECT_TRUE(share.busy());
+    share.complete();
+    ASSERT_TRUE(pumpUntil([&] { return !share.busy(); }));
+    EXPECT_EQ(claims("share"), 1);
+    EXPECT_FALSE(subscription.state().questsInfo->isShareAvailable);
+
+    // A link task: the link opens once, the claim runs once, however often it is pressed.
+    testsupport::FunctionLinkLauncher launcher;
+    int launched = 0;
+    launcher.onLaunch = [&](const QUrl&) { return ++launched, true; };
+    testsupport::SeamGuard seams;
+    seams.use<LinkLauncher>(launcher);
+    QuestTaskAction rate(quests, subscription, nullptr);
+    rate.setChallengeName("rateGoogleMaps");
+    rate.openLinkAndComplete();
+    rate.openLinkAndComplete();
+    time.clock.advance(1s);
+    ASSERT_TRUE(pumpUntil([&] { return !rate.busy(); }));
+    EXPECT_EQ(launched, 1);
+    EXPECT_EQ(claims("google_maps"), 1);
+
+    // A refused claim leaves the task open, its button ready again.
+    app.backend.setReply("POST", "/quests/claim/{user}/{code}",
+                         Reply::json(QJsonObject{{"detail", "boom"}}, 500));
+    QuestTaskAction review(quests, subscription, nullptr);
+    review.setChallengeName("feedback");
+    awaitTask(review.completeTask());
+    EXPECT_TRUE(subscription.state().questsInfo->isFeedbackAvailable);
+    EXPECT_FALSE(review.busy());
+    EXPECT_EQ(claims("feedback"), 1);
+}
+
+TEST_F(QuestsFlowTest, ALinkTaskLeftWithinTheSecondStaysOpen) {
+    testsupport::FunctionLinkLauncher launcher;
+    launcher.onLaunch = [](const QUrl&) { return true; };
+    testsupport::SeamGuard seams;
+    seams.use<LinkLauncher>(launcher);
+    auto tg = std::make_unique<QuestTaskAction>(quests, subscription, nullptr);
+    tg->setChallengeName("subscribeTg");
+    tg->openLinkAndComplete();
+    runUntilIdle();
+    tg.reset();
+    time.clock.advance(2s);
+    runUntilIdle();
+    EXPECT_EQ(claims("tg_subscribe"), 0);
+    EXPECT_TRUE(subscription.state().questsInfo->isSubscribedTg);
+}
+
+class QuestsPageTest : public ::testing::Test {
+protected:
+    QuestsPageTest() { view.loadRoot(); }
+    ~QuestsPageTest() override {
+        view.closeRoot();
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
+    }
+    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    AppRouter& router = sl.get<AppRouter>();
+    QuestsCubit& quests = sl.get<QuestsCubit>();
+    testsupport::AppRootWindow view;
+};
+
+TEST_F(QuestsPageTest, ThePageRefusesToCloseWhileTheWheelSpinsAndClosesAfter) {
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/quests"));
+    ASSERT_TRUE(pumpUntil([&] { return find("questsScreen") != nullptr; }));
+    ASSERT_NE(find("screenHeaderClose"), nullptr);
+
+    quests.setIsSpinning(true);
+    ASSERT_TRUE(pumpUntil([&] { return find("screenHeaderClose") == nullptr; }));
+    EXPECT_FALSE(router.pop());
+    EXPECT_EQ(router.currentLocation(), "/quests");
+    // A popup over the page still closes.
+    auto popup = PlatformService::openPopup(QStringLiteral("QuestsWinPopup"));
+    ASSERT_TRUE(pumpUntil([&] { return router.stack().last().isPopup; }));
+    EXPECT_TRUE(router.pop());
+    awaitTask(std::move(popup));
+
+    quests.setIsSpinning(false);
+    ASSERT_TRUE(pumpUntil([&] { return find("screenHeaderClose") != nullptr; }));
+    view.click(find("screenHeaderClose"));
+    ASSERT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
+}
+
+TEST_F(QuestsPageTest, TheStoryViewerPlaysFromTheChosenStoryAndLeavesAfterTheLast) {
+    ScopedManualClock time;
+    const auto text = [&] {
+        QQuickItem* item = find("storyText");
+        return item ? item->property("text").toString() : QString();
+    };
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/story/3"));
+    ASSERT_TRUE(pumpUntil([&] { return text() == QuestsTexts::storyText("3", false); }));
+
+    time.clock.advance(10s);
+    ASSERT_TRUE(pumpUntil([&] { return text() == QuestsTexts::storyText("4", false); }));
+    // A press in the left third goes back; elsewhere forward.
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(40, 400));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(40, 400));
+    ASSERT_TRUE(pumpUntil([&] { return text() == QuestsTexts::storyText("3", false); }));
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(700, 400));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(700, 400));
+    ASSERT_TRUE(pumpUntil([&] { return text() == QuestsTexts::storyText("4", false); }));
+    for (const StoryModel& story : sl.get<StoryCubit>().state().stories)
+        EXPECT_EQ(story.viewed, story.id == "3" || story.id == "4") << story.id.toStdString();
+
+    time.clock.advance(30s);
+    ASSERT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
+}
+
+}  // namespace
