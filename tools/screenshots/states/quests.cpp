@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "core/config/di/service_locator.h"
+#include "core/utils/services/platform_service.h"
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "shot_states.h"
@@ -71,18 +72,29 @@ void stage(const Wheel& wheel) {
     info.seed(state);
 }
 
-// Scrolls the page's list to its end (the tasks).
-void scrollToEnd(QQuickItem* shown, const char* name) {
+// Scrolls the page's list to `y`, or to its end (the tasks).
+void scroll(QQuickItem* shown, const char* name, std::optional<double> y = std::nullopt) {
     QQuickItem* list = shown->findChild<QQuickItem*>(QString::fromLatin1(name));
     if (!list) list = shown->objectName() == QLatin1String(name) ? shown : nullptr;
     if (!list) return;
-    const double end =
-        QQmlProperty::read(list, QStringLiteral("contentHeight")).toDouble() - list->height();
-    QQmlProperty::write(list, QStringLiteral("contentY"), std::max(0.0, end));
+    const double end = std::max(
+        0.0, QQmlProperty::read(list, QStringLiteral("contentHeight")).toDouble() - list->height());
+    QQmlProperty::write(list, QStringLiteral("contentY"), std::clamp(y.value_or(end), 0.0, end));
+}
+
+void scrollToEnd(QQuickItem* shown, const char* name) {
+    scroll(shown, name);
+}
+
+// The series under the wheel in view.
+void scrollToSeries(QQuickItem* shown) {
+    scroll(shown, "questsScroll", 260);
 }
 
 const screenshots::ShotStates questsScreen(
-    "QuestsScreen", {{"before_series_3", {}, [] { stage({}); }},
+    "QuestsScreen", {{"before", {}, [] { stage({}); }},
+                     {"series_0", {}, [] { stage({.seriesDays = 0}); }, scrollToSeries},
+                     {"series_3", {}, [] { stage({}); }, scrollToSeries},
                      {"loading", {}, [] { stage({.loaded = false}); }},
                      {"after_spin", {}, [] { stage({.prize = 1, .seriesDays = 0}); }},
                      {"countdown_series_7",
@@ -128,11 +140,15 @@ const screenshots::ShotStates winPopup(
      {"nothing", prizeArguments("nothing", "NOTHING", "", "boom"), {}},
      {"series_reward", prizeArguments("extension", "БЕСПЛАТНЫЙ", "1 день", "gift_second"), {}}});
 
+// As its openers show it: the whole window, no way out by a click.
+const QVariantMap kFullWindow =
+    PopupOptions{.isDismissible = false, .isFullScreen = true}.toVariantMap();
+
 const screenshots::ShotStates verification(
     "ShareVerificationPopup",
-    {{"processing", {}, {}},
-     {"error", {{QStringLiteral("mode"), QStringLiteral("error")}}, {}},
-     {"success", {{QStringLiteral("mode"), QStringLiteral("success")}}, {}}});
+    {{"processing", {}, {}, {}, {}, kFullWindow},
+     {"error", {{QStringLiteral("mode"), QStringLiteral("error")}}, {}, {}, {}, kFullWindow},
+     {"success", {{QStringLiteral("mode"), QStringLiteral("success")}}, {}, {}, {}, kFullWindow}});
 
 const screenshots::ShotStates blogLinks("SendBlogLinksPopup",
                                         {{"empty", {}, {}},

@@ -47,8 +47,8 @@ Rectangle {
         anchors.top: parent.top
         anchors.topMargin: 14
         anchors.horizontalCenter: parent.horizontalCenter
-        width: parent.width - 8
-        textAlign: Text.AlignHCenter
+        // One line, shrunk to the card's width when longer.
+        scale: Math.min(1, (card.width - 8) / Math.max(1, implicitWidth))
         text: !card.item ? ""
               : card.isNothing ? AppLocalizations.current.pick("Try your luck", "Попробуйте")
                                : card.item.getLocalizedType(card.language).toUpperCase()
@@ -71,8 +71,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 14
         anchors.horizontalCenter: parent.horizontalCenter
-        width: parent.width - 8
-        textAlign: Text.AlignHCenter
+        scale: Math.min(1, (card.width - 8) / Math.max(1, implicitWidth))
         text: !card.item ? ""
               : card.isNothing ? AppLocalizations.current.pick("Tomorrow", "завтра")
                                : card.item.getLocalizedValue(card.language)

@@ -20,6 +20,8 @@ Item {
 
     readonly property var flags: SubscriptionInfoCubit.state.questsInfo
     readonly property alias taskAction: action
+    // Read through the block: the buttons may outlive the action by a moment on teardown.
+    readonly property bool busy: action !== null && action.busy
 
     implicitHeight: section.implicitHeight
 
@@ -47,8 +49,8 @@ Item {
             text: block.buttonText
             trailingIconPath: block.trailingIconPath
             iconColor: block.trailingIconPath !== "" ? AppTheme.accentRed : undefined
-            isLoading: action.busy
-            pressedAction: action.busy ? null
+            isLoading: block.busy
+            pressedAction: block.busy ? null
                                        : block.isLinkTask ? () => action.openLinkAndComplete()
                                                           : block.pressedAction
         }
@@ -60,7 +62,7 @@ Item {
         ButtonShare {
             objectName: "questsTaskShareButton"
             isAccent: false
-            enabled: !action.busy
+            enabled: !block.busy
             afterShareAction: opened => action.verifyShareAndComplete(opened)
         }
     }
