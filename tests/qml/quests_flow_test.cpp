@@ -14,6 +14,7 @@
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/story/story_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "core/utils/services/platform_service.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/quests/quests_rewards.h"
 #include "presentation/screens/quests/quests_wheel.h"
@@ -282,6 +283,93 @@ TEST_F(QuestsPageTest, TheStoryViewerPlaysFromTheChosenStoryAndLeavesAfterTheLas
 
     time.clock.advance(30s);
     ASSERT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
+}
+
+TEST_F(QuestsPageTest, TheSeriesFillsWithTheDaysAndOffersTheRewardOnTheSeventhOnly) {
+    SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+    ASSERT_TRUE(pumpUntil([&] { return !quests.state().itemList.isEmpty(); }));
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/quests"));
+    ASSERT_TRUE(pumpUntil([&] { return find("questsScreen") != nullptr; }));
+    const struct {
+        qint64 days;
+        double filled;
+        bool claim;
+    } cases[] = {{0, 0, false}, {3, 3.0 / 7, false}, {7, 1, true}, {8, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        SubscriptionInfoState state = subscription.state();
+        QuestsInfoModel info;
+        info.isRollAvailable = true;
+        info.rollSeriesDays = c.days;
+        state.questsInfo = info;
+        subscription.seed(state);
+        QQuickItem* bar = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (bar = find("daysSeriesBar")) != nullptr; }));
+        QQuickItem* progress = findVisible(bar, "daysSeriesProgress");
+        ASSERT_NE(progress, nullptr);
+        EXPECT_NEAR(progress->width() / (bar->width() - 2), c.filled, 1e-9);
+        EXPECT_EQ(find("daysSeriesClaim") != nullptr, c.claim);
+    }
+    // An empty prize list hides the whole block.
+    quests.seed(QuestsState{});
+    ASSERT_TRUE(pumpUntil([&] { return find("questsDaysSeries") == nullptr; }));
+}
+
+TEST_F(QuestsPageTest, WithoutQuestInformationEveryTaskIsCompletedButTheBlogAwardStaysOpen) {
+    SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+    SubscriptionInfoState state = subscription.state();
+    state.questsInfo.reset();
+    subscription.seed(state);
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/quests"));
+    ASSERT_TRUE(pumpUntil([&] { return find("questsScreen") != nullptr; }));
+    QStringList badges;
+    for (QQuickItem* badge :
+         testsupport::findAllVisible(view.contentItem(), "questStatusBadgeText"))
+        badges << badge->property("text").toString();
+    EXPECT_EQ(badges, (QStringList{"Available", "Completed", "Completed", "Completed", "Completed",
+                                   "Completed", "Completed"}));
+    EXPECT_EQ(find("questsTaskButton"), nullptr);
+    EXPECT_EQ(find("questsTaskShareButton"), nullptr);
+    EXPECT_NE(find("questsBlogPostMore"), nullptr);
+}
+
+TEST_F(QuestsPageTest, ThePrizePopupSpeaksOfEachKindOfPrize) {
+    router.go(QStringLiteral("/home"));
+    const struct {
+        const char* type;
+        const char* headline;
+        const char* title;
+        const char* value;
+        const char* note;  // "" for none
+        bool shares;
+    } cases[] = {
+        {"discount", "Congratulations!\nYou Win", "DISCOUNT", "10%", "Activate Within 24 Hours",
+         false},
+        {"extension", "Claim your prize!", "EXTENSION", "3 days",
+         "Just send the link to a friend and it's yours!", true},
+        {"nothing", "Next time you'll get lucky!", "TRY YOUR LUCK", "Tomorrow", "", false},
+    };
+    const auto text = [&](const char* name) {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto popup =
+            PlatformService::openPopup(QStringLiteral("QuestsWinPopup"),
+                                       {{"type", c.type}, {"title", c.title}, {"value", c.value}});
+        ASSERT_TRUE(pumpUntil([&] { return find("questsWinPopup") != nullptr; }));
+        EXPECT_EQ(text("questsWinHeadline"), QString::fromUtf8(c.headline));
+        EXPECT_EQ(text("questsWinTitle"), QString::fromUtf8(c.title));
+        EXPECT_EQ(text("questsWinValue"), QString::fromUtf8(c.value));
+        EXPECT_EQ(text("questsWinNote"), QString::fromUtf8(c.note));
+        EXPECT_EQ(find("questsWinShare") != nullptr, c.shares);
+        EXPECT_EQ(find("questsWinContinue") != nullptr, !c.shares);
+        router.dismissPopup(router.stack().last().key);
+        awaitTask(std::move(popup));
+    }
 }
 
 }  // namespace

@@ -40,7 +40,13 @@ Item {
         player.start(storyId)
     }
 
-    Component.onCompleted: Qt.callLater(root.open)
+    // After the first frame; the timer goes with the view, so nothing runs on a view that has
+    // gone.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: root.open()
+    }
     Component.onDestruction: {
         isShown = false
         player.stop()

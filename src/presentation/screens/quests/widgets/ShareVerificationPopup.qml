@@ -32,7 +32,13 @@ Item {
             verification.start()
     }
 
-    Component.onCompleted: Qt.callLater(popup.begin)
+    // After the first frame; the timer goes with the view, so nothing runs on a view that has
+    // gone.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: popup.begin()
+    }
 
     Rectangle {
         anchors.fill: parent

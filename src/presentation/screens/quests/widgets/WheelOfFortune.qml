@@ -16,7 +16,13 @@ Item {
         id: flow
     }
 
-    Component.onCompleted: Qt.callLater(flow.activateTimer)
+    // After the first frame; the timer goes with the view, so nothing runs on a view that has
+    // gone.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: flow.activateTimer()
+    }
 
     Column {
         id: column

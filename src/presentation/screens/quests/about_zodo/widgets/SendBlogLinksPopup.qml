@@ -22,7 +22,13 @@ CustomPopup {
                                                   "Ссылки успешно отправлены!")
                   : AppLocalizations.current.pick("Send links", "Отправить ссылки")
 
-    Component.onCompleted: Qt.callLater(() => QuestsCubit.clearErrors())
+    // After the first frame; the timer goes with the view, so nothing runs on a view that has
+    // gone.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: QuestsCubit.clearErrors()
+    }
     Component.onDestruction: isShown = false
 
     function sendLinks() {
