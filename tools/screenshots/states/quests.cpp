@@ -112,6 +112,15 @@ const screenshots::ShotStates questsScreen(
                       {},
                       [] { stage({.tasksOpen = false}); },
                       [](QQuickItem* shown) { scrollToEnd(shown, "questsScroll"); }},
+                     // The burst 2 s after a prize arrives.
+                     {"confetti",
+                      {},
+                      [] { stage({.seriesDays = 0}); },
+                      [](QQuickItem*) {
+                          QuestsCubit& quests = sl.get<QuestsCubit>();
+                          quests.seed(quests.state().copyWith({.dailyPrize = prizes().at(1)}));
+                          screenshots::pause(2600);
+                      }},
                      // Last of the page's shots: the draw it starts ends with the page.
                      {"spinning",
                       {},
