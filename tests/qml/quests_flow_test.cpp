@@ -153,6 +153,63 @@ TEST_F(QuestsFlowTest, ClosingThePrizePopupStartsTheCountdownAndTheEndOfItBrings
     EXPECT_FALSE(quests.state().dailyPrize.has_value());
 }
 
+TEST_F(QuestsFlowTest, ASharedExtensionPrizeIsVerifiedAndCountsItsDrawOnce) {
+    const qint64 series = subscription.state().questsInfo->rollSeriesDays;
+    QuestsItemModel prize;
+    for (const QuestsItemModel& item : quests.state().itemList)
+        if (item.type == QuestsItemType::extension) prize = item;
+    ASSERT_FALSE(prize.callback.isEmpty());
+
+    auto opened = quests_rewards::openWheelPrize(prize);
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"QuestsWinPopup"}; }));
+    // The share opened a link: the prize popup closes (its close action runs) and the
+    // verification takes the whole window.
+    router.closeEntry(router.stack().last().key, quests_rewards::kShared);
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"ShareVerificationPopup"}; }));
+    EXPECT_TRUE(router.stack().last().options.value("isFullScreen").toBool());
+    EXPECT_FALSE(router.stack().last().options.value("isDismissible").toBool());
+    EXPECT_FALSE(subscription.state().questsInfo->isRollAvailable);
+    EXPECT_EQ(subscription.state().questsInfo->rollSeriesDays, series + 1);
+
+    router.closeEntry(router.stack().last().key, true);  // verified, CONTINUE
+    awaitTask(std::move(opened));
+    EXPECT_TRUE(popups().isEmpty());
+    EXPECT_EQ(subscription.state().questsInfo->rollSeriesDays, series + 1);
+    EXPECT_FALSE(subscription.state().questsInfo->isRollAvailable);
+}
+
+TEST_F(QuestsFlowTest, TheSeriesRewardResetsTheSeriesOnlyAfterAVerifiedShare) {
+    subscription.resetDaysSeries();
+    subscription.incrementDaysSeries();
+    ASSERT_EQ(subscription.state().questsInfo->rollSeriesDays, 1);
+    const struct {
+        const char* name;
+        QVariant prizeResult;   // what the prize popup closes with
+        QVariant verification;  // none: no verification shown
+        qint64 series;
+    } cases[] = {
+        {"closed without sharing", QVariant(), QVariant(), 1},
+        {"shared, then verified", quests_rewards::kShared, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = quests_rewards::openSeriesReward();
+        ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"QuestsWinPopup"}; }));
+        const QVariantMap arguments = router.stack().last().arguments;
+        EXPECT_EQ(arguments.value("type").toString(), "extension");
+        EXPECT_EQ(arguments.value("title").toString(), "FREE");
+        EXPECT_EQ(arguments.value("value").toString(), "1 DAY");
+        router.closeEntry(router.stack().last().key, c.prizeResult);
+        if (c.verification.isValid()) {
+            ASSERT_TRUE(
+                pumpUntil([&] { return popups() == QStringList{"ShareVerificationPopup"}; }));
+            router.closeEntry(router.stack().last().key, c.verification);
+        }
+        awaitTask(std::move(opened));
+        EXPECT_EQ(subscription.state().questsInfo->rollSeriesDays, c.series);
+    }
+}
+
 TEST_F(QuestsFlowTest, AnOverdueCountdownEndsOnItsFirstTick) {
     QuestsInfoModel info = *subscription.state().questsInfo;
     info = info.copyWith({.isRollAvailable = false});

@@ -70,7 +70,7 @@ QCoro::Task<bool> verifyShare() {
     co_return result.toBool();
 }
 
-void onCloseWheelPrize(QuestsItemType type) {
+void onCloseWheelPrize(QuestsItemType type, bool countDraw) {
     SubscriptionInfoCubit* subscription = located<SubscriptionInfoCubit>();
     if (type != QuestsItemType::nothing) {
         if (subscription)
@@ -85,7 +85,7 @@ void onCloseWheelPrize(QuestsItemType type) {
             discount->initTimer(DiscountTimerCubit::kOfferLength);
     if (QuestsCubit* quests = located<QuestsCubit>()) quests->activateTimer(std::nullopt);
     if (subscription) {
-        subscription->incrementDaysSeries();
+        if (countDraw) subscription->incrementDaysSeries();
         subscription->setIsRollAvailable(false);
     }
 }
@@ -95,7 +95,8 @@ QCoro::Task<> openWheelPrize(QuestsItemModel prize) {
     const bool shared = co_await openWinPopup(winPopupArguments(prize, languageCode()));
     onCloseWheelPrize(type);
     if (!shared) co_return;
-    if (co_await verifyShare()) onCloseWheelPrize(type);
+    // The popup's close has counted this draw already.
+    if (co_await verifyShare()) onCloseWheelPrize(type, false);
 }
 
 QCoro::Task<> openSeriesReward() {

@@ -25,9 +25,10 @@ QVariantMap winPopupArguments(const QuestsItemModel& prize, const QString& langu
 // The full-window verification popup; true once it was verified and continued.
 QCoro::Task<bool> verifyShare();
 // The prize popup of the wheel: its closing (however it closes) refreshes what the prize
-// changed and starts the countdown; a verified share runs the same once more.
+// changed and starts the countdown; a verified share runs the same once more, except that the
+// draw counts once in the series.
 QCoro::Task<> openWheelPrize(QuestsItemModel prize);
-void onCloseWheelPrize(QuestsItemType type);
+void onCloseWheelPrize(QuestsItemType type, bool countDraw = true);
 // The seven-day reward: one free day for a verified share, which resets the series. There is
 // no claim call of its own: the backend grants the day with the share.
 QCoro::Task<> openSeriesReward();
