@@ -429,4 +429,30 @@ TEST_F(QuestsPageTest, ThePrizePopupSpeaksOfEachKindOfPrize) {
     }
 }
 
+TEST_F(QuestsPageTest, TheBlogLinkPopupRefusesShortTextAndStartsCleanWhenReopened) {
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/ziraza_davud_azir"));
+    QQuickItem* scroll = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (scroll = find("aboutZodoScroll")) != nullptr; }));
+    // The second card's button, scrolled into view.
+    scroll->setProperty("contentY", 400);
+    view.click(find("aboutZodoSendLinks"));
+    QQuickItem* popup = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (popup = find("sendBlogLinksPopup")) != nullptr; }));
+
+    // Fourteen characters between blanks are too few: the error shows and the text stays.
+    popup->setProperty("links", "  https://a.b/cd  ");
+    view.click(find("sendBlogLinksButton"));
+    ASSERT_TRUE(pumpUntil([&] { return quests.state().isBlogLinksError; }));
+    EXPECT_EQ(popup->property("links").toString(), "  https://a.b/cd  ");
+    EXPECT_FALSE(popup->property("isSent").toBool());
+
+    router.pop();
+    ASSERT_TRUE(pumpUntil([&] { return find("sendBlogLinksPopup") == nullptr; }));
+    view.click(find("aboutZodoSendLinks"));
+    ASSERT_TRUE(pumpUntil([&] { return (popup = find("sendBlogLinksPopup")) != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return !quests.state().isBlogLinksError; }));
+    EXPECT_EQ(popup->property("links").toString(), QString());
+}
+
 }  // namespace
