@@ -75,6 +75,7 @@ struct State {
     QHash<QString, QSet<qint64>> readNotifications;  // user id -> ids
     QHash<QString, QSet<QString>> claimedQuests;     // user id -> codes
     int rolls = 0;
+    QHash<QString, qint64> rollTimes;  // user id -> seconds of the last draw
     QHash<QString, Payment> payments;
     int nextPayment = 1;
     // The plan the latest paid web payment bought: the account's plan from then on.

@@ -29,6 +29,7 @@ QJsonObject subscriptionJson(const State& state, const QString& userId) {
     QJsonArray serverList;
     for (const ServerInfo& server : servers()) serverList.append(serverJson(server));
     const bool account = isAccount(userId);
+    const QSet<QString> claimed = state.claimedQuests.value(userId);
     QJsonObject plan;
     for (const QJsonValue& p : plans()) {
         const QString callback = p.toObject().value(u"callback").toString();
@@ -55,14 +56,20 @@ QJsonObject subscriptionJson(const State& state, const QString& userId) {
         {QStringLiteral("discounted_price_available"), !account},
         {QStringLiteral("quests"),
          QJsonObject{
-             {QStringLiteral("roll_time"), now - 2 * 86400},
-             {QStringLiteral("roll_available"), true},
-             {QStringLiteral("feedback_available"), true},
-             {QStringLiteral("share_available"), true},
+             // One draw a day: a user who drew less than a day ago waits for the next.
+             {QStringLiteral("roll_time"), state.rollTimes.value(userId, now - 2 * 86400)},
+             {QStringLiteral("roll_available"),
+              now - state.rollTimes.value(userId, now - 2 * 86400) >= 86400},
+             // A claimed task is no longer open.
+             {QStringLiteral("feedback_available"), !claimed.contains(QStringLiteral("feedback"))},
+             {QStringLiteral("share_available"), !claimed.contains(QStringLiteral("share"))},
              {QStringLiteral("likes_available"), false},
-             {QStringLiteral("google_maps_available"), true},
-             {QStringLiteral("yandex_maps_available"), true},
-             {QStringLiteral("tg_subscribe_available"), true},
+             {QStringLiteral("google_maps_available"),
+              !claimed.contains(QStringLiteral("google_maps"))},
+             {QStringLiteral("yandex_maps_available"),
+              !claimed.contains(QStringLiteral("yandex_maps"))},
+             {QStringLiteral("tg_subscribe_available"),
+              !claimed.contains(QStringLiteral("tg_subscribe"))},
              {QStringLiteral("roll_days"), 2},
          }},
     };
@@ -237,7 +244,8 @@ void addSubscriptionRoutes(DevBackend& backend, const std::shared_ptr<State>& st
 
     route("GET", "/quests/available", [](const Request&) { return Reply::json(questItems()); });
 
-    route("GET", "/quests/{user}/roll", [state](const Request&) {
+    route("GET", "/quests/{user}/roll", [state](const Request& r) {
+        state->rollTimes.insert(r.params.value(QStringLiteral("user")), nowSeconds());
         const QJsonArray items = questItems();
         const QJsonObject prize = items.at(state->rolls++ % items.size()).toObject();
         const bool nothing = prize.value(u"quest_type").toString() == u"nothing";

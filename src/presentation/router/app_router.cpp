@@ -106,8 +106,17 @@ void AppRouter::replace(const QString& location, const QVariant& extra) {
 
 bool AppRouter::pop(const QVariant& result) {
     if (!canPop()) return false;
+    const RouterEntry& top = m_stack.last();
+    if (!top.isPopup && m_refusingPop.contains(top.location)) return false;
     closeFrom(m_stack.size() - 1, result);
     return true;
+}
+
+void AppRouter::setRefusesPop(const QString& location, bool refuses) {
+    if (refuses)
+        m_refusingPop.insert(location);
+    else
+        m_refusingPop.remove(location);
 }
 
 void AppRouter::popUntil(const QString& location) {

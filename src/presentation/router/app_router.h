@@ -83,6 +83,9 @@ public:
     Q_INVOKABLE void replace(const QString& location, const QVariant& extra = QVariant());
     // Closes the top entry, page or popup; the last page stays (false then).
     Q_INVOKABLE bool pop(const QVariant& result = QVariant());
+    // While set, pop() leaves the page at `location` in place when it is the top entry (a page
+    // that must not be closed for a while); other navigation still works.
+    Q_INVOKABLE void setRefusesPop(const QString& location, bool refuses);
     // Pops until the top is the page at `location` or nothing can be popped.
     Q_INVOKABLE void popUntil(const QString& location);
     // A view closing itself with a result; entries above it go as well.
@@ -142,5 +145,6 @@ private:
     QSet<int> m_awaited;
     QHash<int, QVariant> m_results;
     int m_nextKey = 1;
+    QSet<QString> m_refusingPop;
     bool m_ownsPlatformNavigation = false;
 };

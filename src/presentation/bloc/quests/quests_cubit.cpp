@@ -87,6 +87,13 @@ void QuestsCubit::setIsSpinning(bool value) {
     emit(state().copyWith({.isWheelSpinning = value}));
 }
 
+void QuestsCubit::clearDailyPrize() {
+    if (!state().dailyPrize) return;
+    QuestsState next = state();
+    next.dailyPrize.reset();
+    emit(next);
+}
+
 void QuestsCubit::activateTimer(std::optional<std::chrono::milliseconds> duration) {
     if (isClosed() || (m_timer && m_timer->isActive())) return;
     const std::chrono::milliseconds value =

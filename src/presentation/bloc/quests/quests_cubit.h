@@ -40,6 +40,8 @@ public:
     QCoro::Task<> init();
     QCoro::Task<> getDailyPrizeValue();
     Q_INVOKABLE void setIsSpinning(bool value);
+    // Forgets the last roll's prize once a new roll is allowed, so the wheel can be spun again.
+    Q_INVOKABLE void clearDailyPrize();
     // Starts the countdown to the next roll (24 hours unless given) unless one runs.
     void activateTimer(std::optional<std::chrono::milliseconds> duration);
     Q_INVOKABLE void activateTimer() { activateTimer(std::nullopt); }

@@ -1,0 +1,99 @@
+import QtQuick
+import VoveZaz
+
+// The prize strip under its fixed marker and the "Try your luck" button. The strip shows only
+// the cards in view: card j (item j mod n) stands at padding + j * pitch - offset.
+Item {
+    id: spinner
+    objectName: "questsSpinner"
+
+    readonly property var items: QuestsCubit.state.itemList
+    readonly property var prize: QuestsCubit.state.dailyPrize
+    readonly property real windowWidth: Window.width > 0 ? Window.width : width
+    readonly property bool showButton: items.length > 0 && !controller.spinning && !prize
+
+    implicitHeight: box.height + buttonSlot.height
+
+    QuestsSpinnerController {
+        id: controller
+        objectName: "questsSpinnerController"
+    }
+
+    Component.onCompleted: controller.reset(windowWidth)
+
+    Item {
+        id: box
+        objectName: "questsSpinnerBox"
+        width: parent.width
+        height: 220
+        clip: true
+
+        CircularProgressLoader {
+            objectName: "questsSpinnerLoading"
+            anchors.centerIn: parent
+            visible: spinner.items.length === 0
+            strokeWidth: 10
+            isSpinning: visible
+        }
+
+        Item {
+            id: strip
+            objectName: "questsStrip"
+            anchors.fill: parent
+            visible: spinner.items.length > 0
+
+            readonly property int first: Math.max(
+                0, Math.floor((controller.offset - QuestsSpinnerMath.padding)
+                              / QuestsSpinnerMath.pitch))
+
+            Repeater {
+                model: spinner.items.length > 0
+                       ? Math.ceil(strip.width / QuestsSpinnerMath.pitch) + 2 : 0
+
+                QuestsItem {
+                    required property int index
+                    readonly property int cardIndex: strip.first + index
+                    x: QuestsSpinnerMath.padding + cardIndex * QuestsSpinnerMath.pitch
+                       - controller.offset
+                    height: strip.height
+                    item: spinner.items[cardIndex % spinner.items.length]
+                    isSelected: !controller.spinning && !!spinner.prize
+                                && spinner.prize.callback === item.callback
+                }
+            }
+
+            SelectedItemMarker {
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+        }
+    }
+
+    Item {
+        id: buttonSlot
+        anchors.top: box.bottom
+        width: parent.width
+        height: spinner.showButton ? tryButton.implicitHeight + 16 : 0
+        opacity: spinner.showButton ? 1 : 0
+        clip: true
+
+        Behavior on height {
+            NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
+        }
+
+        ButtonMain {
+            id: tryButton
+            objectName: "wheelTryLuck"
+            x: 16
+            y: 16
+            width: parent.width - 32
+            isExpanded: true
+            styleType: ButtonStyleType.Accent
+            text: AppLocalizations.current.pick("Try your luck", "Испытать удачу")
+            trailingIconPath: "assets/icons/gift.svg"
+            pressedAction: spinner.showButton ? () => controller.spin(spinner.windowWidth) : null
+        }
+    }
+}
