@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include "home_start_up.h"
 #include "commerce_screens_ground.h"
 #include "routes_payment.h"
 
@@ -101,7 +102,7 @@ protected:
 };
 
 TEST_F(CommercePaymentE2eTest, TheEngineIsLoadedOnlyWithThePaymentPage) {
-    router.go("/home");
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     settle();
     pass(200ms);
     ASSERT_FALSE(webEngineLoaded()) << "nothing at start-up loads the web engine";

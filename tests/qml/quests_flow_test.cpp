@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include "home_start_up.h"
 #include "app_harness.h"
 #include "app_root_window.h"
 #include "core/config/di/service_locator.h"
@@ -317,12 +318,12 @@ TEST_F(QuestsPageTest, ThePageRefusesToCloseWhileTheWheelSpinsAndClosesAfter) {
 }
 
 TEST_F(QuestsPageTest, TheStoryViewerPlaysFromTheChosenStoryAndLeavesAfterTheLast) {
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     ScopedManualClock time;
     const auto text = [&] {
         QQuickItem* item = find("storyText");
         return item ? item->property("text").toString() : QString();
     };
-    router.go(QStringLiteral("/home"));
     router.push(QStringLiteral("/story/3"));
     ASSERT_TRUE(pumpUntil([&] { return text() == QuestsTexts::storyText("3", false); }));
 

@@ -21,6 +21,7 @@
 
 #include "app_harness.h"
 #include "app_root_window.h"
+#include "home_start_up.h"
 #include "chat_routes.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/constant/api_const.h"
@@ -262,7 +263,7 @@ TEST_F(SupportViewsTest, ChatRoundTripWithTheLocalChatServiceCarriesTextAttachme
     EXPECT_EQ(launched, (QStringList{"https://a.test/x", "https://help.test/g"}));
 
     // Reopened, the history brings the uploaded picture from the service: it is previewed.
-    router.go(QStringLiteral("/home"));
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     ASSERT_TRUE(pumpUntil([&] { return find("supportChatScreen") == nullptr; }));
     openChat();
     // The history: no greeting now, the two sent messages and the answer.
