@@ -207,6 +207,14 @@ const QList<ViewEntry>& view_table::entries() {
          ViewEntry::Kind::Popup,
          {},
          QStringLiteral("/auth")},
+        {QStringLiteral("SplashScreen"),
+         QStringLiteral("presentation/screens/splash/SplashScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
+        {QStringLiteral("OnboardingScreen"),
+         QStringLiteral("presentation/screens/onboarding/OnboardingScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
     };
     return table;
 }

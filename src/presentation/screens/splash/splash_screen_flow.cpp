@@ -1,0 +1,102 @@
+#include "presentation/screens/splash/splash_screen_flow.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <exception>
+
+#include "core/config/di/service_locator.h"
+#include "core/utils/async/detached.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/api_domain_service.h"
+#include "presentation/bloc/app_launch/app_launch_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/router/app_router.h"
+
+namespace {
+
+template <typename T>
+T* located() {
+    try {
+        return &sl.get<T>();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void logError(const QString& text) {
+    if (AppLogger* logger = located<AppLogger>()) logger->error(text);
+}
+
+}  // namespace
+
+SplashScreenFlow::SplashScreenFlow(QObject* parent) : QObject(parent) {}
+
+QString SplashScreenFlow::nextLocation(qint64 launchCount) {
+    return launchCount == 1 ? QStringLiteral("/auth") : QStringLiteral("/home");
+}
+
+void SplashScreenFlow::startAfterFirstFrame(QQuickItem* page) {
+    if (m_started || m_frameConnection || !page) return;
+    if (page->window()) {
+        watchWindow(page);
+        return;
+    }
+    // Not in a window yet: wait for the one it lands in.
+    m_frameConnection = connect(page, &QQuickItem::windowChanged, this, [this, page] {
+        if (!page->window()) return;
+        disconnect(m_frameConnection);
+        watchWindow(page);
+    });
+}
+
+void SplashScreenFlow::watchWindow(QQuickItem* page) {
+    // The render loop may swap frames on its own thread: the start runs on this one.
+    m_frameConnection = connect(
+        page->window(), &QQuickWindow::frameSwapped, this,
+        [this] {
+            disconnect(m_frameConnection);
+            start();
+        },
+        Qt::QueuedConnection);
+    page->window()->update();
+}
+
+void SplashScreenFlow::start() {
+    if (m_started) return;
+    m_started = true;
+    runDetached(run(), QStringLiteral("screen_splash _init error: "));
+}
+
+QCoro::Task<> SplashScreenFlow::run() {
+    QPointer<SplashScreenFlow> self(this);
+    // The check's duration is the splash's only wait.
+    if (ApiDomainService* domains = located<ApiDomainService>()) {
+        try {
+            co_await domains->startBestDomainCheck();
+        } catch (const std::exception& e) {
+            logError(QStringLiteral("screen_splash startBestDomainCheck error: ") +
+                     QString::fromUtf8(e.what()));
+        }
+    }
+    if (!self) co_return;
+
+    QPointer<AppLaunchCubit> launch = located<AppLaunchCubit>();
+    if (launch) {
+        try {
+            co_await launch->init();
+        } catch (const std::exception& e) {
+            logError(QStringLiteral("screen_splash AppLaunchCubit init error: ") +
+                     QString::fromUtf8(e.what()));
+        }
+    }
+    if (!self) co_return;
+
+    const qint64 count = launch ? launch->state().launchCount : 1;
+    if (count == 1)
+        if (AuthCubit* auth = located<AuthCubit>())
+            auth->setAuthScreenMode(AuthScreenMode::onboarding);
+    const QString location = nextLocation(count);
+    if (AppRouter* router = located<AppRouter>()) router->go(location);
+    // Going away replaced the page stack: the page, and this object with it, is gone.
+    if (self) Q_EMIT left(location);
+}
