@@ -49,10 +49,8 @@ protected:
 };
 
 TEST_F(RootScreenTest, TheFrameStandsAroundBranchPagesOnly) {
-    // The splash leaves by itself; the onboarding page is another full-window page.
-    router.go("/onboarding");
-    ASSERT_TRUE(pumpUntil([&] { return find("onboardingScreen") != nullptr; }));
-    EXPECT_EQ(find("titleBar"), nullptr) << "a full-window page has the whole window";
+    EXPECT_EQ(router.currentLocation(), "/splash");
+    EXPECT_EQ(find("titleBar"), nullptr) << "the splash page has the whole window";
 
     router.go("/home");
     ASSERT_TRUE(pumpUntil([&] { return find("titleBar") != nullptr; }));

@@ -105,7 +105,7 @@ TEST(SplashScreenTest, LeavesForSignInOnTheFirstStartAndForHomeOnEveryLaterOne) 
         SCOPED_TRACE(c.name);
         StartedApp started(c.stored);
         EXPECT_EQ(started.router.currentLocation(), "/splash");
-        started.view.loadRoot();
+        started.view.loadRoot(QSize(800, 652), true);
         ASSERT_TRUE(pumpUntil([&] { return !started.moves.isEmpty(); }));
         EXPECT_EQ(started.moves, QStringList{QStringLiteral("go ") + c.location});
         EXPECT_EQ(started.router.getRouterPathList(), QStringList{c.location});
@@ -122,7 +122,7 @@ TEST(SplashScreenTest, ShowsTheRingAndLogoUntilTheDomainCheckEndsThenLeaves) {
     StartedApp started({{AppLaunchStorage::kLaunchCount, qint64(3)}});
     WaitingDomainCheck check;
     const QString domain = ApiConstant::baseApiUrl();
-    started.view.loadRoot();
+    started.view.loadRoot(QSize(800, 652), true);
     ASSERT_TRUE(pumpUntil([&] { return check.asked; }));
     testsupport::runUntilIdle();
     QQuickItem* ring = findVisible(started.view.rootObject(), QStringLiteral("splashRing"));
@@ -145,7 +145,7 @@ TEST(SplashScreenTest, ShowsTheRingAndLogoUntilTheDomainCheckEndsThenLeaves) {
 TEST(SplashScreenTest, APortraitWindowSizesTheRingByItsWidth) {
     StartedApp started;
     WaitingDomainCheck check;
-    started.view.loadRoot(QSize(400, 700));
+    started.view.loadRoot(QSize(400, 700), true);
     ASSERT_TRUE(pumpUntil([&] { return check.asked; }));
     QQuickItem* ring = findVisible(started.view.rootObject(), QStringLiteral("splashRing"));
     ASSERT_NE(ring, nullptr);
@@ -155,7 +155,7 @@ TEST(SplashScreenTest, APortraitWindowSizesTheRingByItsWidth) {
 TEST(SplashScreenTest, NothingHappensWhenThePageIsGoneBeforeTheCheckEnds) {
     StartedApp started;
     WaitingDomainCheck check;
-    started.view.loadRoot();
+    started.view.loadRoot(QSize(800, 652), true);
     ASSERT_TRUE(pumpUntil([&] { return check.asked; }));
     started.router.go(QStringLiteral("/settings"));
     started.moves.clear();
@@ -168,7 +168,7 @@ TEST(SplashScreenTest, NothingHappensWhenThePageIsGoneBeforeTheCheckEnds) {
 
 TEST(SplashScreenTest, ShownAgainItCountsTheStartOnlyOnce) {
     StartedApp started({{AppLaunchStorage::kLaunchCount, qint64(5)}});
-    started.view.loadRoot();
+    started.view.loadRoot(QSize(800, 652), true);
     ASSERT_TRUE(pumpUntil([&] { return started.router.currentLocation() == "/home"; }));
     // A location without a route shows the splash page again.
     started.router.go(QStringLiteral("/nowhere"));
@@ -182,7 +182,6 @@ class OnboardingScreenTest : public ::testing::Test {
 protected:
     OnboardingScreenTest() {
         started.view.loadRoot();
-        EXPECT_TRUE(pumpUntil([&] { return started.router.currentLocation() == "/home"; }));
         started.router.go(QStringLiteral("/onboarding"));
         EXPECT_TRUE(pumpUntil([&] { return find("onboardingScreen") != nullptr; }));
         EXPECT_TRUE(QQuickTest::qWaitForPolish(&started.view));

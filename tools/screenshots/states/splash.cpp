@@ -1,5 +1,6 @@
 // The splash page held on its ring (its domain check waits for a network answer that does not
 // come while the shot is taken), and the four onboarding slides.
+#include <QList>
 #include <QObject>
 
 #include <qcoro/qcorosignal.h>
@@ -12,6 +13,13 @@
 #include "shot_states.h"
 
 namespace {
+
+// The stand-ins of the run and the gates their checks wait on, kept until it ends.
+struct Held {
+    QObject* gate;
+    ApiDomainService* service;
+};
+QList<Held> g_held;
 
 // Stands in for the domain service while the splash is shot: its network check never answers,
 // so the page stays on its ring. Each shot leaves one waiting for the rest of the run.
@@ -26,6 +34,7 @@ void holdSplash() {
         co_return false;
     };
     auto* service = new ApiDomainService(sl.get<AppLogger>(), sl.get<PreferenceStore>(), options);
+    g_held.append({gate, service});
     sl.setOverride<ApiDomainService>(service);
 }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import VoveZaz
 
 // The first page: the logo inside the turning ring while the start sequence runs
@@ -45,47 +46,68 @@ Item {
 
         readonly property color greyColor: AppTheme.theme.disabledColor
         readonly property color redColor: AppTheme.accentRed
+        readonly property real radius: Math.max(0, Math.min(width, height) / 2 - 12)
 
-        Canvas {
-            id: canvas
-            anchors.fill: parent
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                const size = Math.min(width, height)
-                const cx = width / 2
-                const cy = height / 2
-                const radius = size / 2 - 12
-                if (radius <= 0)
-                    return
-                const glow = ctx.createConicalGradient(cx, cy, 0)
-                const stops = [0, 0.25, 0.5, 0.75, 1.0]
-                for (let i = 0; i < stops.length; ++i)
-                    glow.addColorStop(stops[i], i % 2 === 0 ? ringRoot.greyColor : ringRoot.redColor)
-                ctx.strokeStyle = glow
-                // Blurred glow: wide faint strokes under narrower stronger ones.
-                const passes = [[20, 0.08], [16, 0.12], [12, 0.18], [8, 0.3], [4, 0.45]]
-                for (const pass of passes) {
-                    ctx.globalAlpha = pass[1]
-                    ctx.lineWidth = pass[0]
-                    ctx.beginPath()
-                    ctx.arc(cx, cy, radius, 0, Math.PI * 2)
-                    ctx.stroke()
+        // The blurred glow: wide faint bands under narrower stronger ones, each a band around
+        // the circle filled with the grey-red sweep.
+        Repeater {
+            model: [[20, 0.08], [16, 0.12], [12, 0.18], [8, 0.3], [4, 0.45]]
+            delegate: Shape {
+                required property var modelData
+                anchors.fill: parent
+                opacity: modelData[1]
+
+                ShapePath {
+                    id: band
+                    readonly property real half: modelData[0] / 2
+                    strokeColor: "transparent"
+                    fillRule: ShapePath.OddEvenFill
+                    fillGradient: ConicalGradient {
+                        centerX: ringRoot.width / 2
+                        centerY: ringRoot.height / 2
+                        angle: 0
+                        GradientStop { position: 0; color: ringRoot.greyColor }
+                        GradientStop { position: 0.25; color: ringRoot.redColor }
+                        GradientStop { position: 0.5; color: ringRoot.greyColor }
+                        GradientStop { position: 0.75; color: ringRoot.redColor }
+                        GradientStop { position: 1; color: ringRoot.greyColor }
+                    }
+                    startX: ringRoot.width / 2 + ringRoot.radius + half
+                    startY: ringRoot.height / 2
+                    PathAngleArc {
+                        centerX: ringRoot.width / 2
+                        centerY: ringRoot.height / 2
+                        radiusX: ringRoot.radius + band.half
+                        radiusY: ringRoot.radius + band.half
+                        startAngle: 0
+                        sweepAngle: 360
+                    }
+                    PathMove {
+                        x: ringRoot.width / 2 + Math.max(0, ringRoot.radius - band.half)
+                        y: ringRoot.height / 2
+                    }
+                    PathAngleArc {
+                        centerX: ringRoot.width / 2
+                        centerY: ringRoot.height / 2
+                        radiusX: Math.max(0, ringRoot.radius - band.half)
+                        radiusY: Math.max(0, ringRoot.radius - band.half)
+                        startAngle: 0
+                        sweepAngle: 360
+                    }
                 }
-                ctx.globalAlpha = 1
-                ctx.lineCap = "round"
-                ctx.lineWidth = 8
-                ctx.strokeStyle = ringRoot.greyColor
-                ctx.beginPath()
-                ctx.arc(cx, cy, radius, 0, Math.PI * 2)
-                ctx.stroke()
             }
         }
 
-        onGreyColorChanged: canvas.requestPaint()
-        onRedColorChanged: canvas.requestPaint()
-        onWidthChanged: canvas.requestPaint()
-        onHeightChanged: canvas.requestPaint()
+        // The border, 8 wide, in the grey of the busy state.
+        Rectangle {
+            anchors.centerIn: parent
+            width: 2 * ringRoot.radius + 8
+            height: width
+            radius: width / 2
+            color: "transparent"
+            border.width: 8
+            border.color: ringRoot.greyColor
+        }
 
         RotationAnimator on rotation {
             from: 0

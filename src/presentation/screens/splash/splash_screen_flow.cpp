@@ -27,6 +27,26 @@ void logError(const QString& text) {
     if (AppLogger* logger = located<AppLogger>()) logger->error(text);
 }
 
+const QString kSplashView = QStringLiteral("SplashScreen");
+
+// The key of the splash page the sequence belongs to: the topmost splash page of the stack.
+int splashEntryKey(const AppRouter* router) {
+    if (!router) return 0;
+    const QList<RouterEntry>& stack = router->stack();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+        if (!it->isPopup && it->routeName == kSplashView) return it->key;
+    return 0;
+}
+
+// A dropped page waits for a deferred delete: the router's stack, not the object, tells whether
+// the page is still there.
+bool isOnStack(const AppRouter* router, int key) {
+    if (!router) return false;
+    for (const RouterEntry& entry : router->stack())
+        if (entry.key == key) return true;
+    return false;
+}
+
 }  // namespace
 
 SplashScreenFlow::SplashScreenFlow(QObject* parent) : QObject(parent) {}
@@ -69,6 +89,11 @@ void SplashScreenFlow::start() {
 
 QCoro::Task<> SplashScreenFlow::run() {
     QPointer<SplashScreenFlow> self(this);
+    QPointer<AppRouter> router = located<AppRouter>();
+    const int key = splashEntryKey(router);
+    const auto stillShown = [&] { return self && isOnStack(router, key); };
+    if (!stillShown()) co_return;
+
     // The check's duration is the splash's only wait.
     if (ApiDomainService* domains = located<ApiDomainService>()) {
         try {
@@ -78,7 +103,7 @@ QCoro::Task<> SplashScreenFlow::run() {
                      QString::fromUtf8(e.what()));
         }
     }
-    if (!self) co_return;
+    if (!stillShown()) co_return;
 
     QPointer<AppLaunchCubit> launch = located<AppLaunchCubit>();
     if (launch) {
@@ -89,14 +114,14 @@ QCoro::Task<> SplashScreenFlow::run() {
                      QString::fromUtf8(e.what()));
         }
     }
-    if (!self) co_return;
+    if (!stillShown()) co_return;
 
     const qint64 count = launch ? launch->state().launchCount : 1;
     if (count == 1)
         if (AuthCubit* auth = located<AuthCubit>())
             auth->setAuthScreenMode(AuthScreenMode::onboarding);
     const QString location = nextLocation(count);
-    if (AppRouter* router = located<AppRouter>()) router->go(location);
-    // Going away replaced the page stack: the page, and this object with it, is gone.
+    router->go(location);
+    // Going away replaced the page stack: the page, and this object with it, is on its way out.
     if (self) Q_EMIT left(location);
 }

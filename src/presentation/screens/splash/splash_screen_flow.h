@@ -13,7 +13,7 @@ class QQuickItem;
 // The splash page's start sequence: the best-API-domain check, then counting this start, then
 // sign-in in its onboarding mode on the very first start of the installation and home on every
 // later one. Both steps handle their own failures, so the page always leaves. The page owns one
-// instance; when the page goes while a step runs, nothing navigates.
+// instance; when the page has left the router's stack while a step ran, nothing navigates.
 class SplashScreenFlow : public QObject {
     Q_OBJECT
     QML_ELEMENT
