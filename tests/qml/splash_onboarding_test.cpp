@@ -152,6 +152,14 @@ TEST(SplashScreenTest, APortraitWindowSizesTheRingByItsWidth) {
     EXPECT_DOUBLE_EQ(ring->width(), 400 * 0.85);
 }
 
+TEST(SplashScreenTest, InAWindowThatStaysHiddenItLeavesWithoutWaitingForAFrame) {
+    StartedApp started({{AppLaunchStorage::kLaunchCount, qint64(2)}});
+    // Started in the tray: the window is never shown, so it draws no frame.
+    started.view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
+    ASSERT_TRUE(pumpUntil([&] { return !started.moves.isEmpty(); }));
+    EXPECT_EQ(started.moves, QStringList{"go /home"});
+}
+
 TEST(SplashScreenTest, NothingHappensWhenThePageIsGoneBeforeTheCheckEnds) {
     StartedApp started;
     WaitingDomainCheck check;

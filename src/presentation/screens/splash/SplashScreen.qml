@@ -109,12 +109,15 @@ Item {
             border.color: ringRoot.greyColor
         }
 
-        RotationAnimator on rotation {
+        // A plain animation, not an animator: an animator's job outlives a page dropped while
+        // the window is hidden and keeps waking the process 60 times a second.
+        NumberAnimation on rotation {
             from: 0
             to: 360
             duration: 1200
             loops: Animation.Infinite
-            running: ringRoot.visible
+            // Not while the window is hidden: nobody sees it, and it would tick on a timer.
+            running: ringRoot.visible && ringRoot.Window.visibility !== Window.Hidden
         }
     }
 }

@@ -70,18 +70,24 @@ void SplashScreenFlow::startAfterFirstFrame(QQuickItem* page) {
 }
 
 void SplashScreenFlow::watchWindow(QQuickItem* page) {
+    QQuickWindow* window = page->window();
+    // A hidden window (started in the tray) draws no frame: the start cannot wait for one.
+    if (!window->isVisible()) {
+        QMetaObject::invokeMethod(this, &SplashScreenFlow::start, Qt::QueuedConnection);
+        return;
+    }
     // The render loop may swap frames on its own thread: the start runs on this one.
-    m_frameConnection = connect(
-        page->window(), &QQuickWindow::frameSwapped, this,
-        [this] {
-            disconnect(m_frameConnection);
-            start();
-        },
-        Qt::QueuedConnection);
-    page->window()->update();
+    m_frameConnection = connect(window, &QQuickWindow::frameSwapped, this, &SplashScreenFlow::start,
+                                Qt::QueuedConnection);
+    m_hiddenConnection = connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) start();
+    });
+    window->update();
 }
 
 void SplashScreenFlow::start() {
+    disconnect(m_frameConnection);
+    disconnect(m_hiddenConnection);
     if (m_started) return;
     m_started = true;
     runDetached(run(), QStringLiteral("screen_splash _init error: "));

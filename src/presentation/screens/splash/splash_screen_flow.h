@@ -24,7 +24,8 @@ public:
     // Where the splash leaves for after the start with this launch count.
     static QString nextLocation(qint64 launchCount);
 
-    // Starts the sequence once `page` has drawn its first frame; later calls do nothing.
+    // Starts the sequence once `page` has drawn its first frame (at once in a hidden window,
+    // which draws none); later calls do nothing.
     Q_INVOKABLE void startAfterFirstFrame(QQuickItem* page);
     // The sequence itself, for callers that await it. Never throws.
     QCoro::Task<> run();
@@ -39,4 +40,5 @@ private:
 
     bool m_started = false;
     QMetaObject::Connection m_frameConnection;
+    QMetaObject::Connection m_hiddenConnection;
 };
