@@ -1,24 +1,33 @@
 // A minimal Qt Quick window of 800x652 with an empty root item: the least any Qt Quick program
-// of this size pays to reach its first frame.
+// of this size pays to reach its first frame. With --idle it hides itself after that frame and
+// stays (the floor of the idle benchmark) until it is ended.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickView>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     QGuiApplication app(argc, argv);
+    const bool idle = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setTitle(QStringLiteral("floor"));
     view.resize(800, 652);
     view.setColor(QColor(0x17, 0x18, 0x1c));
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &app, [&] {
+    QMetaObject::Connection firstFrame;
+    firstFrame = QObject::connect(&view, &QQuickWindow::frameSwapped, &app, [&] {
         std::printf("host: first frame after %lld ms\n",
                     static_cast<long long>(sinceStart.elapsed()));
         std::fflush(stdout);
-        QCoreApplication::exit(0);
+        if (!idle) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        QObject::disconnect(firstFrame);
+        QMetaObject::invokeMethod(&view, &QWindow::hide, Qt::QueuedConnection);
     });
     view.show();
     return QGuiApplication::exec();

@@ -73,9 +73,18 @@ int main(int argc, char** argv) {
     });
     const bool quitAfterFirstFrame =
         qEnvironmentVariableIntValue("RUVADID_QUIT_AFTER_FIRST_FRAME") == 1;
-    window->setOnRootFirstFrame([&sinceStart, quitAfterFirstFrame] {
+    // The idle benchmark: the window goes to the tray after its first frame and stays there.
+    const bool hideAfterFirstFrame =
+        qEnvironmentVariableIntValue("RUVADID_HIDE_AFTER_FIRST_FRAME") == 1;
+    window->setOnRootFirstFrame([&sinceStart, &window, quitAfterFirstFrame, hideAfterFirstFrame] {
         hostLine(QStringLiteral("first frame after %1 ms").arg(sinceStart.elapsed()));
         if (quitAfterFirstFrame) QCoreApplication::exit(0);
+        if (!hideAfterFirstFrame) return;
+        QQuickView* view = window->view();
+        QObject::connect(view, &QWindow::visibleChanged, view, [view](bool visible) {
+            if (visible) QMetaObject::invokeMethod(view, &QWindow::hide, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(view, &QWindow::hide, Qt::QueuedConnection);
     });
     if (!window->CreateTopLevel(kWindowTitle, QPoint(10, 10), QSize(800, 600))) {
         window.reset();

@@ -12,6 +12,14 @@
 #include <QUrl>
 #include <QtQuickTest/quicktest.h>
 
+#include <optional>
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/config/di/service_locator.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/api_domain_service.h"
+#include "data/datasource/local/prefs/preference_store.h"
 #include "presentation/theme/tinted_image_provider.h"
 
 namespace testsupport {
@@ -53,8 +61,11 @@ public:
         setResizeMode(QQuickView::SizeRootObjectToView);
     }
 
-    // Loads the app root at `size` and waits until the window is shown.
-    void loadRoot(QSize size = QSize(800, 652)) {
+    // Loads the app root at `size` and waits until the window is shown. The splash page's start
+    // sequence is held (its domain check never answers), so the app stays on "/splash" until the
+    // test navigates; `runStart` lets it run as the program does.
+    void loadRoot(QSize size = QSize(800, 652), bool runStart = false) {
+        if (!runStart) holdSplash();
         resize(size);
         setSource(QUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml")));
         show();
@@ -65,6 +76,7 @@ public:
     void closeRoot() {
         setSource(QUrl());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        releaseSplash();
     }
 
     // A left click in the middle of `item`, once the window has laid itself out.
@@ -76,6 +88,32 @@ public:
     }
 
     QStringList warnings;
+
+    ~AppRootWindow() override { releaseSplash(); }
+
+private:
+    void holdSplash() {
+        ApiDomainService::Options options;
+        options.readTestDomain = []() -> QCoro::Task<std::optional<QString>> {
+            co_return std::nullopt;
+        };
+        options.hasNetwork = [gate = &m_gate]() -> QCoro::Task<bool> {
+            co_await qCoro(gate, &QObject::objectNameChanged);
+            co_return false;
+        };
+        m_heldDomains.emplace(sl.get<AppLogger>(), sl.get<PreferenceStore>(), options);
+        sl.setOverride<ApiDomainService>(&*m_heldDomains);
+    }
+
+    // A held check ends now ("no network"); the page it belonged to is gone, so nothing follows.
+    void releaseSplash() {
+        if (!m_heldDomains) return;
+        sl.setOverride<ApiDomainService>(nullptr);
+        m_gate.setObjectName(QStringLiteral("released"));
+    }
+
+    std::optional<ApiDomainService> m_heldDomains;
+    QObject m_gate;  // signals only on release
 };
 
 }  // namespace testsupport

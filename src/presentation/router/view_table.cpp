@@ -403,6 +403,14 @@ const QList<ViewEntry>& view_table::entries() {
          ViewEntry::Kind::Popup,
          {},
          QStringLiteral("/ziraza_davud_azir")},
+        {QStringLiteral("SplashScreen"),
+         QStringLiteral("presentation/screens/splash/SplashScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
+        {QStringLiteral("OnboardingScreen"),
+         QStringLiteral("presentation/screens/onboarding/OnboardingScreen.qml"),
+         ViewEntry::Kind::Page,
+         {}},
     };
     return table;
 }

@@ -12,6 +12,8 @@ AppLaunchCubit::AppLaunchCubit(AppLogger& logger, AppLaunchRepository& repositor
       m_repository(repository) {}
 
 QCoro::Task<> AppLaunchCubit::init() {
+    if (m_counted) co_return;
+    m_counted = true;
     QPointer<AppLaunchCubit> self(this);
     qint64 count = 0;
     // An unreadable count keeps the first-start value.

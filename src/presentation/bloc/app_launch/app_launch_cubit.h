@@ -36,7 +36,8 @@ class AppLaunchCubit : public Cubit<AppLaunchState>, public LocatorSingleton<App
 public:
     AppLaunchCubit(AppLogger& logger, AppLaunchRepository& repository, QObject* parent = nullptr);
 
-    // Counts this start and stores the count without waiting for the write.
+    // Counts this start and stores the count without waiting for the write. A start counts
+    // once: a later call (the splash page shown again) keeps the count.
     QCoro::Task<> init();
 
     Q_INVOKABLE QCoro::QmlTask startInit() { return startOperation(init()); }
@@ -46,4 +47,5 @@ private:
 
     AppLogger& m_logger;
     AppLaunchRepository& m_repository;
+    bool m_counted = false;
 };

@@ -67,4 +67,14 @@ TEST_F(AppLaunchCubitTest, TheSecondStartGivesTwo) {
     EXPECT_EQ(start(), 3);
 }
 
+TEST_F(AppLaunchCubitTest, AStartCountsOnceHoweverOftenInitRuns) {
+    prefs.values.insert(AppLaunchStorage::kLaunchCount, qint64(7));
+    AppLaunchCubit cubit(logger, repository);
+    awaitTask(cubit.init());
+    awaitTask(cubit.init());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cubit.state().launchCount, 8);
+    EXPECT_EQ(prefs.values.value(AppLaunchStorage::kLaunchCount).toLongLong(), 8);
+}
+
 }  // namespace
