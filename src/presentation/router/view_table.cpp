@@ -1,6 +1,7 @@
 #include "presentation/router/view_table.h"
 
 #include "data/models/config_model.h"
+#include "data/models/model_enums.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/subscription/widgets/change_plan_content.h"
@@ -207,6 +208,26 @@ const QList<ViewEntry>& view_table::entries() {
          ViewEntry::Kind::Popup,
          {},
          QStringLiteral("/auth")},
+        {AdaptiveScreenCubit::kServerListContainer,
+         QStringLiteral("presentation/screens/home/server_list/ServerListContainer.qml"),
+         ViewEntry::Kind::Pane,
+         {},
+         QStringLiteral("/home")},
+        {AdaptiveScreenCubit::kWhiteListTrafficLimitReachedPopup,
+         QStringLiteral(
+             "presentation/screens/home/server_list/WhiteListTrafficLimitReachedPopup.qml"),
+         ViewEntry::Kind::Pane,
+         {},
+         QStringLiteral("/home")},
+        {QStringLiteral("ServerExtendedListPopup"),
+         QStringLiteral("presentation/screens/home/server_list/ServerExtendedListPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("type"), int(PlanCallbackType::premium)}}},
+        {QStringLiteral("ConflictingSoftwarePopup"),
+         QStringLiteral("presentation/screens/home/widgets/ConflictingSoftwarePopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("app"),
+           QVariantMap{{QStringLiteral("name"), QStringLiteral("OpenVPN GUI")}}}}},
     };
     return table;
 }
