@@ -77,7 +77,36 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
     }
 
     QHash<QString, int> target;
+    target.reserve(next.size());
     for (int i = 0; i < next.size(); ++i) target.insert(next[i], i);
+
+    // The steps the row changes take: runs of removed rows, runs of new rows and moved rows.
+    // Each step costs a pass over the rows, so a change of many steps (a search over thousands
+    // of rows) starts over instead: one pass, however scattered the change.
+    QList<int> keptTargets;
+    keptTargets.reserve(m_keys.size());
+    int removedRuns = 0;
+    for (int row = 0; row < m_keys.size(); ++row) {
+        const auto found = target.constFind(m_keys[row]);
+        if (found != target.constEnd())
+            keptTargets.append(found.value());
+        else if (row == 0 || target.contains(m_keys[row - 1]))
+            ++removedRuns;
+    }
+    const QSet<QString> kept(m_keys.begin(), m_keys.end());
+    int insertedRuns = 0;
+    for (int i = 0; i < next.size(); ++i)
+        if (!kept.contains(next[i]) && (i == 0 || kept.contains(next[i - 1]))) ++insertedRuns;
+    const QList<int> inOrder = longestIncreasingRun(keptTargets);
+    const qsizetype moves = keptTargets.size() - inOrder.size();
+    if (removedRuns + insertedRuns + moves > kMaxRowSteps) {
+        beginResetModel();
+        storageResetFromPending();
+        m_keys = next;
+        endResetModel();
+        if (count() != countBefore) Q_EMIT countChanged();
+        return;
+    }
 
     // Rows whose identity is gone, one block per run, from the end so rows above stay put.
     for (int last = int(m_keys.size()) - 1; last >= 0;) {
@@ -96,17 +125,26 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
 
     // The longest run of kept rows already in their new order stays where it is; every other
     // kept row moves once.
-    QList<int> targets;
-    targets.reserve(m_keys.size());
-    for (const QString& key : std::as_const(m_keys)) targets.append(target.value(key));
     QList<bool> stays(next.size(), false);
-    for (int position : longestIncreasingRun(targets)) stays[targets[position]] = true;
-    const QSet<QString> kept(m_keys.begin(), m_keys.end());
+    for (int position : inOrder) stays[keptTargets[position]] = true;
+
+    // Where each row stands, looked up again only after the rows have shifted.
+    QHash<QString, int> rowOf;
+    bool rowsShifted = true;
+    const auto rowIndex = [&](const QString& key) {
+        if (rowsShifted) {
+            rowOf.clear();
+            rowOf.reserve(m_keys.size());
+            for (int row = 0; row < m_keys.size(); ++row) rowOf.insert(m_keys[row], row);
+            rowsShifted = false;
+        }
+        return rowOf.value(key, -1);
+    };
 
     // Each row goes right after the row that precedes it in the new list. The rows placed so far
     // then form one block in their new order, so once every row is placed the order is right.
     for (int i = 0; i < next.size();) {
-        const int at = i == 0 ? 0 : int(m_keys.indexOf(next[i - 1])) + 1;
+        const int at = i == 0 ? 0 : rowIndex(next[i - 1]) + 1;
         if (!kept.contains(next[i])) {
             int end = i + 1;
             while (end < next.size() && !kept.contains(next[end])) ++end;
@@ -116,16 +154,18 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
                 m_keys.insert(at + (k - i), next[k]);
             }
             endInsertRows();
+            rowsShifted = true;
             i = end;
             continue;
         }
-        const int row = int(m_keys.indexOf(next[i]));
+        const int row = rowIndex(next[i]);
         if (!stays[i] && row != at) {
             beginMoveRows({}, row, row, {}, at);
             const int to = row < at ? at - 1 : at;
             storageMove(row, to);
             m_keys.move(row, to);
             endMoveRows();
+            rowsShifted = true;
         }
         ++i;
     }

@@ -23,7 +23,8 @@
 // identity is gone are removed, new ones inserted, kept rows moved into their new order (the
 // longest run already in order stays put) and rows whose content changed report dataChanged.
 // A ListView therefore keeps its delegates and its scroll position while the list narrows or
-// widens.
+// widens. A change scattered over many places (a search over thousands of rows) resets the rows
+// instead, which costs one pass however long the list.
 class GadgetListModelBase : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -58,6 +59,10 @@ protected:
     virtual void storageResetFromPending() = 0;
     // The pending list's row `sourceRow` shows the same content as the current `row`.
     virtual bool sameContentAsPending(int row, int sourceRow) const = 0;
+
+    // A change of more steps (runs of removed rows, runs of new rows, moved rows) resets the
+    // rows instead: each step costs a pass over them, a reset one pass in all.
+    static constexpr int kMaxRowSteps = 24;
 
     // Moves from the current rows to the pending list, whose identities are `next`.
     void applyKeys(const QStringList& next);

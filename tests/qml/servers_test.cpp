@@ -419,7 +419,10 @@ TEST_F(ServersViewTest, SearchWorksWhileConnected) {
 }
 
 TEST_F(ServersViewTest, RowsOfUnavailableServersAskForTheOfferWithTheirPlansIcon) {
-    ASSERT_NE(waitFor("serverListView"), nullptr);
+    QQuickItem* list = waitFor("serverListView");
+    ASSERT_NE(list, nullptr);
+    // The legend server is the slowest: the last row, scrolled into sight.
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
     QQuickItem* legendRow = nullptr;
     for (QQuickItem* tile : all(QStringLiteral("locationTile")))
         if (tile->property("server").value<ServerModel>().type == PlanCallbackType::legend)

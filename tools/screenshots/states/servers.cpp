@@ -11,6 +11,7 @@
 #include "await_task.h"
 #include "core/config/di/service_locator.h"
 #include "data/models/traffic_info_model.h"
+#include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/inspectors/windows_app.h"
@@ -34,6 +35,10 @@ void freshList() {
     waitUntil([&] { return servers.state().queryText.isEmpty(); });
     VpnCubit& vpn = sl.get<VpnCubit>();
     vpn.seed(vpn.state().copyWith({.status = VpnStatus::disconnected}));
+}
+
+bool isRussian() {
+    return sl.get<LanguageCubit>().state().languageCode == u"ru";
 }
 
 void searchFor(const QString& text) {
@@ -62,7 +67,7 @@ void withWhiteListTraffic() {
 }
 
 void connectedSearch() {
-    searchFor(QStringLiteral("n"));
+    searchFor(isRussian() ? QStringLiteral("н") : QStringLiteral("n"));
     VpnCubit& vpn = sl.get<VpnCubit>();
     vpn.seed(vpn.state().copyWith({.status = VpnStatus::connected}));
 }
@@ -72,8 +77,17 @@ const QString kHome = QStringLiteral("/home");
 const screenshots::ShotStates serverList(
     "ServerListContainer",
     {{"all", {}, withWhiteListTraffic, {}, kHome},
-     {"search", {}, [] { searchFor(QStringLiteral("  GER ")); }, {}, kHome},
-     {"search_special_only", {}, [] { searchFor(QStringLiteral("moscow")); }, {}, kHome},
+     // Names are searched in the shown language; blanks and capitals do not count.
+     {"search",
+      {},
+      [] { searchFor(isRussian() ? QStringLiteral("  ГЕР ") : QStringLiteral("  GER ")); },
+      {},
+      kHome},
+     {"search_special_only",
+      {},
+      [] { searchFor(isRussian() ? QStringLiteral("москва") : QStringLiteral("moscow")); },
+      {},
+      kHome},
      {"search_nothing", {}, [] { searchFor(QStringLiteral("zzz")); }, {}, kHome},
      {"filter_premium", {}, [] { filterBy(PlanCallbackType::premium); }, {}, kHome},
      {"filter_legend", {}, [] { filterBy(PlanCallbackType::legend); }, {}, kHome},

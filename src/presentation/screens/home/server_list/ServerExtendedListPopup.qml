@@ -52,6 +52,7 @@ ImagePopup {
                 anchors.verticalCenter: parent.verticalCenter
                 type: ModelEnums.PlanCallbackType.premium
                 textStyle: TextNumberStyle.H3
+                useHintColor: true
             }
 
             TextApp {
@@ -68,6 +69,7 @@ ImagePopup {
                 anchors.verticalCenter: parent.verticalCenter
                 type: ModelEnums.PlanCallbackType.legend
                 textStyle: TextNumberStyle.H3
+                useHintColor: true
             }
         }
     }

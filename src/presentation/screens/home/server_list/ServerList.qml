@@ -84,6 +84,18 @@ Item {
         model: visible ? ServerCubit.regularServerModel : null
         cacheBuffer: 400
 
+        // The header grows after the first rows are placed (the quick-connect row, the
+        // special servers): keep it in sight instead of starting the view below it.
+        Connections {
+            target: list.headerItem
+            ignoreUnknownSignals: true
+
+            function onHeightChanged() {
+                if (!list.moving && !list.dragging)
+                    list.positionViewAtBeginning()
+            }
+        }
+
         header: Column {
             width: list.width
 

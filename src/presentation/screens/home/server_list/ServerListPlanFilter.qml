@@ -19,6 +19,9 @@ Row {
 
     spacing: 8
 
+    // The text button stands taller than the icon buttons: all take the tallest height.
+    property real buttonHeight: 0
+
     Repeater {
         model: root.items
 
@@ -26,6 +29,11 @@ Row {
             required property var modelData
             objectName: "planFilter_" + modelData.name
             width: (root.width - root.spacing * 2) / 3
+            height: Math.max(implicitHeight, root.buttonHeight)
+            onImplicitHeightChanged: root.buttonHeight = Math.max(root.buttonHeight,
+                                                                  implicitHeight)
+            Component.onCompleted: root.buttonHeight = Math.max(root.buttonHeight,
+                                                                implicitHeight)
             isExpanded: true
             styleType: root.selected === modelData.kind ? ButtonStyleType.Color
                                                         : ButtonStyleType.Transparent

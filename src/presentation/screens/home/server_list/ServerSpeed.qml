@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import VoveZaz
 
 // The right end of a server row: the rocket of the best server, the speed and, on a white-list
@@ -56,9 +55,9 @@ Row {
                 style: TextNumberStyle.Body
             }
 
-            Shape {
+            // A canvas rather than a Shape: it is clipped with the list in every renderer.
+            Canvas {
                 id: ring
-                antialiasing: true
                 objectName: "serverSpeedRing"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 20
@@ -67,33 +66,25 @@ Row {
                 readonly property real value: root.showsTraffic
                                               ? Math.max(0, Math.min(1, root.traffic.availableFraction))
                                               : 0
+                readonly property color trackColor: AppTheme.theme.focusColor
+                readonly property color indicatorColor: AppTheme.accentRed
 
-                ShapePath {
-                    strokeColor: AppTheme.theme.focusColor
-                    strokeWidth: 2
-                    fillColor: "transparent"
-                    PathAngleArc {
-                        centerX: 10
-                        centerY: 10
-                        radiusX: 9
-                        radiusY: 9
-                        startAngle: 0
-                        sweepAngle: 360
-                    }
-                }
+                onValueChanged: requestPaint()
+                onTrackColorChanged: requestPaint()
 
-                ShapePath {
-                    strokeColor: AppTheme.accentRed
-                    strokeWidth: 2
-                    fillColor: "transparent"
-                    capStyle: ShapePath.FlatCap
-                    PathAngleArc {
-                        centerX: 10
-                        centerY: 10
-                        radiusX: 9
-                        radiusY: 9
-                        startAngle: -90
-                        sweepAngle: 360 * ring.value
+                onPaint: {
+                    const context = getContext("2d")
+                    context.reset()
+                    context.lineWidth = 2
+                    context.strokeStyle = trackColor
+                    context.beginPath()
+                    context.arc(10, 10, 9, 0, 2 * Math.PI)
+                    context.stroke()
+                    if (value > 0) {
+                        context.strokeStyle = indicatorColor
+                        context.beginPath()
+                        context.arc(10, 10, 9, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * value)
+                        context.stroke()
                     }
                 }
             }

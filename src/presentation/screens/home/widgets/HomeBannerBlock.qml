@@ -79,6 +79,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             styleType: ButtonStyleType.Outlined
             textStyle: TextNumberStyle.Body
+            // Fits the 56-pixel frame.
+            verticalPadding: 8
+            horizontalPadding: 16
             text: block.buttonText
             pressedAction: block.pressedAction
         }
