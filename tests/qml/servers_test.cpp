@@ -418,16 +418,58 @@ TEST_F(ServersViewTest, SearchWorksWhileConnected) {
     vpn.seed(vpn.state().copyWith({.status = VpnStatus::disconnected}));
 }
 
+// The shown list reloads on a rising server error and returns the selection to quick connect
+// when a connection over the white-list server ends; a regular server stays selected.
+TEST_F(ServersViewTest, ListReactsToTheConnection) {
+    ASSERT_NE(waitFor("serverListView"), nullptr);
+    QList<ServerStatus> statuses;
+    QObject listening;
+    QObject::connect(&servers, &CubitBase::stateChanged, &listening,
+                     [&] { statuses << servers.state().status; });
+    vpn.seed(vpn.state().copyWith({.isServerError = true}));
+    EXPECT_TRUE(pumpUntil([&] { return statuses.contains(ServerStatus::loading); }));
+    EXPECT_TRUE(pumpUntil([&] { return servers.state().status == ServerStatus::loaded; }));
+    vpn.seed(vpn.state().copyWith({.isServerError = false}));
+
+    const struct {
+        const char* name;
+        bool backToQuickConnect;
+    } cases[] = {{"Germany", false}, {"Whitelist Moscow", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ServerModel> chosen;
+        for (const ServerModel& server : servers.state().servers)
+            if (server.name == QString::fromUtf8(c.name)) chosen = server;
+        ASSERT_TRUE(chosen.has_value());
+        awaitTask(servers.selectServer(chosen));
+        ASSERT_FALSE(servers.state().isQuickConnectSelected);
+        vpn.seed(vpn.state().copyWith({.status = VpnStatus::connected}));
+        vpn.seed(vpn.state().copyWith({.status = VpnStatus::disconnected}));
+        if (c.backToQuickConnect) {
+            EXPECT_TRUE(pumpUntil([&] { return servers.state().isQuickConnectSelected; }));
+        } else {
+            testsupport::runUntilIdle();
+            EXPECT_FALSE(servers.state().isQuickConnectSelected);
+            EXPECT_EQ(servers.state().selectedServer->name, c.name);
+        }
+    }
+}
+
 TEST_F(ServersViewTest, RowsOfUnavailableServersAskForTheOfferWithTheirPlansIcon) {
     QQuickItem* list = waitFor("serverListView");
     ASSERT_NE(list, nullptr);
-    // The legend server is the slowest: the last row, scrolled into sight.
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    // The legend server is the slowest: the last row, scrolled into sight once the list has
+    // settled.
     QQuickItem* legendRow = nullptr;
-    for (QQuickItem* tile : all(QStringLiteral("locationTile")))
-        if (tile->property("server").value<ServerModel>().type == PlanCallbackType::legend)
-            legendRow = tile;
-    ASSERT_NE(legendRow, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        legendRow = nullptr;
+        for (QQuickItem* tile : all(QStringLiteral("locationTile")))
+            if (tile->property("server").value<ServerModel>().type == PlanCallbackType::legend)
+                legendRow = tile;
+        return legendRow &&
+               legendRow->mapToScene(QPointF(0, legendRow->height())).y() <= view.height();
+    }));
     const ServerModel legend = legendRow->property("server").value<ServerModel>();
     ASSERT_FALSE(legend.isAvailable);
     QQuickItem* icon = findVisible(legendRow, QStringLiteral("serverTileFixedIcon"));

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import VoveZaz
 
 // A placeholder row while the server list has nothing to show: three bars that shimmer from
@@ -16,7 +17,9 @@ ContainerApp {
     radius: 8
 
     SequentialAnimation on barColor {
-        running: root.visible
+        // No shimmer for a hidden window: it would keep the app busy for nothing.
+        running: root.visible && root.Window.visibility !== Window.Hidden
+                 && root.Window.visibility !== Window.Minimized
         loops: Animation.Infinite
         ColorAnimation {
             from: AppTheme.theme.focusColor
