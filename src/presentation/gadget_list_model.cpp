@@ -30,10 +30,6 @@ QList<int> longestIncreasingRun(const QList<int>& values) {
     return run;
 }
 
-bool hasDuplicates(const QStringList& keys) {
-    return QSet<QString>(keys.begin(), keys.end()).size() != keys.size();
-}
-
 }  // namespace
 
 GadgetListModelBase::GadgetListModelBase(const QMetaObject& gadget, QObject* parent)
@@ -66,45 +62,53 @@ bool GadgetListModelBase::samePropertyValues(const void* a, const void* b) const
 void GadgetListModelBase::applyKeys(const QStringList& next) {
     const int countBefore = count();
 
-    // Without one identity per row there is no sound row mapping: start over.
-    if (hasDuplicates(next) || hasDuplicates(m_keys)) {
+    const auto startOver = [&] {
         beginResetModel();
         storageResetFromPending();
         m_keys = next;
+        m_keysUnique = false;
         endResetModel();
         if (count() != countBefore) Q_EMIT countChanged();
-        return;
-    }
+    };
 
     QHash<QString, int> target;
     target.reserve(next.size());
     for (int i = 0; i < next.size(); ++i) target.insert(next[i], i);
+    // Without one identity per row there is no sound row mapping: start over.
+    if (target.size() != next.size() || !m_keysUnique) {
+        startOver();
+        m_keysUnique = target.size() == next.size();
+        return;
+    }
 
     // The steps the row changes take: runs of removed rows, runs of new rows and moved rows.
     // Each step costs a pass over the rows, so a change of many steps (a search over thousands
-    // of rows) starts over instead: one pass, however scattered the change.
+    // of rows) starts over instead: one pass, however scattered the change. Counting stops as
+    // soon as there are too many.
     QList<int> keptTargets;
     keptTargets.reserve(m_keys.size());
-    int removedRuns = 0;
-    for (int row = 0; row < m_keys.size(); ++row) {
+    int steps = 0;
+    for (int row = 0; row < m_keys.size() && steps <= kMaxRowSteps; ++row) {
         const auto found = target.constFind(m_keys[row]);
         if (found != target.constEnd())
             keptTargets.append(found.value());
         else if (row == 0 || target.contains(m_keys[row - 1]))
-            ++removedRuns;
+            ++steps;
     }
-    const QSet<QString> kept(m_keys.begin(), m_keys.end());
-    int insertedRuns = 0;
-    for (int i = 0; i < next.size(); ++i)
-        if (!kept.contains(next[i]) && (i == 0 || kept.contains(next[i - 1]))) ++insertedRuns;
+    // Every current identity, also the ones about to go (no new row has them).
+    QSet<QString> kept;
+    if (steps <= kMaxRowSteps) kept = QSet<QString>(m_keys.begin(), m_keys.end());
+    for (int i = 0; i < next.size() && steps <= kMaxRowSteps; ++i)
+        if (!kept.contains(next[i]) && (i == 0 || kept.contains(next[i - 1]))) ++steps;
+    if (steps > kMaxRowSteps) {
+        startOver();
+        m_keysUnique = true;
+        return;
+    }
     const QList<int> inOrder = longestIncreasingRun(keptTargets);
-    const qsizetype moves = keptTargets.size() - inOrder.size();
-    if (removedRuns + insertedRuns + moves > kMaxRowSteps) {
-        beginResetModel();
-        storageResetFromPending();
-        m_keys = next;
-        endResetModel();
-        if (count() != countBefore) Q_EMIT countChanged();
+    if (steps + keptTargets.size() - inOrder.size() > kMaxRowSteps) {
+        startOver();
+        m_keysUnique = true;
         return;
     }
 

@@ -72,7 +72,8 @@ protected:
 
 private:
     const QMetaObject& m_gadget;
-    QStringList m_keys;  // the identity of each current row
+    QStringList m_keys;        // the identity of each current row
+    bool m_keysUnique = true;  // false after a list whose rows did not each have their own
 };
 
 template <typename T>

@@ -76,12 +76,15 @@ QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
     const QString language = stored.value_or(QStringLiteral("en"));
     const PlanCallbackType plan = state().selectedPlanType;
     ServerMapModel result;
+    result.regularServers.reserve(servers.size());
     for (const ServerModel& server : servers) {
-        // A server without a name for this language shows its own name rather than failing
-        // the whole list.
-        const QString displayName = server.getLocalizedName(language);
-        if (!displayName.toLower().contains(query)) continue;
         if (plan != PlanCallbackType::simple && plan != server.type) continue;
+        // A server without a name for this language shows its own name rather than failing
+        // the whole list. The query is lower case already: a case-blind search finds what the
+        // lower-cased name contains without building that name (thousands per keystroke).
+        if (!query.isEmpty() &&
+            !server.getLocalizedName(language).contains(query, Qt::CaseInsensitive))
+            continue;
         if (server.isWhiteList() || server.isGameServer())
             result.specialServers << server;
         else
