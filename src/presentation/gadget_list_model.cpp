@@ -30,10 +30,6 @@ QList<int> longestIncreasingRun(const QList<int>& values) {
     return run;
 }
 
-bool hasDuplicates(const QStringList& keys) {
-    return QSet<QString>(keys.begin(), keys.end()).size() != keys.size();
-}
-
 }  // namespace
 
 GadgetListModelBase::GadgetListModelBase(const QMetaObject& gadget, QObject* parent)
@@ -66,18 +62,55 @@ bool GadgetListModelBase::samePropertyValues(const void* a, const void* b) const
 void GadgetListModelBase::applyKeys(const QStringList& next) {
     const int countBefore = count();
 
-    // Without one identity per row there is no sound row mapping: start over.
-    if (hasDuplicates(next) || hasDuplicates(m_keys)) {
+    const auto startOver = [&] {
         beginResetModel();
         storageResetFromPending();
         m_keys = next;
+        m_keysUnique = false;
         endResetModel();
         if (count() != countBefore) Q_EMIT countChanged();
+    };
+
+    QHash<QString, int> target;
+    target.reserve(next.size());
+    for (int i = 0; i < next.size(); ++i) target.insert(next[i], i);
+    // Without one identity per row there is no sound row mapping: start over.
+    if (target.size() != next.size() || !m_keysUnique) {
+        startOver();
+        m_keysUnique = target.size() == next.size();
         return;
     }
 
-    QHash<QString, int> target;
-    for (int i = 0; i < next.size(); ++i) target.insert(next[i], i);
+    // The steps the row changes take: runs of removed rows, runs of new rows and moved rows.
+    // Each step costs a pass over the rows, so a change of many steps (a search over thousands
+    // of rows) starts over instead: one pass, however scattered the change. Counting stops as
+    // soon as there are too many.
+    QList<int> keptTargets;
+    keptTargets.reserve(m_keys.size());
+    int steps = 0;
+    for (int row = 0; row < m_keys.size() && steps <= kMaxRowSteps; ++row) {
+        const auto found = target.constFind(m_keys[row]);
+        if (found != target.constEnd())
+            keptTargets.append(found.value());
+        else if (row == 0 || target.contains(m_keys[row - 1]))
+            ++steps;
+    }
+    // Every current identity, also the ones about to go (no new row has them).
+    QSet<QString> kept;
+    if (steps <= kMaxRowSteps) kept = QSet<QString>(m_keys.begin(), m_keys.end());
+    for (int i = 0; i < next.size() && steps <= kMaxRowSteps; ++i)
+        if (!kept.contains(next[i]) && (i == 0 || kept.contains(next[i - 1]))) ++steps;
+    if (steps > kMaxRowSteps) {
+        startOver();
+        m_keysUnique = true;
+        return;
+    }
+    const QList<int> inOrder = longestIncreasingRun(keptTargets);
+    if (steps + keptTargets.size() - inOrder.size() > kMaxRowSteps) {
+        startOver();
+        m_keysUnique = true;
+        return;
+    }
 
     // Rows whose identity is gone, one block per run, from the end so rows above stay put.
     for (int last = int(m_keys.size()) - 1; last >= 0;) {
@@ -96,17 +129,26 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
 
     // The longest run of kept rows already in their new order stays where it is; every other
     // kept row moves once.
-    QList<int> targets;
-    targets.reserve(m_keys.size());
-    for (const QString& key : std::as_const(m_keys)) targets.append(target.value(key));
     QList<bool> stays(next.size(), false);
-    for (int position : longestIncreasingRun(targets)) stays[targets[position]] = true;
-    const QSet<QString> kept(m_keys.begin(), m_keys.end());
+    for (int position : inOrder) stays[keptTargets[position]] = true;
+
+    // Where each row stands, looked up again only after the rows have shifted.
+    QHash<QString, int> rowOf;
+    bool rowsShifted = true;
+    const auto rowIndex = [&](const QString& key) {
+        if (rowsShifted) {
+            rowOf.clear();
+            rowOf.reserve(m_keys.size());
+            for (int row = 0; row < m_keys.size(); ++row) rowOf.insert(m_keys[row], row);
+            rowsShifted = false;
+        }
+        return rowOf.value(key, -1);
+    };
 
     // Each row goes right after the row that precedes it in the new list. The rows placed so far
     // then form one block in their new order, so once every row is placed the order is right.
     for (int i = 0; i < next.size();) {
-        const int at = i == 0 ? 0 : int(m_keys.indexOf(next[i - 1])) + 1;
+        const int at = i == 0 ? 0 : rowIndex(next[i - 1]) + 1;
         if (!kept.contains(next[i])) {
             int end = i + 1;
             while (end < next.size() && !kept.contains(next[end])) ++end;
@@ -116,16 +158,18 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
                 m_keys.insert(at + (k - i), next[k]);
             }
             endInsertRows();
+            rowsShifted = true;
             i = end;
             continue;
         }
-        const int row = int(m_keys.indexOf(next[i]));
+        const int row = rowIndex(next[i]);
         if (!stays[i] && row != at) {
             beginMoveRows({}, row, row, {}, at);
             const int to = row < at ? at - 1 : at;
             storageMove(row, to);
             m_keys.move(row, to);
             endMoveRows();
+            rowsShifted = true;
         }
         ++i;
     }

@@ -23,7 +23,8 @@
 // identity is gone are removed, new ones inserted, kept rows moved into their new order (the
 // longest run already in order stays put) and rows whose content changed report dataChanged.
 // A ListView therefore keeps its delegates and its scroll position while the list narrows or
-// widens.
+// widens. A change scattered over many places (a search over thousands of rows) resets the rows
+// instead, which costs one pass however long the list.
 class GadgetListModelBase : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -59,6 +60,10 @@ protected:
     // The pending list's row `sourceRow` shows the same content as the current `row`.
     virtual bool sameContentAsPending(int row, int sourceRow) const = 0;
 
+    // A change of more steps (runs of removed rows, runs of new rows, moved rows) resets the
+    // rows instead: each step costs a pass over them, a reset one pass in all.
+    static constexpr int kMaxRowSteps = 24;
+
     // Moves from the current rows to the pending list, whose identities are `next`.
     void applyKeys(const QStringList& next);
 
@@ -67,7 +72,8 @@ protected:
 
 private:
     const QMetaObject& m_gadget;
-    QStringList m_keys;  // the identity of each current row
+    QStringList m_keys;        // the identity of each current row
+    bool m_keysUnique = true;  // false after a list whose rows did not each have their own
 };
 
 template <typename T>

@@ -3,6 +3,7 @@
 #include "data/models/config_model.h"
 #include "data/models/exception_models.h"
 #include "data/models/dns_models.h"
+#include "data/models/model_enums.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/subscription/widgets/change_plan_content.h"
@@ -411,6 +412,26 @@ const QList<ViewEntry>& view_table::entries() {
          QStringLiteral("presentation/screens/onboarding/OnboardingScreen.qml"),
          ViewEntry::Kind::Page,
          {}},
+        {AdaptiveScreenCubit::kServerListContainer,
+         QStringLiteral("presentation/screens/home/server_list/ServerListContainer.qml"),
+         ViewEntry::Kind::Pane,
+         {},
+         QStringLiteral("/home")},
+        {AdaptiveScreenCubit::kWhiteListTrafficLimitReachedPopup,
+         QStringLiteral(
+             "presentation/screens/home/server_list/WhiteListTrafficLimitReachedPopup.qml"),
+         ViewEntry::Kind::Pane,
+         {},
+         QStringLiteral("/home")},
+        {QStringLiteral("ServerExtendedListPopup"),
+         QStringLiteral("presentation/screens/home/server_list/ServerExtendedListPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("type"), int(PlanCallbackType::premium)}}},
+        {QStringLiteral("ConflictingSoftwarePopup"),
+         QStringLiteral("presentation/screens/home/widgets/ConflictingSoftwarePopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("app"),
+           QVariantMap{{QStringLiteral("name"), QStringLiteral("OpenVPN GUI")}}}}},
     };
     return table;
 }

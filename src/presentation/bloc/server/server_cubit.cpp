@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <numeric>
 
 #include "core/utils/async/detached.h"
 #include "core/utils/errors.h"
@@ -25,12 +26,25 @@ void ServerCubit::syncServerModels() {
     m_specialServerModel.setItems(state().filteredServers.specialServers);
 }
 
+bool ServerCubit::sameRow(const ServerModel& a, const ServerModel& b) {
+    return a.name == b.name && a.speed == b.speed && a.isAvailable == b.isAvailable &&
+           a.type == b.type && a.icon == b.icon && a.location == b.location && a.ip == b.ip &&
+           a.distance == b.distance && a.nameTranslations == b.nameTranslations;
+}
+
 QList<ServerModel> ServerCubit::speedOrder(const QList<ServerModel>& servers) {
-    QList<ServerModel> sorted = servers;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const ServerModel& a, const ServerModel& b) {
+    // Positions are sorted, not the servers: moving a server costs far more than an index.
+    QList<qsizetype> order(servers.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&servers](qsizetype x, qsizetype y) {
+        const ServerModel& a = servers[x];
+        const ServerModel& b = servers[y];
         if (a.speed != b.speed) return a.speed > b.speed;
         return a.name < b.name;
     });
+    QList<ServerModel> sorted;
+    sorted.reserve(servers.size());
+    for (qsizetype index : std::as_const(order)) sorted.append(servers[index]);
     return sorted;
 }
 
@@ -62,12 +76,15 @@ QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
     const QString language = stored.value_or(QStringLiteral("en"));
     const PlanCallbackType plan = state().selectedPlanType;
     ServerMapModel result;
+    result.regularServers.reserve(servers.size());
     for (const ServerModel& server : servers) {
-        // A server without a name for this language shows its own name rather than failing
-        // the whole list.
-        const QString displayName = server.getLocalizedName(language);
-        if (!displayName.toLower().contains(query)) continue;
         if (plan != PlanCallbackType::simple && plan != server.type) continue;
+        // A server without a name for this language shows its own name rather than failing
+        // the whole list. The query is lower case already: a case-blind search finds what the
+        // lower-cased name contains without building that name (thousands per keystroke).
+        if (!query.isEmpty() &&
+            !server.getLocalizedName(language).contains(query, Qt::CaseInsensitive))
+            continue;
         if (server.isWhiteList() || server.isGameServer())
             result.specialServers << server;
         else

@@ -107,6 +107,9 @@ private:
     QCoro::Task<> applyQuickConnect();
     void startFiltering();
     void syncServerModels();
+    // A kept row shows the same server: every field compared directly (reading them as
+    // properties costs too much for thousands of rows).
+    static bool sameRow(const ServerModel& a, const ServerModel& b);
 
     AppLogger& m_logger;
     ServerRepository& m_repository;
@@ -114,6 +117,8 @@ private:
     QString m_searchText;
     bool m_searchFocused = false;
     // Rows are servers by name; a row whose speed or availability changes reports dataChanged.
-    GadgetListModel<ServerModel> m_regularServerModel{&ServerModel::name, this};
-    GadgetListModel<ServerModel> m_specialServerModel{&ServerModel::name, this};
+    GadgetListModel<ServerModel> m_regularServerModel{&ServerModel::name, this,
+                                                      &ServerCubit::sameRow};
+    GadgetListModel<ServerModel> m_specialServerModel{&ServerModel::name, this,
+                                                      &ServerCubit::sameRow};
 };

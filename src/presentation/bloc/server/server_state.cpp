@@ -16,6 +16,8 @@ bool sameServer(const std::optional<ServerModel>& a, const std::optional<ServerM
 
 bool sameServers(const QList<ServerModel>& a, const QList<ServerModel>& b) {
     if (a.size() != b.size()) return false;
+    // One shared list (a state copied with other changes): nothing to compare.
+    if (a.constData() == b.constData()) return true;
     for (qsizetype i = 0; i < a.size(); ++i)
         if (!sameServer(a[i], b[i])) return false;
     return true;

@@ -35,7 +35,13 @@ ContextMenuApp::ContextMenuApp(AppLogger& logger, VpnCubit& vpn, ServerCubit& se
       m_language(language),
       m_quit([](int code) { QCoreApplication::exit(code); }) {
     QObject::connect(&m_vpn, &CubitBase::stateChanged, this, &ContextMenuApp::rebuild);
-    QObject::connect(&m_servers, &CubitBase::stateChanged, this, &ContextMenuApp::rebuild);
+    // The menu shows the whole list and the selection: a search, which changes only the
+    // filtered lists, leaves it as it is (with thousands of servers a rebuild per keystroke
+    // shows in the typing).
+    QObject::connect(&m_servers, &CubitBase::stateChanged, this, [this] {
+        if (!showsOtherServers(m_servers.state())) return;
+        rebuild();
+    });
     QObject::connect(&m_language, &CubitBase::stateChanged, this, &ContextMenuApp::rebuild);
     QObject::connect(&m_vpn, &VpnCubit::trayIconPathChanged, this, [this] {
         if (m_surface) m_surface->setIcon(m_vpn.trayIconPath());
@@ -72,7 +78,23 @@ void ContextMenuApp::attach(TraySurface* surface, WindowControl* window) {
     m_surface->show();
 }
 
+bool ContextMenuApp::showsOtherServers(const ServerState& state) const {
+    const auto nameOf = [](const std::optional<ServerModel>& server) {
+        return server ? std::optional<QString>(server->name) : std::nullopt;
+    };
+    // One shared list holds the same servers; a new list may hold other ones.
+    return state.servers.constData() != m_menuServers.constData() ||
+           state.servers.size() != m_menuServers.size() ||
+           nameOf(state.selectedServer) != m_menuSelected || nameOf(state.bestServer) != m_menuBest;
+}
+
 void ContextMenuApp::rebuild() {
+    const ServerState& servers = m_servers.state();
+    m_menuServers = servers.servers;
+    m_menuSelected = servers.selectedServer ? std::optional<QString>(servers.selectedServer->name)
+                                            : std::nullopt;
+    m_menuBest =
+        servers.bestServer ? std::optional<QString>(servers.bestServer->name) : std::nullopt;
     const QString language = m_language.state().languageCode;
     if (m_surface) m_surface->setToolTip(trayToolTip(m_vpn.state(), language));
     QList<TrayMenuEntry> next = buildTrayMenu(m_vpn.state(), m_servers.state(), language);

@@ -77,6 +77,8 @@ Q_SIGNALS:
 private:
     void rebuild();
     void goTo(const QString& location);
+    // Whether the server state has other servers or another selection than the menu shows.
+    bool showsOtherServers(const ServerState& state) const;
 
     AppLogger& m_logger;
     VpnCubit& m_vpn;
@@ -85,5 +87,9 @@ private:
     TraySurface* m_surface = nullptr;
     WindowControl* m_window = nullptr;
     QList<TrayMenuEntry> m_entries;
+    // What the menu was built from (the list is shared with the state, not copied).
+    QList<ServerModel> m_menuServers;
+    std::optional<QString> m_menuSelected;
+    std::optional<QString> m_menuBest;
     std::function<void(int)> m_quit;
 };

@@ -1,14 +1,173 @@
-// One server row (being built): the server, its selected/best/quick-connect flags and an
-// optional action run before the tile's own.
 import QtQuick
+import VoveZaz
 
-Item {
+// One server row: in the server list, as its quick-connect row, and as the selected-server row
+// of the home screen. A tap on a server the plan covers selects it and connects (once per 2 s);
+// on any other server it asks the home screen for the offer popup.
+//   server          ServerModel value
+//   isSelected      red border
+//   isBest          the rocket beside the speed (not on the quick-connect row)
+//   isQuickConnect  the quick-connect form: rocket icon, "Quick Connect" line, selects quick
+//                   connect instead of the server
+//   rowAction       function run before the tile's own action (null: none)
+FocusScope {
+    id: root
     objectName: "serverListTile"
+
     property var server
     property bool isSelected: false
     property bool isBest: false
     property bool isQuickConnect: false
     property var rowAction: null
-    implicitWidth: 0
-    implicitHeight: 0
+
+    readonly property bool hasServer: server !== undefined && server !== null
+    readonly property bool isSpecial: hasServer && (server.isWhiteList || server.isGameServer)
+    readonly property bool isAvailable: hasServer && server.isAvailable
+    readonly property bool isFocused: activeFocus
+    readonly property string name: hasServer
+                                   ? ServerListRules.localizedName(
+                                         server, LanguageCubit.state.languageCode)
+                                   : ""
+    readonly property string kindLine: !hasServer ? ""
+                                       : server.isWhiteList
+                                         ? AppLocalizations.current.pick("White list server",
+                                                                         "Антиглушилка")
+                                         : server.isGameServer
+                                           ? AppLocalizations.current.pick("Gaming server",
+                                                                           "Игровой сервер")
+                                           : ""
+    // The icon a row shows instead of the server's own picture.
+    readonly property string fixedIcon: isQuickConnect ? "assets/icons/rocket.svg"
+                                        : !hasServer || isAvailable ? ""
+                                        : server.type === ModelEnums.PlanCallbackType.legend
+                                          ? "assets/icons/crown.svg"
+                                          : "assets/icons/premium.svg"
+
+    function tap() {
+        if (!hasServer)
+            return
+        if (typeof rowAction === "function")
+            rowAction()
+        if (isAvailable) {
+            const chosen = server
+            const quick = isQuickConnect
+            debounce.call(() => ServerListRules.startConnectServer(chosen, quick))
+        } else {
+            ServerListRules.askForUnavailableServer(server)
+        }
+    }
+
+    implicitHeight: 68
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return
+                || event.key === Qt.Key_Enter) {
+            root.tap()
+            event.accepted = true
+        }
+    }
+
+    DebounceService {
+        id: debounce
+    }
+
+    Rectangle {
+        id: box
+        objectName: "serverTileBox"
+        anchors.fill: parent
+        radius: 8
+        scale: root.isFocused ? 1.03 : 1
+        color: root.isFocused ? AppTheme.theme.focusColor : AppTheme.theme.primaryColor
+        border.width: 1
+        border.color: root.isSelected ? AppTheme.accentRed : AppTheme.theme.hintColor
+
+        MouseArea {
+            objectName: "serverTileTap"
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.tap()
+        }
+
+        Row {
+            id: row
+            x: root.isSpecial && !root.isQuickConnect ? 1 : 16
+            y: 8
+            width: box.width - x - 16
+            height: box.height - 16
+
+            Item {
+                id: iconBox
+                width: root.isSpecial && root.fixedIcon === "" ? row.height : 24
+                height: row.height
+
+                SvgIconApp {
+                    objectName: "serverTileFixedIcon"
+                    visible: root.fixedIcon !== ""
+                    anchors.centerIn: parent
+                    path: root.fixedIcon
+                }
+
+                ServerIcon {
+                    visible: root.fixedIcon === ""
+                    anchors.centerIn: parent
+                    size: iconBox.width
+                    server: root.hasServer ? root.server : null
+                }
+            }
+
+            Item {
+                width: 12
+                height: 1
+            }
+
+            Column {
+                id: lines
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, row.width - iconBox.width - speed.width - 12 - 8)
+
+                TextApp {
+                    objectName: "serverTileQuickConnect"
+                    visible: root.isQuickConnect
+                    width: parent.width
+                    text: AppLocalizations.current.pick("Quick Connect", "Самый быстрый")
+                    style: TextNumberStyle.Title
+                    overflow: TextApp.Ellipsis
+                    lineHeight: 1.0
+                }
+
+                TextApp {
+                    objectName: "serverTileKind"
+                    visible: root.kindLine !== ""
+                    width: parent.width
+                    text: root.kindLine
+                    style: TextNumberStyle.Title
+                    overflow: TextApp.Ellipsis
+                    lineHeight: 1.0
+                }
+
+                TextApp {
+                    objectName: "serverTileName"
+                    width: parent.width
+                    text: root.name
+                    style: TextNumberStyle.Title
+                    overflow: TextApp.Ellipsis
+                    lineHeight: 1.0
+                }
+            }
+
+            Item {
+                width: 8
+                height: 1
+            }
+
+            ServerSpeed {
+                id: speed
+                anchors.verticalCenter: parent.verticalCenter
+                server: root.hasServer ? root.server : null
+                isBest: root.isBest
+                isQuickConnect: root.isQuickConnect
+            }
+        }
+    }
 }

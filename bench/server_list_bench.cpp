@@ -1,0 +1,140 @@
+// The server list with 10,000 servers: sorting by speed, and one keystroke in the search field
+// until the holder's state and the list model show the new matches; then the same keystroke with
+// the list view on screen until the window has drawn the change.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRandomGenerator>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include "app_harness.h"
+#include "core/config/di/service_locator.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/theme/tinted_image_provider.h"
+
+namespace {
+
+constexpr int kServers = 10000;
+
+const char* const kCountries[] = {
+    "Germany",    "Netherlands", "Finland", "Sweden", "Poland",      "France",  "Spain",  "Italy",
+    "Kazakhstan", "Turkey",      "Japan",   "Canada", "Switzerland", "Estonia", "Latvia", "Serbia"};
+const char* const kCountriesRu[] = {
+    "Германия",  "Нидерланды", "Финляндия", "Швеция", "Польша",    "Франция", "Испания", "Италия",
+    "Казахстан", "Турция",     "Япония",    "Канада", "Швейцария", "Эстония", "Латвия",  "Сербия"};
+
+QList<ServerModel> manyServers() {
+    QRandomGenerator random(19);
+    QList<ServerModel> servers;
+    servers.reserve(kServers);
+    for (int i = 0; i < kServers; ++i) {
+        const int country = i % int(std::size(kCountries));
+        ServerModel server;
+        server.name = QStringLiteral("%1 %2").arg(QString::fromLatin1(kCountries[country])).arg(i);
+        server.nameTranslations = {
+            {QStringLiteral("en"), server.name},
+            {QStringLiteral("ru"),
+             QStringLiteral("%1 %2").arg(QString::fromUtf8(kCountriesRu[country])).arg(i)}};
+        server.location = QString::fromLatin1(kCountries[country]);
+        server.speed = random.bounded(1, 1000);
+        server.isAvailable = random.bounded(4) != 0;
+        server.type = server.isAvailable ? PlanCallbackType::simple : PlanCallbackType::premium;
+        servers << server;
+    }
+    return servers;
+}
+
+// The holder with the sorted list shown, as after a load.
+void seedServers(ServerCubit& cubit, const QList<ServerModel>& servers) {
+    const QList<ServerModel> sorted = ServerCubit::speedOrder(servers);
+    ServerMapModel all;
+    all.regularServers = sorted;
+    cubit.seed(cubit.state().copyWith({.status = ServerStatus::loaded,
+                                       .servers = sorted,
+                                       .filteredServers = all,
+                                       .bestServer = ServerCubit::bestServerOf(sorted)}));
+}
+
+// One keystroke: the search text changes and the holder filters; done when the state shows it.
+void keystroke(ServerCubit& cubit, const QString& text) {
+    cubit.setSearchText(text);
+    const QString query = text.trimmed().toLower();
+    while (cubit.state().queryText != query)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+// Typing and deleting one letter in turn: "ger" <-> "germ" (a narrow list), "" <-> "1" (nearly
+// the whole list against a tenth of it).
+const QStringList kKeystrokes = {QStringLiteral("ge"),   QStringLiteral("ger"),
+                                 QStringLiteral("germ"), QStringLiteral("ger"),
+                                 QStringLiteral("1"),    QString()};
+
+void BM_SortServers(benchmark::State& state) {
+    const QList<ServerModel> servers = manyServers();
+    for (auto _ : state) benchmark::DoNotOptimize(ServerCubit::speedOrder(servers));
+}
+BENCHMARK(BM_SortServers)->Unit(benchmark::kMillisecond);
+
+void BM_SortAndOneKeystroke(benchmark::State& state) {
+    AppHarness app(QStringLiteral(FAKE_CORE_PATH));
+    ServerCubit& cubit = sl.get<ServerCubit>();
+    const QList<ServerModel> servers = manyServers();
+    seedServers(cubit, servers);
+    int next = 0;
+    for (auto _ : state) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        benchmark::DoNotOptimize(ServerCubit::speedOrder(servers));
+        keystroke(cubit, kKeystrokes[next++ % kKeystrokes.size()]);
+        state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+    }
+    keystroke(cubit, QString());
+}
+BENCHMARK(BM_SortAndOneKeystroke)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// The keystroke with the server list panel shown in a window, until the frame is drawn.
+void BM_KeystrokeDrawnInTheList(benchmark::State& state) {
+    AppHarness app(QStringLiteral(FAKE_CORE_PATH));
+    ServerCubit& cubit = sl.get<ServerCubit>();
+    seedServers(cubit, manyServers());
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installTintedImageProvider(*view.engine());
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral(
+        "qrc:/qt/qml/VoveZaz/presentation/screens/home/server_list/ServerListContainer.qml")));
+    view.resize(400, 652);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        state.SkipWithError("the window did not show");
+        return;
+    }
+    int next = 0;
+    for (auto _ : state) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        keystroke(cubit, kKeystrokes[next++ % kKeystrokes.size()]);
+        view.grabWindow();  // polish, sync and render the changed rows
+        state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+    }
+    view.setSource(QUrl());
+    keystroke(cubit, QString());
+}
+BENCHMARK(BM_KeystrokeDrawnInTheList)
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

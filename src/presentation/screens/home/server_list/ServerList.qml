@@ -1,0 +1,156 @@
+import QtQuick
+import VoveZaz
+
+// The scrolling server list: the quick-connect row, the special servers and the locations, or
+// placeholder rows while there are no locations to show. The locations are the rows of the
+// holder's list model, so a search keeps the rows it still matches and draws only what is on
+// screen, however long the list.
+//   rowAction   run before a row's own action (null: none)
+//   leftInset, rightInset   side insets of the rows (24, 36)
+// It reloads the list when a server error rises and returns the selection to quick connect when
+// a connection over the white-list server ends.
+Item {
+    id: root
+    objectName: "serverList"
+
+    property var rowAction: null
+    property real leftInset: 24
+    property real rightInset: 36
+
+    readonly property var serverState: ServerCubit.state
+    readonly property var parts: ServerListRules.layout(serverState)
+    readonly property string selectedName: serverState.selectedServer
+                                           && !serverState.isQuickConnectSelected
+                                           ? serverState.selectedServer.name : ""
+
+    // The connection as last seen, for the reactions' edges.
+    property int _lastStatus: 0
+    property bool _lastServerError: false
+
+    Component.onCompleted: {
+        _lastStatus = VpnCubit.state.status
+        _lastServerError = VpnCubit.state.isServerError
+    }
+
+    Connections {
+        target: VpnCubit
+
+        function onStateChanged() {
+            const vpn = VpnCubit.state
+            const selected = root.serverState.selectedServer
+            const reaction = ServerListRules.reactionTo(root._lastStatus, vpn.status,
+                                                        root._lastServerError, vpn.isServerError,
+                                                        !!selected && selected.isWhiteList)
+            root._lastStatus = vpn.status
+            root._lastServerError = vpn.isServerError
+            if (reaction !== ServerListRules.NoReaction)
+                ServerListRules.startReaction(reaction)
+        }
+    }
+
+    Flickable {
+        objectName: "serverListPlaceholders"
+        visible: root.parts.placeholders
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: placeholderColumn.implicitHeight
+        boundsBehavior: Flickable.DragAndOvershootBounds
+
+        Column {
+            id: placeholderColumn
+            x: root.leftInset
+            width: root.width - root.leftInset - root.rightInset
+            spacing: 16
+
+            Repeater {
+                model: root.parts.placeholders ? 12 : 0
+
+                ShimmerListItem {
+                    width: placeholderColumn.width
+                    height: 68
+                }
+            }
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "serverListView"
+        visible: !root.parts.placeholders
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        model: visible ? ServerCubit.regularServerModel : null
+        cacheBuffer: 400
+
+        // The header grows after the first rows are placed (the quick-connect row, the
+        // special servers): keep it in sight instead of starting the view below it.
+        Connections {
+            target: list.headerItem
+            ignoreUnknownSignals: true
+
+            function onHeightChanged() {
+                if (!list.moving && !list.dragging)
+                    list.positionViewAtBeginning()
+            }
+        }
+
+        header: Column {
+            width: list.width
+
+            Item {
+                objectName: "quickConnectRow"
+                visible: root.parts.quickConnect
+                width: parent.width
+                height: visible ? 68 + 16 : 0
+
+                ServerListTile {
+                    objectName: "quickConnectTile"
+                    x: root.leftInset
+                    width: parent.width - root.leftInset - root.rightInset
+                    height: 68
+                    server: root.serverState.bestServer
+                    isSelected: root.serverState.isQuickConnectSelected
+                    isBest: true
+                    isQuickConnect: true
+                    rowAction: root.rowAction
+                }
+            }
+
+            ServerSliverSection {
+                visible: root.parts.specialSection
+                width: parent.width
+                isSpecial: true
+                model: root.parts.specialSection ? ServerCubit.specialServerModel : null
+                selectedName: root.selectedName
+                rowAction: root.rowAction
+                leftInset: root.leftInset
+                rightInset: root.rightInset
+            }
+
+            ServerSectionHeader {
+                width: parent.width
+                leftInset: root.leftInset
+                rightInset: root.rightInset
+            }
+        }
+
+        delegate: Item {
+            id: rowItem
+            required property var modelData
+            width: list.width
+            height: 68 + 16
+
+            ServerListTile {
+                objectName: "locationTile"
+                x: root.leftInset
+                width: rowItem.width - root.leftInset - root.rightInset
+                height: 68
+                server: rowItem.modelData
+                isSelected: root.selectedName !== "" && rowItem.modelData.name === root.selectedName
+                rowAction: root.rowAction
+            }
+        }
+    }
+}

@@ -1,0 +1,18 @@
+import QtQuick
+import VoveZaz
+
+// Asks the user to recommend the service; the button explains the referral programme.
+HomeBannerBlock {
+    objectName: "recommendBanner"
+    image: Component {
+        SvgIconApp {
+            size: 76
+            keepColors: true
+            path: "assets/images/svg/girl_heart_hands.svg"
+        }
+    }
+    title: AppLocalizations.current.pick("Recommend and", "Рекомендуй и")
+    subtitle: AppLocalizations.current.pick("Use for free", "Пользуйся бесплатно")
+    buttonText: AppLocalizations.current.pick("Share", "Поделиться")
+    pressedAction: () => Platform.startOpenPopup("ReferralInfo", {})
+}
