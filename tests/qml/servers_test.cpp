@@ -13,6 +13,7 @@
 
 #include "app_harness.h"
 #include "app_root_window.h"
+#include "home_start_up.h"
 #include "core/config/di/service_locator.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/services/popup_requester.h"
@@ -222,8 +223,7 @@ class ServersViewTest : public ::testing::Test {
 protected:
     ServersViewTest() {
         view.loadRoot();
-        router.go(QStringLiteral("/home"));
-        EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
+        EXPECT_TRUE(testsupport::finishHomeStartUp(router));
         panes.resetHomeWidget();
         awaitTask(servers.getServers());
     }
@@ -484,6 +484,9 @@ TEST_F(ServersViewTest, RowsOfUnavailableServersAskForTheOfferWithTheirPlansIcon
 }
 
 TEST_F(ServersViewTest, WhiteListRowShowsItsTrafficOnlyOnceKnown) {
+    SubscriptionInfoState unknown = subscription.state();
+    unknown.whiteListTrafficInfo.reset();  // the start-up has loaded it
+    subscription.seed(unknown);
     ASSERT_NE(waitFor("specialSection"), nullptr);
     EXPECT_EQ(find("serverSpeedTraffic"), nullptr);
     TrafficInfoModel traffic;
@@ -505,6 +508,8 @@ TEST_F(ServersViewTest, ExtendedListPopupNamesThePlansThatUnlockTheServer) {
     PurchaseState offers = purchase.state();
     offers.plans = {PlanGroup{30, {plan("premium30days", 30)}}};  // no yearly group
     purchase.seed(offers);
+    // A free account: the offer leads to the plans (a paid one would manage its plan instead).
+    subscription.seed(subscription.state().copyWith({.isFreePlan = true}));
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.type));
         sl.get<PopupRequester>().request(QStringLiteral("ServerExtendedListPopup"),

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QTcpServer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -12,6 +15,7 @@
 #include <QtQuickTest/quicktest.h>
 #include <ctime>
 
+#include "core/utils/constant/api_const.h"
 #include "app_harness.h"
 #include "app_root_window.h"
 #include "home_start_up.h"
@@ -194,6 +198,7 @@ protected:
         // The subscribe buttons lead to the management page, whose own entry popup is not
         // what these tests look at: its named placeholder stands there instead.
         router.registerView(QStringLiteral("SubscriptionManageScreen"), QUrl());
+        supportOutOfReach();
         view.loadRoot();
         EXPECT_TRUE(testsupport::finishHomeStartUp(router));
         seedAccount();
@@ -204,6 +209,19 @@ protected:
         // app still exists: a transfer that outlives its client resumes into freed memory.
         EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 10000));
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
+    }
+
+    // Support's chat address points at a port nothing listens on, whatever else runs here.
+    static void supportOutOfReach() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QJsonObject settings =
+            QJsonDocument::fromJson(ApiConstant::compiledSettingsText()).object();
+        settings.insert(QStringLiteral("CHAT_LINK"),
+                        QStringLiteral("http://127.0.0.1:%1/chat").arg(port));
+        ApiConstant::initSecretsFromText(QJsonDocument(settings).toJson(QJsonDocument::Compact));
     }
 
     // A paid monthly premium plan with a used-up allowance, and the yearly plans on offer.

@@ -192,6 +192,8 @@ protected:
 
 TEST_F(SupportViewsTest, ChatRoundTripWithTheLocalChatServiceCarriesTextAttachmentAndAnswers) {
     ASSERT_NE(chatService, nullptr);
+    // As in the app, the home screen's start-up runs before the chat is first opened.
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     openChat();
     // An empty history shows the greeting.
     ASSERT_EQ(messages().size(), 1);
@@ -263,7 +265,7 @@ TEST_F(SupportViewsTest, ChatRoundTripWithTheLocalChatServiceCarriesTextAttachme
     EXPECT_EQ(launched, (QStringList{"https://a.test/x", "https://help.test/g"}));
 
     // Reopened, the history brings the uploaded picture from the service: it is previewed.
-    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
+    router.go(QStringLiteral("/home"));
     ASSERT_TRUE(pumpUntil([&] { return find("supportChatScreen") == nullptr; }));
     openChat();
     // The history: no greeting now, the two sent messages and the answer.

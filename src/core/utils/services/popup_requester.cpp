@@ -19,7 +19,12 @@ QCoro::Task<QVariant> PopupRequester::requestAndWait(QString component, QVariant
     if (!hasHost()) co_return QVariant();
     QPointer<PopupRequester> self(this);
     const int id = request(component, arguments, options, true);
-    while (self && !isClosed(id)) co_await qCoro(this, &PopupRequester::popupFinished);
+    if (!isClosed(id)) {
+        QPointer<PopupCloseWaiter> waiter = new PopupCloseWaiter(this);
+        m_waiters.insert(id, waiter);
+        co_await qCoro(waiter.get(), &PopupCloseWaiter::closed);
+        delete waiter.get();
+    }
     if (!self) co_return QVariant();
     co_return takeResult(id);
 }
@@ -35,6 +40,7 @@ int PopupRequester::request(const QString& component, const QVariantMap& argumen
 void PopupRequester::popupClosed(int id, const QVariant& result) {
     if (!m_awaited.remove(id)) return;
     m_results.insert(id, result);
+    if (const QPointer<PopupCloseWaiter> waiter = m_waiters.take(id)) Q_EMIT waiter->closed();
     Q_EMIT popupFinished(id);
 }
 

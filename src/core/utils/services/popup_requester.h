@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <QSet>
 #include <QString>
@@ -30,6 +31,17 @@ public:
     QString component;
     QVariantMap arguments;
     QVariantMap options;
+};
+
+// Fires once, when the one popup it stands for has closed. A waiter of its own per popup: an
+// awaited signal is delivered queued, so two popups closing in one turn of the event loop would
+// otherwise resume one wait twice (the second time into a finished coroutine).
+class PopupCloseWaiter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void closed();
 };
 
 // The one channel between C++ and the popup host of the app root: C++ emits popupRequested,
@@ -71,4 +83,5 @@ private:
     int m_nextId = 1;
     QSet<int> m_awaited;
     QHash<int, QVariant> m_results;
+    QHash<int, QPointer<PopupCloseWaiter>> m_waiters;
 };
