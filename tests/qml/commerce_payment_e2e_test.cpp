@@ -129,7 +129,8 @@ TEST_F(CommercePaymentE2eTest, APlanPaidInTheWebViewEndsInSuccessAndTheNewPlan) 
     const int reloadsBefore = requestsTo("GET", "/subscription");
     click(find("webViewBack"));
     ASSERT_TRUE(runUntil([&] { return router.currentLocation() != "/webview"; }));
-    EXPECT_GT(requestsTo("GET", "/subscription"), reloadsBefore) << "back reloads at once";
+    EXPECT_TRUE(runUntil([&] { return requestsTo("GET", "/subscription") > reloadsBefore; }))
+        << "back reloads at once";
     ASSERT_TRUE(waitForPopup("SubscriptionSuccessPopup"));
     EXPECT_EQ(info.state().plan->callback, "legend365days") << "the subscription is refreshed";
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Shapes
 import VoveZaz
 
 // A list row that runs an action, opens a link or opens a popup, with an arrow at the end.
@@ -102,7 +101,7 @@ AbstractButton {
             }
         }
 
-        // The arrow: a 14-pixel chevron in a 56 x 36 box (20 pixels each side) on a rounded
+        // The arrow: a 12-pixel chevron in a 56 x 36 box (20 pixels each side) on a rounded
         // background that lights up with focus.
         Item {
             id: arrow
@@ -118,25 +117,18 @@ AbstractButton {
                 radius: 8
                 color: root.focused ? AppTheme.theme.hintColor : "transparent"
             }
-            Shape {
+            // A drawn picture rather than a path shape: shapes escape the clipping of a
+            // scrolled page under the software renderer.
+            SvgIconApp {
                 id: chevron
                 objectName: "redirectChevron"
                 anchors.centerIn: parent
-                width: 14
-                height: 14
-                readonly property color tint: root.hasColor ? root.color
-                                            : root.focused ? AppTheme.theme.primaryColor
-                                            : AppTheme.theme.hintColor
-                ShapePath {
-                    strokeColor: chevron.tint
-                    strokeWidth: 2
-                    fillColor: "transparent"
-                    capStyle: ShapePath.RoundCap
-                    joinStyle: ShapePath.RoundJoin
-                    startX: 4; startY: 1
-                    PathLine { x: 10; y: 7 }
-                    PathLine { x: 4; y: 13 }
-                }
+                path: "assets/icons/chevron_left.svg"
+                size: 20
+                rotation: 180
+                color: root.hasColor ? root.color
+                       : root.focused ? AppTheme.theme.primaryColor
+                       : AppTheme.theme.hintColor
             }
             TapHandler {
                 onTapped: root.tap()
