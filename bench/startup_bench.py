@@ -126,7 +126,7 @@ def app_env(data_dir, **extra):
     os.makedirs(prefs_dir, exist_ok=True)
     with open(os.path.join(prefs_dir, "preferences.json"), "w") as prefs:
         json.dump({"format": 1,
-                   "values": {"launch_count": {"type": "int", "value": 5}}}, prefs)
+                   "values": {"launch_count": {"type": "int", "value": "5"}}}, prefs)
     env = {"XDG_DATA_HOME": os.path.join(data_dir, "data"),
            "XDG_CONFIG_HOME": os.path.join(data_dir, "config"),
            "XDG_CACHE_HOME": os.path.join(data_dir, "cache"),

@@ -1,5 +1,6 @@
 // The home road through the real app root offscreen, against the local backend and the
-// stand-in core, driven by object names: the home screen loads, a server is picked, the connect
+// stand-in core, driven by object names: a first launch goes from the splash to the sign-in,
+// which the user skips; the home screen loads, a server is picked, the connect
 // button starts the core with the built configuration, the session time runs, the button stops
 // it again; a core that cannot start ends in the server-error popup that offers to send the logs;
 // with the kill switch on, a failed retry keeps the traffic blocked and the popup offers to
@@ -23,11 +24,13 @@
 #include "core/config/di/service_locator.h"
 #include "data/datasource/local/prefs/kill_switch_storage.h"
 #include "manual_clock.h"
+#include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/vpn/corebridge/core_bridge.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
+#include "presentation/screens/home/home_screen_flow.h"
 #include "pump_until.h"
 
 using namespace std::chrono_literals;
@@ -177,6 +180,60 @@ TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsI
     EXPECT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }));
     EXPECT_EQ(find(QStringLiteral("sessionTime")), nullptr);
     EXPECT_FALSE(vpn().state().isServerError);
+}
+
+TEST_F(HomeRoadTest, AFirstLaunchSkipsTheSignInLoadsHomeAndConnects) {
+    // A fresh preference store: the program has never started here.
+    app = std::make_unique<AppHarness>(QStringLiteral(FAKE_CORE_PATH));
+    view = std::make_unique<testsupport::AppRootWindow>();
+    view->loadRoot(QSize(800, 652), /*runStart=*/true);
+    const auto location = [&] {
+        return router().stack().isEmpty() ? QString() : router().stack().last().location;
+    };
+
+    // The splash runs its domain check and leaves for the sign-in in its onboarding mode.
+    QQuickItem* skip = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        return location() == QStringLiteral("/auth") &&
+               (skip = find(QStringLiteral("authSkipButton"))) != nullptr;
+    })) << location().toStdString();
+    EXPECT_EQ(sl.get<AuthCubit>().state().screenMode, AuthScreenMode::onboarding);
+    EXPECT_EQ(find(QStringLiteral("homeScreen")), nullptr);
+
+    // Skipping asks once more; skipping there too leads home.
+    view->click(skip);
+    QQuickItem* skipAgain = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        QQuickItem* popup = find(QStringLiteral("authSkipPopup"));
+        skipAgain = findVisible(popup, QStringLiteral("imagePopupSecondaryButton"));
+        return skipAgain != nullptr;
+    }));
+    view->click(skipAgain);
+    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("homeScreen")) != nullptr; }))
+        << location().toStdString();
+
+    // The home page's three loading groups and the start popups end (each popup is closed).
+    ASSERT_TRUE(runUntil([&] {
+        closePopups();
+        return HomeScreenFlow::forApp().hasFinishedStartUp();
+    }));
+    EXPECT_FALSE(sl.get<ServerCubit>().state().filteredServers.isEmpty());
+    EXPECT_EQ(sl.get<SubaccountCubit>().state().status, SubaccountStatus::loaded);
+    int quiet = 0;
+    ASSERT_TRUE(runUntil([&] {
+        quiet = closePopups() ? 0 : quiet + 1;
+        return quiet > 20;
+    }));
+    EXPECT_EQ(location(), QStringLiteral("/home"));
+
+    // Pick a server and connect from the button.
+    pickServer();
+    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("selectedServer")) != nullptr; }));
+    view->click(find(QStringLiteral("connectVpnButton")));
+    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }))
+        << vpn().state().errorMessage.value_or("").toStdString();
+    EXPECT_TRUE(alive(corePid()));
+    EXPECT_TRUE(runUntil([&] { return text(find(QStringLiteral("statusText"))) == "PROTECTED"; }));
 }
 
 TEST_F(HomeRoadTest, ACoreThatCannotStartEndsInTheServerErrorPopupThatSendsLogs) {

@@ -181,6 +181,30 @@ TEST_F(HomeScreenFlowTest, StagesStartTogetherAndEachWaitsForAllOfThePreviousOne
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
+TEST_F(HomeScreenFlowTest, TheEndOfTheLoadingGroupsIsLoggedOnceBeforeTheStartPopupsEnd) {
+    const QString done = QStringLiteral("screen_home _initialize done");
+    const auto doneLines = [&] {
+        return testsupport::logMessages(logger, QStringLiteral("info")).count(done);
+    };
+    ports.held = {QStringLiteral("subscription"), QStringLiteral("startPopups")};
+    auto flow = start();
+    runUntilIdle();
+    EXPECT_EQ(doneLines(), 0);
+
+    Q_EMIT ports.gate.opened();  // the groups end; the start popups are still open
+    runUntilIdle();
+    ASSERT_TRUE(ports.log.contains("start startPopups"));
+    EXPECT_FALSE(ports.log.contains("end startPopups"));
+    EXPECT_EQ(doneLines(), 1);
+    EXPECT_FALSE(flow->hasFinishedStartUp());
+
+    ports.held.clear();
+    Q_EMIT ports.gate.opened();
+    runUntilIdle();
+    EXPECT_TRUE(flow->hasFinishedStartUp());
+    EXPECT_EQ(doneLines(), 1);
+}
+
 TEST_F(HomeScreenFlowTest, AFailureEndsOnlyItsOwnBlock) {
     struct Case {
         const char* failing;
