@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include "core/config/http/http_client.h"
 #include "home_start_up.h"
 #include "commerce_screens_ground.h"
 #include "routes_payment.h"
@@ -143,6 +144,8 @@ TEST_F(CommercePaymentE2eTest, APageClosedBeforePayingEndsThePollWithoutSuccess)
     // The poll asks every 2 s for at most 180 s.
     for (int second = 0; second < 200 && purchase.isPolling(); ++second) {
         time.clock.advance(1s);
+        // Each question is answered before the clock moves on, however busy the machine.
+        runUntil([] { return HttpClient::activeTransfers() == 0; }, 5000);
         testsupport::runUntilIdle();
     }
     EXPECT_FALSE(purchase.isPolling());
