@@ -40,7 +40,6 @@ Item {
     }
 
     // After the first frame, as the flow expects (a screenshot state may seed it afterwards).
-    Component.onCompleted: Qt.callLater(flow.open)
 
     Column {
         id: content
@@ -122,5 +121,14 @@ Item {
                 isSpinning: true
             }
         }
+    }
+
+    // Runs after this turn of the event loop and never after the view is gone (a deferred call
+    // of a method would reach a destroyed object).
+    Timer {
+        id: openLater
+        interval: 0
+        running: true
+        onTriggered: flow.open()
     }
 }

@@ -15,7 +15,6 @@ Item {
     }
 
     // After the first frame: the running applications the add popup offers.
-    Component.onCompleted: Qt.callLater(controller.open)
 
     Column {
         id: top
@@ -54,5 +53,14 @@ Item {
                 isWebsites: false
             }
         }
+    }
+
+    // Runs after this turn of the event loop and never after the view is gone (a deferred call
+    // of a method would reach a destroyed object).
+    Timer {
+        id: openLater
+        interval: 0
+        running: true
+        onTriggered: controller.open()
     }
 }

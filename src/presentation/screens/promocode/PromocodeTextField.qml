@@ -39,11 +39,11 @@ Column {
     // A change of language or theme drops the focus once the next frame is drawn.
     Connections {
         target: AppLocalizations
-        function onLanguageChanged() { Qt.callLater(root.unfocusIfFocused) }
+        function onLanguageChanged() { unfocusLater.restart() }
     }
     Connections {
         target: AppTheme
-        function onThemeChanged() { Qt.callLater(root.unfocusIfFocused) }
+        function onThemeChanged() { unfocusLater.restart() }
     }
     function unfocusIfFocused() {
         if (root.showApply)
@@ -86,5 +86,13 @@ Column {
         text: AppLocalizations.current.pick("apply", "Применить")
         isLoading: PromocodeCubit.state.isLoading
         pressedAction: () => root.apply()
+    }
+
+    // Runs after this turn of the event loop and never after the view is gone (a deferred call
+    // of a method would reach a destroyed object).
+    Timer {
+        id: unfocusLater
+        interval: 0
+        onTriggered: root.unfocusIfFocused()
     }
 }

@@ -22,7 +22,6 @@ Item {
                                        AppLocalizations.current.isRussian)
 
     // Once, after the first frame.
-    Component.onCompleted: Qt.callLater(showInitialPopup)
 
     function showInitialPopup() {
         const popup = SubscriptionScreenRules.initialManagePopup(SubscriptionInfoCubit.state)
@@ -169,5 +168,14 @@ Item {
             text: screen.note
             style: TextNumberStyle.Body
         }
+    }
+
+    // Runs after this turn of the event loop and never after the view is gone (a deferred call
+    // of a method would reach a destroyed object).
+    Timer {
+        id: showLater
+        interval: 0
+        running: true
+        onTriggered: screen.showInitialPopup()
     }
 }

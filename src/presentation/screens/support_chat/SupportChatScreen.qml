@@ -47,7 +47,7 @@ Item {
         _rememberState()
         if (!countChanged && !fileErrorRose && !loadingEnded)
             return
-        Qt.callLater(screen._scrollToBottom)
+        scrollLater.restart()
         if (state.isFileSizeError)
             _showFileLimitPopup()
     }
@@ -171,5 +171,13 @@ Item {
         id: inputArea
         anchors.bottom: parent.bottom
         width: parent.width
+    }
+
+    // Runs after this turn of the event loop and never after the view is gone (a deferred call
+    // of a method would reach a destroyed object).
+    Timer {
+        id: scrollLater
+        interval: 0
+        onTriggered: screen._scrollToBottom()
     }
 }

@@ -20,9 +20,7 @@ Item {
         onCloseRequested: screen.closeRequested(undefined)
     }
 
-    // Once the router listens to this page: a refused address closes it at once.
-    Component.onCompleted: Qt.callLater(start)
-
+    // Started once the router listens to this page: a refused address closes it at once.
     function start() {
         controller.initialize(address)
         if (controller.url.toString() !== "")
@@ -133,5 +131,14 @@ Item {
                       "Страницу оплаты нельзя показать здесь. Вернитесь назад и попробуйте позже.")
             style: TextNumberStyle.Title
         }
+    }
+
+    // Runs after this turn of the event loop and never after the view is gone (a deferred call
+    // of a method would reach a destroyed object).
+    Timer {
+        id: startLater
+        interval: 0
+        running: true
+        onTriggered: screen.start()
     }
 }
