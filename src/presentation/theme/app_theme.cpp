@@ -16,3 +16,8 @@ QVariantList AppTheme::boxShadow() const {
         shadows.append(QVariant::fromValue(shadow));
     return shadows;
 }
+
+QString AppTheme::tintedIconSource(const QString& path, const QColor& color) {
+    const QString name = color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+    return QStringLiteral("image://tinted/") + path + QStringLiteral("?color=") + name;
+}

@@ -37,6 +37,10 @@ public:
     QColor secondaryGrey() const { return ThemeVariables::secondaryGrey; }
     QColor nearWhite() const { return ThemeVariables::nearWhite; }
     QVariantList boxShadow() const;
+    // The address of a bundled icon drawn in `color` by the "tinted" image provider. Built here:
+    // a colour turned into text inside a view's binding went through the engine's value-type
+    // conversion, which crashed now and then while views were being created.
+    Q_INVOKABLE static QString tintedIconSource(const QString& path, const QColor& color);
 
 Q_SIGNALS:
     void themeChanged();

@@ -43,6 +43,6 @@ Item {
         fillMode: Image.Stretch
         source: root.path === "" ? ""
               : root.keepColors ? "qrc:/" + root.path
-              : "image://tinted/" + root.path + "?color=" + root.tint
+              : AppTheme.tintedIconSource(root.path, root.tint)
     }
 }
