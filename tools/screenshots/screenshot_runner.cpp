@@ -546,6 +546,8 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                     recorder.shot =
                         QStringLiteral("%1 %2 %3").arg(shot.name, shot.theme, shot.language);
                     if (target.stage) target.stage();
+                    Target shown = target;
+                    shown.arguments = argumentsIn(target.arguments, languages[language]);
                     QQuickItem* sheet = nullptr;
                     if (target.kind == ShotKind::Page) {
                         router.go(target.location, target.extra);
@@ -556,9 +558,9 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                         router.go(target.location);
                         if (target.kind == ShotKind::Popup) {
                             if (!popups.hasHost()) recorder.add(QStringLiteral("no popup host"));
-                            popups.request(target.view, target.arguments, target.options, false);
+                            popups.request(shown.view, shown.arguments, shown.options, false);
                         } else {
-                            showPane(panes, target);
+                            showPane(panes, shown);
                         }
                     }
                     for (const QString& problem : settle(view, options.settleTimeoutMs))

@@ -21,6 +21,19 @@ using testing::HasSubstr;
 
 namespace {
 
+// A state's text argument follows the language of the shot; other arguments stay as they are.
+TEST(ShotStatesTest, ArgumentsInALanguageTakeThatLanguagesText) {
+    const QVariantMap arguments{{"title", screenshots::inLanguage("FREE", "БЕСПЛАТНЫЙ")},
+                                {"value", "10%"},
+                                {"plain", QVariantMap{{"en", "x"}}}};
+    for (const auto& [language, title] : {std::pair{"en", "FREE"}, {"ru", "БЕСПЛАТНЫЙ"}}) {
+        const QVariantMap resolved = screenshots::argumentsIn(arguments, language);
+        EXPECT_EQ(resolved.value("title").toString(), QString::fromUtf8(title));
+        EXPECT_EQ(resolved.value("value"), arguments.value("value"));
+        EXPECT_EQ(resolved.value("plain"), arguments.value("plain"));
+    }
+}
+
 ViewEntry entry(const char* name, ViewEntry::Kind kind, QVariantMap samples = {},
                 const char* file = "") {
     return ViewEntry{QString::fromLatin1(name), QString::fromLatin1(file), kind,

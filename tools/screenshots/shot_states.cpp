@@ -40,6 +40,21 @@ void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF scene, Qt::Mouse
 
 }  // namespace
 
+QVariant inLanguage(const QString& english, const QString& russian) {
+    return QVariantMap{{QStringLiteral("@en"), english}, {QStringLiteral("@ru"), russian}};
+}
+
+QVariantMap argumentsIn(const QVariantMap& arguments, const QString& language) {
+    QVariantMap resolved = arguments;
+    const QString key = u'@' + language;
+    for (auto it = resolved.begin(); it != resolved.end(); ++it) {
+        const QVariantMap texts = it.value().toMap();
+        if (texts.size() == 2 && texts.contains(QStringLiteral("@en")))
+            it.value() = texts.value(key);
+    }
+    return resolved;
+}
+
 QList<ShotState> shotStates(const QString& view) {
     return registry().value(view);
 }

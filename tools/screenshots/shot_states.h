@@ -30,6 +30,11 @@ struct ShotState {
     QVariantMap popupOptions = {};
 };
 
+// An argument whose text follows the shot's language, as the view's opener would pass it.
+QVariant inLanguage(const QString& english, const QString& russian);
+// `arguments` with every such argument resolved for `language` ("en" or "ru").
+QVariantMap argumentsIn(const QVariantMap& arguments, const QString& language);
+
 // The states registered for `view`; none: the view is photographed once, as it is.
 QList<ShotState> shotStates(const QString& view);
 void addShotStates(const QString& view, QList<ShotState> states);

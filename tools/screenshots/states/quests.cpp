@@ -130,13 +130,13 @@ const screenshots::ShotStates questsScreen(
                           screenshots::pause(1500);
                       }}});
 
-QVariantMap prizeArguments(const char* type, const char* title, const char* value,
+QVariantMap prizeArguments(const char* type, const QVariant& title, const QVariant& value,
                            const char* picture) {
     const QString images = QStringLiteral("assets/images/svg/");
     return {
         {QStringLiteral("type"), QString::fromLatin1(type)},
-        {QStringLiteral("title"), QString::fromUtf8(title)},
-        {QStringLiteral("value"), QString::fromUtf8(value)},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("value"), value},
         {QStringLiteral("picture"), images + QString::fromLatin1(picture) + QStringLiteral(".svg")},
         {QStringLiteral("shadowPicture"),
          images + QString::fromLatin1(picture) + QStringLiteral("_shadow.svg")}};
@@ -144,10 +144,21 @@ QVariantMap prizeArguments(const char* type, const char* title, const char* valu
 
 const screenshots::ShotStates winPopup(
     "QuestsWinPopup",
-    {{"discount", prizeArguments("discount", "DISCOUNT", "10%", "gift_first"), {}},
-     {"extension", prizeArguments("extension", "EXTENSION", "3 days", "gift_second"), {}},
-     {"nothing", prizeArguments("nothing", "NOTHING", "", "boom"), {}},
-     {"series_reward", prizeArguments("extension", "БЕСПЛАТНЫЙ", "1 день", "gift_second"), {}}});
+    {{"discount",
+      prizeArguments("discount", screenshots::inLanguage("DISCOUNT", "СКИДКА"),
+                     QStringLiteral("10%"), "gift_first"),
+      {}},
+     {"extension",
+      prizeArguments("extension", screenshots::inLanguage("EXTENSION", "ПРОДЛЕНИЕ"),
+                     screenshots::inLanguage("3 days", "3 дня"), "gift_second"),
+      {}},
+     {"nothing",
+      prizeArguments("nothing", screenshots::inLanguage("NOTHING", "НИЧЕГО"), QString(), "boom"),
+      {}},
+     {"series_reward",
+      prizeArguments("extension", screenshots::inLanguage("FREE", "БЕСПЛАТНЫЙ"),
+                     screenshots::inLanguage("1 day", "1 день"), "gift_second"),
+      {}}});
 
 // As its openers show it: the whole window, no way out by a click.
 const QVariantMap kFullWindow =
