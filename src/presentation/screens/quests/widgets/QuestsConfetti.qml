@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Particles
-import QtQuick.Shapes
 import VoveZaz
 
 // A burst of five-pointed stars in the brand colours, 2 s after a prize arrives (whatever the
@@ -21,21 +20,6 @@ Item {
         if (has && !hadPrize)
             delay.restart()
         hadPrize = has
-    }
-
-    // The outline of a star inside a square of `w`: outer points on the circle of w / 2, inner
-    // ones on a circle 2.5 times smaller.
-    function starPoints(w) {
-        const a = w / 2
-        const points = [Qt.point(w, a)]
-        const step = 2 * Math.PI / 5
-        for (let t = 0; t < 2 * Math.PI - 1e-9; t += step) {
-            points.push(Qt.point(a + a * Math.cos(t), a + a * Math.sin(t)))
-            points.push(Qt.point(a + a / 2.5 * Math.cos(t + Math.PI / 5),
-                                 a + a / 2.5 * Math.sin(t + Math.PI / 5)))
-        }
-        points.push(Qt.point(w, a))
-        return points
     }
 
     Timer {
@@ -104,20 +88,18 @@ Item {
     ItemParticle {
         system: system
         fade: false
-        delegate: Shape {
+        // Pictures rather than path shapes: a shape escapes the page's clipping under the
+        // software renderer and would draw over the window's top row.
+        delegate: Image {
             readonly property var colors: ["#FF013369", "#FFFDFDFD", "#FFFF0633"]
             readonly property real side: 20 + Math.random() * 15
             width: side
             height: 10 + Math.random() * (side - 10)
             rotation: Math.random() * 360
-
-            ShapePath {
-                strokeWidth: -1
-                fillColor: colors[Math.floor(Math.random() * 3)]
-                PathPolyline {
-                    path: confetti.starPoints(side)
-                }
-            }
+            sourceSize: Qt.size(36, 36)
+            fillMode: Image.Stretch
+            source: AppTheme.tintedIconSource("assets/icons/star_red.svg",
+                                              colors[Math.floor(Math.random() * 3)])
         }
     }
 }
