@@ -527,7 +527,8 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
         PopupRequester& popups = sl.get<PopupRequester>();
         AdaptiveScreenCubit& panes = sl.get<AdaptiveScreenCubit>();
         for (const ViewEntry& entry : views)
-            if (!entry.file.isEmpty()) router.registerView(entry.name, entry.url());
+            if (!entry.file.isEmpty())
+                router.registerView(entry.name, entry.url(), entry.kind == ViewEntry::Kind::Pane);
         for (const QString& problem : settle(view, options.settleTimeoutMs)) recorder.add(problem);
         closeStartPopups(view, router);
 

@@ -255,8 +255,12 @@ QUrl AppRouter::viewUrl(const QString& name) const {
     return m_views.value(name);
 }
 
-void AppRouter::registerView(const QString& name, const QUrl& url) {
+void AppRouter::registerView(const QString& name, const QUrl& url, bool sidePane) {
     m_views.insert(name, url);
+    if (sidePane)
+        m_sidePaneViews.insert(name);
+    else
+        m_sidePaneViews.remove(name);
 }
 
 QVariantMap AppRouter::popupFrame(double windowWidth, double windowHeight,

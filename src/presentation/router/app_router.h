@@ -104,7 +104,11 @@ public:
 
     // Where the view of `name` lives; empty while it has none (a placeholder shows then).
     Q_INVOKABLE QUrl viewUrl(const QString& name) const;
-    void registerView(const QString& name, const QUrl& url);
+    // `sidePane`: the view is made for a side pane; shown as a route's own page it is inset.
+    void registerView(const QString& name, const QUrl& url, bool sidePane = false);
+    Q_INVOKABLE bool isSidePaneView(const QString& name) const {
+        return m_sidePaneViews.contains(name);
+    }
 
     // A popup's frame in a window of the given size: x, width, top, maxHeight, radius and the
     // four paddings. A full-window popup takes the whole window with no frame.
@@ -142,6 +146,7 @@ private:
     QList<RouterEntry> m_stack;
     GadgetListModel<RouterEntry> m_model;
     QHash<QString, QUrl> m_views;
+    QSet<QString> m_sidePaneViews;
     QSet<int> m_awaited;
     QHash<int, QVariant> m_results;
     int m_nextKey = 1;

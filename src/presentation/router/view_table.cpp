@@ -437,5 +437,6 @@ const QList<ViewEntry>& view_table::entries() {
 }
 
 void view_table::registerAll(AppRouter& router) {
-    for (const ViewEntry& entry : entries()) router.registerView(entry.name, entry.url());
+    for (const ViewEntry& entry : entries())
+        router.registerView(entry.name, entry.url(), entry.kind == ViewEntry::Kind::Pane);
 }

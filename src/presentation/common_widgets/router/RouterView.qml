@@ -126,12 +126,19 @@ Item {
                 color: routerView.backgroundColor
             }
 
+            // A view made for a side pane (the DNS page, the chat, ...) opened by its route
+            // stands inset from the window's edges.
+            readonly property real pageInset: !isPopup
+                                              && AppRouter.isSidePaneView(modelData.routeName)
+                                              ? 24 : 0
+
             Loader {
                 id: pageLoader
                 objectName: "routePage"
-                y: slot.pageTop
-                width: parent.width
-                height: parent.height - slot.pageTop
+                x: slot.pageInset
+                y: slot.pageTop + slot.pageInset
+                width: parent.width - 2 * slot.pageInset
+                height: parent.height - slot.pageTop - 2 * slot.pageInset
                 onLoaded: slot.prepare(item)
                 Component.onCompleted: {
                     if (!slot.isPopup)

@@ -150,6 +150,15 @@ TEST_F(RouterViewTest, RegisteredViewLearnsHowItIsShownAndClosesItself) {
     shown = visibleNamed(view, "choice");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_FALSE(shown[0]->property("shownAsDialog").toBool());
+    EXPECT_EQ(shown[0]->mapToScene(QPointF(0, 0)), QPointF(0, 0));
+
+    // A view made for a side pane, opened by its route, stands inset from the window's edges.
+    router.go(QStringLiteral("/home"));
+    router.registerView(QStringLiteral("FaqScreen"), QUrl::fromLocalFile(path), true);
+    router.push(QStringLiteral("/faq"));
+    shown = visibleNamed(view, "choice");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->mapToScene(QPointF(0, 0)), QPointF(24, 24));
 }
 
 TEST_F(RouterViewTest, AClickOutsideClosesAPopupUnlessItRefusesForNow) {
