@@ -98,23 +98,8 @@ protected:
     void click(QQuickItem* item) {
         ASSERT_NE(item, nullptr);
         settle();
-        scrollIntoView(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-    }
-    // A popup taller than the window scrolls: bring the item into its view first.
-    void scrollIntoView(QQuickItem* item) {
-        for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
-            if (!up->inherits("QQuickFlickable") || !up->property("interactive").toBool()) continue;
-            const QPointF top = item->mapToItem(up, QPointF(0, 0));
-            if (top.y() >= 0 && top.y() + item->height() <= up->height()) return;
-            auto* content = up->property("contentItem").value<QQuickItem*>();
-            const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-            const qreal most = up->property("contentHeight").toReal() - up->height();
-            up->setProperty("contentY", std::clamp(y + item->height() - up->height(), 0.0, most));
-            settle();
-            return;
-        }
+        view.scrollIntoView(item);
+        view.click(item);
     }
     QString topPopup() const {
         const QList<RouterEntry>& stack = router.stack();

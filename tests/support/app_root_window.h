@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -85,6 +87,22 @@ public:
         EXPECT_TRUE(QQuickTest::qWaitForPolish(this));
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(this, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // Scrolls the nearest scrolling parent of `item` until the item is wholly in view, as a
+    // user would before pressing it (a popup or page taller than the window).
+    void scrollIntoView(QQuickItem* item) {
+        for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+            if (!up->inherits("QQuickFlickable") || !up->property("interactive").toBool()) continue;
+            const QPointF top = item->mapToItem(up, QPointF(0, 0));
+            if (top.y() >= 0 && top.y() + item->height() <= up->height()) return;
+            auto* content = up->property("contentItem").value<QQuickItem*>();
+            const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+            const qreal most = up->property("contentHeight").toReal() - up->height();
+            up->setProperty("contentY", std::clamp(y + item->height() - up->height(), 0.0, most));
+            EXPECT_TRUE(QQuickTest::qWaitForPolish(this));
+            return;
+        }
     }
 
     QStringList warnings;
