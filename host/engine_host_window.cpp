@@ -62,10 +62,14 @@ bool EngineHostWindow::OnCreate() {
     // The show request on the first frame; the frame kit keeps the window hidden at start-up,
     // and the app logic's window set-up shows it.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [this, connection] {
-        disconnect(*connection);
-        if (!WindowFrameKit::hiddenAtStartup()) ShowNormal();
-    });
+    auto shown = std::make_shared<bool>(false);
+    *connection =
+        connect(m_view.get(), &QQuickWindow::frameSwapped, this, [this, connection, shown] {
+            disconnect(*connection);
+            if (*shown) return;
+            *shown = true;
+            if (!WindowFrameKit::hiddenAtStartup()) ShowNormal();
+        });
     m_view->update();
 
     m_network = std::make_unique<QNetworkAccessManager>();
@@ -89,11 +93,17 @@ bool EngineHostWindow::OnCreate() {
 
 void EngineHostWindow::showRoot(const QStringList& arguments) {
     m_view->setInitialProperties({{QStringLiteral("entrypointArguments"), arguments}});
+    // The render thread may have swapped more frames before the first report arrives here: the
+    // disconnect stops new reports, not those already queued.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(m_view.get(), &QQuickWindow::frameSwapped, this, [this, connection] {
-        disconnect(*connection);
-        if (m_onRootFirstFrame) m_onRootFirstFrame();
-    });
+    auto reported = std::make_shared<bool>(false);
+    *connection =
+        connect(m_view.get(), &QQuickWindow::frameSwapped, this, [this, connection, reported] {
+            disconnect(*connection);
+            if (*reported) return;
+            *reported = true;
+            if (m_onRootFirstFrame) m_onRootFirstFrame();
+        });
     m_view->setSource(kRootUrl);
     if (m_view->status() == QQuickView::Error) {
         QStringList errors;

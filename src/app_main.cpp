@@ -8,7 +8,6 @@
 #include "core/config/firebase/firebase_core.h"
 #include "core/config/reporter/error_reporter.h"
 #include "core/config/theme/app_fonts.h"
-#include "core/config/di/locator_tray.h"
 #include "core/config/window/window_app.h"
 #include "core/config/window/window_control.h"
 #include "core/utils/async/detached.h"
@@ -84,7 +83,7 @@ QCoro::Task<> appMain(QStringList arguments, AppEnvironment env) {
         sl.registerLazySingletonUnowned<WindowControl>(
             [window]() -> WindowControl& { return *window; });
     co_await WindowApp::initializeWindow(*env.window);
-    startTray(env.window);
+    // The tray and the close handling begin with the desktop frame (after the splash page).
 
     const QString dsn = ApiConstant::glitchDsnDesktop();
     // Named first: g++ 12 destroys a lambda converted to std::function inside a co_await

@@ -25,11 +25,14 @@
 #include "data/datasource/local/prefs/kill_switch_storage.h"
 #include "manual_clock.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/corebridge/core_bridge.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
+#include "presentation/router/route_table.h"
 #include "presentation/screens/home/home_screen_flow.h"
 #include "pump_until.h"
 
@@ -323,6 +326,118 @@ TEST_F(HomeRoadTest, TheWhiteListSwitchIsCarriedOutAtOnceWithoutAPopup) {
                                request.path.endsWith(u'/' + location));
     EXPECT_TRUE(whiteListAsked);
     EXPECT_FALSE(closePopups()) << "no popup";
+}
+
+TEST_F(HomeRoadTest, EveryPageALinkMayOpenShowsItselfWithItsDataAndLeadsBack) {
+    startOnHome();
+    DeeplinkCubit& links = sl.get<DeeplinkCubit>();
+    QStringList opened;
+    for (const RouteDefinition& route : route_table::routes()) {
+        if (!DeeplinkCubit::isAllowedRoute(route.path)) continue;
+        SCOPED_TRACE(route.path.toStdString());
+        opened << route.path;
+        router().go(QStringLiteral("/home"));
+        closePopups();
+        app->backend.clearRequests();
+
+        awaitTask(links.handleDeeplink(QStringLiteral("https://go.vovezaz.test/x9nyscqk?") +
+                                       route.path.mid(1)));
+        ASSERT_TRUE(runUntil([&] { return router().currentLocation() == route.path; }));
+        QQuickItem* page = nullptr;
+        ASSERT_TRUE(runUntil([&] {
+            page = find(QStringLiteral("routerEntry_") + route.view);
+            return page && findVisible(page, QStringLiteral("routePage")) &&
+                   !findVisible(page, QStringLiteral("routePage"))->childItems().isEmpty();
+        }));
+        EXPECT_EQ(findVisible(page, QStringLiteral("routePlaceholder")), nullptr);
+        if (route.path == u"/faq") {
+            EXPECT_TRUE(runUntil([&] { return find(QStringLiteral("faqEntry")) != nullptr; }))
+                << "the page asks for the questions";
+            EXPECT_FALSE(
+                app->backend.requests(QStringLiteral("GET"), QStringLiteral("/app/faq")).isEmpty());
+        }
+        // Questions the page asks on its own once shown (a camera permission, the management
+        // page's offer) are not the way back: they come after its first frame, then go.
+        testsupport::runUntilIdle();
+        while (!router().stack().isEmpty() && router().stack().last().isPopup) router().pop();
+
+        // Back: a branch page through the top row (the sign-in page has none), any other page
+        // through its own close icon.
+        QQuickItem* back = nullptr;
+        if (route.branch >= 0 && route.path != u"/auth") {
+            back = find(QStringLiteral("tab_home"));
+        } else {
+            back = findVisible(page, QStringLiteral("screenHeaderClose"));
+            if (!back) back = findVisible(page, QStringLiteral("imagePopupClose"));
+        }
+        ASSERT_NE(back, nullptr);
+        view->click(back);
+        EXPECT_TRUE(runUntil([&] {
+            return router().getRouterPathList() == QStringList{QStringLiteral("/home")};
+        })) << router().getRouterPathList().join(u',').toStdString();
+    }
+    EXPECT_TRUE(opened.contains(QStringLiteral("/quests")));
+    EXPECT_TRUE(opened.contains(QStringLiteral("/faq")));
+    EXPECT_FALSE(opened.contains(QStringLiteral("/talker")));
+}
+
+TEST_F(HomeRoadTest, AFailedSubscriptionLoadSaysSoOffersARetryAndTellsNothingFalse) {
+    app = std::make_unique<AppHarness>(QStringLiteral(FAKE_CORE_PATH));
+    app->backend.setReply(QStringLiteral("GET"), QStringLiteral("/subscription/{user}"),
+                          devbackend::Reply::text("{\"detail\": \"down\"}", 500));
+    QStringList popups;
+    QObject::connect(&router(), &AppRouter::navigated,
+                     [&popups](const QString& action, const RouterEntry& entry) {
+                         if (action == u"push" && entry.isPopup) popups << entry.routeName;
+                     });
+    view = std::make_unique<testsupport::AppRootWindow>();
+    view->loadRoot();
+    router().go(QStringLiteral("/home"));
+    ASSERT_TRUE(runUntil([&] { return HomeScreenFlow::forApp().hasFinishedStartUp(); }));
+    EXPECT_EQ(sl.get<SubscriptionInfoCubit>().state().status, SubscriptionInfoStatus::error);
+    for (const char* wrong :
+         {"EndSubscriptionPopup", "SubscriptionExpiringPopup", "RecurringActivePopup",
+          "StartDemoPopup", "ReachTrafficLimitPopup", "RecommendPopup", "StopCountingTrafficPopup"})
+        EXPECT_FALSE(popups.contains(QString::fromLatin1(wrong))) << wrong;
+
+    // The popups that do not depend on the subscription (an update) are closed as a user would.
+    int quiet = 0;
+    ASSERT_TRUE(runUntil([&] {
+        quiet = closePopups() ? 0 : quiet + 1;
+        return quiet > 20;
+    }));
+
+    // The home screen says what went wrong and offers to try again.
+    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("loadFailedBanner")) != nullptr; }));
+    QQuickItem* banner = find(QStringLiteral("loadFailedBanner"));
+    EXPECT_EQ(text(findVisible(banner, QStringLiteral("homeBannerTitle"))), "Network error");
+
+    // A failed retry asks again and keeps the notice.
+    const auto subscriptionAsked = [&] {
+        for (const auto& request : app->backend.requests())
+            if (request.path.startsWith(QStringLiteral("/subscription/"))) return true;
+        return false;
+    };
+    app->backend.clearRequests();
+    view->click(findVisible(banner, QStringLiteral("homeBannerButton")));
+    ASSERT_TRUE(runUntil([&] {
+        return subscriptionAsked() &&
+               sl.get<SubscriptionInfoCubit>().state().status == SubscriptionInfoStatus::error &&
+               find(QStringLiteral("loadFailedBanner")) != nullptr;
+    }));
+
+    // Once the backend answers, a retry brings the account and the servers (they come with the
+    // same request, so none could load before): the notice goes and the button connects.
+    app->backend.reset();
+    view->click(
+        findVisible(find(QStringLiteral("loadFailedBanner")), QStringLiteral("homeBannerButton")));
+    EXPECT_TRUE(runUntil([&] {
+        return sl.get<SubscriptionInfoCubit>().state().status == SubscriptionInfoStatus::loaded &&
+               find(QStringLiteral("loadFailedBanner")) == nullptr;
+    }));
+    EXPECT_NE(find(QStringLiteral("bannerBelowMainButton")), nullptr);
+    EXPECT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }))
+        << text(find(QStringLiteral("actionText"))).toStdString();
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "manual_clock.h"
 #include "presentation/bloc/vpn/corebridge/core_bridge.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "recording_command_runner.h"
+#include "seam_guard.h"
 
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
@@ -43,6 +45,9 @@ struct Firewall {
 class KillSwitchRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifndef VOVE_FIREWALL_STAND_IN_BUILT
+        GTEST_SKIP() << "built without the stand-in firewall (VOVE_FIREWALL_STAND_IN)";
+#endif
         ASSERT_TRUE(firewallDir.isValid());
         qputenv("FAKE_NETSH_STATE", statePath().toUtf8());
         qunsetenv("FAKE_NETSH_REFUSE");
@@ -56,7 +61,9 @@ protected:
         qunsetenv("XRAY_FAKE_EXIT_CODE");
     }
 
-    QString statePath() const { return firewallDir.filePath(QStringLiteral("firewall.json")); }
+    QString statePath() const {
+        return firewallDir.filePath(QStringLiteral("firewall.json"));
+    }
 
     Firewall firewall() const {
         QFile file(statePath());
@@ -95,7 +102,9 @@ protected:
         }
     }
 
-    VpnCubit& vpn() { return sl.get<VpnCubit>(); }
+    VpnCubit& vpn() {
+        return sl.get<VpnCubit>();
+    }
     qsizetype configRequests() const {
         qsizetype count = 0;
         for (const auto& request : app->backend.requests())
@@ -113,12 +122,15 @@ protected:
     }
 
     // Pumps events (processes and the stand-ins answer in real time) while virtual time moves
-    // on in small steps, until `done` holds.
+    // on in small steps, until `done` holds. The clock stands still while an attempt runs or a
+    // core is up: on a busy machine a core that fails at once can take long to be seen ending,
+    // and meanwhile its connection must not turn "stable" (the retries would start afresh), nor
+    // an attempt time out.
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
         return QTest::qWaitFor(
             [&] {
                 if (done()) return true;
-                time.clock.advance(50ms);
+                if (vpn().state().status == VpnStatus::disconnected) time.clock.advance(50ms);
                 return false;
             },
             timeoutMs);
@@ -126,6 +138,9 @@ protected:
 
     ScopedManualClock time;
     QTemporaryDir firewallDir;
+    // A command runner a test may put in place of the stand-in firewall (before startApp).
+    RecordingCommandRunner unavailable;
+    testsupport::SeamGuard seams;
     // Context of the tests' state watchers: they end with the test body, before the app.
     std::unique_ptr<QObject> watchingHolder = std::make_unique<QObject>();
     QObject& watching = *watchingHolder;
@@ -141,6 +156,20 @@ protected:
     return ::testing::AssertionFailure()
            << "blocked=" << blocked << " rules=" << fw.rules.join(u',').toStdString()
            << " ipv6=" << fw.ipv6.toStdString();
+}
+
+// The state and the firewall in agreement, the leftover included: the whole block is "blocked",
+// part of it is a leftover, and nothing is neither.
+::testing::AssertionResult matches(const VpnState& state, const Firewall& fw) {
+    const bool whole = fw.rules == kBlockRules && fw.ipv6 == u"disabled";
+    const bool none = fw.rules.isEmpty() && fw.ipv6 == u"enabled";
+    const bool ok = state.isTrafficBlocked  ? whole && !state.isBlockLeftOver
+                    : state.isBlockLeftOver ? !whole && !none
+                                            : none;
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "blocked=" << state.isTrafficBlocked << " leftOver=" << state.isBlockLeftOver
+           << " rules=" << fw.rules.join(u',').toStdString() << " ipv6=" << fw.ipv6.toStdString();
 }
 
 struct StopCase {
@@ -254,6 +283,87 @@ TEST_F(KillSwitchRoadTest, ExitLiftsABlockInForce) {
     awaitTask(std::move(attempt));
 }
 
+TEST_F(KillSwitchRoadTest, ARefusedLiftLeavesTheStateAsTheFirewallIsAndTellsTheUserTheWayOut) {
+    qputenv("XRAY_FAKE_EXIT_CODE", "1");
+    startApp(/*killSwitch=*/true);
+    int told = 0;
+    QObject::connect(&vpn(), &VpnCubit::killSwitchLiftFailed, &watching, [&] { ++told; });
+    QCoro::Task<> attempt = vpn().connect();
+    // Every retry fails as well; the last one leaves the block in force.
+    ASSERT_TRUE(runUntil([&] {
+        return logCount(QStringLiteral("Retry (3/3)")) == 1 && vpn().state().isTrafficBlocked &&
+               !vpn().isRetrying() && agrees(true, firewall());
+    }));
+    awaitTask(std::move(attempt));
+    qunsetenv("XRAY_FAKE_EXIT_CODE");
+    const qsizetype requests = configRequests();
+
+    // The inbound rule cannot be removed: the connect lifts what it can and stops there.
+    qputenv("FAKE_NETSH_REFUSE", "delete rule name=KillSwitch_in");
+    QObject::connect(&vpn(), &CubitBase::stateChanged, &watching,
+                     [&] { EXPECT_TRUE(matches(vpn().state(), firewall())); });
+    awaitTask(vpn().connect());
+    EXPECT_EQ(firewall().rules, QStringList{QStringLiteral("KillSwitch_in")});
+    EXPECT_EQ(firewall().ipv6, QStringLiteral("enabled"));
+    EXPECT_FALSE(vpn().state().isTrafficBlocked);
+    EXPECT_TRUE(vpn().state().isBlockLeftOver);
+    EXPECT_EQ(vpn().state().status, VpnStatus::disconnected);
+    EXPECT_EQ(configRequests(), requests);
+    // Told, with the reason: no press that silently does nothing.
+    EXPECT_EQ(told, 1);
+    const std::optional<QString> reason = vpn().takeLiftFailure();
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->contains(u"KillSwitch_in")) << reason->toStdString();
+
+    // Every later press is told again.
+    awaitTask(vpn().connect());
+    EXPECT_EQ(told, 2);
+    EXPECT_TRUE(vpn().takeLiftFailure());
+
+    // The way out: once the firewall lets go, "Try again" lifts the rest and the connect works.
+    qunsetenv("FAKE_NETSH_REFUSE");
+    awaitTask(vpn().liftBlock());
+    EXPECT_TRUE(matches(vpn().state(), firewall()));
+    EXPECT_TRUE(firewall().rules.isEmpty());
+    EXPECT_FALSE(vpn().state().isBlockLeftOver);
+    QCoro::Task<> again = vpn().connect();
+    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+    awaitTask(std::move(again));
+    EXPECT_EQ(told, 2);
+}
+
+// A build without a firewall (commands cannot run at all): a failing core is no "protection", and
+// the next connect goes ahead.
+TEST_F(KillSwitchRoadTest, WithoutAFirewallAFailedActivationIsNoProtectionAndConnectStillWorks) {
+    unavailable.answer = [](const QString&, const QStringList&) -> CommandResult {
+        throw CommandNotStarted(QStringLiteral("not available on this platform"));
+    };
+    seams.use<CommandRunner>(unavailable);
+    qputenv("XRAY_FAKE_EXIT_CODE", "1");
+    startApp(/*killSwitch=*/true);
+    bool everBlocked = false;
+    int told = 0;
+    QObject::connect(&vpn(), &CubitBase::stateChanged, &watching, [&] {
+        everBlocked =
+            everBlocked || vpn().state().isTrafficBlocked || vpn().state().isBlockLeftOver;
+    });
+    QObject::connect(&vpn(), &VpnCubit::killSwitchLiftFailed, &watching, [&] { ++told; });
+    QCoro::Task<> attempt = vpn().connect();
+    ASSERT_TRUE(runUntil([&] {
+        return logCount(QStringLiteral("Ошибка активации")) == 4 &&
+               vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
+    }));
+    awaitTask(std::move(attempt));
+    EXPECT_FALSE(everBlocked);
+    EXPECT_EQ(told, 0);
+
+    qunsetenv("XRAY_FAKE_EXIT_CODE");
+    QCoro::Task<> again = vpn().connect();
+    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+    awaitTask(std::move(again));
+    awaitTask(vpn().disconnect());
+}
+
 struct LeftoverCase {
     const char* name;
     QStringList rules;
@@ -285,6 +395,32 @@ TEST_P(StartUpCleanUpRoadTest, RemovesWhatAnEarlierRunLeftAndNothingElse) {
     EXPECT_FALSE(QFile::exists(marker));
     EXPECT_FALSE(vpn().state().isTrafficBlocked);
     EXPECT_EQ(vpn().state().status, VpnStatus::disconnected);
+}
+
+TEST_F(KillSwitchRoadTest, AStartThatCannotCleanUpLeftoversTellsTheUserAndATryAgainLiftsThem) {
+    plantFirewall(kBlockRules, QStringLiteral("disabled"));
+    qputenv("FAKE_NETSH_REFUSE", "delete rule name=KillSwitch_out;ipv6 set state");
+    startApp(/*killSwitch=*/true);
+    QFile marker(app->appDir.file(CoreBridge::kIpv6MarkerFileName));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    ASSERT_TRUE(runUntil(
+        [&] { return logCount(QStringLiteral("initialize() isVPNConnected = false")) == 1; }));
+    EXPECT_EQ(firewall().rules, QStringList{QStringLiteral("KillSwitch_out")});
+    EXPECT_EQ(firewall().ipv6, QStringLiteral("disabled"));
+    EXPECT_TRUE(matches(vpn().state(), firewall()));
+    EXPECT_TRUE(vpn().state().isBlockLeftOver);
+    // Waiting to be told (the notice shows once the frame is up).
+    const std::optional<QString> reason = vpn().takeLiftFailure();
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->contains(u"Access is denied")) << reason->toStdString();
+
+    qunsetenv("FAKE_NETSH_REFUSE");
+    awaitTask(vpn().liftBlock());
+    EXPECT_TRUE(firewall().rules.isEmpty());
+    EXPECT_EQ(firewall().ipv6, QStringLiteral("enabled"));
+    EXPECT_FALSE(vpn().state().isBlockLeftOver);
+    EXPECT_FALSE(QFile::exists(marker.fileName()));
 }
 
 const QString kUserRule = QStringLiteral("Backup_block");

@@ -138,6 +138,9 @@ protected:
 };
 
 TEST_F(SettingsRoadTest, KillSwitchOnBlocksAFailingCoreAndTheDisconnectLeavesNoRule) {
+#ifndef VOVE_FIREWALL_STAND_IN_BUILT
+    GTEST_SKIP() << "built without the stand-in firewall (VOVE_FIREWALL_STAND_IN)";
+#endif
     qputenv("XRAY_FAKE_EXIT_CODE", "1");
     startOnSettings();
     KillSwitchCubit& killSwitch = sl.get<KillSwitchCubit>();

@@ -128,6 +128,28 @@ TEST(AccountCardTexts, DeviceCountAndThisDevice) {
     EXPECT_EQ(Texts::deviceCount(true, 3, premium()), "3/5");
     EXPECT_EQ(Texts::deviceCount(true, 2, std::nullopt), "2");
 
+    // The sentence under a joined device: no "of 0" while no plan is known, and the device
+    // word agrees with its count.
+    const struct {
+        qint64 connected;
+        qint64 supported;
+        const char* english;
+        const char* russian;
+    } sentences[] = {
+        {3, 5, "3 of 5 devices are connected", "Подключено устройств 3 из 5"},
+        {1, 1, "1 of 1 device is connected", "Подключено устройств 1 из 1"},
+        {3, 0, "3 devices are connected", "Подключено устройств: 3"},
+        {1, 0, "1 device is connected", "Подключено устройств: 1"},
+        {0, 0, "0 devices are connected", "Подключено устройств: 0"},
+    };
+    for (const auto& c : sentences) {
+        SCOPED_TRACE(std::to_string(c.connected) + " of " + std::to_string(c.supported));
+        EXPECT_EQ(Texts::connectedDevices(c.connected, c.supported, "en"),
+                  QString::fromUtf8(c.english));
+        EXPECT_EQ(Texts::connectedDevices(c.connected, c.supported, "ru"),
+                  QString::fromUtf8(c.russian));
+    }
+
     struct Case {
         QString mac;
         QString deviceId;

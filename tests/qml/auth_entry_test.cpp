@@ -181,6 +181,33 @@ TEST_F(AuthEntryTest, AClipboardCodeIsTakenOnceAndAFreshOneAgain) {
     EXPECT_EQ(sentCodes().size(), 2);
 }
 
+// The backend's refusal reaches the user in the user's language; any other failure of the check
+// says that it could not be checked rather than that the code was wrong.
+TEST_F(AuthEntryTest, ARefusedCodeReadsInTheUsersLanguage) {
+    requestCode();
+    clipboard->updateText(boxes("654321"));
+    settle();
+    ASSERT_EQ(cubit->state().status, AuthStatus::errorCode);
+    const QString refusal = cubit->state().errorMessage;
+    const struct {
+        QString failure;
+        bool russian;
+        const char* shown;
+    } cases[] = {
+        {refusal, false, "Invalid code. Check it and enter it again."},
+        {refusal, true, "Неверный код. Проверьте его и введите ещё раз."},
+        {QStringLiteral("Invalid verification code"), true,
+         "Неверный код. Проверьте его и введите ещё раз."},
+        {QStringLiteral("Connection refused"), false,
+         "Could not check the code. Please try again."},
+        {QString(), true, "Не удалось проверить код. Попробуйте ещё раз."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure.toStdString());
+        EXPECT_EQ(entry->errorText(c.failure, c.russian), QString::fromUtf8(c.shown));
+    }
+}
+
 TEST_F(AuthEntryTest, ACodeFoundBeforeTheBoxesWereShownIsNotTaken) {
     requestCode();
     clipboard->updateText(boxes("123456"));

@@ -11,6 +11,7 @@
 #include "core/config/http/http_client.h"
 #include "home_start_up.h"
 #include "commerce_screens_ground.h"
+#include "presentation/screens/webview/web_view_runtime.h"
 #include "routes_payment.h"
 
 namespace {
@@ -67,6 +68,17 @@ protected:
     // A registered account on the Premium plan picks Legend on the tariff page, confirms the
     // change, accepts the terms, chooses the foreign card and continues: the payment page opens.
     void roadToThePaymentPage() {
+        roadToThePaymentLink();
+        ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/webview"; }));
+        EXPECT_TRUE(topPopup().isEmpty()) << "the method popup is closed";
+        ASSERT_TRUE(runUntil([&] { return webView() != nullptr; }, 20000));
+        ASSERT_TRUE(titleBecomes("Payment")) << pageTitle().toStdString();
+        EXPECT_EQ(titleBar(), "Payment");
+        EXPECT_EQ(callbackOf(*purchase.state().purchasedProduct), "legend365days");
+    }
+
+    // The same road up to the payment method's "Continue".
+    void roadToThePaymentLink() {
         signIn();
         loadPlans();
         ASSERT_EQ(info.state().plan->callback, "premium365days");
@@ -93,12 +105,6 @@ protected:
         click(findVisible(find(stripe), "paymentMethodButton"));
         ASSERT_TRUE(waitFor("paymentContinueButton"));
         click(find("paymentContinueButton"));
-        ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/webview"; }));
-        EXPECT_TRUE(topPopup().isEmpty()) << "the method popup is closed";
-        ASSERT_TRUE(runUntil([&] { return webView() != nullptr; }, 20000));
-        ASSERT_TRUE(titleBecomes("Payment")) << pageTitle().toStdString();
-        EXPECT_EQ(titleBar(), "Payment");
-        EXPECT_EQ(callbackOf(*purchase.state().purchasedProduct), "legend365days");
     }
 };
 
@@ -134,6 +140,44 @@ TEST_F(CommercePaymentE2eTest, APlanPaidInTheWebViewEndsInSuccessAndTheNewPlan) 
         << "back reloads at once";
     ASSERT_TRUE(waitForPopup("SubscriptionSuccessPopup"));
     EXPECT_EQ(info.state().plan->callback, "legend365days") << "the subscription is refreshed";
+}
+
+// Where the engine cannot start (as root with its sandbox on) it would end the whole program.
+class EngineThatCannotStart : public WebEngineCheck {
+public:
+    QString blocker() const override { return QStringLiteral("no engine here"); }
+};
+
+TEST_F(CommercePaymentE2eTest, WhereTheEngineCannotStartThePaymentGoesToTheBrowserAndIsPolled) {
+    EngineThatCannotStart noEngine;
+    seams.use<WebEngineCheck>(noEngine);
+    devbackend::setPaymentOutcome(app.backend, devbackend::PaymentOutcome::paid);
+    roadToThePaymentLink();
+    ASSERT_TRUE(
+        runUntil([&] { return purchase.isPolling() || purchase.state().isPurchaseSuccess; }));
+    ASSERT_TRUE(purchase.state().paymentUrl || purchase.state().isPurchaseSuccess);
+    EXPECT_EQ(launched.size(), 1);
+    EXPECT_TRUE(launched.value(0).contains("/pay/")) << launched.join(' ').toStdString();
+    EXPECT_EQ(webView(), nullptr) << "the engine was never asked to start";
+    ASSERT_TRUE(runUntil([&] { return topPopup() == "SubscriptionSuccessPopup"; }));
+    EXPECT_EQ(info.state().plan->callback, "legend365days");
+    // The success popup's "Continue" leads home, where the app run's start-up then runs: both
+    // are over before the next page opens, or they would replace it.
+    ASSERT_TRUE(waitFor("subscriptionSuccessContinueButton"));
+    click(find("subscriptionSuccessContinueButton"));
+    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/home"; }));
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
+
+    // No browser takes the page either: the page says so, and going back closes it.
+    launched.clear();
+    launcher.onLaunch = [](const QUrl&) { return false; };
+    router.go("/settings");
+    router.push("/webview", QStringLiteral("https://pay.vovezaz.test/pay/x"));
+    ASSERT_TRUE(waitFor("webViewUnavailable"));
+    EXPECT_EQ(find("webViewProgress"), nullptr);
+    EXPECT_EQ(webView(), nullptr);
+    click(find("webViewBack"));
+    EXPECT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }));
 }
 
 TEST_F(CommercePaymentE2eTest, APageClosedBeforePayingEndsThePollWithoutSuccess) {

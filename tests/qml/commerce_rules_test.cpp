@@ -189,7 +189,7 @@ TEST(PlanCardRulesTest, ChosenPlanPriceSuffixAndConditions) {
     odd.supportedDevices = 2;
     look = PlanCardRules::look(odd, info, purchase, false, false, QStringLiteral("ru"), true);
     EXPECT_FALSE(look.isChosen);
-    EXPECT_EQ(look.priceSuffix, "РУБ/");
+    EXPECT_EQ(look.priceSuffix, "РУБ");
     ASSERT_EQ(look.conditions.size(), 3);
     EXPECT_EQ(look.conditions[0].text, "До 2 устройств");
     EXPECT_EQ(look.conditions[0].shortValue, "2");
@@ -200,9 +200,26 @@ TEST(PlanCardRulesTest, ChosenPlanPriceSuffixAndConditions) {
     EXPECT_EQ(look.conditions[2].iconPath, "assets/icons/shield.svg");
 
     const QList<ProductConditionModel> legend = PlanCardRules::conditions(kLegendYear, false);
-    EXPECT_EQ(legend[0].text, "Up to 1 devices");
     EXPECT_EQ(legend[1].text, "100+ servers");
     EXPECT_EQ(legend[2].text, "White list server");
+
+    // The device word agrees with the count in both languages.
+    const struct {
+        qint64 devices;
+        const char* english;
+        const char* russian;
+    } counts[] = {
+        {1, "Up to 1 device", "До 1 устройства"},     {2, "Up to 2 devices", "До 2 устройств"},
+        {5, "Up to 5 devices", "До 5 устройств"},     {11, "Up to 11 devices", "До 11 устройств"},
+        {21, "Up to 21 devices", "До 21 устройства"},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.devices);
+        SubscriptionPlanModel plan = kLegendYear;
+        plan.supportedDevices = c.devices;
+        EXPECT_EQ(PlanCardRules::conditions(plan, false)[0].text, QString::fromUtf8(c.english));
+        EXPECT_EQ(PlanCardRules::conditions(plan, true)[0].text, QString::fromUtf8(c.russian));
+    }
 }
 
 TEST(PlanCardRulesTest, PackageCardLook) {
@@ -305,7 +322,27 @@ TEST(ProductPricingTest, PlainDigitsCurrencyAndDiscountBadge) {
     EXPECT_EQ(ProductPricing::periodSuffix(365, false), "RUB/year");
     EXPECT_EQ(ProductPricing::periodSuffix(30, true), "РУБ/месяц");
     EXPECT_EQ(ProductPricing::periodSuffix(7, true), "РУБ/неделя");
-    EXPECT_EQ(ProductPricing::periodSuffix(14, false), "RUB/");
+    // What follows a price: never a slash with nothing after it, no period for a free price.
+    const struct {
+        qint64 price;
+        qint64 period;
+        const char* english;
+        const char* russian;
+    } suffixes[] = {
+        {3990, 365, "RUB/year", "РУБ/год"},
+        {990, 30, "RUB/month", "РУБ/месяц"},
+        {290, 7, "RUB/week", "РУБ/неделя"},
+        {500, 14, "RUB", "РУБ"},
+        {0, 3, "RUB", "РУБ"},
+        {0, 30, "RUB", "РУБ"},
+    };
+    for (const auto& c : suffixes) {
+        SCOPED_TRACE(std::to_string(c.price) + " " + std::to_string(c.period));
+        EXPECT_EQ(ProductPricing::priceSuffix(c.price, c.period, false),
+                  QString::fromUtf8(c.english));
+        EXPECT_EQ(ProductPricing::priceSuffix(c.price, c.period, true),
+                  QString::fromUtf8(c.russian));
+    }
     EXPECT_EQ(ProductPricing::discountText(20), "-20%");
     EXPECT_EQ(ProductPricing::discountText(100), "-100%");
     EXPECT_EQ(ProductPricing::discountText(0), "");
@@ -316,7 +353,7 @@ TEST(ProductPricingTest, PlainDigitsCurrencyAndDiscountBadge) {
     EXPECT_EQ(pricing.discount(QVariant()), "");
     EXPECT_EQ(pricing.discount(12.0), "-12%");
     EXPECT_EQ(pricing.amount(3490.0), "3490");
-    EXPECT_EQ(pricing.suffixFor(QVariant(), false), "RUB/");
+    EXPECT_EQ(pricing.suffixFor(QVariant(), false), "RUB");
 }
 
 TEST(ChangePlanContentTest, DowngradeUpgradeAndExtension) {

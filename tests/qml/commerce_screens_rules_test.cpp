@@ -14,6 +14,7 @@
 #include "presentation/screens/subscription/subscription_screen_rules.h"
 #include "presentation/screens/traffic/product_detail_texts.h"
 #include "presentation/screens/webview/web_view_controller.h"
+#include "presentation/screens/webview/web_view_runtime.h"
 
 namespace {
 
@@ -224,6 +225,30 @@ TEST(PromocodeScreenListener, OnlyTheAttemptsOwnOutcomeIsAResult) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(PromocodeScreenListener::outcomeOf(c.previous, c.now), c.outcome) << c.name;
+}
+
+TEST(WebEngineCheckTest, TheEngineIsLoadedOnlyWhereItCanStart) {
+    using web_view_runtime::EngineEnvironment;
+    const struct {
+        const char* name;
+        EngineEnvironment environment;
+        bool canStart;
+    } cases[] = {
+        {"an ordinary user", {}, true},
+        {"root with the sandbox on", {.isRoot = true}, false},
+        {"root with the sandbox switched off", {.isRoot = true, .disableSandbox = "1"}, true},
+        {"root with the engine's own switch",
+         {.isRoot = true, .chromiumFlags = "--use-fake-ui --no-sandbox"},
+         true},
+        {"a switch that only looks alike",
+         {.isRoot = true, .chromiumFlags = "--no-sandboxes"},
+         false},
+        {"no helper program", {.helperFound = false}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(web_view_runtime::engineBlocker(c.environment).isEmpty(), c.canStart) << c.name;
+    // This machine: the tests run the engine, so it must be able to start here.
+    EXPECT_EQ(SystemWebEngineCheck().blocker(), QString());
 }
 
 TEST(WebViewPermissions, OnlyNotificationsAreAskedForAndEveryFeatureIsNamed) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
@@ -33,6 +34,7 @@
 #include "presentation/common_widgets/popup/notification_popup_controller.h"
 #include "presentation/common_widgets/popup/update_popup_controller.h"
 #include "presentation/router/app_router.h"
+#include "presentation/theme/app_theme.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
 #include "seam_guard.h"
@@ -404,6 +406,50 @@ TEST_F(CommonPopupsTest, TheSheetFollowsTheLanguageWhileOpen) {
     EXPECT_EQ(textOf("notificationHeading"), "Важная информация");
 }
 
+// The dialog shows the sheet without padding and clips it only to a square, so the sheet and
+// its picture round their own corners: 24 at the top, the dialog's 12 at the bottom.
+TEST_F(CommonPopupsTest, TheSheetAndItsPictureHaveRoundCorners) {
+    QImage red(320, 180, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(red.save(&buffer, "PNG"));
+    }
+    for (const bool withPicture : {false, true}) {
+        SCOPED_TRACE(withPicture ? "picture" : "text only");
+        NotificationModel model = notification(withPicture ? 41 : 42, std::nullopt);
+        if (withPicture) model.imageBytes = png;
+        PopupOptions options;
+        options.customPadding = QMarginsF(0, 0, 0, 0);
+        open(QStringLiteral("NotificationPopup"), {{"notification", QVariant::fromValue(model)}},
+             options);
+        QQuickItem* frame = find(QStringLiteral("popupFrame"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(find(QStringLiteral("notificationPicture")) != nullptr, withPicture);
+        const QImage shown = window->grabWindow();
+        const QRect box =
+            frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toRect();
+        const QColor sheet = sl.get<AppTheme>().theme().primaryColor;
+        const auto at = [&](int x, int y) { return shown.pixelColor(x, y); };
+        // Just inside each corner lies what is behind the dialog, not the sheet or picture.
+        const QColor topLeft = at(box.left() + 2, box.top() + 2);
+        const QColor bottomLeft = at(box.left() + 1, box.bottom() - 1);
+        const QColor bottomRight = at(box.right() - 1, box.bottom() - 1);
+        for (const QColor& corner : {topLeft, bottomLeft, bottomRight}) {
+            EXPECT_NE(corner, sheet);
+            EXPECT_NE(corner, QColor(255, 0, 0));
+        }
+        // Further in, the sheet (or the picture) is there.
+        EXPECT_EQ(at(box.center().x(), box.bottom() - 2), sheet);
+        EXPECT_EQ(at(box.center().x(), box.top() + 2), withPicture ? QColor(255, 0, 0) : sheet);
+        EXPECT_EQ(at(box.left() + 12, box.top() + 12), withPicture ? QColor(255, 0, 0) : sheet);
+        click(find(QStringLiteral("notificationButton")));
+        ASSERT_TRUE(pumpUntil([&] { return topName() == "FaqScreen"; }));
+    }
+}
+
 // ---- kill switch and permission ----------------------------------------------------------------
 
 TEST_F(CommonPopupsTest, ReconnectClosesAtOnceWhileTheConnectionIsMade) {
@@ -413,6 +459,19 @@ TEST_F(CommonPopupsTest, ReconnectClosesAtOnceWhileTheConnectionIsMade) {
     // Nothing was awaited before closing.
     EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
     EXPECT_TRUE(pumpUntil([&] { return vpnChanges.count() > 0; })) << "a connect was started";
+}
+
+TEST_F(CommonPopupsTest, TheLiftNoticeShowsTheReasonAndOffersTryAgainAndTheSettings) {
+    const QString reason = QStringLiteral("netsh ... exited with code 1: Access is denied.");
+    open(QStringLiteral("KillSwitchLiftPopup"), {{"reason", reason}});
+    EXPECT_EQ(textOf("killSwitchLiftReason"), reason);
+    click(find("killSwitchLiftRetry"));
+    EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
+
+    open(QStringLiteral("KillSwitchLiftPopup"), {{"reason", reason}});
+    click(find("killSwitchLiftSettings"));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return sl.get<AppRouter>().currentLocation() == QStringLiteral("/settings"); }));
 }
 
 class SettingsPageFacility : public PermissionFacility {

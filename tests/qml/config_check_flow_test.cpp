@@ -62,8 +62,13 @@ TEST(ConfigCheckFlowTest, StateTableOfTitleRingAndButtons) {
         EXPECT_EQ(view["showIndicator"].toBool(), !done);
         EXPECT_EQ(view["statusText"].toString(),
                   done ? QString("Thank you for your patience!") : QString("Checked: 3 of 10"));
-        EXPECT_EQ(view["estimateText"].toString().isEmpty(), done);
+        // A failure has no estimate left and its ring shows the 3 of 10 that were checked.
+        const bool failed = QString(c.phase) == "error";
+        EXPECT_EQ(view["estimateText"].toString().isEmpty(), done || failed);
+        EXPECT_EQ(view["percent"].toInt(), failed ? 30 : c.progress);
     }
+    EXPECT_EQ(ConfigCheckFlow::view(0, false, true, 8, 25, false)["percent"].toInt(), 32);
+    EXPECT_EQ(ConfigCheckFlow::view(0, false, true, 0, 0, false)["percent"].toInt(), 0);
 
     const QVariantMap ru = ConfigCheckFlow::view(40, true, false, 3, 10, true);
     EXPECT_EQ(ru["title"].toString(), "Подбор лучшей конфигурации...");

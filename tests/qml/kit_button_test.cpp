@@ -236,4 +236,30 @@ TEST_F(ButtonMainTest, IconButtonFilledOrFocusedShowsTheDisc) {
     EXPECT_EQ(item->property("presses").toInt(), 1);
 }
 
+TEST_F(ButtonMainTest, IconButtonWithoutAnActionLooksDisabled) {
+    QQuickItem* item = show(
+        "Rectangle { width: 200; height: 60; color: AppTheme.theme.primaryColor; Row { "
+        "IconButtonApp { objectName: \"live\"; iconPath: \"assets/icons/globe.svg\"; "
+        "pressedAction: () => {} } IconButtonApp { objectName: \"dead\"; "
+        "iconPath: \"assets/icons/globe.svg\" } } }");
+    ASSERT_NE(item, nullptr);
+    QQuickItem* live = find(window, "live");
+    QQuickItem* dead = find(window, "dead");
+    EXPECT_TRUE(live->isEnabled());
+    EXPECT_FALSE(dead->isEnabled());
+    // What the window shows: the idle icon is clearly fainter than the live one.
+    const QImage shown = window->grabWindow();
+    const auto brightest = [&](QQuickItem* button) {
+        const QRect box =
+            button->mapRectToScene(QRectF(0, 0, button->width(), button->height())).toRect();
+        int best = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                best = qMax(best, qGray(shown.pixel(x, y)));
+        return best;
+    };
+    EXPECT_GT(brightest(live), 240);
+    EXPECT_LT(brightest(dead), 160);
+}
+
 }  // namespace

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QQuickItem>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "kit_fixture.h"
+#include "presentation/bloc/subscription/subscription_info_state.h"
+#include "presentation/common_widgets/common/safe_markup.h"
+#include "presentation/screens/scan_qr/qr_decoder.h"
+#include "pump_until.h"
 
 namespace {
 
@@ -93,6 +100,34 @@ TEST_F(KitElementsTest, TextColourRuleAndOverrides) {
     }
 }
 
+// A slab heading with Russian words is set wholly in the sans face (the slab has no Cyrillic),
+// plain or HTML; Latin stays in the slab.
+TEST_F(KitElementsTest, SlabTextWithCyrillicTakesTheSansFace) {
+    const struct {
+        const char* text;
+        bool isHtml;
+        const char* family;
+    } cases[] = {
+        {"Quests in", false, "KellySlab"},
+        {"Квесты в", false, "AlumniSans"},
+        {"Quests <b>in</b>", true, "KellySlab"},
+        {"Квесты <b>в</b>", true, "AlumniSans"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QQuickItem* text = show(QByteArray("TextApp { style: TextNumberStyle.H1; isHtml: ") +
+                                (c.isHtml ? "true" : "false") + "; text: \"" + c.text + "\" }");
+        ASSERT_NE(text, nullptr);
+        QObject* label = find(window, "textAppLabel");
+        EXPECT_EQ(label->property("font").value<QFont>().family(), c.family);
+        if (c.isHtml) {
+            EXPECT_TRUE(label->property("text").toString().contains(
+                QStringLiteral("font-family: '%1'").arg(c.family)));
+        }
+        window->close();
+    }
+}
+
 TEST_F(KitElementsTest, HtmlTextCarriesTheStyleRulesAndParagraphSpacing) {
     QQuickItem* text = show(
         "TextApp { width: 300; isHtml: true; style: TextNumberStyle.Body; lineHeight: 1.5; "
@@ -112,6 +147,115 @@ TEST_F(KitElementsTest, HtmlTextCarriesTheStyleRulesAndParagraphSpacing) {
     const qreal withParagraph = text->implicitHeight();
     text->setProperty("text", "bare<br>One<br>bare");
     EXPECT_NEAR(withParagraph - text->implicitHeight(), 16, 2);
+}
+
+// The paths of the HTTP requests that reach a loopback port, in order of arrival.
+class RequestRecorder {
+public:
+    RequestRecorder() {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    // One request per connection: its first line names the path.
+                    if (!socket->canReadLine()) return;
+                    QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+                    paths << QString::fromLatin1(socket->readLine().split(' ').value(1));
+                    // An answer, not a dropped connection: Qt sends a request again once when
+                    // the connection closes before any reply, which would record it twice.
+                    socket->write(
+                        "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"
+                        "Connection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path);
+    }
+
+    QTcpServer server;
+    QStringList paths;
+};
+
+// Backend text shown as HTML (a promotion notice's message) cannot make the app fetch anything:
+// pictures, backgrounds and style sheets it names are dropped before the text engine sees them.
+TEST_F(KitElementsTest, HtmlTextFetchesNothingItsTextNames) {
+    RequestRecorder recorder;
+    const QString hostile =
+        "<html><head><link rel=\"stylesheet\" href=\"" + recorder.url("/sheet.css") +
+        "\"></head><body background=\"" + recorder.url("/body.png") + "\"><p>Gift <img src=\"" +
+        recorder.url("/pixel.png") + "\" alt=\"[pic]\"></p><table background=\"" +
+        recorder.url("/table.png") + "\"><tr><td background=\"" + recorder.url("/cell.png") +
+        "\">cell</td></tr></table><span style=\"background-image: url(" +
+        recorder.url("/span.png") + ")\">span</span><IMG SRC=" + recorder.url("/upper.png") +
+        "></body></html>";
+    QQuickItem* text = show("TextApp { width: 300; isHtml: true; style: TextNumberStyle.Body }");
+    ASSERT_NE(text, nullptr);
+    text->setProperty("text", hostile);
+    // A picture the engine does fetch, after the text: once it has arrived, any request the
+    // text had made would have arrived before it.
+    QQuickItem* control =
+        show("Image { source: \"" + recorder.url("/control.png").toUtf8() + "\" }");
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return recorder.paths.contains("/control.png"); }));
+    testsupport::runUntilIdle();
+    EXPECT_EQ(recorder.paths, QStringList({"/control.png"}));
+
+    // What the reader sees stays: the text, and the picture's alt text.
+    QObject* label = find(text->window(), "textAppLabel");
+    ASSERT_NE(label, nullptr);
+    const QString shown = label->property("text").toString();
+    for (const char* word : {"Gift", "[pic]", "cell", "span"})
+        EXPECT_TRUE(shown.contains(word)) << word;
+    EXPECT_FALSE(shown.contains(QString::number(recorder.server.serverPort())))
+        << shown.toStdString();
+}
+
+TEST(SafeMarkupTest, KeepsTextStylingAndDropsEverythingElse) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"bare<p>One</p>bare", "bare<p>One</p>bare"},
+        {"<B>bold</B> <em>e</em> <u>u</u><br/><br>", "<b>bold</b> <em>e</em> <u>u</u><br><br>"},
+        {"<p class=\"x\" style=\"background:url(http://a/b)\">p</p>", "<p>p</p>"},
+        {"<img src=\"http://a/b.png\" alt=\"A & B\">", "A &amp; B"},
+        {"<img src='http://a/b.png'>", ""},
+        {"<font color=\"#ff0000\" size=9>red</font>", "<font color=\"#ff0000\">red</font>"},
+        {"<font color=\"url(http://a)\">x</font>", "<font>x</font>"},
+        {"<a href=\"https://vovezaz.test/plans?a=1&b=2\">plans</a>",
+         "<a href=\"https://vovezaz.test/plans?a=1&amp;b=2\">plans</a>"},
+        {"<a href=\"file:///etc/passwd\">f</a>", "<a>f</a>"},
+        {"<script>fetch('http://a')</script>ok<style>*{}</style>", "ok"},
+        {"<head><title>t</title></head><body bgcolor=red>b</body>", "b"},
+        {"<!-- <img src=http://a> -->c<!DOCTYPE html>", "c"},
+        {"1 < 2 > 0 &amp; &#39; &#x27; & x", "1 &lt; 2 &gt; 0 &amp; &#39; &#x27; &amp; x"},
+        {"<<img src=http://a>", "&lt;"},
+        {"unclosed <img src=http://a", "unclosed &lt;img src=http://a"},
+        {"<table background=\"http://a\"><tr><td>c</td></tr></table>", "c"},
+        {"<link rel=stylesheet href=http://a>t", "t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(SafeMarkup::html(QString::fromUtf8(c.in)).toStdString(), std::string(c.out));
+    }
+}
+
+TEST(SafeMarkupTest, TakesLinearTimeOnHostileInput) {
+    // Shapes that make a naive scanner look ahead to the end for every '<'.
+    const QString shapes[] = {QString("<").repeated(200000), QString("<a").repeated(100000),
+                              QString("<script>").repeated(50000), QString("<!--").repeated(50000),
+                              QString("&#").repeated(100000)};
+    for (const QString& input : shapes) {
+        QElapsedTimer timer;
+        timer.start();
+        const QString out = SafeMarkup::html(input);
+        EXPECT_LT(timer.elapsed(), 2000) << input.left(10).toStdString();
+        EXPECT_FALSE(out.contains("<script")) << input.left(10).toStdString();
+    }
 }
 
 TEST_F(KitElementsTest, TextsPickTheLanguage) {
@@ -272,22 +416,51 @@ TEST_F(KitElementsTest, QrCodeReplacesTheLoaderAtTheSameHeight) {
     EXPECT_TRUE(code->isVisible());
     EXPECT_EQ(qr->height(), 280);
     EXPECT_EQ(code->width(), 280);
-    EXPECT_EQ(colorOf(code, "color"), kDarkHint);
     // Level L, smallest version for 43 bytes: version 3, 29 modules a side.
     EXPECT_EQ(code->property("moduleCount").toInt(), 29);
+}
 
-    // What the window shows: hint-coloured modules inside a clear 10-pixel margin.
-    const QImage shown = window->grabWindow();
-    const QPointF origin = code->mapToScene(QPointF(0, 0));
-    int dark = 0;
-    for (int y = 0; y < 280; ++y)
-        for (int x = 0; x < 280; ++x)
-            if (shown.pixelColor(int(origin.x()) + x, int(origin.y()) + y) == kDarkHint) ++dark;
-    EXPECT_GT(dark, 280 * 280 / 5);
-    for (int i = 0; i < 280; ++i)
-        EXPECT_NE(shown.pixelColor(int(origin.x()) + 5, int(origin.y()) + i), kDarkHint);
-    // The top-left finder pattern starts right after the quiet zone.
-    EXPECT_EQ(shown.pixelColor(int(origin.x()) + 11, int(origin.y()) + 11), kDarkHint);
+// Phones scan the sign-in code off the screen: in either theme the code is dark on light with a
+// quiet zone of at least four modules, and what the window shows decodes to the link.
+TEST_F(KitElementsTest, TheQrCodeReadsBackInBothThemes) {
+    const QString link = *SubscriptionInfoState::qrAuthLink(
+        QStringLiteral("https://go.vovezaz.example"), QStringLiteral("acc-2041"),
+        QStringLiteral("Office PC & laptop"));
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        if (light) useLightTheme();
+        QQuickItem* qr = show("QrImageApp { }", 400, 400);
+        ASSERT_NE(qr, nullptr);
+        qr->setProperty("qrData", link);
+        QQuickItem* code = find(window, "qrCode");
+        ASSERT_NE(code, nullptr);
+        const int module = code->property("modulePixels").toInt();
+        const int side = code->property("moduleCount").toInt();
+        ASSERT_GT(module, 1) << "whole pixels per module";
+
+        const QImage shown = window->grabWindow();
+        const QRect box =
+            code->mapRectToScene(QRectF(0, 0, code->width(), code->height())).toRect();
+        const QImage picture = shown.copy(box);
+        const auto lightness = [&](int x, int y) { return qGray(picture.pixel(x, y)); };
+        // The dark modules start where the quiet zone ends, at least four modules in.
+        int firstDark = -1;
+        for (int x = 0; x < picture.width() && firstDark < 0; ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (lightness(x, y) < 128) {
+                    firstDark = x;
+                    break;
+                }
+        ASSERT_GE(firstDark, 0);
+        EXPECT_GE(firstDark, 4 * module);
+        EXPECT_EQ(firstDark, (picture.width() - side * module) / 2);
+        // The field is light and the finder pattern's corner dark.
+        EXPECT_GT(lightness(firstDark - 2 * module, picture.height() / 2), 200);
+        EXPECT_LT(lightness(firstDark + module / 2, firstDark + module / 2), 60);
+
+        EXPECT_EQ(qr_decoder::decode(picture), std::optional<QString>(link));
+        window->close();
+    }
 }
 
 TEST_F(KitElementsTest, LoaderSizesAndPercent) {

@@ -63,6 +63,42 @@ TEST_F(ListTilesTest, SwitchReportsTheOppositeOfItsValueFromTheRowAndFromTheSwit
     EXPECT_EQ(reported(row), (QVariantList{false, false, true}));
 }
 
+// On fills the track in the foreground colour (as a ticked checkbox fills its mark) and off
+// leaves it empty, in both themes, so the two states never read the wrong way round.
+TEST_F(ListTilesTest, SwitchFillsItsTrackOnlyWhenOn) {
+    const QColor dark = QColor::fromRgba(0xFF1E2025);
+    const QColor light = QColor::fromRgba(0xFFFDFDFD);
+    const struct {
+        bool lightTheme;
+        bool value;
+        QColor track;
+        QColor thumb;
+    } cases[] = {
+        {false, false, dark, light},
+        {false, true, light, dark},
+        {true, false, light, dark},
+        {true, true, dark, light},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lightTheme ? "light" : "dark") + (c.value ? " on" : " off"));
+        if (c.lightTheme) useLightTheme();
+        QQuickItem* row = tile("ListTileSwitch", c.value ? "value: true" : "value: false");
+        ASSERT_NE(row, nullptr);
+        QQuickItem* track = find(row, "listTileSwitchControl");
+        QQuickItem* thumb = find(row, "listTileSwitchThumb");
+        EXPECT_EQ(colorOf(track, "color"), c.track);
+        EXPECT_EQ(colorOf(thumb, "color"), c.thumb);
+        // The thumb sits at the end of its state, and grows when on: the grown thumb is wider
+        // than the gap its end leaves to the middle, so on puts its centre past the middle.
+        if (c.value)
+            EXPECT_GT(thumb->x() + thumb->width() / 2, track->width() / 2);
+        else
+            EXPECT_LT(thumb->x() + thumb->width(), track->width() / 2);
+        EXPECT_EQ(thumb->width(), c.value ? 24 : 16);
+        drop(row);
+    }
+}
+
 TEST_F(ListTilesTest, ButtonTileWithoutActionHasNoTrailingAndIgnoresTaps) {
     QQuickItem* bare =
         tile("ListTileButton", "buttonText: \"Go\"; iconPath: \"assets/icons/close.svg\"");

@@ -118,6 +118,11 @@ TEST(QuestsTexts, DayWordsFollowThePluralForms) {
         EXPECT_EQ(QuestsTexts::dayWord(c.count, c.russian), QString::fromUtf8(c.day)) << c.count;
         EXPECT_EQ(QuestsTexts::freeWord(c.count, c.russian), QString::fromUtf8(c.free)) << c.count;
     }
+    // The seven-day reward names its one day in the day word's own form.
+    EXPECT_EQ(quests_rewards::seriesRewardArguments(false).value("value"), "1 DAY");
+    EXPECT_EQ(quests_rewards::seriesRewardArguments(false).value("title"), "FREE");
+    EXPECT_EQ(quests_rewards::seriesRewardArguments(true).value("value"), "1 день");
+    EXPECT_EQ(quests_rewards::seriesRewardArguments(true).value("title"), "БЕСПЛАТНЫЙ");
 }
 
 TEST(QuestsTexts, StoryDatesUseRussianMonthNamesAndStoriesTheirTexts) {

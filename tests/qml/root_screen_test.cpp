@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -13,7 +14,10 @@
 #include "app_harness.h"
 #include "app_root_window.h"
 #include "core/config/di/service_locator.h"
+#include "core/config/theme/theme_app.h"
+#include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
@@ -84,6 +88,72 @@ TEST_F(RootScreenTest, TheTopRowSwitchesBranchesExceptOnTheSignInPage) {
     click(find("tab_home"));
     QTest::qWait(50);
     EXPECT_EQ(router.currentLocation(), "/auth");
+}
+
+TEST_F(RootScreenTest, EachBranchKeepsItsPageUntilItsOwnButtonIsTappedAgain) {
+    router.go("/home");
+    ASSERT_TRUE(pumpUntil([&] { return find("tab_settings") != nullptr; }));
+    click(find("tab_settings"));
+    ASSERT_TRUE(pumpUntil([&] { return find("settingsScreen") != nullptr; }));
+    QPointer<QQuickItem> settings = find("settingsScreen");
+    QQuickItem* scroll = findVisible(settings, "adaptiveChildScroll");
+    ASSERT_NE(scroll, nullptr);
+    scroll->setProperty("contentY", 30);
+
+    click(find("tab_exceptions"));
+    ASSERT_TRUE(pumpUntil([&] { return find("exceptionsScreen") != nullptr; }));
+    EXPECT_EQ(find("settingsScreen"), nullptr) << "the settings page is hidden, not shown";
+    click(find("tab_settings"));
+    ASSERT_TRUE(pumpUntil([&] { return find("settingsScreen") != nullptr; }));
+    EXPECT_EQ(find("settingsScreen"), settings.data()) << "the page came back as it was left";
+    EXPECT_EQ(scroll->property("contentY").toReal(), 30);
+
+    // Tapping the branch shown starts it over.
+    click(find("tab_settings"));
+    ASSERT_TRUE(pumpUntil([&] {
+        QQuickItem* shown = find("settingsScreen");
+        return shown && (settings.isNull() || shown != settings.data());
+    }));
+    EXPECT_EQ(findVisible(find("settingsScreen"), "adaptiveChildScroll")->property("contentY"), 0);
+}
+
+// A theme switch turns the top row's band in the same frame as its texts and the page: the
+// names of the branches are never drawn in the new colour on the old background.
+TEST_F(RootScreenTest, TheTopRowTurnsWithTheThemeInOneFrame) {
+    router.go("/home");
+    ASSERT_TRUE(pumpUntil([&] { return find("tab_exceptions") != nullptr; }));
+    settle();
+    QQuickItem* row = find("topRow");
+    ASSERT_NE(row, nullptr);
+    // A spot of the band beside the last tab, where no button is drawn.
+    const QQuickItem* last = find("tab_subscription_desktop");
+    const QPoint spot = last->mapToScene(QPointF(last->width() + 24, last->height() / 2)).toPoint();
+    ASSERT_LT(spot.x(), int(view.width()));
+    for (const ThemeInfo& theme : ThemeApp::items()) {
+        SCOPED_TRACE(theme.name.toStdString());
+        awaitTask(sl.get<ThemeCubit>().selectTheme(theme));
+        const QImage frame = view.grabWindow();
+        EXPECT_EQ(frame.pixelColor(spot).rgb(), theme.theme.primaryColor.rgb());
+    }
+}
+
+// The unread count of the settings tab stands on its own tab, clear of the next one, which may
+// be the selected (filled) one.
+TEST_F(RootScreenTest, TheUnreadBadgeStaysOnItsOwnTab) {
+    ChatCubit& chat = sl.get<ChatCubit>();
+    chat.seed(chat.state().copyWith({.unreadMessagesCount = 12}));
+    router.go("/subscription_desktop");
+    QQuickItem* badge = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (badge = find("tabUnreadBadge")) != nullptr; }));
+    settle();
+    QQuickItem* owner = badge->parentItem();
+    QQuickItem* next = find("tab_subscription_desktop");
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(owner, next);
+    const QRectF badgeRect = badge->mapRectToScene(QRectF(0, 0, badge->width(), badge->height()));
+    const QRectF nextRect = next->mapRectToScene(QRectF(0, 0, next->width(), next->height()));
+    EXPECT_FALSE(badgeRect.intersects(nextRect)) << "the badge reaches into the next tab";
+    EXPECT_GE(nextRect.left() - badgeRect.right(), 4) << "the badge touches the next tab";
 }
 
 TEST_F(RootScreenTest, ASecondaryClickOpensTheMenuOfTheTrayEntries) {

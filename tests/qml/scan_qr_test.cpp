@@ -13,6 +13,7 @@
 #include "core/utils/deeplink/deeplink_app.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/errors.h"
+#include "core/utils/time/clock.h"
 #include "presentation/bloc/subscription/subscription_info_state.h"
 #include "presentation/common_widgets/images/qr_code_item.h"
 #include "presentation/screens/scan_qr/qr_decoder.h"
@@ -103,7 +104,6 @@ TEST(ScanQrTest, ReadsTheSignInCodeBackFromAPicture) {
 class ScanQrControllerTest : public ::testing::Test {
 protected:
     ScanQrControllerTest() {
-        popupClose.setSingleShot(true);
         controller.setLinkHandler([this](QString text) -> QCoro::Task<> {
             handled << text;
             if (failHandling) throw AppException(QStringLiteral("refused by the backend"));
@@ -111,12 +111,12 @@ protected:
         });
         controller.setErrorPopup([this]() -> QCoro::Task<> {
             ++popupsOpened;
-            co_await qCoro(&popupClose, &QTimer::timeout);
+            co_await qCoro(&popupClose, &ClockWake::fired);
         });
     }
 
     void closePopup() {
-        popupClose.start(0);
+        QTimer::singleShot(0, &popupClose, &ClockWake::fired);
         runUntilIdle();
     }
 
@@ -129,7 +129,9 @@ protected:
     }
 
     QTemporaryDir dir;
-    QTimer popupClose;
+    // A plain signal: Qt's own signals carry a private tag that qCoro hands on as a reference to
+    // nothing.
+    ClockWake popupClose;
     ScanQrController controller;
     QStringList handled;
     bool failHandling = false;

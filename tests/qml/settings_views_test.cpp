@@ -621,12 +621,14 @@ TEST_F(SettingsViewsTest, ResultPanelAtTheBoundaryAndItsButtons) {
 TEST_F(SettingsViewsTest, RestoreEntryReplacesTheCheckAndRestoresTheDefault) {
     QList<ConfigModel> configs{SpeedtestState::defaultConfig(),
                                ConfigModel{.testName = QStringLiteral("reality_fi_443")}};
+    // The screen's own loads end first, so none of them writes over the seeded state.
+    ASSERT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
+    runUntilIdle();
     speedtest.seed(speedtest.state()
                        .copyWith({.checkedConfigNumber = 0, .testConfigList = configs})
                        .withBestConfig(configs[1], 80));
-    runUntilIdle();
+    ASSERT_TRUE(pumpUntil([&] { return find("restoreDefaultConfigButton") != nullptr; }));
     EXPECT_EQ(find("configCheckRow"), nullptr);
-    ASSERT_NE(find("restoreDefaultConfigButton"), nullptr);
     EXPECT_EQ(titleOf("restoreDefaultConfigButton"), "Custom configuration");
     EXPECT_EQ(find("restoreDefaultConfigButton")->property("subtitle").toString(),
               "reality_fi_443");
@@ -785,14 +787,47 @@ TEST_F(SettingsViewsTest, SpeedTestPopupShowsOneButtonPerStepAndContinueEndsInTh
     EXPECT_EQ(text(find("speedtestResultSpeed")), "64.25 mbps");
 }
 
+// The developer's pickers start at the current moment, not at the first entry of each wheel.
+TEST_F(SettingsViewsTest, DateAndTimePickersStartNow) {
+    for (const char* mode : {"date", "time"}) {
+        SCOPED_TRACE(mode);
+        const QDateTime now = QDateTime::currentDateTime();
+        sl.get<PopupRequester>().request(QStringLiteral("DateTimePickerPopup"),
+                                         {{QStringLiteral("mode"), QString::fromLatin1(mode)}}, {},
+                                         false);
+        ASSERT_TRUE(pumpUntil([&] { return find("dateTimePickerPopup") != nullptr; }));
+        runUntilIdle();
+        const bool date = QByteArray(mode) == "date";
+        QQuickItem* first = find(date ? "pickerDay" : "pickerHour");
+        QQuickItem* second = find(date ? "pickerMonth" : "pickerMinute");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        if (date) {
+            EXPECT_EQ(first->property("currentIndex").toInt(), now.date().day() - 1);
+            EXPECT_EQ(second->property("currentIndex").toInt(), now.date().month() - 1);
+            EXPECT_EQ(find("pickerYear")->property("currentIndex").toInt(),
+                      now.date().year() - 2000);
+        } else {
+            EXPECT_EQ(first->property("currentIndex").toInt(), now.time().hour());
+            // A minute may turn while the popup opens.
+            EXPECT_LE(std::abs(second->property("currentIndex").toInt() - now.time().minute()), 1);
+        }
+        sl.get<AppRouter>().pop();
+        ASSERT_TRUE(pumpUntil([&] { return find("dateTimePickerPopup") == nullptr; }));
+    }
+}
+
 TEST_F(SettingsViewsTest, DomainChoiceCancelPutsTheTickBackOnTheDomainInUse) {
     TestDomainCubit& domains = sl.get<TestDomainCubit>();
     domains.init();
     const QString inUse = domains.state().currentDomain.value_or(QString());
     ASSERT_GE(domains.state().domains.size(), 2);
+    // Ticked elsewhere before: the popup opens with the tick on the domain in use.
+    domains.selectTestDomain(domains.state().domains.last() + QStringLiteral("/elsewhere"));
     sl.get<PopupRequester>().request(QStringLiteral("SelectDomainPopup"), {}, {}, false);
     ASSERT_TRUE(pumpUntil([&] { return find("selectDomainPopup") != nullptr; }));
     runUntilIdle();
+    EXPECT_EQ(domains.state().currentDomain.value_or(QString()), inUse);
     QList<QQuickItem*> entries = findAllVisible(find("selectDomainPopup"), "domainEntry");
     ASSERT_EQ(entries.size(), domains.state().domains.size());
     QQuickItem* other = nullptr;

@@ -211,7 +211,7 @@ TEST_F(SharedPopupsTest, SignInSuccessCountsDevicesAndShowsTheGivenPlan) {
         QQuickItem* count = waitFor(QStringLiteral("authSuccessCount"));
         ASSERT_NE(count, nullptr);
         EXPECT_EQ(count->property("text").toString(),
-                  withPlan ? "3 of 5 devices are connected" : "3 of 0 devices are connected");
+                  withPlan ? "3 of 5 devices are connected" : "3 devices are connected");
         QQuickItem* card = find(QStringLiteral("planCard"));
         EXPECT_EQ(card != nullptr, withPlan);
         if (card) {

@@ -16,6 +16,7 @@
 #include "core/utils/constant/api_const.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/api_domain_service.h"
+#include "core/utils/time/clock.h"
 #include "data/datasource/local/prefs/app_launch_storage.h"
 #include "presentation/bloc/app_launch/app_launch_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
@@ -61,19 +62,21 @@ struct WaitingDomainCheck {
         };
         options.hasNetwork = [this]() -> QCoro::Task<bool> {
             asked = true;
-            if (holds) co_await qCoro(&gate, &QObject::objectNameChanged);
+            if (holds) co_await qCoro(&gate, &ClockWake::fired);
             co_return false;
         };
         service.emplace(sl.get<AppLogger>(), sl.get<PreferenceStore>(), options);
         sl.setOverride<ApiDomainService>(&*service);
     }
     ~WaitingDomainCheck() { sl.setOverride<ApiDomainService>(nullptr); }
-    void answer() { gate.setObjectName(QStringLiteral("answered")); }
+    void answer() { Q_EMIT gate.fired(); }
 
     bool holds = true;
     bool asked = false;
     std::optional<ApiDomainService> service;
-    QObject gate;  // goes first, while the service a waiting check runs in still exists
+    // Goes first, while the service a waiting check runs in still exists. A plain signal: Qt's
+    // own signals carry a private tag that qCoro hands on as a reference to nothing.
+    ClockWake gate;
 };
 
 TEST(SplashScreenTest, LeavesForSignInOnTheFirstStartAndForHomeOnEveryLaterOne) {

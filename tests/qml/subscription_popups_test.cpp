@@ -28,6 +28,7 @@
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/common_widgets/subscription_popup/plan_popup_opener.h"
 #include "presentation/common_widgets/subscription_popup/subscription_popup_texts.h"
 #include "presentation/router/app_router.h"
 #include "presentation/theme/tinted_image_provider.h"
@@ -526,6 +527,73 @@ TEST_F(SubscriptionPopupsTest, CancellationPathCancelsOnceAndConfirms) {
     click(waitFor("imagePopupClose"));
     EXPECT_TRUE(pumpUntil([&] { return topPopup() == "UnsubscriptionSuccessPopup"; }));
     EXPECT_EQ(router.stack().size(), 2) << "each popup closed before the next opened";
+}
+
+// The popups drawn around a plan never open as an empty box: their opener loads the plan first,
+// and when the backend cannot give it, shows the error popup instead; right after a
+// cancellation the restore offer gives way to the confirmation.
+TEST_F(SubscriptionPopupsTest, PlanPopupsOpenOnlyWithTheirPlan) {
+    const struct {
+        const char* popup;
+        QVariantMap arguments;
+        bool refuse;          // the backend refuses to give the plan
+        const char* opened;   // what the opener shows
+        const char* planRow;  // the plan's advantages, when the popup itself opens
+    } cases[] = {
+        {"MaximumProtectionPlanPopup",
+         {{"showUnsubscribe", true}},
+         false,
+         "MaximumProtectionPlanPopup",
+         "maximumProtectionAdvantages"},
+        {"MaximumProtectionPlanPopup", {{"showUnsubscribe", true}}, true, "ErrorWithLogsPopup", ""},
+        {"RestoreSubscriptionPopup",
+         {{"isAfterUnsubscribe", false}},
+         false,
+         "RestoreSubscriptionPopup",
+         "restoreSubscriptionAdvantages"},
+        {"RestoreSubscriptionPopup",
+         {{"isAfterUnsubscribe", false}},
+         true,
+         "ErrorWithLogsPopup",
+         ""},
+        {"RestoreSubscriptionPopup",
+         {{"isAfterUnsubscribe", true}},
+         true,
+         "UnsubscriptionSuccessPopup",
+         ""},
+        {"EndSubscriptionPopup", {}, true, "ErrorWithLogsPopup", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.popup) + (c.refuse ? " refused" : " loaded"));
+        router.go(QStringLiteral("/home"));
+        app.backend.reset();
+        // copyWith keeps a field it is not given, so the plan is taken off a copy.
+        SubscriptionInfoState noPlan = subscription.state();
+        noPlan.plan.reset();
+        subscription.seed(noPlan);
+        PurchaseState noOffers = purchase.state();
+        noOffers.plans = {};
+        purchase.seed(noOffers);
+        ASSERT_FALSE(PlanPopupOpener::hasPlanFor(QString::fromLatin1(c.popup)));
+        if (c.refuse) {
+            const devbackend::Reply refused =
+                devbackend::Reply::json(QJsonObject{{"detail", "refused"}}, 500);
+            app.backend.setReply("GET", "/payment/plans", refused);
+            app.backend.setReply("GET", "/subscription/{user}", refused);
+        }
+        QCoro::Task<QVariant> opening =
+            PlanPopupOpener::open(QString::fromLatin1(c.popup), c.arguments);
+        ASSERT_TRUE(pumpUntil([&] { return topPopup() == QString::fromLatin1(c.opened); }, 5000));
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+        if (*c.planRow) {
+            EXPECT_NE(find(c.planRow), nullptr);
+        }
+        EXPECT_EQ(router.stack().size(), 2) << "one popup, never the empty one beneath";
+        router.pop();
+        EXPECT_TRUE(pumpUntil([&] { return opening.isReady(); }));
+        seedAccount();
+    }
+    app.backend.reset();
 }
 
 // A refused cancel or restore says so, ends the loading state and never moves on as if it had

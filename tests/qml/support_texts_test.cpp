@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTime>
 #include <QVariantMap>
 
@@ -204,6 +205,74 @@ TEST(ChatViewTextsTest, OperatorMarkdownOffersOnlyWebLinksAndNeverPassesMarkupTh
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;&gt;")));
     // A quote inside an address cannot leave the attribute.
     EXPECT_FALSE(html.contains(QStringLiteral("\"onclick=\""))) << html.toStdString();
+}
+
+TEST(ChatViewTextsTest, OperatorMarkdownNestsLinksAndSpansAndSpansNeverCloseInsideALink) {
+    // Eight links, each label emphasised in turn, render whole.
+    QString nested = QStringLiteral("x");
+    for (int level = 0; level < 8; ++level)
+        nested = QStringLiteral("[*%1*](https://a.test/%2)").arg(nested).arg(level);
+    const QString html = ChatViewTexts::operatorMessageHtml(nested);
+    EXPECT_EQ(html.count(QStringLiteral("<a href=\"https://a.test/")), 8) << html.toStdString();
+    EXPECT_EQ(html.count(QStringLiteral("<i>")), 8) << html.toStdString();
+
+    EXPECT_TRUE(
+        ChatViewTexts::operatorMessageHtml(QStringLiteral("*a [b*](https://a.test) c*"))
+            .contains(QStringLiteral("<i>a <a href=\"https://a.test\" style=\"color:#03a9f4; "
+                                     "text-decoration:underline\">b*</a> c</i>")));
+    EXPECT_TRUE(ChatViewTexts::operatorMessageHtml(QStringLiteral("``a ` b`` and `c`"))
+                    .contains(QStringLiteral("monospace\">a ` b</code> and <code")));
+}
+
+// Operator text comes from outside: any shape of it is read in time linear in its length (these
+// take hours or overflow the stack when read by rescanning and unbounded recursion), and
+// nesting deeper than any person writes shows the message as plain text.
+TEST(ChatViewTextsTest, HostileOperatorMarkdownIsReadInLinearTimeAndDeepNestingShowsAsPlainText) {
+    const QString plainStart =
+        QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap\">");
+    struct Case {
+        const char* name;
+        QString markdown;
+        bool plain;  // shows as plain text
+    };
+    const Case cases[] = {
+        {"NestedLinks",
+         QString("[").repeated(20000) + "x" + QString("](http://a.b)").repeated(20000), true},
+        {"NestedLinksAndEmphasis",
+         QString("*[").repeated(10000) + "x" + QString("](http://a.b)*").repeated(10000), true},
+        {"NestedPictures",
+         QString("[![").repeated(10000) + "x" + QString("](p)](http://a.b)").repeated(10000),
+         false},
+        {"UnclosedBrackets", QString("[").repeated(100000), false},
+        {"LinksWithoutTheirEnd", QString("[a](").repeated(25000), false},
+        {"UnclosedAngles", QString("<a").repeated(50000) + ">", false},
+        {"UnclosedEmphasis", QString("*a _b ").repeated(20000), false},
+        {"UnclosedStrong", QString("**a __b ~~c ").repeated(10000), false},
+        {"UnclosedCode", "`" + QString("a``").repeated(30000), false},
+        {"Backslashes", QString("\\").repeated(100000), false},
+        {"BareSchemes", QString("http:// ").repeated(15000), false},
+        {"HeadingOfBlanks", "# a" + QString(" ").repeated(100000) + "b #", false},
+        {"RuleThatIsNot", QString("- ").repeated(50000) + "x", false},
+    };
+    for (const Case& c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        const QString html = ChatViewTexts::operatorMessageHtml(c.markdown);
+        // Linear reading takes milliseconds here, under the sanitizers too.
+        EXPECT_LT(timer.elapsed(), 5000) << c.name;
+        EXPECT_FALSE(html.isEmpty()) << c.name;
+        EXPECT_EQ(html.startsWith(plainStart), c.plain)
+            << c.name << ": " << html.left(200).toStdString();
+        if (c.plain) {
+            EXPECT_FALSE(html.contains(QStringLiteral("<a "))) << c.name;
+        }
+    }
+    // Plain text keeps the message's line breaks and escapes it.
+    const QString deep =
+        QString("[").repeated(100) + "<b>\nx" + QString("](http://a.b)").repeated(100);
+    EXPECT_EQ(ChatViewTexts::operatorMessageHtml(deep),
+              plainStart + QString("[").repeated(100) + "&lt;b&gt;<br/>x" +
+                  QString("](http://a.b)").repeated(100) + "</p>");
 }
 
 TEST(ChatViewTextsTest, OnlyHttpAndHttpsAddressesWithAHostAreWebLinks) {

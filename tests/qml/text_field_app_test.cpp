@@ -2,7 +2,9 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <cmath>
 
+#include "core/config/di/service_locator.h"
 #include "kit_fixture.h"
 
 namespace {
@@ -105,6 +107,43 @@ TEST_F(TextFieldAppTest, EnterSubmitsOneLineAlwaysAndSeveralLinesOnlyWithAnInput
         EXPECT_EQ(item->property("reported").toList(),
                   c.submits ? QVariantList{QStringLiteral("hi")} : QVariantList{});
         drop(item);
+    }
+}
+
+// An empty field must not look filled in: in both themes, focused or not, the prompt is drawn
+// muted, clearly apart from typed text, yet still readable on the field.
+TEST_F(TextFieldAppTest, ThePromptIsMutedInBothThemesFocusedOrNot) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+    };
+    for (const bool light : {false, true}) {
+        if (light) useLightTheme();
+        for (const char* lines : {"", "maxLines: 3; "}) {
+            QQuickItem* item = field(QByteArray(lines) + "hintText: \"Your feedback\"");
+            ASSERT_NE(item, nullptr);
+            QQuickItem* input = find(item, "textFieldInput");
+            const QColor fill = sl.get<AppTheme>().theme().primaryColor;
+            for (const bool focused : {false, true}) {
+                SCOPED_TRACE(std::string(light ? "light" : "dark") + (*lines ? " area" : " line") +
+                             (focused ? " focused" : ""));
+                if (focused) input->forceActiveFocus();
+                const QColor typed = colorOf(input, "color");
+                const QColor prompt = colorOf(input, "placeholderTextColor");
+                // Typed text stands out from the prompt, and the prompt from the field.
+                EXPECT_GE(contrast(typed, fill) / contrast(prompt, fill), 1.4);
+                EXPECT_GE(contrast(prompt, fill), 4.0);
+            }
+            drop(item);
+        }
     }
 }
 

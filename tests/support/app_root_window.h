@@ -21,14 +21,22 @@
 #include "core/config/di/service_locator.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/api_domain_service.h"
+#include "core/utils/time/clock.h"
 #include "data/datasource/local/prefs/preference_store.h"
 #include "presentation/theme/tinted_image_provider.h"
 
 namespace testsupport {
 
+// Whether the items under `item` may be looked at. The web engine's view holds items of a
+// library built without type information: the sanitizers report any call on them, and none of
+// our items is inside.
+inline bool mayLookInside(const QQuickItem* item) {
+    return !item->inherits("QQuickWebEngineView");
+}
+
 // The first visible item named `name` under `root` (depth first), or null.
 inline QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
+    if (!root || !mayLookInside(root)) return nullptr;
     for (QQuickItem* child : root->childItems()) {
         if (!child->isVisible()) continue;
         if (child->objectName() == name) return child;
@@ -40,7 +48,7 @@ inline QQuickItem* findVisible(QQuickItem* root, const QString& name) {
 // Every visible item named `name` under `root`, depth first.
 inline QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) {
     QList<QQuickItem*> found;
-    if (!root) return found;
+    if (!root || !mayLookInside(root)) return found;
     for (QQuickItem* child : root->childItems()) {
         if (!child->isVisible()) continue;
         if (child->objectName() == name) found << child;
@@ -116,7 +124,7 @@ private:
             co_return std::nullopt;
         };
         options.hasNetwork = [gate = &m_gate]() -> QCoro::Task<bool> {
-            co_await qCoro(gate, &QObject::objectNameChanged);
+            co_await qCoro(gate, &ClockWake::fired);
             co_return false;
         };
         m_heldDomains.emplace(sl.get<AppLogger>(), sl.get<PreferenceStore>(), options);
@@ -127,11 +135,13 @@ private:
     void releaseSplash() {
         if (!m_heldDomains) return;
         sl.setOverride<ApiDomainService>(nullptr);
-        m_gate.setObjectName(QStringLiteral("released"));
+        Q_EMIT m_gate.fired();
     }
 
     std::optional<ApiDomainService> m_heldDomains;
-    QObject m_gate;  // signals only on release
+    // Signals only on release. A plain signal: Qt's own signals carry a private tag that qCoro
+    // hands on as a reference to nothing.
+    ClockWake m_gate;
 };
 
 }  // namespace testsupport

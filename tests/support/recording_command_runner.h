@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 #include "core/utils/errors.h"
 #include "core/utils/process/command_runner.h"
+#include "core/utils/time/clock.h"
 
 // Records every command line and answers from a script: by default exit code 0 and no output.
 class RecordingCommandRunner : public CommandRunner {
@@ -17,6 +19,7 @@ public:
 
     QCoro::Task<CommandResult> run(QString program, QStringList arguments) override {
         calls.append({program, arguments});
+        if (takes.count() > 0) co_await Clock::instance().delay(takes);
         if (answer)
             co_return answer(program, arguments);  // may throw, like a command that cannot run
         co_return CommandResult{0, {}, {}};
@@ -32,4 +35,6 @@ public:
 
     QList<Call> calls;
     std::function<CommandResult(const QString&, const QStringList&)> answer;
+    // How long each command runs, on the clock (a slow firewall); none by default.
+    std::chrono::milliseconds takes{0};
 };

@@ -31,6 +31,9 @@ SKIN = "#F3C9A8"
 SKIN_SHADE = "#E3AE8C"
 GREEN = "#22B35E"
 PALE = "#ECEBE6"  # a light grey for surfaces of the light pictures
+# Edges and parts that must hold on the dark page and on the light page alike: about three
+# times the contrast of either page.
+EDGE = "#8E8D89"
 
 STROKE = 1.8
 
@@ -262,10 +265,14 @@ def icons():
                             % (fmt(x), fmt(y)) for x, y in mods))
     I["credit_card"] = ('<rect x="2.6" y="5" width="18.8" height="14" rx="2.2"/>'
                         '<path d="M2.6 9.6 H21.4 M6 15.2 H10.4"/>')
-    # Pay by phone: a phone with a tick.
-    I["sberpay"] = ('<circle cx="12" cy="12" r="9"/>'
-                    '<path d="M7.6 12 L10.8 15.2 L20.2 6.2"/>')
-    I["sbp"] = '<path d="M4 8.2 H19 M15.4 4.6 L19 8.2 L15.4 11.8 M20 15.8 H5 M8.6 12.2 L5 15.8 L8.6 19.4"/>'
+    # Pay by phone: a phone with a tick on its screen and a wave of the payment going out.
+    I["sberpay"] = ('<rect x="4.6" y="2.8" width="10.4" height="18.4" rx="2.2"/>'
+                    '<path d="M8.6 18.2 H11"/>'
+                    '<path d="M7.4 10.6 L9.4 12.6 L12.4 8.6"/>'
+                    '<path d="M17.6 8.4 C18.8 9.8 18.8 12.2 17.6 13.6 M19.8 6.4 C21.9 8.8 21.9 13.2 19.8 15.6"/>')
+    # Fast payments: a lightning bolt with speed lines behind it.
+    I["sbp"] = ('<path d="M14.6 2.8 L8.8 12.6 H13.2 L11.4 21.2 L18.2 10.8 H13.6 Z"/>'
+                '<path d="M2.8 8.4 H6.4 M2.2 12.6 H5.6 M2.8 16.8 H7.4"/>')
     I["tether"] = ('<circle cx="12" cy="12" r="9.2"/><path d="M7.8 7.4 H16.2 M12 7.4 V17.4"/>'
                    '<ellipse cx="12" cy="11.6" rx="4.8" ry="1.6" stroke-width="1.4"/>')
     # Operating systems.
@@ -480,7 +487,7 @@ def key_shape(x, y, s, colour, hole):
 
 def girl_key():
     arms = (sleeve("M160 214 C166 186 162 168 150 160 L142 172 C148 182 148 196 144 212 Z")
-            + key_shape(148, 150, 1.5, WHITE, GREY)
+            + key_shape(148, 150, 1.5, WHITE, EDGE)
             + hand(146, 164, 12)
             + sleeve("M66 214 C70 196 80 186 92 184 L96 200 C88 204 84 210 82 218 Z"))
     return svg(240, 240, girl(arms))
@@ -543,10 +550,25 @@ def box_pic():
 def copter_pic():
     rotor = lambda x, y: (circ(x, y, 9, GREY, ' opacity="0.55"') + circ(x, y, 9, "none",
                           ' stroke="%s" stroke-width="2"' % GREY) + circ(x, y, 2.4, GRAPHITE))
-    b = [path("M12 12 L36 36 M36 12 L12 36", "none", GRAPHITE, 4),
+    b = [path("M12 12 L36 36 M36 12 L12 36", "none", EDGE, 4),
          rotor(12, 12), rotor(36, 12), rotor(12, 36), rotor(36, 36),
          rect(17, 17, 14, 14, RED, 4), circ(24, 24, 3, WHITE)]
     return svg(48, 48, "".join(b))
+
+
+def rating_star():
+    """A filled rating star over its soft shadow, on the star icon's 24-unit grid with 4 units to
+    spare on every side. The shadow is the star's shape in a few faint layers, each a little
+    wider than the one above and all a little lower than the star, so its edge fades out instead
+    of ending in a hard grey copy (the offscreen renderer draws no blur)."""
+    star = poly(star_points(12, 12.6, 9.6, 4.2), True)
+    layers = "".join('<path d="%s" fill="#000000" stroke="#000000" stroke-width="%s" '
+                     'stroke-linejoin="round" opacity="0.04"/>' % (star, fmt(w))
+                     for w in (10, 8.8, 7.6, 6.4, 5.2, 4, 2.8, 1.6))
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="-4 -4 32 32">\n'
+            + '<g transform="translate(0 2.4)">' + layers + '</g>'
+            + '<path d="%s" fill="%s" stroke="%s" stroke-width="1.4" stroke-linejoin="round"/>'
+            % (star, RED, RED) + '\n</svg>\n')
 
 
 def game_pic():
@@ -557,14 +579,15 @@ def game_pic():
     return svg(48, 48, "".join(b))
 
 
-def gift_box(cx, top, w, h, body, ribbon, lid_h=16, edge=None):
+def gift_box(cx, top, w, h, body, ribbon, lid_h=16, edge=None, bow_edge=None):
     x = cx - w / 2
+    bow_line = ' stroke="%s" stroke-width="2" stroke-linejoin="round"' % bow_edge if bow_edge else ""
     bow = (path("M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s Z" % tuple(fmt(v) for v in (
         cx, top, cx - 6, top - 22, cx - 28, top - 22, cx - 22, top - 8, cx - 18, top - 1, cx - 8, top,
-        cx, top)), ribbon)
+        cx, top)), ribbon, extra=bow_line)
         + path("M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s Z" % tuple(fmt(v) for v in (
             cx, top, cx + 6, top - 22, cx + 28, top - 22, cx + 22, top - 8, cx + 18, top - 1, cx + 8, top,
-            cx, top)), ribbon))
+            cx, top)), ribbon, extra=bow_line))
     line = ' stroke="%s" stroke-width="2"' % edge if edge else ""
     return (bow + rect(x + 5, top + lid_h, w - 10, h - lid_h, body, 4, line)
             + rect(x + 5, top + lid_h, w - 10, 6, "#000000", 0, ' opacity="0.15"')
@@ -573,14 +596,14 @@ def gift_box(cx, top, w, h, body, ribbon, lid_h=16, edge=None):
 
 
 def gift_first():
-    b = [gift_box(60, 40, 76, 66, RED, WHITE),
-         circ(90, 34, 15, WHITE, ' stroke="%s" stroke-width="2"' % GREY),
+    b = [gift_box(60, 40, 76, 66, RED, WHITE, bow_edge=EDGE),
+         circ(90, 34, 15, WHITE, ' stroke="%s" stroke-width="2"' % EDGE),
          text("%", 84.6, 28.4, 11.4, RED, 2.4)]
     return svg(120, 120, "".join(b))
 
 
 def gift_second():
-    b = [gift_box(60, 44, 70, 62, WHITE, RED, edge=GREY)]
+    b = [gift_box(60, 44, 70, 62, WHITE, RED, edge=EDGE)]
     return svg(120, 120, "".join(b))
 
 
@@ -676,7 +699,8 @@ def iso_platform(cx, cy, w, h, top, side_l, side_r, depth=14):
 
 def sites_polygon():
     b = [iso_platform(120, 136, 96, 40, GREY, "#A9A8A3", "#8E8D89"),
-         rect(62, 40, 116, 86, GRAPHITE, 10), rect(68, 56, 104, 64, WHITE, 3),
+         rect(62, 40, 116, 86, GRAPHITE, 10, ' stroke="%s" stroke-width="2"' % EDGE),
+         rect(68, 56, 104, 64, WHITE, 3),
          circ(74, 48, 3, RED), circ(84, 48, 3, GREY), circ(94, 48, 3, GREY),
          '<g transform="translate(96 64) scale(2)" fill="none" stroke="%s" stroke-width="1.6" '
          'stroke-linecap="round" stroke-linejoin="round">%s</g>' % (RED, icons()["world"]),
@@ -685,11 +709,12 @@ def sites_polygon():
 
 
 def services_polygon():
-    tile = lambda x, y, fill, glyph: (rect(x, y, 44, 44, fill, 10) + glyph)
+    tile = lambda x, y, fill, glyph, edge="": (rect(x, y, 44, 44, fill, 10, edge) + glyph)
+    edged = ' stroke="%s" stroke-width="2"' % EDGE
     b = [iso_platform(120, 136, 96, 40, GREY, "#A9A8A3", "#8E8D89"),
          tile(52, 84, RED, circ(74, 106, 10, WHITE)),
-         tile(98, 54, GRAPHITE, path("M112 66 L130 76 L112 86 Z", WHITE)),
-         tile(144, 84, WHITE, rect(154, 96, 24, 6, GREY, 3) + rect(154, 108, 16, 6, RED, 3)),
+         tile(98, 54, GRAPHITE, path("M112 66 L130 76 L112 86 Z", WHITE), edged),
+         tile(144, 84, WHITE, rect(154, 96, 24, 6, EDGE, 3) + rect(154, 108, 16, 6, RED, 3), edged),
          '<g opacity="0.5">' + rect(70, 132, 10, 4, GRAPHITE, 2) + rect(116, 104, 10, 4, GRAPHITE, 2)
          + rect(162, 132, 10, 4, GRAPHITE, 2) + '</g>']
     return svg(240, 200, "".join(b))
@@ -862,6 +887,7 @@ def main():
         "app_icon_light": app_icon(True),
         "box": box_pic(),
         "copter": copter_pic(),
+        "rating_star": rating_star(),
         "game": game_pic(),
         "error": error_pic(),
         "gift_first": gift_first(),

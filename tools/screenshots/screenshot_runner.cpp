@@ -10,13 +10,17 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QMetaProperty>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
 #include <QTimer>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "app_harness.h"
 #include "core/config/di/service_locator.h"
@@ -24,10 +28,46 @@
 #include "core/config/window/window_app.h"
 #include "core/utils/services/popup_requester.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/app_launch/app_launch_cubit.h"
+#include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/autostart_cubit/autostart_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/clipboard/clipboard_cubit.h"
+#include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
+#include "presentation/bloc/device_info/device_info_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/exceptions/exceptions_cubit.h"
+#include "presentation/bloc/faq/faq_cubit.h"
+#include "presentation/bloc/keyboard/keyboard_cubit.h"
+#include "presentation/bloc/kill_switch/kill_switch_cubit.h"
+#include "presentation/bloc/logging_screen/logging_screen_cubit.h"
+#include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/notifications/notifications_cubit.h"
+#include "presentation/bloc/onboarding/onboarding_cubit.h"
+#include "presentation/bloc/popup/popup_cubit.h"
+#include "presentation/bloc/promocode/can_use_promocode_cubit.h"
+#include "presentation/bloc/promocode/promocode_cubit.h"
+#include "presentation/bloc/purchase/discount_timer_cubit.h"
+#include "presentation/bloc/purchase/google_play_purchase_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/quests/quests_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/server_sheet/server_sheet_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/story/story_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/bloc/test_domain/test_domain_cubit.h"
+#include "presentation/bloc/update/update_app_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/route_table.h"
+#include "presentation/screens/home/home_screen_flow.h"
 
 namespace screenshots {
 namespace {
@@ -118,6 +158,13 @@ QString describe(const QQuickItem* item) {
     return text;
 }
 
+// Whether the items under `item` may be looked at. The web engine's view holds items of a
+// library built without type information: the sanitizers report any call on them, and none of
+// our loaders or images is inside.
+bool mayLookInside(const QQuickItem* item) {
+    return !item->inherits("QQuickWebEngineView");
+}
+
 // Loaders and images still loading, and those that failed.
 void inspect(const QQuickItem* item, QStringList* loading, QStringList* failed) {
     if (item->inherits("QQuickLoader") || item->inherits("QQuickImageBase")) {
@@ -125,6 +172,7 @@ void inspect(const QQuickItem* item, QStringList* loading, QStringList* failed) 
         if (status == kStatusLoading) loading->append(describe(item));
         if (status == kStatusError) failed->append(describe(item));
     }
+    if (!mayLookInside(item)) return;
     const QList<QQuickItem*> children = item->childItems();
     for (const QQuickItem* child : children) inspect(child, loading, failed);
 }
@@ -156,14 +204,20 @@ QStringList settle(QQuickWindow& window, int timeoutMs) {
 
 // The first build of the home page starts the app run's start-up, whose popups (and the
 // sign-in page of a promotion) come one after another as each is closed: they are let come and
-// closed before the first shot, so no shot shows one of them.
-void closeStartPopups(QQuickWindow& window, AppRouter& router) {
+// closed before the first shot, so no shot shows one of them. The start-up's data load may take
+// seconds on a busy machine before its first popup comes, so a quiet second counts only once
+// the start-up has ended. Answers a problem when it does not end in time.
+QString closeStartPopups(QQuickWindow& window, AppRouter& router) {
+    constexpr int kLimitMs = 30000;
     router.go(kPopupHost);
+    const HomeScreenFlow& flow = HomeScreenFlow::forApp();
     QElapsedTimer total;
     total.start();
     QElapsedTimer quiet;
     quiet.start();
-    while (quiet.elapsed() < 1000 && total.elapsed() < 15000) {
+    while (!flow.hasFinishedStartUp() || quiet.elapsed() < 1000) {
+        if (total.elapsed() > kLimitMs)
+            return QStringLiteral("the start-up did not end within %1 ms").arg(kLimitMs);
         drainEvents();
         bool closed = false;
         while (!router.stack().isEmpty() &&
@@ -171,12 +225,88 @@ void closeStartPopups(QQuickWindow& window, AppRouter& router) {
             if (!router.pop()) break;
             closed = true;
         }
-        if (closed) quiet.restart();
+        if (closed || !flow.hasFinishedStartUp()) quiet.restart();
         waitForFrame(window, 50);
     }
+    return QString();
 }
 
+// What start-up left in every state holder of the app (the list of BlocProviders): its state
+// and the texts it keeps beside it (search and input texts). Each shot starts from there, so
+// none shows what an earlier shot staged. The theme and the language are the run's loop's and
+// are left alone. A new holder adds its line to capture().
+class HolderBaseline {
+public:
+    void capture() {
+        m_restores.clear();
+        keep<AdaptiveScreenCubit>();
+        keep<AppCubit>();
+        keep<AppLaunchCubit>();
+        keep<AuthCubit>();
+        keep<AutostartCubit>();
+        keep<CanUsePromocodeCubit>();
+        keep<ChatCubit>();
+        keep<ClipboardCubit>();
+        keep<CrashreportCubit>();
+        keep<DeeplinkCubit>();
+        keep<DeviceInfoCubit>();
+        keep<DiscountTimerCubit>();
+        keep<DnsCubit>();
+        keep<ExceptionsCubit>();
+        keep<FAQCubit>();
+        keep<KeyboardCubit>();
+        keep<KillSwitchCubit>();
+        keep<LoggingScreenCubit>();
+        keep<NetworkErrorCubit>();
+        keep<NotificationsCubit>();
+        keep<OnboardingCubit>();
+        keep<PopupCubit>();
+        keep<PromocodeCubit>();
+        keep<QuestsCubit>();
+        keep<RatingCubit>();
+        keep<ServerCubit>();
+        keep<ServerSheetCubit>();
+        keep<SpeedtestCubit>();
+        keep<StoryCubit>();
+        keep<SubaccountCubit>();
+        keep<GooglePlayPurchaseCubit>();
+        keep<SubscriptionInfoCubit>();
+        keep<PurchaseCubit>();
+        keep<TestDomainCubit>();
+        keep<VpnCubit>();
+        keep<UpdateAppCubit>();
+    }
+    void restore() const {
+        for (const std::function<void()>& restore : m_restores) restore();
+    }
+
+private:
+    template <typename Holder>
+    void keep() {
+        Holder& holder = sl.get<Holder>();
+        QPointer<Holder> guard(&holder);
+        const auto state = holder.state();
+        QHash<QByteArray, QVariant> texts;
+        const QMetaObject* meta = holder.metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.isWritable() && property.metaType().id() == QMetaType::QString)
+                texts.insert(property.name(), property.read(&holder));
+        }
+        m_restores.push_back([guard, state, texts] {
+            if (!guard) return;
+            for (auto text = texts.cbegin(); text != texts.cend(); ++text)
+                if (guard->property(text.key().constData()) != text.value())
+                    guard->setProperty(text.key().constData(), text.value());
+            guard->seed(state);
+        });
+    }
+
+    std::vector<std::function<void()>> m_restores;
+};
+
 QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+    if (!mayLookInside(root)) return nullptr;
     for (QQuickItem* child : root->childItems()) {
         if (!child->isVisible()) continue;
         if (child->objectName() == name) return child;
@@ -530,7 +660,10 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
             if (!entry.file.isEmpty())
                 router.registerView(entry.name, entry.url(), entry.kind == ViewEntry::Kind::Pane);
         for (const QString& problem : settle(view, options.settleTimeoutMs)) recorder.add(problem);
-        closeStartPopups(view, router);
+        const QString startUp = closeStartPopups(view, router);
+        if (!startUp.isEmpty()) recorder.add(startUp);
+        HolderBaseline baseline;
+        baseline.capture();
 
         const QStringList languages = LanguageCubit::supportedLanguages();
         for (const ThemeInfo& theme : ThemeApp::items()) {
@@ -546,6 +679,8 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                     Shot shot{target.name, theme.name, languages[language]};
                     recorder.shot =
                         QStringLiteral("%1 %2 %3").arg(shot.name, shot.theme, shot.language);
+                    baseline.restore();
+                    drainEvents();
                     if (target.stage) target.stage();
                     Target shown = target;
                     shown.arguments = argumentsIn(target.arguments, languages[language]);

@@ -8,12 +8,20 @@
 QCoro::Task<NotificationModel> NotificationModel::fromJson(QJsonObject object,
                                                            ImageLoader loadImage) {
     // Every key is checked before the picture is fetched, so a bad reply costs no request.
+    QString imageUrl;
+    NotificationModel notification = read(object, &imageUrl);
+    QCoro::Task<NotificationModel> loading =
+        withImage(std::move(notification), std::move(imageUrl), std::move(loadImage));
+    co_return co_await std::move(loading);
+}
+
+NotificationModel NotificationModel::read(const QJsonObject& object, QString* imageUrl) {
     const JsonReader json(object, "NotificationModel");
     NotificationModel notification;
     notification.id = json.requireInt(QStringLiteral("id"));
     notification.messageRu = json.requireString(QStringLiteral("message_ru"));
     notification.messageEn = json.requireString(QStringLiteral("message_en"));
-    const std::optional<QString> imageUrl = json.maybeString(QStringLiteral("image_url"));
+    const std::optional<QString> image = json.maybeString(QStringLiteral("image_url"));
     notification.type = json.requireString(QStringLiteral("type"));
     notification.isRead = json.optionalBool(QStringLiteral("is_read"), false);
     notification.created = json.requireString(QStringLiteral("created"));
@@ -23,14 +31,19 @@ QCoro::Task<NotificationModel> NotificationModel::fromJson(QJsonObject object,
     notification.buttonTextRu = json.optionalString(QStringLiteral("button_text_ru"), QString());
     notification.buttonTextEn = json.optionalString(QStringLiteral("button_text_en"), QString());
     notification.buttonUrl = json.maybeString(QStringLiteral("button_url"));
+    if (imageUrl) *imageUrl = image.value_or(QString());
+    return notification;
+}
 
-    if (imageUrl && !imageUrl->isEmpty() && loadImage) {
-        const QString url = *imageUrl;
+QCoro::Task<NotificationModel> NotificationModel::withImage(NotificationModel notification,
+                                                            QString imageUrl,
+                                                            ImageLoader loadImage) {
+    if (!imageUrl.isEmpty() && loadImage) {
         QByteArray bytes;
         // A picture that cannot be had leaves the notification without one; it never costs
         // the notification itself.
         try {
-            bytes = co_await loadImage(url);
+            bytes = co_await loadImage(imageUrl);
         } catch (...) {
             bytes.clear();
         }

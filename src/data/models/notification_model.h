@@ -54,6 +54,13 @@ public:
     // ImageLoader value (bind a lambda to a named ImageLoader first): converting it inside a
     // co_await expression trips a compiler bug.
     static QCoro::Task<NotificationModel> fromJson(QJsonObject json, ImageLoader loadImage);
+    // The checks of fromJson without the picture; `imageUrl` receives "image_url" (empty when
+    // there is none) for withImage.
+    static NotificationModel read(const QJsonObject& json, QString* imageUrl);
+    // `notification` with the picture of `imageUrl`; a picture that cannot be had leaves it
+    // without one.
+    static QCoro::Task<NotificationModel> withImage(NotificationModel notification,
+                                                    QString imageUrl, ImageLoader loadImage);
 
     // Every field but the start and end times; "image_bytes" is the picture in Base64, or null.
     QJsonObject toJson() const;

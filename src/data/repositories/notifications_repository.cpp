@@ -4,9 +4,12 @@
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "data/datasource/remote/notifications_api.h"
 
-QCoro::Task<QList<NotificationModel>> NotificationsRepository::getNotifications() {
+QCoro::Task<QList<NotificationModel>> NotificationsRepository::getNotifications(
+    NotificationsApi::Pick pick) {
     const QString userId = co_await m_deviceInfo.getUserId();
-    co_return co_await m_api.getNotifications(userId);
+    QCoro::Task<QList<NotificationModel>> fetching =
+        m_api.getNotifications(userId, std::move(pick));
+    co_return co_await std::move(fetching);
 }
 
 QCoro::Task<> NotificationsRepository::markNotificationAsRead(qint64 id) {

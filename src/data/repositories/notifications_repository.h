@@ -4,9 +4,9 @@
 
 #include <QList>
 
+#include "data/datasource/remote/notifications_api.h"
 #include "data/models/notification_model.h"
 
-class NotificationsApi;
 class DeviceInfoStorage;
 class NotificationsStorage;
 
@@ -18,7 +18,8 @@ public:
                             NotificationsStorage& storage)
         : m_api(api), m_deviceInfo(deviceInfo), m_storage(storage) {}
 
-    QCoro::Task<QList<NotificationModel>> getNotifications();
+    // `pick` as NotificationsApi::getNotifications.
+    QCoro::Task<QList<NotificationModel>> getNotifications(NotificationsApi::Pick pick = {});
     // Starts the request and completes without waiting for it.
     QCoro::Task<> markNotificationAsRead(qint64 id);
 

@@ -67,9 +67,38 @@ RouterEntry AppRouter::pageFor(const QString& location, const QVariant& extra) c
 }
 
 void AppRouter::go(const QString& location, const QVariant& extra) {
+    navigate(location, extra, false);
+}
+
+void AppRouter::goBranch(int index) {
+    const QList<NavigationItem> items = route_table::getNavigationItems();
+    if (index < 0 || index >= items.size()) return;
+    navigate(items[index].path, QVariant(), index == currentBranch());
+}
+
+void AppRouter::navigate(const QString& location, const QVariant& extra, bool restartBranch) {
     RouterEntry entry = pageFor(location, extra);
-    entry.key = m_nextKey++;
-    const QList<RouterEntry> removed = takeFrom(0);
+    const bool keepTarget = entry.branch >= 0 && !restartBranch && !extra.isValid();
+    QList<RouterEntry> removed = takeFrom(0);
+    // The page at the bottom of a top-row branch is kept for when the shell comes back to it,
+    // unless that branch starts over now. The branches without a button are steps of a road
+    // (sign-in, purchase, quests) that end when left; a hidden one would still react.
+    if (!removed.isEmpty() && !removed.last().isPopup &&
+        route_table::isTopRowBranch(removed.last().branch) &&
+        (keepTarget || removed.last().branch != entry.branch)) {
+        RouterEntry left = removed.takeLast();
+        left.parked = true;
+        m_parked.insert(left.branch, left);
+    }
+    const auto kept = m_parked.constFind(entry.branch);
+    if (keepTarget && kept != m_parked.cend() && kept->location == entry.location) {
+        entry = m_parked.take(entry.branch);
+        entry.parked = false;
+    } else {
+        // A new page of the branch replaces the one kept for it.
+        if (kept != m_parked.cend()) removed.append(m_parked.take(entry.branch));
+        entry.key = m_nextKey++;
+    }
     m_stack.append(entry);
     publish();
     settle(removed, QVariant(), QStringLiteral("remove"));
@@ -211,7 +240,10 @@ void AppRouter::settle(const QList<RouterEntry>& removed, const QVariant& lastRe
 }
 
 void AppRouter::publish() {
-    m_model.setItems(m_stack);
+    // The kept branch pages follow the stack: their views live on, hidden.
+    QList<RouterEntry> shown = m_stack;
+    for (const RouterEntry& entry : std::as_const(m_parked)) shown.append(entry);
+    m_model.setItems(shown);
     Q_EMIT stackChanged();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -34,6 +35,7 @@ struct RouterEntry {
     Q_PROPERTY(int popupId MEMBER popupId)
     Q_PROPERTY(int branch MEMBER branch)
     Q_PROPERTY(bool instant MEMBER instant)
+    Q_PROPERTY(bool parked MEMBER parked)
 
 public:
     int key = 0;  // unique for the router's life
@@ -47,6 +49,9 @@ public:
     int popupId = 0;       // the PopupRequester request this popup answers
     int branch = -1;       // the shell branch a page belongs to, -1 for full-window pages
     bool instant = false;  // shown and closed without a transition
+    // A branch page that is not on the stack: kept, hidden, for when the shell comes back to its
+    // branch. Only the view's list of entries holds such pages.
+    bool parked = false;
 };
 
 // The one navigator of the app: a single stack of pages and popups, so "can pop" and "pop" mean
@@ -73,8 +78,13 @@ public:
     // Makes PlatformService's navigation (push, path list) go through this router.
     void installPlatformNavigation();
 
-    // Replaces the whole stack with the location's page; a branch path switches the shell.
+    // Replaces the whole stack with the location's page. A branch path switches the shell: the
+    // branch's page comes back as it was left (scroll position, typed text), or is built when
+    // the branch is first shown. The bottom page of the branch that is left is kept likewise.
     Q_INVOKABLE void go(const QString& location, const QVariant& extra = QVariant());
+    // The top row's switch to branch `index`: the branch shown now goes back to its start (a new
+    // page); any other branch comes back as it was left.
+    Q_INVOKABLE void goBranch(int index);
     // Pushes the location's page; answers its entry key.
     Q_INVOKABLE int push(const QString& location, const QVariant& extra = QVariant());
     // Pushes and waits until the page is closed, answering what it was popped with.
@@ -133,6 +143,7 @@ Q_SIGNALS:
 
 private:
     RouterEntry pageFor(const QString& location, const QVariant& extra) const;
+    void navigate(const QString& location, const QVariant& extra, bool restartBranch);
     void onPopupRequested(const PopupRequest& request);
     void answer(const RouterEntry& entry, const QVariant& result);
     QList<RouterEntry> takeFrom(qsizetype index);
@@ -144,6 +155,8 @@ private:
     QPointer<PopupRequester> m_popups;
     QMetaObject::Connection m_hostConnection;
     QList<RouterEntry> m_stack;
+    // The kept pages of the branches not shown, by branch.
+    QMap<int, RouterEntry> m_parked;
     GadgetListModel<RouterEntry> m_model;
     QHash<QString, QUrl> m_views;
     QSet<QString> m_sidePaneViews;

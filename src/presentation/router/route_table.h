@@ -44,6 +44,11 @@ inline constexpr auto kRedirectFallback = "/splash";
 
 // The nine branches, in order; a new list on every call.
 QList<NavigationItem> getNavigationItems();
+// The first four branches have a button in the top row.
+inline constexpr int kTopRowBranches = 4;
+inline bool isTopRowBranch(int branch) {
+    return branch >= 0 && branch < kTopRowBranches;
+}
 // The shell's branch routes first, then the plain routes in table order.
 const QList<RouteDefinition>& routes();
 // The first route whose pattern matches the location's path (a query or fragment is ignored);

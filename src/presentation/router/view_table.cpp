@@ -90,6 +90,12 @@ const QList<ViewEntry>& view_table::entries() {
          QStringLiteral("presentation/common_widgets/popup/KillSwitchPopup.qml"),
          ViewEntry::Kind::Popup,
          {}},
+        {QStringLiteral("KillSwitchLiftPopup"),
+         QStringLiteral("presentation/common_widgets/popup/KillSwitchLiftPopup.qml"),
+         ViewEntry::Kind::Popup,
+         {{QStringLiteral("reason"),
+           QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_in exited with "
+                          "code 1: Access is denied.")}}},
         {QStringLiteral("NotificationPopup"),
          QStringLiteral("presentation/common_widgets/popup/NotificationPopup.qml"),
          ViewEntry::Kind::Popup,

@@ -1,5 +1,6 @@
 #include "presentation/theme/text_style_app.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/utils/services/platform_service.h"
@@ -54,7 +55,12 @@ TextStyle TextStyleApp::getTextStyle(const ThemeInfo& theme, TextNumberStyle::St
                                      double scale) {
     const Spec s = spec(style);
     TextStyle result;
-    result.font.setFamily(s.family);
+    // The slab face carries no Cyrillic (its "в" reads as a capital): the sans face after it
+    // draws those letters; views set a text with Cyrillic wholly in the sans face (fontForText).
+    if (s.family == kKellySlab)
+        result.font.setFamilies({kKellySlab, kAlumniSans});
+    else
+        result.font.setFamily(s.family);
     result.font.setWeight(static_cast<QFont::Weight>(s.weight));
     result.font.setPixelSize(qMax(1, qRound(s.size * scale)));
     result.font.setUnderline(isUnderline);
@@ -64,6 +70,16 @@ TextStyle TextStyleApp::getTextStyle(const ThemeInfo& theme, TextNumberStyle::St
         result.color = isPrimary ? theme.theme.primaryColor : theme.theme.hintColor;
     result.underline = isUnderline;
     return result;
+}
+
+QFont TextStyleApp::fontForText(const QFont& font, const QString& text) {
+    if (font.families().value(0) != kKellySlab) return font;
+    const bool cyrillic = std::any_of(text.cbegin(), text.cend(),
+                                      [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    if (!cyrillic) return font;
+    QFont sans = font;
+    sans.setFamilies({kAlumniSans});
+    return sans;
 }
 
 TextStyle TextStyleTable::get(int style, bool isPrimary, bool isSecondary, bool isUnderline) const {

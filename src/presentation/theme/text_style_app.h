@@ -95,7 +95,16 @@ public:
                                   bool isPrimary = true, bool isSecondary = true,
                                   bool isUnderline = false, double scale = 1.0);
 
+    // The font that draws `text` in `font`'s style: a slab font gives way to the sans face of
+    // the same weight and size when the text has Cyrillic letters, so a Russian heading is set
+    // in one face, its spaces, digits and punctuation too.
+    static QFont fontForText(const QFont& font, const QString& text);
+
     TextStyleApp(ThemeCubit& theme, QObject* parent = nullptr);
+
+    Q_INVOKABLE QFont fontFor(const QFont& font, const QString& text) const {
+        return fontForText(font, text);
+    }
 
     TextStyleTable styles() const;
     double textScaleFactor() const { return m_scale; }

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QVector>
+#include <cmath>
 
 namespace {
 
@@ -86,6 +88,92 @@ TEST(AssetNamesTest, EveryBundledDrawingRendersAndIconsKeepTheirShape) {
     }
     EXPECT_GT(icons, 0);
     EXPECT_GT(pictures, 0);
+}
+
+// WCAG relative luminance of an opaque colour.
+double luminance(QRgb rgb) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The share of a picture's opaque area that a viewer cannot make out on `background`: pixels
+// that neither stand out from the page themselves nor lie inside an outline that does (a white
+// shape with a dark edge holds on a white page; a white shape without one vanishes).
+double vanishingShare(const QString& path, QColor background) {
+    QSvgRenderer renderer(path);
+    // Small pictures are drawn larger, so that their antialiased rims weigh little.
+    const QSize natural = renderer.defaultSize();
+    const double scale = qMax(1.0, 192.0 / qMin(natural.width(), natural.height()));
+    const QSize size(qRound(natural.width() * scale), qRound(natural.height() * scale));
+    QImage alone(size, QImage::Format_ARGB32);
+    alone.fill(Qt::transparent);
+    {
+        QPainter painter(&alone);
+        renderer.render(&painter);
+    }
+    QImage shown(size, QImage::Format_RGB32);
+    shown.fill(background);
+    {
+        QPainter painter(&shown);
+        painter.drawImage(0, 0, alone);
+    }
+    const int w = size.width();
+    const int h = size.height();
+    const QRgb page = background.rgb();
+    // Flood the page from the border through every pixel that does not stand out from it.
+    QVector<char> reached(qsizetype(w) * h, 0);
+    QVector<QPoint> todo;
+    const auto standsOut = [&](int x, int y) { return contrast(shown.pixel(x, y), page) >= 1.4; };
+    const auto push = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        char& seen = reached[qsizetype(y) * w + x];
+        if (seen || standsOut(x, y)) return;
+        seen = 1;
+        todo.append(QPoint(x, y));
+    };
+    for (int x = 0; x < w; ++x) push(x, 0), push(x, h - 1);
+    for (int y = 0; y < h; ++y) push(0, y), push(w - 1, y);
+    while (!todo.isEmpty()) {
+        const QPoint p = todo.takeLast();
+        push(p.x() + 1, p.y());
+        push(p.x() - 1, p.y());
+        push(p.x(), p.y() + 1);
+        push(p.x(), p.y() - 1);
+    }
+    int opaque = 0;
+    int lost = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(alone.pixel(x, y)) < 200) continue;
+            ++opaque;
+            if (reached[qsizetype(y) * w + x]) ++lost;
+        }
+    return opaque == 0 ? 1.0 : double(lost) / opaque;
+}
+
+// Pictures drawn in their own colours stand on the dark page and on the light page alike:
+// none of their parts melts into either.
+TEST(AssetNamesTest, PicturesInTheirOwnColoursHoldOnBothPages) {
+    const QColor pages[] = {QColor(0x1E2025), QColor(0xFDFDFD)};
+    const char* pictures[] = {"girl_key", "gift_first",       "gift_second",
+                              "copter",   "services_polygon", "sites_polygon"};
+    for (const char* name : pictures) {
+        const QString path = QStringLiteral(":/assets/images/svg/%1.svg").arg(QLatin1String(name));
+        for (const QColor& page : pages) {
+            SCOPED_TRACE(std::string(name) + " on " + page.name().toStdString());
+            EXPECT_LT(vanishingShare(path, page), 0.01);
+        }
+    }
 }
 
 }  // namespace

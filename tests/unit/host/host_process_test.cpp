@@ -56,7 +56,11 @@ TEST(HostProcessTest, ExitsWithZeroWhenTheProgramEndsItsLoop) {
 TEST(HostProcessTest, ASecondStartRaisesTheFirstAndExitsWithZero) {
     const QString key = uniqueKey();
     QProcess first;
-    first.setProcessEnvironment(hostEnvironment(key));
+    // Frames swapped on a render thread reach the window queued: the first one is still reported
+    // once.
+    QProcessEnvironment firstEnv = hostEnvironment(key);
+    firstEnv.insert("QSG_RENDER_LOOP", "threaded");
+    first.setProcessEnvironment(firstEnv);
     first.start(RUVADID_PATH, {});
     QByteArray firstOutput;
     ASSERT_TRUE(waitForLine(first, "host: first frame", firstOutput, 20000))
@@ -72,6 +76,7 @@ TEST(HostProcessTest, ASecondStartRaisesTheFirstAndExitsWithZero) {
     EXPECT_TRUE(waitForLine(first, "raised by another instance (visible=1)", firstOutput, 10000))
         << firstOutput.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(firstOutput.count("host: first frame after"), 1) << firstOutput.toStdString();
     first.kill();
     first.waitForFinished(5000);
 

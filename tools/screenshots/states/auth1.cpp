@@ -11,6 +11,7 @@
 #include "core/config/di/service_locator.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/screens/auth/widgets/captcha_opener.h"
 #include "shot_states.h"
 
 namespace {
@@ -144,20 +145,33 @@ const screenshots::ShotStates authScreen(
          }},
     });
 
+// As the captcha button opens it: at most 450 wide, flush with its frame.
+const QVariantMap kCaptchaOptions = CaptchaOpener::popupOptions().toVariantMap();
+
 const screenshots::ShotStates captchaPopup(
-    "CaptchaPopup",
-    {
-        {"idle", {}, staged({.status = AuthStatus::enterEmail, .captchaData = samplePuzzle()})},
-        {"checking",
-         {},
-         staged({.status = AuthStatus::enterEmail,
-                 .captchaData = samplePuzzle(),
-                 .isCaptchaVerifying = true})},
-        {"retry",
-         {},
-         staged({.status = AuthStatus::enterEmail,
-                 .captchaData = samplePuzzle(),
-                 .isCaptchaError = true})},
-    });
+    "CaptchaPopup", {
+                        {"idle",
+                         {},
+                         staged({.status = AuthStatus::enterEmail, .captchaData = samplePuzzle()}),
+                         {},
+                         {},
+                         kCaptchaOptions},
+                        {"checking",
+                         {},
+                         staged({.status = AuthStatus::enterEmail,
+                                 .captchaData = samplePuzzle(),
+                                 .isCaptchaVerifying = true}),
+                         {},
+                         {},
+                         kCaptchaOptions},
+                        {"retry",
+                         {},
+                         staged({.status = AuthStatus::enterEmail,
+                                 .captchaData = samplePuzzle(),
+                                 .isCaptchaError = true}),
+                         {},
+                         {},
+                         kCaptchaOptions},
+                    });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "data/models/subscription_plan_model.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "dev_backend.h"
 #include "shot_states.h"
 
 namespace {
@@ -76,10 +77,36 @@ const screenshots::ShotStates changePlan(
          accountOn(demo(), true)},
     });
 
+// The plan being bought, and its payment link held back by the backend: after "CONTINUE" the
+// popup stays busy. The Russian card (the first method) asks the card link, the others their
+// provider's.
+void buyingWithStalledLink() {
+    paymentRegion(true)();
+    PurchaseCubit& purchase = sl.get<PurchaseCubit>();
+    purchase.seed(purchase.state().copyWith({.purchasedProduct = PurchasedProduct(legend())}));
+    if (devbackend::DevBackend* backend = screenshots::backend()) {
+        backend->setStall(QStringLiteral("/payment/generate/{user}/{callback}"));
+        backend->setStall(QStringLiteral("/payment/{provider}/create"));
+    }
+}
+
+void selectFirstMethod(QQuickItem* shown) {
+    screenshots::press(shown, QStringLiteral("paymentMethodButton"));
+}
+
 const screenshots::ShotStates paymentMethods(
-    "SelectPaymentMethodPopup", {
-                                    {QStringLiteral("all_methods"), {}, paymentRegion(true)},
-                                    {QStringLiteral("foreign_only"), {}, paymentRegion(false)},
-                                });
+    "SelectPaymentMethodPopup",
+    {
+        {QStringLiteral("all_methods"), {}, paymentRegion(true)},
+        {QStringLiteral("foreign_only"), {}, paymentRegion(false)},
+        {QStringLiteral("selected"), {}, paymentRegion(true), selectFirstMethod},
+        {QStringLiteral("loading"),
+         {},
+         buyingWithStalledLink,
+         [](QQuickItem* shown) {
+             selectFirstMethod(shown);
+             screenshots::press(shown, QStringLiteral("paymentContinueButton"));
+         }},
+    });
 
 }  // namespace

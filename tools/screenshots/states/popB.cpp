@@ -5,6 +5,7 @@
 
 #include "core/config/di/service_locator.h"
 #include "dev_backend.h"
+#include "core/utils/services/platform_service.h"
 #include "data/models/subscription_plan_model.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
@@ -65,6 +66,15 @@ QList<ShotState> promocodeModes() {
                        {{QStringLiteral("mode"), QString::fromLatin1(mode)},
                         {QStringLiteral("daysPromocode"), 30}},
                        {}});
+    // From a promotion link: over the whole window, as the link's handler opens it.
+    for (const char* mode : {"youUsedGiftPromocode", "errorCommon"})
+        states.append({QStringLiteral("full_screen_") + QString::fromLatin1(mode),
+                       {{QStringLiteral("mode"), QString::fromLatin1(mode)},
+                        {QStringLiteral("daysPromocode"), 30}},
+                       {},
+                       {},
+                       {},
+                       PopupOptions{.isFullScreen = true}.toVariantMap()});
     // Entered on the subscription screen, the result stands in its side pane.
     for (const char* mode : {"youUsedFriendPromocode", "errorCommon"})
         states.append({QStringLiteral("pane_") + QString::fromLatin1(mode),

@@ -10,6 +10,7 @@
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/screens/quests/quests_rewards.h"
 #include "shot_states.h"
 
 namespace {
@@ -96,7 +97,11 @@ const screenshots::ShotStates questsScreen(
                      {"series_0", {}, [] { stage({.seriesDays = 0}); }, scrollToSeries},
                      {"series_3", {}, [] { stage({}); }, scrollToSeries},
                      {"loading", {}, [] { stage({.loaded = false}); }},
-                     {"after_spin", {}, [] { stage({.prize = 1, .seriesDays = 0}); }},
+                     // The day's prize kept once its countdown is over: the won cards stay
+                     // selected on the strip at its start, without the button. (Right after a
+                     // draw the won card stands under the marker for 400 ms before the prize
+                     // popup covers it: no shot of that moment.)
+                     {"prize_kept", {}, [] { stage({.prize = 1, .seriesDays = 0}); }},
                      {"countdown_series_7",
                       {},
                       [] { stage({.prize = 0, .rollAvailable = false, .seriesDays = 7}); }},
@@ -142,6 +147,19 @@ QVariantMap prizeArguments(const char* type, const QVariant& title, const QVaria
          images + QString::fromLatin1(picture) + QStringLiteral("_shadow.svg")}};
 }
 
+QVariantMap seriesReward() {
+    QVariantMap arguments;
+    const QVariantMap english = quests_rewards::seriesRewardArguments(false);
+    const QVariantMap russian = quests_rewards::seriesRewardArguments(true);
+    for (auto it = english.begin(); it != english.end(); ++it)
+        arguments.insert(it.key(),
+                         it.value() == russian.value(it.key())
+                             ? it.value()
+                             : screenshots::inLanguage(it.value().toString(),
+                                                       russian.value(it.key()).toString()));
+    return arguments;
+}
+
 const screenshots::ShotStates winPopup(
     "QuestsWinPopup",
     {{"discount",
@@ -155,10 +173,8 @@ const screenshots::ShotStates winPopup(
      {"nothing",
       prizeArguments("nothing", screenshots::inLanguage("NOTHING", "НИЧЕГО"), QString(), "boom"),
       {}},
-     {"series_reward",
-      prizeArguments("extension", screenshots::inLanguage("FREE", "БЕСПЛАТНЫЙ"),
-                     screenshots::inLanguage("1 day", "1 день"), "gift_second"),
-      {}}});
+     // As the seven-day series opens it, in the shot's language.
+     {"series_reward", seriesReward(), {}}});
 
 // As its openers show it: the whole window, no way out by a click.
 const QVariantMap kFullWindow =
@@ -170,12 +186,21 @@ const screenshots::ShotStates verification(
      {"error", {{QStringLiteral("mode"), QStringLiteral("error")}}, {}, {}, {}, kFullWindow},
      {"success", {{QStringLiteral("mode"), QStringLiteral("success")}}, {}, {}, {}, kFullWindow}});
 
-const screenshots::ShotStates blogLinks("SendBlogLinksPopup",
-                                        {{"empty", {}, {}},
-                                         {"too_short", {}, {}, [](QQuickItem* shown) {
-                                              screenshots::press(
-                                                  shown, QStringLiteral("sendBlogLinksButton"));
-                                          }}});
+// Links typed and sent: the run's chat service takes them and the popup thanks.
+void sendLinks(QQuickItem* shown) {
+    shown->setProperty("links", QStringLiteral("https://blog.example/vove-zaz-review"));
+    screenshots::press(shown, QStringLiteral("sendBlogLinksButton"));
+    for (int i = 0; i < 200 && !shown->property("isSent").toBool(); ++i) screenshots::pause(25);
+}
+
+const screenshots::ShotStates blogLinks(
+    "SendBlogLinksPopup",
+    {{"empty", {}, {}},
+     {"too_short",
+      {},
+      {},
+      [](QQuickItem* shown) { screenshots::press(shown, QStringLiteral("sendBlogLinksButton")); }},
+     {"sent", {}, {}, sendLinks}});
 
 const screenshots::ShotStates aboutZodo("DuvezOvazAvaziDudeZerada",
                                         {{"top", {}, {}}, {"end", {}, {}, [](QQuickItem* shown) {

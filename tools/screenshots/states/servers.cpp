@@ -94,20 +94,22 @@ const screenshots::ShotStates serverList(
      {"empty", {}, [] { sl.get<ServerCubit>().seed(ServerState{}); }, {}, kHome},
      {"connected_search", {}, connectedSearch, {}, kHome}});
 
-void trafficWithReset() {
+// The used-up allowance, with or without the date of its renewal.
+void usedUpTraffic(bool withReset) {
     SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
     TrafficInfoModel traffic;
     traffic.trafficLimit = QStringLiteral("10");
     traffic.usedTraffic = QStringLiteral("0");
-    traffic.resetTime = QStringLiteral("01.02.2026");
+    if (withReset) traffic.resetTime = QStringLiteral("01.02.2026");
     traffic.isLimited = true;
     traffic.isLimitExceeded = true;
     info.seed(info.state().copyWith({.trafficInfo = traffic}));
 }
 
-const screenshots::ShotStates whiteListLimit("WhiteListTrafficLimitReachedPopup",
-                                             {{"renewal", {}, trafficWithReset, {}, kHome},
-                                              {"no_renewal", {}, {}, {}, kHome}});
+const screenshots::ShotStates whiteListLimit(
+    "WhiteListTrafficLimitReachedPopup",
+    {{"renewal", {}, [] { usedUpTraffic(true); }, {}, kHome},
+     {"no_renewal", {}, [] { usedUpTraffic(false); }, {}, kHome}});
 
 // A server as the offer popup gets it, with a plain striped flag drawn here as its icon.
 QVariant offeredServer(const QString& name, PlanCallbackType type) {

@@ -8,6 +8,7 @@
 #include "core/config/di/service_locator.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/api_domain_service.h"
+#include "core/utils/time/clock.h"
 #include "data/datasource/local/prefs/preference_store.h"
 #include "presentation/bloc/onboarding/onboarding_cubit.h"
 #include "shot_states.h"
@@ -24,13 +25,15 @@ QList<Held> g_held;
 // Stands in for the domain service while the splash is shot: its network check never answers,
 // so the page stays on its ring. Each shot leaves one waiting for the rest of the run.
 void holdSplash() {
-    auto* gate = new QObject;
+    // A plain signal: Qt's own signals carry a private tag that qCoro hands on as a reference
+    // to nothing.
+    auto* gate = new ClockWake;
     ApiDomainService::Options options;
     options.readTestDomain = []() -> QCoro::Task<std::optional<QString>> {
         co_return std::nullopt;
     };
     options.hasNetwork = [gate]() -> QCoro::Task<bool> {
-        co_await qCoro(gate, &QObject::objectNameChanged);
+        co_await qCoro(gate, &ClockWake::fired);
         co_return false;
     };
     auto* service = new ApiDomainService(sl.get<AppLogger>(), sl.get<PreferenceStore>(), options);

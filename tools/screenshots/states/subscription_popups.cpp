@@ -98,12 +98,13 @@ const auto withoutPlan = [] {
     stage({.hasPlan = false});
     stageOffers(true);
 };
+// No "no plan" shots of the three popups drawn around a plan: their opener never shows them
+// without one (PlanPopupOpener).
 
 const screenshots::ShotStates endSubscription(
     "EndSubscriptionPopup",
     {{"plan", {}, withPlan},
      {"zero_limit", {}, [] { stage({.trafficLimit = QStringLiteral("0")}); }},
-     {"no_plan", {}, withoutPlan},
      {"pane_plan", {}, withPlan, {}, QStringLiteral("/home")}});
 
 const screenshots::ShotStates reachTrafficLimit(
@@ -123,7 +124,6 @@ const screenshots::ShotStates maximumProtection(
     "MaximumProtectionPlanPopup",
     {{"unsubscribe", {}, withPlan},
      {"offer", {{QStringLiteral("showUnsubscribe"), false}}, withPlan},
-     {"no_plan", {}, [] { stageOffers(false); }},
      {"unsubscribing",
       {},
       [] {
@@ -141,7 +141,6 @@ const screenshots::ShotStates maximumProtection(
 
 const screenshots::ShotStates restoreSubscription("RestoreSubscriptionPopup",
                                                   {{"plan", {}, withPlan},
-                                                   {"no_plan", {}, withoutPlan},
                                                    {"restoring",
                                                     {},
                                                     [] {

@@ -126,10 +126,15 @@ void showConversation(QQuickItem*) {
 }
 
 // The same conversation scrolled back to its start: the operator's Markdown and the picture.
+// As a user's scroll does, it unpins the list from its end first; otherwise the list goes back
+// to its end as soon as a row's height settles.
 void showConversationStart(QQuickItem* shown) {
     showConversation(shown);
-    if (auto* list = shown->findChild<QQuickItem*>(QStringLiteral("chatMessageList")))
-        list->setProperty("contentY", list->property("originY"));
+    auto* list = shown->findChild<QQuickItem*>(QStringLiteral("chatMessageList"));
+    if (!list) return;
+    shown->setProperty("_pinnedToEnd", false);
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    screenshots::pause(300);
 }
 
 const screenshots::ShotStates chat(

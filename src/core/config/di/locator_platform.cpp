@@ -10,6 +10,7 @@
 #include "data/datasource/local/prefs/preference_store.h"
 #include "data/datasource/local/secure/secure_store.h"
 #include "presentation/bloc/cubit.h"
+#include "presentation/screens/webview/web_view_runtime.h"
 
 // The platform's facilities. Each is built on first use, so a test's stand-in in front of one
 // (ServiceLocator::setOverride) keeps the real one from ever being made: no dialog, no keyring,
@@ -22,6 +23,8 @@ void locator_parts::registerPlatform(AppLogger& logger) {
         [] { return std::make_unique<WidgetsSaveFileDialog>(); });
     sl.registerLazySingleton<ToastNotifier>([] { return ToastNotifier::createForPlatform(); });
     sl.registerLazySingleton<LinkLauncher>([] { return std::make_unique<DesktopLinkLauncher>(); });
+    sl.registerLazySingleton<WebEngineCheck>(
+        [] { return std::make_unique<SystemWebEngineCheck>(); });
     sl.registerLazySingleton<PermissionFacility>(
         [] { return std::make_unique<DesktopPermissionFacility>(); });
     sl.registerLazySingleton<PreferenceStore>([] {

@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 
 #include "core/config/di/service_locator.h"
+#include "core/config/window/window_control.h"
 #include "core/utils/logger/app_logger.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
@@ -11,17 +12,24 @@
 #include "presentation/bloc/tray/tray_surface.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 
-void registerTray() {
-    sl.registerLazySingleton<ContextMenuApp>(
-        [] { return sl.make<ContextMenuApp, AppLogger, VpnCubit, ServerCubit, LanguageCubit>(); });
-    sl.registerLazySingleton<TraySurface>([] { return std::make_unique<SystemTraySurface>(); });
+namespace {
+
+// QMenu needs a widgets application; the shell may still come up later (watched).
+bool canShowTray() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-void startTray(WindowControl* window) {
-    // QMenu needs a widgets application; the shell may still come up later (watched).
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    // The surface first: the locator releases newest first, so the menus let go of it before it
-    // goes.
-    TraySurface& surface = sl.get<TraySurface>();
-    sl.get<ContextMenuApp>().attach(&surface, window);
+}  // namespace
+
+void registerTray() {
+    sl.registerLazySingleton<TraySurface>([] { return std::make_unique<SystemTraySurface>(); });
+    sl.registerLazySingleton<ContextMenuApp>([] {
+        // The surface first: the locator releases newest first, so the menus let go of it
+        // before it goes. It shows nothing until the menus start.
+        TraySurface* surface = canShowTray() ? &sl.get<TraySurface>() : nullptr;
+        auto menus = sl.make<ContextMenuApp, AppLogger, VpnCubit, ServerCubit, LanguageCubit>();
+        menus->setStarter(
+            [menus = menus.get(), surface] { menus->attach(surface, sl.find<WindowControl>()); });
+        return menus;
+    });
 }

@@ -1,10 +1,6 @@
 #pragma once
 
-class WindowControl;
-
-// Registers the tray and window menus with `sl`.
+// Registers the tray and window menus with `sl`. The tray icon (when the app runs as a widgets
+// application) and the handling of the window's close request begin when the desktop frame is
+// shown (ContextMenuApp::startWithFrame).
 void registerTray();
-
-// Shows the tray icon for `window` when the app runs as a widgets application with a system
-// tray; does nothing otherwise (tests, offscreen runs).
-void startTray(WindowControl* window);

@@ -2,10 +2,12 @@
 
 namespace {
 
-ThemeData makeTheme(QRgb primary, QRgb hint, QRgb focus, QRgb card, QRgb unselected) {
+ThemeData makeTheme(QRgb primary, QRgb hint, QRgb placeholder, QRgb focus, QRgb card,
+                    QRgb unselected) {
     ThemeData data;
     data.primaryColor = QColor::fromRgba(primary);
     data.hintColor = QColor::fromRgba(hint);
+    data.placeholderColor = QColor::fromRgba(placeholder);
     data.focusColor = QColor::fromRgba(focus);
     data.scaffoldBackgroundColor = data.primaryColor;
     data.appBarBackgroundColor = data.primaryColor;
@@ -38,13 +40,13 @@ ThemeInfo ThemeApp::resolve(const ThemeInfo& chosen) {
 
 const ThemeData& ThemeApp::brightGray() {
     static const ThemeData data =
-        makeTheme(0xFF1E2025, 0xFFFDFDFD, 0xFF2E3139, 0xFF1E2025, 0xFFFDFDFD);
+        makeTheme(0xFF1E2025, 0xFFFDFDFD, 0xFFC3C2BD, 0xFF2E3139, 0xFF1E2025, 0xFFFDFDFD);
     return data;
 }
 
 const ThemeData& ThemeApp::redMaximum() {
     static const ThemeData data =
-        makeTheme(0xFFFDFDFD, 0xFF1E2025, 0xFFC3C2BD, 0xFFFF0633, 0xFF2E3139);
+        makeTheme(0xFFFDFDFD, 0xFF1E2025, 0xFF75767A, 0xFFC3C2BD, 0xFFFF0633, 0xFF2E3139);
     return data;
 }
 

@@ -12,6 +12,7 @@ struct ThemeData {
     Q_GADGET
     Q_PROPERTY(QColor primaryColor MEMBER primaryColor)
     Q_PROPERTY(QColor hintColor MEMBER hintColor)
+    Q_PROPERTY(QColor placeholderColor MEMBER placeholderColor)
     Q_PROPERTY(QColor focusColor MEMBER focusColor)
     Q_PROPERTY(QColor scaffoldBackgroundColor MEMBER scaffoldBackgroundColor)
     Q_PROPERTY(QColor appBarBackgroundColor MEMBER appBarBackgroundColor)
@@ -32,6 +33,9 @@ struct ThemeData {
 public:
     QColor primaryColor;  // page and popup background
     QColor hintColor;     // foreground: text and icons
+    // The empty input's prompt: muted against the foreground, so an empty field never looks
+    // filled in.
+    QColor placeholderColor;
     QColor focusColor;
     QColor scaffoldBackgroundColor;
     QColor appBarBackgroundColor;

@@ -18,16 +18,92 @@ const char* const kSecretKeys =
     "source_id|inbox_id|uuid|id|hmac|key|api_key|authorization|idToken|refreshToken|accessToken|"
     "api_access_token|pubsub_token|conversation_id|contact_id|chat_id|socket_id";
 
-// The keys above and the tunnel configuration's credential members, as one alternation.
-QString secretKeyAlternation() {
+// The keys above and the tunnel configuration's credential members.
+QStringList secretKeyList() {
     QStringList keys = QString::fromLatin1(kSecretKeys).split(QLatin1Char('|'));
     for (const QString& key : secretkeys::tunnelCredentials())
         if (!keys.contains(key)) keys << key;
+    return keys;
+}
+
+// The same as one alternation.
+QString secretKeyAlternation() {
+    QStringList keys = secretKeyList();
     // Longest first, so "auth_str" is tried before "auth".
     std::sort(keys.begin(), keys.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     return keys.join(QLatin1Char('|'));
 }
+
+bool isAsciiBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+bool isKeyCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// `"key": value` in JSON, any case, any blanks, for the secret keys: a string value of any
+// length, escapes included, or a number. Read by hand rather than by a pattern: a pattern's
+// backtracking gives up on long values, and with it on the rest of the text.
+QString maskJsonMembers(const QString& text) {
+    static const QSet<QString> keys = [] {
+        QSet<QString> lower;
+        for (const QString& key : secretKeyList()) lower.insert(key.toLower());
+        return lower;
+    }();
+    static const qsizetype longestKey = [] {
+        qsizetype longest = 0;
+        for (const QString& key : keys) longest = qMax(longest, key.size());
+        return longest;
+    }();
+    const qsizetype n = text.size();
+    QString masked;
+    qsizetype copied = 0;
+    qsizetype i = 0;
+    while ((i = text.indexOf(u'"', i)) >= 0) {
+        qsizetype keyEnd = i + 1;
+        while (keyEnd < n && keyEnd - i <= longestKey && isKeyCharacter(text[keyEnd])) ++keyEnd;
+        if (keyEnd >= n || text[keyEnd] != u'"' || keyEnd == i + 1 ||
+            !keys.contains(text.sliced(i + 1, keyEnd - i - 1).toLower())) {
+            ++i;
+            continue;
+        }
+        qsizetype value = keyEnd + 1;
+        while (value < n && isAsciiBlank(text[value])) ++value;
+        if (value >= n || text[value] != u':') {
+            i = keyEnd;
+            continue;
+        }
+        ++value;
+        while (value < n && isAsciiBlank(text[value])) ++value;
+        qsizetype valueEnd = value;
+        QString replacement = SecretMasker::kMask;
+        if (value < n && text[value] == u'"') {
+            // A string that never closes is the rest of a cut-off text: all of it goes.
+            valueEnd = value + 1;
+            while (valueEnd < n && text[valueEnd] != u'"')
+                valueEnd += text[valueEnd] == u'\\' ? 2 : 1;
+            valueEnd = qMin(valueEnd + 1, n);
+            replacement = QStringLiteral("\"***\"");
+        } else {
+            if (valueEnd < n && text[valueEnd] == u'-') ++valueEnd;
+            const qsizetype digits = valueEnd;
+            while (valueEnd < n && text[valueEnd] >= u'0' && text[valueEnd] <= u'9') ++valueEnd;
+            if (valueEnd == digits) {
+                i = keyEnd;
+                continue;
+            }
+        }
+        masked += QStringView(text).sliced(copied, value - copied);
+        masked += replacement;
+        copied = i = valueEnd;
+    }
+    if (copied == 0) return text;
+    masked += QStringView(text).sliced(copied);
+    return masked;
+}
+
 }  // namespace
 
 QString MyColoredLoggerFormatter::format(const QDateTime& time, const QString& message) {
@@ -42,10 +118,6 @@ QString MyColoredLoggerFormatter::format(const QDateTime& time, const QString& m
 
 SecretMasker::SecretMasker() {
     const QString keys = secretKeyAlternation();
-    // "key": "value" / "key": 123 in JSON, any case, any blanks.
-    m_patterns << QRegularExpression(
-        QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"|-?\\d+)").arg(keys),
-        QRegularExpression::CaseInsensitiveOption);
     // key=value in query strings and forms.
     m_patterns << QRegularExpression(
         QStringLiteral("((?:^|[?&\\s])(?:%1)=)([^&\\s#\"]+)").arg(keys),
@@ -66,6 +138,7 @@ QString SecretMasker::mask(QString text) const {
     std::sort(secrets.begin(), secrets.end(),
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& secret : secrets) text.replace(secret, kMask);
+    text = maskJsonMembers(text);
     for (const QRegularExpression& pattern : m_patterns) {
         QString result;
         qsizetype last = 0;

@@ -33,7 +33,7 @@ QCoro::Task<CommandResult> ProcessCommandRunner::run(QString program, QStringLis
     const QFileInfo asPath(program);
     if (QStandardPaths::findExecutable(program).isEmpty() &&
         !(asPath.isFile() && asPath.isExecutable()))
-        throw AppException(QStringLiteral("cannot run %1: no such program").arg(program));
+        throw CommandNotStarted(QStringLiteral("cannot run %1: no such program").arg(program));
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -41,7 +41,8 @@ QCoro::Task<CommandResult> ProcessCommandRunner::run(QString program, QStringLis
     const bool started =
         co_await coro.start(QIODevice::ReadWrite, std::chrono::milliseconds(10000));
     if (!started)
-        throw AppException(QStringLiteral("cannot run %1: %2").arg(program, process.errorString()));
+        throw CommandNotStarted(
+            QStringLiteral("cannot run %1: %2").arg(program, process.errorString()));
     // Commands of the app finish in seconds; a hung one must not hold its caller forever.
     const bool finished = co_await coro.waitForFinished(std::chrono::milliseconds(120000));
     if (!finished) {
@@ -60,7 +61,7 @@ QCoro::Task<CommandResult> UnavailableCommandRunner::run(QString program, QStrin
     if (auto* logger = AppLogger::current())
         logger->warning(QStringLiteral("command not run (not available on this platform): ") +
                         describe(program, arguments));
-    throw AppException(QStringLiteral("not available on this platform"));
+    throw CommandNotStarted(QStringLiteral("not available on this platform"));
     co_return CommandResult{};
 }
 

@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/utils/errors.h"
+
 // What a finished command left behind.
 struct CommandResult {
     int exitCode = -1;
@@ -16,14 +18,21 @@ struct CommandResult {
     bool succeeded() const { return exitCode == 0; }
 };
 
+// The program could not be started at all (missing, not available on this platform): it changed
+// nothing. Other failures of a run (one that did not finish in time) leave its effect unknown.
+class CommandNotStarted : public AppException {
+public:
+    using AppException::AppException;
+};
+
 // Runs a program with an argument list (never a shell string) to completion. Every Windows
 // command of the app (netsh, reg, taskkill, tasklist, cmd, PowerShell) goes through this one
 // interface, so tests can check the exact command lines.
 class CommandRunner {
 public:
     virtual ~CommandRunner() = default;
-    // Throws AppException when the program cannot be run at all; a program that runs and fails
-    // answers with its exit code.
+    // Throws CommandNotStarted when the program cannot be run at all, AppException when it did
+    // not finish; a program that runs and fails answers with its exit code.
     virtual QCoro::Task<CommandResult> run(QString program, QStringList arguments) = 0;
 
     // The command line as one readable text, for log lines.

@@ -1,5 +1,6 @@
 #include "core/utils/services/platform_facade.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,9 +42,10 @@ QCoro::Task<QVariant> PlatformFacade::share(QString customText, QString mailSubj
     auto answer = std::make_shared<QVariant>();
     std::optional<QString> text;
     if (!customText.isEmpty()) text = customText;
+    // A named callback: g++ 12 destroys a lambda converted inside the `co_await` twice.
+    std::function<void(bool)> afterShare = [answer](bool opened) { *answer = opened; };
     try {
-        co_await PlatformService::share([answer](bool opened) { *answer = opened; }, text,
-                                        mailSubject);
+        co_await PlatformService::share(afterShare, text, mailSubject);
     } catch (...) {
         logFailure(QStringLiteral("platform_service share error: ") + describeCurrentException());
     }

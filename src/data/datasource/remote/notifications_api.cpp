@@ -22,7 +22,8 @@ NotificationsApi::NotificationsApi(HttpClient& client, DioService& dio,
       m_imageLoader(imageLoader ? std::move(imageLoader)
                                 : NotificationModel::ImageLoader(&loadWithImageHelper)) {}
 
-QCoro::Task<QList<NotificationModel>> NotificationsApi::getNotifications(QString userId) {
+QCoro::Task<QList<NotificationModel>> NotificationsApi::getNotifications(QString userId,
+                                                                         Pick pick) {
     HttpRequest request = makeApiRequest(
         "GET", apiurl::backend(QStringLiteral("/notifications/") + apiurl::segment(userId)));
     ApiOperation operation{QStringLiteral("getNotifications"),
@@ -30,30 +31,44 @@ QCoro::Task<QList<NotificationModel>> NotificationsApi::getNotifications(QString
     const HttpResponse response = co_await m_api.send(std::move(request), operation);
     const QJsonArray elements = replyArray(response, operation.logName);
 
-    // Every element starts reading (and fetching its picture) at once.
-    std::vector<QCoro::Task<NotificationModel>> reads;
-    reads.reserve(size_t(elements.size()));
-    for (const QJsonValue& element : elements) {
-        NotificationModel::ImageLoader loader = m_imageLoader;
-        if (element.isObject()) {
-            reads.push_back(NotificationModel::fromJson(element.toObject(), std::move(loader)));
-        } else {
-            reads.push_back([]() -> QCoro::Task<NotificationModel> {
-                throw TypeError(QStringLiteral("NotificationModel: the element is not an object"));
-                co_return NotificationModel{};
-            }());
-        }
-    }
-    // All of them finish before a failure is reported; the first one in reply order wins.
-    QList<NotificationModel> notifications;
+    // Reading is cheap and synchronous; the pictures are what costs, so they are fetched only
+    // for the notifications that will be shown.
+    QList<NotificationModel> read;
+    QStringList imageUrls;
+    read.reserve(elements.size());
+    imageUrls.reserve(elements.size());
     std::exception_ptr firstFailure;
-    for (auto& read : reads) {
+    for (const QJsonValue& element : elements) {
         try {
-            notifications << co_await std::move(read);
+            if (!element.isObject())
+                throw TypeError(QStringLiteral("NotificationModel: the element is not an object"));
+            QString imageUrl;
+            read << NotificationModel::read(element.toObject(), &imageUrl);
+            imageUrls << imageUrl;
         } catch (...) {
             if (!firstFailure) firstFailure = std::current_exception();
         }
     }
+
+    QList<qsizetype> picked;
+    if (pick) {
+        picked = pick(read);
+    } else {
+        picked.reserve(read.size());
+        for (qsizetype i = 0; i < read.size(); ++i) picked << i;
+    }
+    std::vector<QCoro::Task<NotificationModel>> loads;
+    loads.reserve(size_t(picked.size()));
+    for (const qsizetype index : picked) {
+        if (index < 0 || index >= read.size()) continue;
+        NotificationModel::ImageLoader loader = m_imageLoader;
+        loads.push_back(
+            NotificationModel::withImage(read.at(index), imageUrls.at(index), std::move(loader)));
+    }
+    QList<NotificationModel> notifications;
+    notifications.reserve(qsizetype(loads.size()));
+    for (auto& load : loads) notifications << co_await std::move(load);
+    // All of them finish before a failure is reported; the first one in reply order wins.
     if (firstFailure) std::rethrow_exception(firstFailure);
     co_return notifications;
 }

@@ -7,6 +7,9 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
+
+#include "core/utils/time/clock.h"
 
 namespace {
 
@@ -70,20 +73,42 @@ void GoogleAuthListener::complete(Result result) {
 
 void GoogleAuthListener::close() {
     m_server->close();
-    const QList<QTcpSocket*> sockets = m_unanswered.keys();
-    m_unanswered.clear();
-    for (QTcpSocket* socket : sockets) {
-        socket->abort();
-        socket->deleteLater();
-    }
+    std::vector<QTcpSocket*> sockets;
+    for (const auto& [socket, waiting] : m_unanswered) sockets.push_back(socket);
+    for (QTcpSocket* socket : sockets) drop(socket);
+}
+
+void GoogleAuthListener::drop(QTcpSocket* socket) {
+    if (m_unanswered.erase(socket) == 0) return;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void GoogleAuthListener::onNewConnection() {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
-        m_unanswered.insert(socket, {});
+        if (int(m_unanswered.size()) >= kMaxWaitingConnections) {
+            const auto oldest = std::min_element(
+                m_unanswered.begin(), m_unanswered.end(),
+                [](const auto& a, const auto& b) { return a.second.arrival < b.second.arrival; });
+            drop(oldest->first);
+        }
+        QPointer<QTcpSocket> guarded(socket);
+        Waiting waiting;
+        waiting.arrival = ++m_arrivals;
+        waiting.deadline = Clock::instance().startTimer(kRequestTimeLimit, false, [this, guarded] {
+            // Not from inside the timer's own call: dropping ends the timer.
+            QMetaObject::invokeMethod(
+                this,
+                [this, guarded] {
+                    if (guarded) drop(guarded);
+                },
+                Qt::QueuedConnection);
+        });
+        m_unanswered.emplace(socket, std::move(waiting));
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_unanswered.remove(socket);
+            m_unanswered.erase(socket);
             socket->deleteLater();
         });
     }
@@ -95,17 +120,17 @@ void GoogleAuthListener::onReadyRead(QTcpSocket* socket) {
         socket->readAll();  // already answered: the rest is of no interest
         return;
     }
-    it.value() += socket->readAll();
-    const QByteArray request = it.value();
+    it->second.request += socket->readAll();
+    const QByteArray request = it->second.request;
     const qsizetype headEnd = request.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         if (request.size() > kMaxRequestBytes) {
-            m_unanswered.remove(socket);
+            m_unanswered.erase(it);
             respond(socket, 431, "text/plain; charset=utf-8", {});
         }
         return;
     }
-    m_unanswered.remove(socket);
+    m_unanswered.erase(it);
     const QByteArray requestLine = request.left(request.indexOf("\r\n"));
     const QList<QByteArray> parts = requestLine.split(' ');
     if (parts.size() != 3 || !parts[1].startsWith('/') || !parts[2].startsWith("HTTP/")) {

@@ -12,20 +12,26 @@
 #include "core/utils/services/popup_requester.h"
 #include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/router/route_table.h"
 
 namespace {
 
 const QString kLogPrefix = QStringLiteral("deeplink_cubit ");
 
-// A link comes from outside the app: it may open only ordinary pages, never the log viewer,
-// the web view or a developer page.
+// A link comes from outside the app: it may open any page that opens without parameters, but
+// never the start-up and first-run pages (they run the start again), the log viewer, the web
+// view (it needs an address from the app) or the developer page.
 const QSet<QString>& allowedRoutes() {
-    static const QSet<QString> routes{
-        QStringLiteral("/home"),         QStringLiteral("/settings"),
-        QStringLiteral("/dns"),          QStringLiteral("/exceptions"),
-        QStringLiteral("/subscription"), QStringLiteral("/promocode"),
-        QStringLiteral("/faq"),          QStringLiteral("/platforms"),
-    };
+    static const QSet<QString> routes = [] {
+        const QSet<QString> closed{QStringLiteral("/splash"), QStringLiteral("/onboarding"),
+                                   QStringLiteral("/talker"), QStringLiteral("/webview"),
+                                   QStringLiteral("/ziraza_davud_azir")};
+        QSet<QString> open;
+        for (const RouteDefinition& route : route_table::routes())
+            if (!route.redirect && !route.path.contains(u':') && !closed.contains(route.path))
+                open.insert(route.path);
+        return open;
+    }();
     return routes;
 }
 
@@ -150,12 +156,26 @@ void DeeplinkCubit::handleRedirect(const QStringList& params) {
 }
 
 QCoro::Task<> DeeplinkCubit::applyPromocode(QObject* view) {
-    if (state().promocode.isEmpty()) co_return;
+    // One link, one apply: the link's own step and the home screen's start-up may both ask
+    // while the code is on its way, and a single-use code would fail the second time.
+    if (state().promocode.isEmpty() || m_applyingPromocode) co_return;
     QPointer<DeeplinkCubit> self(this);
     QPointer<QObject> viewGuard(view);
     const QString code = state().promocode;
-    co_await m_promocodes.applyCode(code);
+    m_applyingPromocode = true;
+    std::exception_ptr failure;
+    try {
+        co_await m_promocodes.applyCode(code);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self) co_return;
+    m_applyingPromocode = false;
+    // The code stops waiting whatever the outcome.
+    if (failure) {
+        emit(DeeplinkState{});
+        std::rethrow_exception(failure);
+    }
     const std::optional<PromocodePopupMode> mode = m_promocodes.getApplyCodePopupMode();
     if (mode && !(view && !viewGuard)) {
         const QVariantMap arguments{

@@ -98,4 +98,5 @@ private:
     PromocodeCubit& m_promocodes;
     SubaccountCubit& m_subaccounts;
     DeeplinkNavigator& m_navigator;
+    bool m_applyingPromocode = false;
 };

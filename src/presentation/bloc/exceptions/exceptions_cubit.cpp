@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include "core/utils/async/await_both.h"
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/repositories/exceptions_repository.h"
@@ -96,24 +97,26 @@ QCoro::Task<> ExceptionsCubit::loadRules() {
 
 QCoro::Task<> ExceptionsCubit::loadDomains() {
     QPointer<ExceptionsCubit> self(this);
-    const QList<DomainExceptionModel> direct =
-        co_await m_repository.getDomains(ExceptionOutboundType::direct);
+    // Both outbounds are asked for at once. Named first: g++ 12 mishandles temporaries handed
+    // on inside a co_await.
+    QCoro::Task<QList<DomainExceptionModel>> directTask =
+        m_repository.getDomains(ExceptionOutboundType::direct);
+    QCoro::Task<QList<DomainExceptionModel>> proxyTask =
+        m_repository.getDomains(ExceptionOutboundType::proxy);
+    const auto lists = co_await awaitBoth(std::move(directTask), std::move(proxyTask));
     if (!self) co_return;
-    const QList<DomainExceptionModel> proxy =
-        co_await m_repository.getDomains(ExceptionOutboundType::proxy);
-    if (!self) co_return;
-    emit(state().copyWith({.directDomainList = direct, .proxyDomainList = proxy}));
+    emit(state().copyWith({.directDomainList = lists.first, .proxyDomainList = lists.second}));
 }
 
 QCoro::Task<> ExceptionsCubit::loadApps() {
     QPointer<ExceptionsCubit> self(this);
-    const QList<AppExceptionModel> direct =
-        co_await m_repository.getSavedApps(ExceptionOutboundType::direct);
+    QCoro::Task<QList<AppExceptionModel>> directTask =
+        m_repository.getSavedApps(ExceptionOutboundType::direct);
+    QCoro::Task<QList<AppExceptionModel>> proxyTask =
+        m_repository.getSavedApps(ExceptionOutboundType::proxy);
+    const auto lists = co_await awaitBoth(std::move(directTask), std::move(proxyTask));
     if (!self) co_return;
-    const QList<AppExceptionModel> proxy =
-        co_await m_repository.getSavedApps(ExceptionOutboundType::proxy);
-    if (!self) co_return;
-    emit(state().copyWith({.directAppList = direct, .proxyAppList = proxy}));
+    emit(state().copyWith({.directAppList = lists.first, .proxyAppList = lists.second}));
 }
 
 void ExceptionsCubit::changeOutboundType(ModelEnums::ExceptionOutboundType outbound) {

@@ -1,7 +1,12 @@
 #include "presentation/bloc/notifications/notifications_cubit.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QVariantList>
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
 
 #include "data/repositories/notifications_repository.h"
 
@@ -34,6 +39,27 @@ QList<NotificationModel> NotificationsCubit::keepDue(const QList<NotificationMod
     return kept;
 }
 
+QList<qsizetype> NotificationsCubit::pickShown(const QList<NotificationModel>& fetched,
+                                               qint64 serverTime) {
+    // (creation time, id) -> position; a creation time that does not parse counts as oldest.
+    std::vector<std::pair<std::pair<qint64, qint64>, qsizetype>> due;
+    for (qsizetype i = 0; i < fetched.size(); ++i) {
+        const NotificationModel& notification = fetched.at(i);
+        if (notification.isRead) continue;
+        if (notification.endTimeMs && *notification.endTimeMs <= serverTime) continue;
+        const qint64 created =
+            NotificationModel::parseTimeSeconds(notification.created).value_or(LLONG_MIN);
+        due.push_back({{created, notification.id}, i});
+    }
+    const size_t shown = std::min<size_t>(due.size(), kMaxShownAtStart);
+    std::partial_sort(due.begin(), due.begin() + qsizetype(shown), due.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<qsizetype> positions;
+    for (size_t i = 0; i < shown; ++i) positions << due[i].second;
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
 QCoro::Task<QList<NotificationModel>> NotificationsCubit::getNotifications(qint64 serverTime) {
     QPointer<NotificationsCubit> self(this);
     QList<NotificationModel> kept;
@@ -50,9 +76,13 @@ QCoro::Task<QList<NotificationModel>> NotificationsCubit::getNotifications(qint6
 
 QCoro::Task<> NotificationsCubit::fetch(qint64 serverTime, QList<NotificationModel>* kept) {
     QPointer<NotificationsCubit> self(this);
-    const QList<NotificationModel> fetched = co_await m_repository.getNotifications();
+    NotificationsApi::Pick pick = [serverTime](const QList<NotificationModel>& fetched) {
+        return pickShown(fetched, serverTime);
+    };
+    QCoro::Task<QList<NotificationModel>> fetching = m_repository.getNotifications(std::move(pick));
+    const QList<NotificationModel> fetched = co_await std::move(fetching);
     if (!self) co_return;
-    *kept = keepDue(fetched, serverTime);
+    *kept = fetched;
     emit(state().copyWith({.notifications = *kept}));
 }
 

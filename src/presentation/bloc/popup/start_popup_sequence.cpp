@@ -2,6 +2,7 @@
 
 #include <QMarginsF>
 #include <QPointer>
+#include <qcoro/qcorosignal.h>
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/errors.h"
@@ -46,6 +47,14 @@ qint64 LocatorStartPopupHolders::launchCount() {
 
 SubscriptionInfoState LocatorStartPopupHolders::subscription() {
     return sl.get<SubscriptionInfoCubit>().state();
+}
+
+QCoro::Task<bool> LocatorStartPopupHolders::waitForLoadedSubscription() {
+    SubscriptionInfoCubit& holder = sl.get<SubscriptionInfoCubit>();
+    QPointer<SubscriptionInfoCubit> guard(&holder);
+    while (guard && holder.state().status == SubscriptionInfoStatus::loading)
+        co_await qCoro(&holder, &CubitBase::stateChanged);
+    co_return !guard.isNull() && holder.state().status == SubscriptionInfoStatus::loaded;
 }
 
 QCoro::Task<std::optional<PromoPopupType>> LocatorStartPopupHolders::promoPopupType(
@@ -112,8 +121,13 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
     // After every awaited step: the holder's owner or the home screen may be gone.
     const auto gone = [&] { return !self || (hasView && !viewGuard); };
 
+    // A subscription that failed to load has only defaults ("no plan, no days left"): what they
+    // say is not the user's, so the steps that read it are left out.
+    const bool known = co_await m_holders.waitForLoadedSubscription();
+    if (gone()) co_return;
+
     // Demo start.
-    if (m_holders.launchCount() == 1 && m_holders.subscription().isFirstDemoDay) {
+    if (known && m_holders.launchCount() == 1 && m_holders.subscription().isFirstDemoDay) {
         const QString component = kStartDemoPopup;
         const QVariantMap arguments;
         const PopupOptions options;
@@ -122,7 +136,7 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
     }
 
     // Traffic limit; no traffic information counts as within the limit.
-    {
+    if (known) {
         const SubscriptionInfoState subscription = m_holders.subscription();
         if (subscription.isFreePlan && subscription.trafficInfo &&
             subscription.trafficInfo->isLimitExceeded)
@@ -130,7 +144,7 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
     }
 
     // Promotion.
-    {
+    if (known) {
         const SubscriptionInfoState subscription = m_holders.subscription();
         const std::optional<PromoPopupType> promo = co_await m_holders.promoPopupType(
             subscription.isFreePlan, subscription.isRegisteredUser);
@@ -145,7 +159,7 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
     }
 
     // Expiring subscription.
-    {
+    if (known) {
         const bool expiring = co_await m_holders.isSubscriptionExpiring();
         if (gone()) co_return;
         if (expiring) {
@@ -161,9 +175,11 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
     }
 
     // Ended subscription.
-    {
+    if (known) {
         const SubscriptionInfoState subscription = m_holders.subscription();
-        if (!subscription.isStatusActive && !subscription.isDemo) {
+        // The popup names the plan that ended: without one it would be an empty box, and it
+        // stays due for when the plan is known.
+        if (!subscription.isStatusActive && !subscription.isDemo && subscription.plan) {
             const bool shown = co_await m_holders.isEndSubscriptionPopupShown();
             if (gone()) co_return;
             if (!shown) {
@@ -178,8 +194,9 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
         }
     }
 
-    // Server notifications, one after another.
-    {
+    // Server notifications, one after another; those past their end by the subscription's
+    // server time are left out, which a failed load cannot tell.
+    if (known) {
         const qint64 serverTime = m_holders.subscription().serverTime;
         const QList<NotificationModel> notifications = co_await m_holders.notifications(serverTime);
         if (gone()) co_return;

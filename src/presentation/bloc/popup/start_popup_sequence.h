@@ -23,6 +23,9 @@ public:
     virtual ~StartPopupHolders() = default;
     virtual qint64 launchCount() = 0;
     virtual SubscriptionInfoState subscription() = 0;
+    // Waits while the subscription is being loaded; true when it is loaded, false when the load
+    // failed (its fields are then defaults, not the user's subscription).
+    virtual QCoro::Task<bool> waitForLoadedSubscription() = 0;
     virtual QCoro::Task<std::optional<PromoPopupType>> promoPopupType(bool isFreePlan,
                                                                       bool isRegisteredUser) = 0;
     // The sign-in screen in its promotion mode.
@@ -42,6 +45,7 @@ class LocatorStartPopupHolders : public StartPopupHolders {
 public:
     qint64 launchCount() override;
     SubscriptionInfoState subscription() override;
+    QCoro::Task<bool> waitForLoadedSubscription() override;
     QCoro::Task<std::optional<PromoPopupType>> promoPopupType(bool isFreePlan,
                                                               bool isRegisteredUser) override;
     void openSignInForPromotion() override;
@@ -58,8 +62,9 @@ public:
 // demo start, traffic limit, promotion, expiring subscription, ended subscription, server
 // notifications, update, rating. A step that waits for its popup goes on only once the popup is
 // closed; the traffic-limit, promotion and update popups stack on what opens next. A failure
-// ends the sequence. Without a popup host (no view tree) nothing runs: no popup could show, and
-// the steps would record popups as shown.
+// ends the sequence. The steps up to the notifications read the subscription: they wait for it
+// to be loaded and are left out when its load failed. Without a popup host (no view tree) nothing
+// runs: no popup could show, and the steps would record popups as shown.
 class StartPopupSequence : public QObject, public LocatorSingleton<StartPopupSequence> {
     Q_OBJECT
     QML_ELEMENT

@@ -78,6 +78,12 @@ void ContextMenuApp::attach(TraySurface* surface, WindowControl* window) {
     m_surface->show();
 }
 
+void ContextMenuApp::startWithFrame() {
+    if (m_started) return;
+    m_started = true;
+    if (m_starter) m_starter();
+}
+
 bool ContextMenuApp::showsOtherServers(const ServerState& state) const {
     const auto nameOf = [](const std::optional<ServerModel>& server) {
         return server ? std::optional<QString>(server->name) : std::nullopt;

@@ -45,6 +45,13 @@ public:
     void attach(TraySurface* surface, WindowControl* window);
     // How the process ends after Exit; QCoreApplication::exit by default.
     void setQuit(std::function<void(int code)> quit) { m_quit = std::move(quit); }
+    // What startWithFrame runs once: puts up the tray and takes over the window's close request.
+    void setStarter(std::function<void()> starter) { m_starter = std::move(starter); }
+
+    // The desktop frame was shown (the run after the splash page): the tray and the close
+    // handling begin now, so nothing of the tray can take the user past the splash page. Once.
+    Q_INVOKABLE void startWithFrame();
+    bool isStarted() const { return m_started; }
 
     const QList<TrayMenuEntry>& entries() const { return m_entries; }
     QVariantList entriesValue() const { return trayMenuValue(m_entries); }
@@ -92,4 +99,6 @@ private:
     std::optional<QString> m_menuSelected;
     std::optional<QString> m_menuBest;
     std::function<void(int)> m_quit;
+    std::function<void()> m_starter;
+    bool m_started = false;
 };

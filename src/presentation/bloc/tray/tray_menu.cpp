@@ -52,7 +52,8 @@ QList<TrayMenuEntry> buildTrayMenu(const VpnState& vpn, const ServerState& serve
     connectTo.label = text(u"Connect_to", u"Подключиться к");
     connectTo.enabled = true;
     for (const ServerModel& server : servers.servers) {
-        Entry entry = action(Entry::Action::server, server.name, true);
+        // Named as the window names it, in the current language.
+        Entry entry = action(Entry::Action::server, server.getLocalizedName(languageCode), true);
         entry.server = server;
         connectTo.children << entry;
     }

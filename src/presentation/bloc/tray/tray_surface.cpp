@@ -92,6 +92,9 @@ void SystemTraySurface::setMenu(const QList<TrayMenuEntry>& entries) {
     auto menu = std::make_unique<QMenu>();
     fill(menu.get(), entries);
     m_icon->setContextMenu(menu.get());
+    // The old menu may be the one whose entry is being chosen right now: QMenu still works on
+    // itself after the action's handlers return, so it goes on the next turn of the loop.
+    if (m_menu) m_menu.release()->deleteLater();
     m_menu = std::move(menu);
 }
 
@@ -118,9 +121,14 @@ void SystemTraySurface::fill(QMenu* menu, const QList<TrayMenuEntry>& entries) {
             case TrayMenuEntry::Kind::action: {
                 QAction* item = menu->addAction(entry.label);
                 item->setEnabled(entry.enabled);
-                QObject::connect(item, &QAction::triggered, this, [this, entry] {
-                    if (onEntryChosen) onEntryChosen(entry);
-                });
+                // Run on the next turn of the loop, outside the menu's own activation: what the
+                // entry does may rebuild (and so replace) this very menu.
+                QObject::connect(
+                    item, &QAction::triggered, this,
+                    [this, entry] {
+                        if (onEntryChosen) onEntryChosen(entry);
+                    },
+                    Qt::QueuedConnection);
                 break;
             }
         }

@@ -35,6 +35,7 @@ CoreBridge& CoreBridgeCubit::coreBridge() {
             [](const QString&) {},
             [this](const QString& text) { onError(text); },
             [this](bool blocked) { onKillSwitch(blocked); },
+            [this](const QString& failure) { onLiftFailed(failure); },
         };
         m_coreBridge = std::make_unique<CoreBridge>(
             callbacks,
@@ -64,9 +65,31 @@ void CoreBridgeCubit::onError(const QString& text) {
 }
 
 void CoreBridgeCubit::onKillSwitch(bool blocked) {
-    setIsTrafficBlocked(blocked);
+    // One report, one state, so that no state in between says less than the firewall holds:
+    // the whole block went in, or a lift ended. A lift that left rules behind (the bridge still
+    // may have some) leaves a leftover; its reason is reported next.
+    const bool leftOver = !blocked && m_coreBridge && m_coreBridge->mayHaveKillSwitchRules();
+    emit(state().copyWith({.isTrafficBlocked = blocked, .isBlockLeftOver = leftOver}));
+    if (blocked) m_logger.debug(QStringLiteral("killswitch has triggered"));
     m_logger.debug(QStringLiteral("killSwitchListener: traffic blocked ") +
                    (blocked ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void CoreBridgeCubit::onLiftFailed(const QString& failure) {
+    m_logger.error(QStringLiteral("v2ray_cubit killswitch lift error: ") + failure);
+    // The whole block still in force stays "blocked"; anything less is a leftover.
+    if (!state().isTrafficBlocked) emit(state().copyWith({.isBlockLeftOver = true}));
+    noteLiftFailure(failure);
+}
+
+bool CoreBridgeCubit::blockMayStay() const {
+    return state().isTrafficBlocked || state().isBlockLeftOver ||
+           (m_coreBridge && m_coreBridge->mayHaveKillSwitchRules());
+}
+
+QCoro::Task<> CoreBridgeCubit::liftBlock() {
+    if (!blockMayStay()) co_return;
+    co_await coreBridge().resetKillSwitch();
 }
 
 // ---- connect and disconnect -----------------------------------------------------------------
@@ -81,17 +104,21 @@ QCoro::Task<> CoreBridgeCubit::connect(bool isRetry, bool isSwitchToWhiteList) {
     const quint64 stops = m_userStops;
 
     bool liftedBlock = false;
-    if (state().isTrafficBlocked) {
+    if (state().isTrafficBlocked || state().isBlockLeftOver) {
+        const bool wasBlocked = state().isTrafficBlocked;
         co_await coreBridge().resetKillSwitch();
         if (!self) co_return;
-        // Still blocked: a core started now would show "connected" on a machine without
-        // traffic. The bridge has reported why.
-        if (state().isTrafficBlocked) {
+        // Still (partly) blocked: a core started now would show "connected" on a machine
+        // without traffic. The bridge has reported why, and the user has been told with a way
+        // to lift it again.
+        if (state().isTrafficBlocked || state().isBlockLeftOver) {
             m_logger.error(
                 QStringLiteral("v2ray_cubit connect error: the kill switch could not be lifted"));
+            if (state().status != VpnStatus::disconnected)
+                emit(state().copyWith({.status = VpnStatus::disconnected}));
             co_return;
         }
-        liftedBlock = true;
+        liftedBlock = wasBlocked;
     }
     if (stops != m_userStops) co_return;
 
@@ -218,8 +245,7 @@ QCoro::Task<> CoreBridgeCubit::stop(bool isReconnect, bool byUser) {
 }
 
 QCoro::Task<> CoreBridgeCubit::liftBlockAfterUserStop() {
-    if (!state().isTrafficBlocked && !(m_coreBridge && m_coreBridge->mayHaveKillSwitchRules()))
-        co_return;
+    if (!blockMayStay()) co_return;
     co_await coreBridge().resetKillSwitch();
 }
 
@@ -272,8 +298,8 @@ QCoro::Task<> CoreBridgeCubit::afterFirstFrame() {
         running = co_await coreBridge().checkIsXRayConnected();
         if (!self) co_return;
         // Rules of a run that crashed or quit while blocked would keep the machine offline,
-        // and this process starts with no block of its own to lift. The clean-up only logs its
-        // failures: they belong to no connection.
+        // and this process starts with no block of its own to lift. What the clean-up cannot
+        // remove is reported as a failed lift: the user hears of it and may try again.
         if (!running) co_await coreBridge().cleanUpAfterEarlierRun();
     } catch (...) {
         failure = describeCurrentException();
@@ -284,8 +310,9 @@ QCoro::Task<> CoreBridgeCubit::afterFirstFrame() {
         co_await setStatus(false, QStringLiteral("Error initializing: ") + failure);
         co_return;
     }
-    // "Not running" says nothing about an attempt the user started meanwhile.
-    if (running || state().status != VpnStatus::connecting) co_await setStatus(running);
+    // "Not running" says nothing about an attempt the user started meanwhile: under way, or
+    // already connected while the clean-up ran. Before any attempt the state says so already.
+    if (running) co_await setStatus(true);
     if (!self) co_return;
     m_logger.debug(QStringLiteral("v2ray_cubit initialize() isVPNConnected = ") +
                    (running ? QStringLiteral("true") : QStringLiteral("false")));
@@ -302,7 +329,6 @@ QCoro::Task<> CoreBridgeCubit::prepareForExit() {
         co_await m_coreBridge->stopV2Ray();
         if (!self) co_return;
     }
-    if (!state().isTrafficBlocked && !(m_coreBridge && m_coreBridge->mayHaveKillSwitchRules()))
-        co_return;
+    if (!blockMayStay()) co_return;
     co_await coreBridge().resetKillSwitch();
 }

@@ -42,6 +42,7 @@ public:
     // Before the app quits: lifts the traffic block, or the machine would stay offline with
     // nothing left to lift it.
     QCoro::Task<> prepareForExit() override;
+    QCoro::Task<> liftBlock() override;
     Q_INVOKABLE void imitateConnectionError();
 
     ConnectionType connectionType() const { return m_connectionType; }
@@ -68,6 +69,9 @@ private:
     void onStatus(std::optional<qint64> pid);
     void onError(const QString& text);
     void onKillSwitch(bool blocked);
+    void onLiftFailed(const QString& failure);
+    // The block, whole or in part, may be in the firewall.
+    bool blockMayStay() const;
 
     std::shared_ptr<void> m_owned;  // first: the bridge below works with what it holds
     JobObjectManagerService* m_jobObjectManager;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "data/models/config_model.h"
 #include "data/models/server_model.h"
@@ -116,6 +117,13 @@ public:
     // Stops the core and lifts the kill switch's block; the menus' exit awaits it before the app
     // quits.
     virtual QCoro::Task<> prepareForExit() = 0;
+    // Tries again to remove what the kill switch left in force (the way out the lift failure
+    // notice offers). Never throws.
+    virtual QCoro::Task<> liftBlock() { co_return; }
+
+    // The reason a lift of the block failed that no view has shown yet; taking it marks it
+    // shown. See killSwitchLiftFailed.
+    std::optional<QString> takeLiftFailure() { return std::exchange(m_unshownLiftFailure, {}); }
 
     Q_INVOKABLE QCoro::QmlTask startConnect(bool isRetry = false,
                                             bool isSwitchToWhiteList = false) {
@@ -124,6 +132,7 @@ public:
     Q_INVOKABLE QCoro::QmlTask startDisconnect(bool isReconnect = false) {
         return startOperation(disconnect(isReconnect));
     }
+    Q_INVOKABLE QCoro::QmlTask startLiftBlock() { return startOperation(liftBlock()); }
     Q_INVOKABLE QCoro::QmlTask startSetShouldSwitchToWhiteListServer() {
         return startOperation(setShouldSwitchToWhiteListServer());
     }
@@ -164,6 +173,9 @@ public:
 
 Q_SIGNALS:
     void trayIconPathChanged();
+    // The kill switch could not remove its block (or part of it): the traffic may stay blocked
+    // and a connect is refused until it is gone. The reason waits in takeLiftFailure.
+    void killSwitchLiftFailed();
 
 public:
     ~VpnCubit() override;
@@ -181,6 +193,10 @@ protected:
     // The stop of the 10-second check: not a user's stop.
     virtual QCoro::Task<> stopAfterTimeout() = 0;
     void resetRetryCount() { m_retryCount = 0; }
+    void noteLiftFailure(const QString& failure) {
+        m_unshownLiftFailure = failure;
+        Q_EMIT killSwitchLiftFailed();
+    }
     void onClose() override;
 
     AppLogger& m_logger;
@@ -218,4 +234,5 @@ private:
     std::unique_ptr<SessionTimer> m_sessionTimer;
     bool m_isConfigLoggingEnabled = false;
     bool m_isDebugLogEnabled = false;
+    std::optional<QString> m_unshownLiftFailure;
 };

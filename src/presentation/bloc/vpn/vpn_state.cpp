@@ -20,6 +20,7 @@ VpnState VpnState::copyWith(const VpnStateChanges& changes) const {
     if (changes.isCheckCanConnectError)
         next.isCheckCanConnectError = *changes.isCheckCanConnectError;
     if (changes.isTrafficBlocked) next.isTrafficBlocked = *changes.isTrafficBlocked;
+    if (changes.isBlockLeftOver) next.isBlockLeftOver = *changes.isBlockLeftOver;
     if (changes.isTrafficLimitError) next.isTrafficLimitError = *changes.isTrafficLimitError;
     if (changes.shouldReconnect) next.shouldReconnect = *changes.shouldReconnect;
     if (changes.shouldSwitchToWhiteListServer)

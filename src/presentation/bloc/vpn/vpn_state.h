@@ -28,6 +28,7 @@ struct VpnStateChanges {
     std::optional<bool> isServerError;
     std::optional<bool> isCheckCanConnectError;
     std::optional<bool> isTrafficBlocked;
+    std::optional<bool> isBlockLeftOver;
     std::optional<bool> isTrafficLimitError;
     std::optional<bool> shouldReconnect;
     std::optional<bool> shouldSwitchToWhiteListServer;
@@ -47,6 +48,7 @@ struct VpnState {
     Q_PROPERTY(bool isServerError MEMBER isServerError)
     Q_PROPERTY(bool isCheckCanConnectError MEMBER isCheckCanConnectError)
     Q_PROPERTY(bool isTrafficBlocked MEMBER isTrafficBlocked)
+    Q_PROPERTY(bool isBlockLeftOver MEMBER isBlockLeftOver)
     Q_PROPERTY(bool isTrafficLimitError MEMBER isTrafficLimitError)
     Q_PROPERTY(bool shouldReconnect MEMBER shouldReconnect)
     Q_PROPERTY(bool shouldSwitchToWhiteListServer MEMBER shouldSwitchToWhiteListServer)
@@ -59,7 +61,10 @@ public:
     std::optional<QString> errorMessage;
     bool isServerError = false;
     bool isCheckCanConnectError = false;
-    bool isTrafficBlocked = false;
+    bool isTrafficBlocked = false;  // the kill switch's whole block is in force
+    // Part of the block (rules, or IPv6 turned off) stays that could not be removed: no
+    // protection, and no open traffic either until it is lifted.
+    bool isBlockLeftOver = false;
     bool isTrafficLimitError = false;
     bool shouldReconnect = false;
     bool shouldSwitchToWhiteListServer = false;

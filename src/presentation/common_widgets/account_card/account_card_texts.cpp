@@ -36,6 +36,26 @@ QString AccountCardTexts::dayWord(qint64 days, const QString& language) {
     return QStringLiteral("дней");
 }
 
+QString AccountCardTexts::connectedDevices(qint64 connected, qint64 supported,
+                                           const QString& language) {
+    const QString count = QString::number(connected);
+    if (isRussian(language))
+        return supported > 0 ? QStringLiteral("Подключено устройств ") + count +
+                                   QStringLiteral(" из ") + QString::number(supported)
+                             : QStringLiteral("Подключено устройств: ") + count;
+    if (supported > 0) {
+        const bool one = AppLocalizations::load(QStringLiteral("en")).pluralCategory(supported) ==
+                         QStringLiteral("one");
+        return count + QStringLiteral(" of ") + QString::number(supported) +
+               (one ? QStringLiteral(" device is connected")
+                    : QStringLiteral(" devices are connected"));
+    }
+    const bool one =
+        AppLocalizations::load(QStringLiteral("en")).pluralCategory(connected) == u"one";
+    return count + (one ? QStringLiteral(" device is connected")
+                        : QStringLiteral(" devices are connected"));
+}
+
 QString AccountCardTexts::statusValue(const SubscriptionInfoState& state, const QString& language) {
     QString value;
     switch (kindOf(state)) {

@@ -44,6 +44,9 @@ public:
     // known); always "1/1" for an unregistered device.
     static QString deviceCount(bool isRegisteredUser, qsizetype devices,
                                const std::optional<SubscriptionPlanModel>& plan);
+    // "3 of 5 devices are connected" / "Подключено устройств 3 из 5". A limit of 0 (no plan
+    // known) is left out rather than read as "of 0".
+    static QString connectedDevices(qint64 connected, qint64 supported, const QString& language);
     // Whether the account's entry `mac` is this device: the stored id up to its first "_" (the
     // whole id without one). An empty entry or id matches nothing.
     static bool isCurrentDevice(const QString& mac, const QString& deviceId);
@@ -70,6 +73,10 @@ public:
     }
     Q_INVOKABLE QString deviceCountOf(const SubscriptionInfoState& state, int devices) const {
         return deviceCount(state.isRegisteredUser, devices, state.plan);
+    }
+    Q_INVOKABLE QString connectedDevicesOf(int connected, int supported,
+                                           const QString& language) const {
+        return connectedDevices(connected, supported, language);
     }
     Q_INVOKABLE bool isCurrent(const QString& mac, const QString& deviceId) const {
         return isCurrentDevice(mac, deviceId);

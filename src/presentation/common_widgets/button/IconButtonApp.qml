@@ -5,7 +5,7 @@ import VoveZaz
 // A round icon button without inner padding.
 //   iconPath       SVG asset path (required)
 //   isFilled       a disc in the theme's hint colour with the icon in its primary colour
-//   pressedAction  function run on press (null: disabled)
+//   pressedAction  function run on press (null: disabled, drawn faded)
 // With keyboard focus the filled and unfilled looks swap; filled and focused adds a ring.
 AbstractButton {
     id: root
@@ -25,6 +25,8 @@ AbstractButton {
     padding: 0
     implicitWidth: 40
     implicitHeight: 40
+    // A button that does nothing must not look pressable.
+    opacity: enabled ? 1 : 0.38
 
     onClicked: if (pressedAction) pressedAction()
     Keys.onReturnPressed: root.clicked()

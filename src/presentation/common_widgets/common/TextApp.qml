@@ -10,7 +10,9 @@ import VoveZaz
 //   color        replaces the style's colour (undefined: not given)
 //   lineHeight   line height as a multiple of the font size (undefined: the style's)
 //   overflow     TextApp.Visible (default), TextApp.Clip, TextApp.Ellipsis (one line), TextApp.Fade
-//   isHtml       render `text` as HTML (rich text; links are drawn but do nothing)
+//   isHtml       render `text` as HTML (rich text; links are drawn but do nothing). Only text
+//                styling is kept (SafeMarkup): the text may come from the backend, and nothing
+//                in it may make the app fetch a picture, a style sheet or any other address.
 // Wraps at the width it is given; without one it takes the width of its text.
 Item {
     id: root
@@ -53,15 +55,15 @@ Item {
     // The two rules every HTML text gets: no margins but the paragraphs' 8 pixels above and
     // below, and the style's colour, font and line height on every element.
     function htmlDocument() {
-        const f = textStyle.font
+        const f = label.font
         const size = f.pixelSize > 0 ? f.pixelSize : 16
         const css = "* { margin: 0px; padding: 0px; color: " + shownColor
                 + "; line-height: " + Math.round(shownLineHeight * 100) + "%"
                 + "; font-weight: " + f.weight + "; font-family: '" + f.family + "'"
                 + "; font-size: " + size + "px; text-align: " + cssAlign() + "; }"
                 + " p { margin-top: 8px; margin-bottom: 8px; }"
-        return "<html><head><style>" + css + "</style></head><body>" + plainText
-                + "</body></html>"
+        return "<html><head><style>" + css + "</style></head><body>"
+                + SafeMarkup.html(plainText) + "</body></html>"
     }
 
     Text {
@@ -71,7 +73,7 @@ Item {
         height: root.height
         text: root.isHtml ? root.htmlDocument() : root.plainText
         textFormat: root.isHtml ? Text.RichText : Text.PlainText
-        font: root.textStyle.font
+        font: TextStyleApp.fontFor(root.textStyle.font, root.plainText)
         color: root.shownColor
         lineHeightMode: Text.ProportionalHeight
         lineHeight: root.shownLineHeight

@@ -45,7 +45,6 @@ Column {
     readonly property Item field: fieldLoader.item
     readonly property bool isFocused: field ? field.activeFocus : false
     readonly property var _style: TextStyleApp.styles.get(textStyle, false, false)
-    readonly property var _hintStyle: TextStyleApp.styles.get(textStyle, false, !isFocused)
     readonly property bool _showSuffix: suffix !== null
     readonly property bool _showClear: !_showSuffix && showClearButton && isFocused
     readonly property int _limit: maxLength === undefined || maxLength === null ? -1 : maxLength
@@ -144,7 +143,7 @@ Column {
             color: root._style.color
             placeholderText: root.hintText === undefined || root.hintText === null
                              ? "" : root.hintText
-            placeholderTextColor: root._hintStyle.color
+            placeholderTextColor: AppTheme.theme.placeholderColor
             horizontalAlignment: root.textAlign
             inputMethodHints: root.keyboardType
             validator: root.inputFormatters
@@ -162,6 +161,11 @@ Column {
                 border.color: AppTheme.theme.hintColor
             }
             onTextEdited: root._report(text)
+            // A text put in from outside reads from its start, not scrolled to its end.
+            onTextChanged: {
+                if (!activeFocus)
+                    cursorPosition = 0
+            }
             onAccepted: root._submit()
             onPressed: {
                 if (typeof root.tapAction === "function")
@@ -183,7 +187,7 @@ Column {
             color: root._style.color
             placeholderText: root.hintText === undefined || root.hintText === null
                              ? "" : root.hintText
-            placeholderTextColor: root._hintStyle.color
+            placeholderTextColor: AppTheme.theme.placeholderColor
             horizontalAlignment: root.textAlign
             inputMethodHints: root.keyboardType
             wrapMode: TextEdit.Wrap

@@ -33,8 +33,16 @@ FocusScope {
         }
     }
 
-    readonly property var pane: paneFor(AppRouter.currentLocation, sidePane !== null,
-                                        AdaptiveScreenCubit.state)
+    // The location of the page this container belongs to: a kept page of another branch, or a
+    // page under a full-window one, keeps its own pane. Outside the router: the current one.
+    readonly property string location: {
+        for (let item = container.parent; item; item = item.parent) {
+            if (item.routerPageLocation !== undefined && item.routerPageLocation !== "")
+                return item.routerPageLocation
+        }
+        return AppRouter.currentLocation
+    }
+    readonly property var pane: paneFor(location, sidePane !== null, AdaptiveScreenCubit.state)
     readonly property bool _isLargeDesktop: Window.width >= 0 && Platform.isLargeDesktop()
     readonly property var _insets: padding !== undefined && padding !== null
                                    ? padding
@@ -138,7 +146,7 @@ FocusScope {
             }
 
             function resetPane() {
-                switch (AppRouter.currentLocation) {
+                switch (container.location) {
                 case "/home":
                     AdaptiveScreenCubit.resetHomeWidget()
                     break

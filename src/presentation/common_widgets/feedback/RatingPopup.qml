@@ -96,21 +96,15 @@ Item {
                         // Equal space between the five.
                         x: index * (parent.width - width) / 4
 
-                        // A soft shadow under a filled star.
-                        SvgIconApp {
-                            visible: star.filled
-                            y: 6
-                            size: 40
-                            opacity: 0.3
-                            path: "assets/icons/star_red.svg"
-                            color: "black"
-                        }
-
+                        // A filled star is drawn with its soft shadow; the picture has a
+                        // quarter of the star's size to spare on every side for it.
                         SvgIconApp {
                             objectName: "ratingStarIcon"
-                            size: 40
+                            x: star.filled ? -width / 8 : 0
+                            y: x
+                            size: star.filled ? 40 * 32 / 24 : 40
                             keepColors: true
-                            path: star.filled ? "assets/icons/star_red.svg"
+                            path: star.filled ? "assets/images/svg/rating_star.svg"
                                               : AppTheme.isDark ? "assets/icons/star_white.svg"
                                                                 : "assets/icons/star_black.svg"
                         }

@@ -1,8 +1,9 @@
 import QtQuick
 import VoveZaz
 
-// A 280 x 280 QR code of `qrData` in the theme's hint colour; the standard loader while there
-// is no data. (`data` is every item's child list in QML, hence the name.)
+// A 280 x 280 QR code of `qrData`: dark modules on a light field in both themes, as scanners
+// read them best; the standard loader while there is no data. (`data` is every item's child
+// list in QML, hence the name.)
 //   qrData  the text to encode (empty or undefined: the loader)
 Item {
     id: root
@@ -23,8 +24,9 @@ Item {
         width: 280
         height: 280
         text: root.hasData ? String(root.qrData) : ""
-        color: AppTheme.theme.hintColor
-        quietZone: 10
+        color: "#1E2025"
+        background: AppTheme.nearWhite
+        quietModules: 4
         Accessible.role: Accessible.Graphic
         Accessible.name: "qr code"
     }

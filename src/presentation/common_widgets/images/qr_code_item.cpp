@@ -32,6 +32,7 @@ void QrCodeItem::setText(const QString& text) {
     m_text = text;
     m_modules = encode(m_text, &m_side);
     Q_EMIT textChanged();
+    Q_EMIT modulePixelsChanged();
     update();
 }
 
@@ -42,11 +43,30 @@ void QrCodeItem::setColor(const QColor& color) {
     update();
 }
 
-void QrCodeItem::setQuietZone(qreal quietZone) {
-    if (qFuzzyCompare(quietZone, m_quietZone)) return;
-    m_quietZone = quietZone;
-    Q_EMIT quietZoneChanged();
+void QrCodeItem::setBackground(const QColor& background) {
+    if (background == m_background) return;
+    m_background = background;
+    Q_EMIT backgroundChanged();
     update();
+}
+
+void QrCodeItem::setQuietModules(int quietModules) {
+    quietModules = qMax(0, quietModules);
+    if (quietModules == m_quietModules) return;
+    m_quietModules = quietModules;
+    Q_EMIT quietModulesChanged();
+    Q_EMIT modulePixelsChanged();
+    update();
+}
+
+int QrCodeItem::modulePixels() const {
+    if (m_side == 0) return 0;
+    return int(qMin(width(), height())) / (m_side + 2 * m_quietModules);
+}
+
+void QrCodeItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) Q_EMIT modulePixelsChanged();
 }
 
 bool QrCodeItem::isDark(int row, int column) const {
@@ -55,23 +75,21 @@ bool QrCodeItem::isDark(int row, int column) const {
 }
 
 void QrCodeItem::paint(QPainter* painter) {
-    if (m_side == 0) return;
-    const qreal available = qMin(width(), height()) - 2 * m_quietZone;
-    if (available <= 0) return;
-    const qreal module = available / m_side;
-    const qreal left = (width() - available) / 2;
-    const qreal top = (height() - available) / 2;
+    // The field first, with softened corners: they lie deep inside the quiet zone.
+    painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
+    painter->setBrush(m_background);
+    painter->drawRoundedRect(QRectF(0, 0, width(), height()), 12, 12);
+    const int module = modulePixels();
+    if (module <= 0) return;
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    const int code = module * m_side;
+    const int left = (int(width()) - code) / 2;
+    const int top = (int(height()) - code) / 2;
     painter->setBrush(m_color);
-    for (int row = 0; row < m_side; ++row) {
-        for (int column = 0; column < m_side; ++column) {
-            if (!m_modules[qsizetype(row) * m_side + column]) continue;
-            // Edges rounded to whole pixels, so neighbouring modules meet without gaps.
-            const qreal x0 = qRound(left + column * module);
-            const qreal y0 = qRound(top + row * module);
-            const qreal x1 = qRound(left + (column + 1) * module);
-            const qreal y1 = qRound(top + (row + 1) * module);
-            painter->drawRect(QRectF(x0, y0, x1 - x0, y1 - y0));
-        }
-    }
+    for (int row = 0; row < m_side; ++row)
+        for (int column = 0; column < m_side; ++column)
+            if (m_modules[qsizetype(row) * m_side + column])
+                painter->drawRect(
+                    QRect(left + column * module, top + row * module, module, module));
 }

@@ -28,18 +28,20 @@ ListTileFrame {
             implicitWidth: 52
             implicitHeight: 32
             radius: 16
-            color: checked ? AppTheme.theme.primaryColor : AppTheme.theme.hintColor
+            // On fills the track in the foreground colour, as a ticked checkbox fills its mark;
+            // off leaves it empty with a smaller thumb, so the two never read the same way.
+            color: checked ? AppTheme.theme.hintColor : AppTheme.theme.primaryColor
             border.width: 1
             border.color: AppTheme.theme.hintColor
 
             Rectangle {
                 objectName: "listTileSwitchThumb"
-                width: 24
-                height: 24
-                radius: 12
+                width: track.checked ? 24 : 16
+                height: width
+                radius: width / 2
                 anchors.verticalCenter: parent.verticalCenter
-                x: track.checked ? parent.width - width - 4 : 4
-                color: track.checked ? AppTheme.theme.hintColor : AppTheme.theme.primaryColor
+                x: track.checked ? parent.width - width - 4 : 8
+                color: track.checked ? AppTheme.theme.primaryColor : AppTheme.theme.hintColor
             }
 
             MouseArea {

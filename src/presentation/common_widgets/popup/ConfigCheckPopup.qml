@@ -86,7 +86,7 @@ Item {
                 child: Component {
                     CircularProgressLoader {
                         objectName: "configCheckRing"
-                        percent: popup.checkState.totalProgress
+                        percent: popup.shown.percent
                         isAccent: true
                         strokeWidth: 10
                         isSpinning: popup.shown.isSpinning

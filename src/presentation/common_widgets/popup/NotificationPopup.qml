@@ -6,7 +6,7 @@ import VoveZaz
 //   routeArguments   { notification: NotificationModel }
 // The button marks it read, opens its https link if it has one, and closes. Closing it any other
 // way marks it read too, unless it demands the press (its opener then refuses clicks outside).
-Rectangle {
+Item {
     id: root
     objectName: "notificationPopup"
 
@@ -21,35 +21,47 @@ Rectangle {
         return own !== "" ? own : AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
     }
     readonly property real inset: 24
+    readonly property color color: AppTheme.theme.primaryColor
+    // The sheet's own top corners; the bottom ones are the dialog's, which shows the sheet
+    // without padding and only clips it to a square.
+    readonly property real topRadius: 24
+    readonly property real bottomRadius: 12
 
     implicitWidth: 432
     implicitHeight: picture.height + body.implicitHeight + 2 * inset
-    color: AppTheme.theme.primaryColor
-    radius: 24
 
     NotificationPopupController {
         id: controller
         notification: root.routeArguments ? root.routeArguments.notification : undefined
     }
 
-    // Only the top corners are round.
+    // Two overlapping rounded rectangles: the upper one gives the top corners, the lower one
+    // the bottom corners.
     Rectangle {
-        anchors.bottom: parent.bottom
+        objectName: "notificationSheetTop"
         width: parent.width
-        height: Math.min(parent.height, root.radius)
+        height: Math.max(0, parent.height - root.bottomRadius)
+        radius: root.topRadius
         color: root.color
     }
 
-    Image {
+    Rectangle {
+        objectName: "notificationSheetBottom"
+        y: Math.min(root.topRadius, parent.height)
+        width: parent.width
+        height: Math.max(0, parent.height - y)
+        radius: root.bottomRadius
+        color: root.color
+    }
+
+    RoundedImageItem {
         id: picture
         objectName: "notificationPicture"
-        visible: controller.imageSource !== ""
+        visible: controller.hasImage
         width: parent.width
         height: visible ? width / 1.7777777777777777 : 0
-        source: controller.imageSource
-        fillMode: Image.PreserveAspectCrop
-        clip: true
-        asynchronous: false
+        image: controller.image
+        topRadius: root.topRadius
     }
 
     Flickable {

@@ -1,6 +1,7 @@
 #include "presentation/common_widgets/popup/config_check_flow.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <exception>
 
 #include "core/config/di/service_locator.h"
@@ -137,8 +138,14 @@ QVariantMap ConfigCheckFlow::view(int totalProgress, bool isPaused, bool isError
                              .arg(checkedNumber)
                              .arg(count));
     view.insert(QStringLiteral("showIndicator"), !isDone);
+    // A failed check has nothing left to wait for: no estimate, and the ring shows the share
+    // that was checked (the holder's progress is back at 0 by then).
+    const bool isFailed = phase == u"error";
+    int percent = totalProgress;
+    if (isFailed) percent = count > 0 ? std::clamp(100 * checkedNumber / count, 0, 100) : 0;
+    view.insert(QStringLiteral("percent"), percent);
     view.insert(QStringLiteral("estimateText"),
-                isDone ? QString() : estimateText(count, isRussian));
+                isDone || isFailed ? QString() : estimateText(count, isRussian));
     view.insert(QStringLiteral("description"), descriptionText(isDone, count, isRussian));
     return view;
 }

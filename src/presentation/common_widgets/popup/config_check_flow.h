@@ -38,7 +38,8 @@ public:
     // The popup's picture of the check:
     //   phase ("done", "running", "paused", "error" or "other"), title, isSpinning,
     //   mainText, mainAction, secondaryText (null: no secondary button), secondaryAction,
-    //   statusText, showIndicator, estimateText (empty when done), description.
+    //   statusText, showIndicator, percent (the ring's figure), estimateText (empty when done
+    //   or failed), description.
     // A failed check shows its failure and offers to start again instead of a "Pause" that
     // pauses nothing.
     Q_INVOKABLE static QVariantMap view(int totalProgress, bool isPaused, bool isError,

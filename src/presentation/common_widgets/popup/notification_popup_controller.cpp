@@ -39,14 +39,11 @@ bool NotificationPopupController::isOpenableLink(const QVariant& url) {
 void NotificationPopupController::setNotification(const QVariant& value) {
     m_hasNotification = value.canConvert<NotificationModel>();
     m_notification = m_hasNotification ? value.value<NotificationModel>() : NotificationModel{};
+    // The reader finds the format from the bytes themselves.
+    m_image = m_notification.imageBytes && !m_notification.imageBytes->isEmpty()
+                  ? QImage::fromData(*m_notification.imageBytes)
+                  : QImage();
     Q_EMIT notificationChanged();
-}
-
-QString NotificationPopupController::imageSource() const {
-    if (!m_notification.imageBytes || m_notification.imageBytes->isEmpty()) return {};
-    // The image reader finds the format from the bytes; the type named here is only a label.
-    return QStringLiteral("data:image/png;base64,") +
-           QString::fromLatin1(m_notification.imageBytes->toBase64());
 }
 
 QString NotificationPopupController::message(const QString& languageCode) const {

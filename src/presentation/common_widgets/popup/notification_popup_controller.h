@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -23,7 +24,8 @@ class NotificationPopupController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QVariant notification READ notificationValue WRITE setNotification NOTIFY
                    notificationChanged)
-    Q_PROPERTY(QString imageSource READ imageSource NOTIFY notificationChanged)
+    Q_PROPERTY(QImage image READ image NOTIFY notificationChanged)
+    Q_PROPERTY(bool hasImage READ hasImage NOTIFY notificationChanged)
 
 public:
     static inline const QString kPopupName = QStringLiteral("NotificationPopup");
@@ -36,8 +38,9 @@ public:
 
     QVariant notificationValue() const { return QVariant::fromValue(m_notification); }
     void setNotification(const QVariant& value);
-    // The picture as a data address; empty without one.
-    QString imageSource() const;
+    // The picture decoded from its bytes; null without one or when the bytes are no picture.
+    QImage image() const { return m_image; }
+    bool hasImage() const { return !m_image.isNull(); }
 
     Q_INVOKABLE QString message(const QString& languageCode) const;
     // The backend's label for that language; empty when it has none.
@@ -55,6 +58,7 @@ private:
     void markRead();
 
     NotificationModel m_notification;
+    QImage m_image;
     bool m_hasNotification = false;
     bool m_closed = false;
 };

@@ -4,6 +4,7 @@
 #include "presentation/bloc/subscription/subscription_info_state.h"
 #include "presentation/common_widgets/product_card/plan_name_table.h"
 #include "presentation/common_widgets/product_card/product_pricing.h"
+#include "presentation/theme/app_localizations.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ PlanCardLook PlanCardRules::look(const SubscriptionPlanModel& plan,
     else
         look.action = PlanCardAction::purchaseRoad;
     look.shownPrice = ProductPricing::shownPrice(plan);
-    look.priceSuffix = ProductPricing::periodSuffix(plan.period, russian);
+    look.priceSuffix = ProductPricing::priceSuffix(look.shownPrice, plan.period, russian);
     look.conditions = conditions(plan, russian);
     return look;
 }
@@ -101,12 +102,18 @@ PlanCardLook PlanCardRules::look(const SubscriptionPlanModel& plan,
 QList<ProductConditionModel> PlanCardRules::conditions(const SubscriptionPlanModel& plan,
                                                        bool russian) {
     const QString devices = QString::number(plan.supportedDevices);
+    const bool oneDevice =
+        AppLocalizations::load(russian ? QStringLiteral("ru") : QStringLiteral("en"))
+            .pluralCategory(plan.supportedDevices) == u"one";
     const bool large = plan.callback.contains(QStringLiteral("legend")) ||
                        plan.callback.contains(QStringLiteral("premium"));
     const QString servers = QString::number(large ? 100 : 80);
     return {
-        {pick(russian, QStringLiteral("Up to ") + devices + QStringLiteral(" devices"),
-              QStringLiteral("До ") + devices + QStringLiteral(" устройств")),
+        {pick(russian,
+              QStringLiteral("Up to ") + devices +
+                  (oneDevice ? QStringLiteral(" device") : QStringLiteral(" devices")),
+              QStringLiteral("До ") + devices +
+                  (oneDevice ? QStringLiteral(" устройства") : QStringLiteral(" устройств"))),
          devices, QStringLiteral("assets/icons/devices.svg")},
         {servers + pick(russian, QStringLiteral("+ servers"), QStringLiteral("+ серверов")),
          servers + QLatin1Char('+'), QStringLiteral("assets/icons/globe.svg")},

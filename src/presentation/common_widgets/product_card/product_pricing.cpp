@@ -35,7 +35,14 @@ QString ProductPricing::periodSuffix(qint64 periodDays, bool russian) {
         default:
             break;
     }
+    // A slash with nothing after it reads as a broken price.
+    if (word.isEmpty()) return currency(russian);
     return currency(russian) + QLatin1Char('/') + word;
+}
+
+QString ProductPricing::priceSuffix(qint64 price, qint64 periodDays, bool russian) {
+    if (price == 0) return currency(russian);
+    return periodSuffix(periodDays, russian);
 }
 
 QString ProductPricing::discountText(std::optional<qint64> amount) {

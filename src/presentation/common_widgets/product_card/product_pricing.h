@@ -22,8 +22,11 @@ public:
 
     static QString currency(bool russian);
     static QString amountText(qint64 amount);
-    // "RUB/year"; a period other than a year, month or week leaves the text ending with "/".
+    // "RUB/year"; a period other than a year, month or week has no word: the currency alone.
     static QString periodSuffix(qint64 periodDays, bool russian);
+    // What follows a price: the currency alone for a free price (nothing is billed per period),
+    // else the period suffix above.
+    static QString priceSuffix(qint64 price, qint64 periodDays, bool russian);
     // "-20%"; empty (no badge) for none, 0 or a negative amount.
     static QString discountText(std::optional<qint64> amount);
     // The discounted price while the plan has a discount, else its price.

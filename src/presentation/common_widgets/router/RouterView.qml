@@ -2,13 +2,17 @@ import QtQuick
 import VoveZaz
 
 // Shows the router's stack: the topmost page with every popup above it. Pages below stay
-// loaded but hidden, so they keep their state while something covers them.
+// loaded but hidden, so they keep their state while something covers them; so do the kept
+// pages of the shell's branches that are not shown (`parked`).
 //
 // What a view may declare to take part (all optional):
 //   property var routeArguments      the page's path parameters and "extra", or the popup's
 //                                    arguments
 //   property bool shownAsDialog      true when shown as a popup, false as a page (a side pane
 //                                    leaves it false), so the view knows how to close itself
+//   property bool shownAsPage        true when shown as a page of its own route (a side pane
+//                                    leaves it false): a pane's view then closes its page and
+//                                    loads what the pane's opener would have loaded
 //   signal closeRequested(var result) closes this entry, answering a caller that waits on it
 //   property bool refusesDismiss     while true, a click outside the popup does not close it
 Item {
@@ -46,7 +50,10 @@ Item {
             width: routerView.width
             height: routerView.height
             z: index
-            visible: index >= AppRouter.topPageIndex
+            visible: !modelData.parked && index >= AppRouter.topPageIndex
+            // The page's own location, for views that show what belongs to their page (a side
+            // pane) while another page is shown.
+            readonly property string routerPageLocation: isPopup ? "" : modelData.location
 
             Component.onCompleted: {
                 if (isPopup)
@@ -71,6 +78,8 @@ Item {
                     item.routeArguments = slot.modelData.arguments
                 if ("shownAsDialog" in item)
                     item.shownAsDialog = slot.isPopup
+                if ("shownAsPage" in item)
+                    item.shownAsPage = !slot.isPopup
                 if (item.closeRequested)
                     item.closeRequested.connect(function(result) {
                         AppRouter.closeEntry(slot.modelData.key, result)

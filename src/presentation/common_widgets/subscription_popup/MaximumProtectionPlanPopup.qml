@@ -49,7 +49,7 @@ ImagePopup {
                     return
                 root.isBusy = false
                 root.closeRequested(undefined)
-                Platform.startOpenPopup("RestoreSubscriptionPopup", { "isAfterUnsubscribe": true })
+                PlanPopups.startOpen("RestoreSubscriptionPopup", { "isAfterUnsubscribe": true })
             })
         })
     }
@@ -67,7 +67,7 @@ ImagePopup {
     closeAction: () => root.closeRequested(undefined)
     mainText: AppLocalizations.current.pick("Upgrade plan", "Повысить уровень")
     mainPressedAction: hasPlan ? () => root.upgrade() : null
-    // Kept without an offer too: the cancellation must stay possible when no plan is loaded.
+    // Kept should the offer go while the popup is open: the cancellation stays possible.
     secondaryText: AppLocalizations.current.pick("unsubscribe", "ОТПИСАТЬСЯ")
     secondaryPressedAction: showUnsubscribe ? () => root.unsubscribe() : null
     isSecondaryLoading: isBusy

@@ -45,7 +45,7 @@ ImagePopup {
             if (!life.alive)
                 return
             root.closeRequested(undefined)
-            Platform.startOpenPopup("MaximumProtectionPlanPopup", { "showUnsubscribe": true })
+            PlanPopups.startOpen("MaximumProtectionPlanPopup", { "showUnsubscribe": true })
         })
     }
 

@@ -58,8 +58,9 @@ CustomPopup {
         objectName: "dnsAddressField"
         width: parent.width
         label: AppLocalizations.current.pick("Address", "Адрес")
-        hintText: AppLocalizations.current.pick("IP address, sdns://, https:// or tls://",
-                                                "IP-адрес, sdns://, https:// или tls://")
+        // Stamps are refused, so the hint does not offer them.
+        hintText: AppLocalizations.current.pick("IP address, https:// or tls://",
+                                                "IP-адрес, https:// или tls://")
         text: DnsCubit.addressText
         textInputAction: "go"
         changedAction: value => DnsCubit.addressText = value

@@ -12,6 +12,9 @@ Item {
     objectName: "dnsScreen"
 
     property var routeArguments
+    // Opened by its route: the close icon closes the page instead of the side pane.
+    property bool shownAsPage: false
+    signal closeRequested(var result)
     readonly property var dnsState: DnsCubit.state
 
     Flickable {
@@ -32,7 +35,12 @@ Item {
                 objectName: "dnsScreenHeader"
                 width: parent.width
                 title: AppLocalizations.current.pick("DNS Server", "DNS-сервер")
-                closeAction: () => AdaptiveScreenCubit.resetSettingsWidget()
+                closeAction: () => {
+                    if (screen.shownAsPage)
+                        screen.closeRequested(undefined)
+                    else
+                        AdaptiveScreenCubit.resetSettingsWidget()
+                }
             }
 
             Item {

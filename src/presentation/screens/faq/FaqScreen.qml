@@ -11,6 +11,12 @@ Item {
     objectName: "faqScreen"
 
     property var routeArguments
+    // Opened by its route (a link) rather than by the settings row, which loads the questions
+    // itself: the page asks for them and its close icon closes the page.
+    property bool shownAsPage: false
+    signal closeRequested(var result)
+
+    onShownAsPageChanged: if (shownAsPage) FAQCubit.startGetFaqList()
     // The open question's index; -1 for none.
     property int expandedIndex: -1
     readonly property var faqList: FAQCubit.state.faqList
@@ -24,7 +30,12 @@ Item {
         objectName: "faqHeader"
         width: parent.width
         title: "FAQ"
-        closeAction: () => AdaptiveScreenCubit.resetSettingsWidget()
+        closeAction: () => {
+            if (screen.shownAsPage)
+                screen.closeRequested(undefined)
+            else
+                AdaptiveScreenCubit.resetSettingsWidget()
+        }
     }
 
     Item {

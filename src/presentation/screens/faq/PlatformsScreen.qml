@@ -12,6 +12,9 @@ Item {
     objectName: "platformsScreen"
 
     property var routeArguments
+    // Opened by its route: the close icon closes the page instead of the side pane.
+    property bool shownAsPage: false
+    signal closeRequested(var result)
     property string webUrl: PlatformsPage.webUrl()
 
     readonly property var platforms: [
@@ -42,7 +45,12 @@ Item {
             width: parent.width
             title: AppLocalizations.current.pick("Platforms", "Платформы")
             style: TextNumberStyle.H2
-            closeAction: () => AdaptiveScreenCubit.resetSubscriptionWidget()
+            closeAction: () => {
+                if (screen.shownAsPage)
+                    screen.closeRequested(undefined)
+                else
+                    AdaptiveScreenCubit.resetSubscriptionWidget()
+            }
         }
 
         TextApp {

@@ -490,7 +490,9 @@ QCoro::Task<> HomeScreenFlow::showServerError() {
 QCoro::Task<> HomeScreenFlow::showEndSubscriptionPopup() {
     QPointer<HomeScreenFlow> self(this);
     const SubscriptionInfoState subscription = m_ports.subscription();
-    if (subscription.isStatusActive || subscription.isDemo) co_return;
+    // The popup names the plan that ended: without one it would be an empty box, and it stays
+    // due (its flag unset) for when the plan is known.
+    if (subscription.isStatusActive || subscription.isDemo || !subscription.plan) co_return;
     const bool shown = co_await m_ports.isEndSubscriptionPopupShown();
     if (!self || shown) co_return;
     co_await m_ports.openPopup(kEndSubscriptionPopup, {}, PopupOptions{});

@@ -17,7 +17,8 @@ Item {
     }
 
     // As its own page (a code from a link) it stands centred and closes like a page.
-    readonly property bool isPage: AppRouter.currentLocation === "/promocode"
+    property bool shownAsPage: false
+    readonly property bool isPage: shownAsPage
 
     ImagePopup {
         id: frame

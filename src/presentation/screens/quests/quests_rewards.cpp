@@ -99,15 +99,17 @@ QCoro::Task<> openWheelPrize(QuestsItemModel prize) {
     if (co_await verifyShare()) onCloseWheelPrize(type, false);
 }
 
+QVariantMap seriesRewardArguments(bool russian) {
+    return {{QStringLiteral("type"), enumName(QuestsItemType::extension)},
+            {QStringLiteral("title"), QuestsTexts::freeWord(1, russian).toUpper()},
+            {QStringLiteral("value"), QStringLiteral("1 ") + QuestsTexts::dayWord(1, russian)},
+            {QStringLiteral("picture"), QStringLiteral("assets/images/svg/gift_second.svg")},
+            {QStringLiteral("shadowPicture"),
+             QStringLiteral("assets/images/svg/gift_second_shadow.svg")}};
+}
+
 QCoro::Task<> openSeriesReward() {
-    const bool russian = languageCode() == u"ru";
-    const QVariantMap arguments{
-        {QStringLiteral("type"), enumName(QuestsItemType::extension)},
-        {QStringLiteral("title"), QuestsTexts::freeWord(1, russian).toUpper()},
-        {QStringLiteral("value"), QStringLiteral("1 ") + QuestsTexts::dayWord(1, russian)},
-        {QStringLiteral("picture"), QStringLiteral("assets/images/svg/gift_second.svg")},
-        {QStringLiteral("shadowPicture"),
-         QStringLiteral("assets/images/svg/gift_second_shadow.svg")}};
+    const QVariantMap arguments = seriesRewardArguments(languageCode() == u"ru");
     const bool shared = co_await openWinPopup(arguments);
     if (!shared) co_return;
     if (!co_await verifyShare()) co_return;

@@ -29,6 +29,8 @@ QCoro::Task<bool> verifyShare();
 // draw counts once in the series.
 QCoro::Task<> openWheelPrize(QuestsItemModel prize);
 void onCloseWheelPrize(QuestsItemType type, bool countDraw = true);
+// The prize popup's arguments for the seven-day reward, in the language given.
+QVariantMap seriesRewardArguments(bool russian);
 // The seven-day reward: one free day for a verified share, which resets the series. There is
 // no claim call of its own: the backend grants the day with the share.
 QCoro::Task<> openSeriesReward();

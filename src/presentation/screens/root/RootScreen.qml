@@ -29,6 +29,9 @@ Item {
         id: listeners
     }
 
+    // The tray and the window's close handling live from the frame on, never over the splash.
+    Component.onCompleted: ContextMenuApp.startWithFrame()
+
     Rectangle {
         id: titleBar
         objectName: "titleBar"
@@ -63,6 +66,16 @@ Item {
                 pressedAction: () => ContextMenuApp.startHideToTray()
             }
         }
+    }
+
+    // The band under the top row changes with the theme in the same frame as its texts and the
+    // page; the root's background behind it fades and would leave the texts on the old colour.
+    Rectangle {
+        objectName: "topRowBand"
+        y: titleBar.height
+        width: parent.width
+        height: topRow.height
+        color: AppTheme.theme.primaryColor
     }
 
     Item {
@@ -108,7 +121,10 @@ Item {
 
                     objectName: "tab_" + modelData.path.substring(1)
                     anchors.verticalCenter: parent.verticalCenter
-                    width: tabButton.implicitWidth
+                    // A shown count sticks out of the button's corner: the tab keeps room for
+                    // it, so it never lies on the next tab (which may be the filled one).
+                    width: tabButton.implicitWidth + (badge.visible && badge.countText !== ""
+                                                      ? 8 : 0)
                     height: tabButton.implicitHeight
 
                     ButtonMain {
@@ -129,11 +145,12 @@ Item {
 
                     // The unread support messages, over the button's top right corner.
                     UnreadMessagedBadge {
+                        id: badge
                         objectName: "tabUnreadBadge"
                         visible: tab.modelData.hasBadge
                         compact: true
                         highlighted: tab.current
-                        anchors.right: parent.right
+                        anchors.right: tabButton.right
                         anchors.top: parent.top
                         anchors.rightMargin: -4
                         anchors.topMargin: -2

@@ -12,7 +12,6 @@
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
-#include "presentation/router/route_table.h"
 
 namespace {
 
@@ -43,6 +42,10 @@ void RootScreenListeners::attach() {
     connect(&h.subaccounts, &CubitBase::stateChanged, this,
             &RootScreenListeners::onSubaccountChanged);
     connect(&h.vpn, &CubitBase::stateChanged, this, &RootScreenListeners::onVpnChanged);
+    connect(&h.vpn, &VpnCubit::killSwitchLiftFailed, this, &RootScreenListeners::onLiftFailed);
+    // A failure of the start-up clean-up may have come before this screen (over the splash
+    // page): it is still to be told.
+    QMetaObject::invokeMethod(this, &RootScreenListeners::onLiftFailed, Qt::QueuedConnection);
     connect(&h.storePurchase, &CubitBase::stateChanged, this,
             &RootScreenListeners::onStorePurchaseChanged);
     connect(&h.purchase, &CubitBase::stateChanged, this, &RootScreenListeners::onPurchaseChanged);
@@ -74,6 +77,26 @@ void RootScreenListeners::onVpnChanged() {
     m_lastVpn = m_holders->vpn.state();
     if (!was && m_lastVpn.isTrafficBlocked)
         runDetached(showKillSwitchNotification(), QStringLiteral("root_screen traffic blocked"));
+}
+
+void RootScreenListeners::onLiftFailed() {
+    // One notice at a time: a later failure while it shows is the same news.
+    if (m_liftNoticeOpen) return;
+    const std::optional<QString> failure = m_holders->vpn.takeLiftFailure();
+    if (!failure) return;
+    runDetached(showLiftFailure(*failure), QStringLiteral("root_screen kill switch lift"));
+}
+
+QCoro::Task<> RootScreenListeners::showLiftFailure(QString failure) {
+    QPointer<RootScreenListeners> self(this);
+    m_liftNoticeOpen = true;
+    QVariantMap arguments{{QStringLiteral("reason"), failure}};
+    co_await PlatformService::openPopup(QStringLiteral("KillSwitchLiftPopup"),
+                                        std::move(arguments));
+    if (!self) co_return;
+    m_liftNoticeOpen = false;
+    // A "Try again" that failed once more is told again.
+    onLiftFailed();
 }
 
 void RootScreenListeners::onStorePurchaseChanged() {
@@ -159,7 +182,5 @@ QCoro::Task<> RootScreenListeners::openPaymentLink() {
 
 void RootScreenListeners::onTap(int index) {
     m_holders->adaptiveScreen.resetAllScreensWidgets();
-    const QList<NavigationItem> items = route_table::getNavigationItems();
-    if (index < 0 || index >= items.size()) return;
-    m_holders->router.go(items[index].path);
+    m_holders->router.goBranch(index);
 }

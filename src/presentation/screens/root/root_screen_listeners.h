@@ -51,8 +51,8 @@ public:
     explicit RootScreenListeners(QObject* parent = nullptr);
     RootScreenListeners(Holders holders, WindowControl* window, QObject* parent = nullptr);
 
-    // The top row: side panes back to their defaults, then the branch's initial page (also when
-    // it is the branch already shown).
+    // The top row: side panes back to their defaults, then the branch as it was left, or its
+    // initial page when it is the branch already shown.
     Q_INVOKABLE void onTap(int index);
 
     // Toast texts of the traffic-blocked reaction.
@@ -65,9 +65,11 @@ private:
     void onVpnChanged();
     void onStorePurchaseChanged();
     void onPurchaseChanged();
+    void onLiftFailed();
 
     QCoro::Task<> showNewDeviceAddedPopup();
     QCoro::Task<> showKillSwitchNotification();
+    QCoro::Task<> showLiftFailure(QString failure);
     QCoro::Task<> handlePaymentError();
     QCoro::Task<> handlePaymentSuccess();
     QCoro::Task<> openPaymentLink();
@@ -78,4 +80,5 @@ private:
     VpnState m_lastVpn;
     GooglePlayPurchaseState m_lastStorePurchase;
     PurchaseState m_lastPurchase;
+    bool m_liftNoticeOpen = false;
 };

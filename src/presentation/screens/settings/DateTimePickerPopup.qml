@@ -17,6 +17,16 @@ CustomPopup {
     title: isDate ? "Дата" : "Время"
     showCloseButton: true
 
+    // The wheels start at now once they hold their models. The mode arrives with the route's
+    // arguments after the popup is built, and a wheel given a new model goes back to 0.
+    function startAtNow() {
+        first.currentIndex = isDate ? now.getDate() - 1 : now.getHours()
+        second.currentIndex = isDate ? now.getMonth() : now.getMinutes()
+        third.currentIndex = Math.max(0, Math.min(100, now.getFullYear() - 2000))
+    }
+    onIsDateChanged: Qt.callLater(startAtNow)
+    Component.onCompleted: Qt.callLater(startAtNow)
+
     function daysIn(year, month) {
         return new Date(year, month, 0).getDate()
     }
@@ -56,14 +66,12 @@ CustomPopup {
             objectName: popup.isDate ? "pickerDay" : "pickerHour"
             model: popup.isDate ? Array.from({length: 31}, (_, i) => i + 1)
                                 : Array.from({length: 24}, (_, i) => i)
-            currentIndex: popup.isDate ? popup.now.getDate() - 1 : popup.now.getHours()
         }
         Wheel {
             id: second
             objectName: popup.isDate ? "pickerMonth" : "pickerMinute"
             model: popup.isDate ? Array.from({length: 12}, (_, i) => i + 1)
                                 : Array.from({length: 60}, (_, i) => i)
-            currentIndex: popup.isDate ? popup.now.getMonth() : popup.now.getMinutes()
         }
         Wheel {
             id: third
@@ -71,7 +79,6 @@ CustomPopup {
             visible: popup.isDate
             width: 96
             model: Array.from({length: 101}, (_, i) => 2000 + i)
-            currentIndex: Math.max(0, Math.min(100, popup.now.getFullYear() - 2000))
         }
     }
 

@@ -13,6 +13,10 @@ CustomPopup {
     title: "Выбор домена"
     isScrollable: true
 
+    // The tick starts on the domain in use now: the holder may have been made before the
+    // domain was chosen.
+    Component.onCompleted: TestDomainCubit.resetSelectedDomain()
+
     Repeater {
         model: TestDomainCubit.state.domains
 

@@ -26,7 +26,7 @@ Item {
     function showInitialPopup() {
         const popup = SubscriptionScreenRules.initialManagePopup(SubscriptionInfoCubit.state)
         if (popup.name)
-            Platform.startOpenPopup(popup.name, popup.arguments)
+            PlanPopups.startOpen(popup.name, popup.arguments)
     }
 
     component SectionTitle: RowLayout {

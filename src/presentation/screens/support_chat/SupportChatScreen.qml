@@ -13,6 +13,9 @@ Item {
     objectName: "supportChatScreen"
 
     property var routeArguments
+    // Opened by its route: the close icon closes the page as well.
+    property bool shownAsPage: false
+    signal closeRequested(var result)
     // Set until 1.5 s after the first scroll to the end; never set again.
     property bool firstScroll: true
 
@@ -83,8 +86,12 @@ Item {
         Platform.startOpenPopup("FileLimitExceededPopup", {})
     }
 
+    // Closing the chat puts the settings pane's default view back wherever the chat is shown
+    // (which also tells the chat the user left); as a page it closes its page too.
     function _onClose() {
         AdaptiveScreenCubit.resetSettingsWidget()
+        if (shownAsPage)
+            closeRequested(undefined)
     }
 
     Component.onCompleted: {

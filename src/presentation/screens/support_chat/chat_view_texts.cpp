@@ -1,6 +1,11 @@
 #include "presentation/screens/support_chat/chat_view_texts.h"
 
+#include <array>
+#include <optional>
+#include <vector>
+
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -19,8 +24,26 @@ const QStringList kServiceFiles{QStringLiteral("app_logs.txt"),
                                 QStringLiteral("speedtest_result.txt"),
                                 QStringLiteral("config_check_result.txt")};
 
+// Appends `text` escaped for rich text, with no copy of its own.
+void appendEscaped(QString& html, QStringView text) {
+    for (const QChar c : text) {
+        if (c == u'<')
+            html += QLatin1String("&lt;");
+        else if (c == u'>')
+            html += QLatin1String("&gt;");
+        else if (c == u'&')
+            html += QLatin1String("&amp;");
+        else if (c == u'"')
+            html += QLatin1String("&quot;");
+        else
+            html += c;
+    }
+}
+
 QString escaped(QStringView text) {
-    return text.toString().toHtmlEscaped();
+    QString html;
+    appendEscaped(html, text);
+    return html;
 }
 
 QString anchor(const QString& href, const QString& innerHtml) {
@@ -29,159 +52,269 @@ QString anchor(const QString& href, const QString& innerHtml) {
 }
 
 // ---------- operator Markdown, inline ----------
+//
+// Operator text comes from outside, so its Markdown is read in time linear in its length and to a
+// bounded depth: each nesting level (a link's label, an emphasised span) reads its own stretch in
+// two passes, and a message nested deeper than kMaxInlineDepth shows as plain text instead.
+
+constexpr int kMaxInlineDepth = 16;
 
 bool isPunctuation(QChar c) {
     return c.isPunct() || c.isSymbol();
 }
 
-// The index of the `count` delimiter characters `c` that close a span opened just before
-// `from`, or -1: the closing run must follow a non-blank character.
-qsizetype findClosing(QStringView text, qsizetype from, QChar c, qsizetype count) {
-    for (qsizetype j = from + 1; j + count <= text.size(); ++j) {
-        if (text[j] == u'\\') {
-            ++j;
-            continue;
+bool isDelimiter(QChar c) {
+    return c == u'*' || c == u'_' || c == u'~';
+}
+
+// Where a span closed by `count` characters `c` may close: one list per delimiter and count.
+int closerKind(QChar c, qsizetype count) {
+    const int base = c == u'*' ? 0 : (c == u'_' ? 2 : 4);
+    return base + int(count) - 1;
+}
+
+// A construct one nesting level takes whole: an escaped character, a code span (or a run of
+// backticks that opens none), a link or picture, an address in angle brackets or a bare address.
+struct Atom {
+    qsizetype start = 0;
+    qsizetype end = 0;  // one past its last character
+    QString html;       // what it shows, unless it is a link
+    // A link's label, read as Markdown of its own, and its target.
+    qsizetype labelBegin = -1;
+    qsizetype labelEnd = -1;
+    QString target;
+};
+
+class InlineReader {
+public:
+    explicit InlineReader(QStringView text) : m_text(text) {
+        const qsizetype n = text.size();
+        // The "]" that closes each "[" (a backslash hides the character after it), and the next
+        // ")", ">" and "<" from each position: a search that fails is never repeated.
+        m_closingBracket.assign(size_t(n), -1);
+        std::vector<qsizetype> open;
+        for (qsizetype j = 0; j < n; ++j) {
+            if (text[j] == u'\\') {
+                ++j;
+            } else if (text[j] == u'[') {
+                open.push_back(j);
+            } else if (text[j] == u']' && !open.empty()) {
+                m_closingBracket[size_t(open.back())] = j;
+                open.pop_back();
+            }
         }
-        if (text[j] == u'`') {
-            // Code spans hide their delimiters.
-            qsizetype run = 0;
-            while (j + run < text.size() && text[j + run] == u'`') ++run;
-            const qsizetype end = text.indexOf(QString(run, u'`'), j + run);
-            if (end > 0) j = end + run - 1;
-            continue;
+        m_nextParen.assign(size_t(n) + 1, n);
+        m_nextGreater.assign(size_t(n) + 1, n);
+        m_nextLess.assign(size_t(n) + 1, n);
+        for (qsizetype j = n - 1; j >= 0; --j) {
+            const size_t k = size_t(j);
+            m_nextParen[k] = text[j] == u')' ? j : m_nextParen[k + 1];
+            m_nextGreater[k] = text[j] == u'>' ? j : m_nextGreater[k + 1];
+            m_nextLess[k] = text[j] == u'<' ? j : m_nextLess[k + 1];
         }
-        bool match = true;
-        for (qsizetype k = 0; k < count; ++k)
-            if (text[j + k] != c) match = false;
-        if (!match) continue;
-        // A single delimiter does not close on a double one, nor a double on a longer run.
-        const bool longer = j + count < text.size() && text[j + count] == c;
-        if (count == 1 && (longer || text[j - 1] == c)) {
-            while (j + 1 < text.size() && text[j + 1] == c) ++j;
-            continue;
-        }
-        if (count == 2 && longer) continue;
-        if (text[j - 1].isSpace()) continue;
-        // Underscores inside a word are letters, not emphasis.
-        if (c == u'_' && j + count < text.size() && text[j + count].isLetterOrNumber()) continue;
-        return j;
     }
-    return -1;
-}
 
-const QRegularExpression& bareLinkPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^https?://\\S+"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return pattern;
-}
+    // The whole text as rich text; empty when it nests too deep (tooDeep()).
+    QString html() { return read(0, m_text.size(), 0); }
+    bool tooDeep() const { return m_tooDeep; }
 
-QString inlineHtml(QStringView text);
+private:
+    QString read(qsizetype begin, qsizetype end, int depth);
+    std::optional<Atom> atomAt(qsizetype i, qsizetype begin, qsizetype end) const;
+    std::optional<Atom> linkAt(qsizetype at, qsizetype end, bool isImage) const;
+    qsizetype bareLinkLength(qsizetype at, qsizetype end) const;
+    bool closesAt(qsizetype j, QChar c, qsizetype count, qsizetype end) const;
 
-// `[label](target)` starting at `at`; the length it takes, or 0 when it is none.
-qsizetype linkAt(QStringView text, qsizetype at, bool isImage, QString* html) {
+    QStringView m_text;
+    std::vector<qsizetype> m_closingBracket;
+    std::vector<qsizetype> m_nextParen;
+    std::vector<qsizetype> m_nextGreater;
+    std::vector<qsizetype> m_nextLess;
+    bool m_tooDeep = false;
+};
+
+// `[label](target)` starting at `at`, within the stretch ending at `end`.
+std::optional<Atom> InlineReader::linkAt(qsizetype at, qsizetype end, bool isImage) const {
     const qsizetype open = at + (isImage ? 1 : 0);
-    if (open >= text.size() || text[open] != u'[') return 0;
-    int depth = 0;
-    qsizetype close = -1;
-    for (qsizetype j = open; j < text.size(); ++j) {
-        if (text[j] == u'\\') {
-            ++j;
-        } else if (text[j] == u'[') {
-            ++depth;
-        } else if (text[j] == u']' && --depth == 0) {
-            close = j;
-            break;
-        }
-    }
-    if (close < 0 || close + 1 >= text.size() || text[close + 1] != u'(') return 0;
-    const qsizetype end = text.indexOf(u')', close + 2);
-    if (end < 0) return 0;
-    const QStringView label = text.sliced(open + 1, close - open - 1);
-    QString target = text.sliced(close + 2, end - close - 2).trimmed().toString();
+    if (open >= end || m_text[open] != u'[') return std::nullopt;
+    const qsizetype close = m_closingBracket[size_t(open)];
+    if (close < 0 || close + 1 >= end || m_text[close + 1] != u'(') return std::nullopt;
+    const qsizetype paren = m_nextParen[size_t(close + 2)];
+    if (paren >= end) return std::nullopt;
+    QString target = m_text.sliced(close + 2, paren - close - 2).trimmed().toString();
     // A title after the address is not shown.
     const qsizetype blank = target.indexOf(u' ');
     if (blank > 0) target.truncate(blank);
     if (target.startsWith(u'<') && target.endsWith(u'>')) target = target.mid(1, target.size() - 2);
-    const QString inner = isImage ? escaped(label) : inlineHtml(label);
-    // Pictures are never fetched from a message, and only web links are offered.
-    *html = !isImage && ChatViewTexts::isWebLink(target) ? anchor(target, inner) : inner;
-    return end + 1 - at;
+    Atom atom{at, paren + 1};
+    if (isImage) {
+        // Pictures are never fetched from a message: their label shows.
+        atom.html = escaped(m_text.sliced(open + 1, close - open - 1));
+    } else {
+        atom.labelBegin = open + 1;
+        atom.labelEnd = close;
+        atom.target = target;
+    }
+    return atom;
 }
 
-QString inlineHtml(QStringView text) {
+// The length of the address ("http://..." up to a blank, without sentence punctuation after
+// it) starting at `at`, or 0.
+qsizetype InlineReader::bareLinkLength(qsizetype at, qsizetype end) const {
+    const QStringView rest = m_text.sliced(at, end - at);
+    qsizetype k = 0;
+    if (rest.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive))
+        k = 7;
+    else if (rest.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
+        k = 8;
+    else
+        return 0;
+    qsizetype length = k;
+    while (length < rest.size() && !rest[length].isSpace()) ++length;
+    if (length == k) return 0;
+    while (length > 0 && QStringLiteral(".,;:!?)'\"*_").contains(rest[length - 1])) --length;
+    return length;
+}
+
+std::optional<Atom> InlineReader::atomAt(qsizetype i, qsizetype begin, qsizetype end) const {
+    const QChar c = m_text[i];
+    if (c == u'\\' && i + 1 < end && isPunctuation(m_text[i + 1]))
+        return Atom{i, i + 2, escaped(m_text.sliced(i + 1, 1))};
+    if (c == u'!' || c == u'[') {
+        if (std::optional<Atom> link = linkAt(i, end, c == u'!')) return link;
+    }
+    if (c == u'<') {
+        const qsizetype close = m_nextGreater[size_t(i)];
+        // An address holds no "<": each ">" ends at most one candidate, read once.
+        if (close < end && m_nextLess[size_t(i + 1)] > close) {
+            const QString target = m_text.sliced(i + 1, close - i - 1).toString();
+            if (!target.contains(u' ') && ChatViewTexts::isWebLink(target))
+                return Atom{i, close + 1, anchor(target, escaped(target))};
+        }
+    }
+    if ((c == u'h' || c == u'H') && (i == begin || !m_text[i - 1].isLetterOrNumber())) {
+        if (const qsizetype length = bareLinkLength(i, end)) {
+            const QString target = m_text.sliced(i, length).toString();
+            return Atom{i, i + length, anchor(target, escaped(target))};
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether `count` characters `c` at `j` may close a span: the run must follow a non-blank
+// character, a single delimiter does not close on a double one, nor a double on a longer run.
+bool InlineReader::closesAt(qsizetype j, QChar c, qsizetype count, qsizetype end) const {
+    if (j + count > end) return false;
+    for (qsizetype k = 0; k < count; ++k)
+        if (m_text[j + k] != c) return false;
+    const bool longer = j + count < end && m_text[j + count] == c;
+    if (count == 1 && (longer || m_text[j - 1] == c)) return false;
+    if (count == 2 && longer) return false;
+    if (m_text[j - 1].isSpace()) return false;
+    // Underscores inside a word are letters, not emphasis.
+    if (c == u'_' && j + count < end && m_text[j + count].isLetterOrNumber()) return false;
+    return true;
+}
+
+QString InlineReader::read(qsizetype begin, qsizetype end, int depth) {
+    if (depth > kMaxInlineDepth) {
+        m_tooDeep = true;
+        return {};
+    }
+    // First pass: the constructs taken whole, and the delimiters outside them that may close a
+    // span. A code span closes on the next run of as many backticks.
+    QHash<qsizetype, std::vector<qsizetype>> backtickRuns;  // run length -> starts, in order
+    for (qsizetype k = begin; k < end;) {
+        if (m_text[k] != u'`') {
+            ++k;
+            continue;
+        }
+        const qsizetype start = k;
+        while (k < end && m_text[k] == u'`') ++k;
+        backtickRuns[k - start].push_back(start);
+    }
+    QHash<qsizetype, size_t> backtickCursor;
+    std::vector<Atom> atoms;
+    std::array<std::vector<qsizetype>, 6> closers;
+    for (qsizetype i = begin; i < end;) {
+        const QChar c = m_text[i];
+        if (c == u'`') {
+            qsizetype run = 0;
+            while (i + run < end && m_text[i + run] == u'`') ++run;
+            const std::vector<qsizetype>& starts = backtickRuns[run];
+            size_t& cursor = backtickCursor[run];
+            while (cursor < starts.size() && starts[cursor] <= i) ++cursor;
+            if (cursor < starts.size()) {
+                const qsizetype close = starts[cursor];
+                atoms.push_back(
+                    Atom{i, close + run,
+                         QStringLiteral("<code style=\"font-family:monospace\">") +
+                             escaped(m_text.sliced(i + run, close - i - run).trimmed()) +
+                             QStringLiteral("</code>")});
+            } else {
+                atoms.push_back(Atom{i, i + run, escaped(m_text.sliced(i, run))});
+            }
+            i = atoms.back().end;
+            continue;
+        }
+        if (std::optional<Atom> atom = atomAt(i, begin, end)) {
+            i = atom->end;
+            atoms.push_back(std::move(*atom));
+            continue;
+        }
+        if (isDelimiter(c)) {
+            const qsizetype start = i;
+            while (i < end && m_text[i] == c) ++i;
+            for (qsizetype j = qMax(start, begin + 1); j < i; ++j)
+                for (qsizetype count = 1; count <= 2; ++count)
+                    if (closesAt(j, c, count, end))
+                        closers[size_t(closerKind(c, count))].push_back(j);
+            continue;
+        }
+        ++i;
+    }
+
+    // Second pass: the text as rich text, spans read one level deeper.
     QString html;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
+    size_t nextAtom = 0;
+    std::array<size_t, 6> closerCursor{};
+    qsizetype i = begin;
+    while (i < end) {
+        while (nextAtom < atoms.size() && atoms[nextAtom].start < i) ++nextAtom;
+        if (nextAtom < atoms.size() && atoms[nextAtom].start == i) {
+            const Atom& atom = atoms[nextAtom];
+            if (atom.labelBegin >= 0) {
+                const QString inner = read(atom.labelBegin, atom.labelEnd, depth + 1);
+                if (m_tooDeep) return {};
+                // Only web links are offered.
+                html += ChatViewTexts::isWebLink(atom.target) ? anchor(atom.target, inner) : inner;
+            } else {
+                html += atom.html;
+            }
+            i = atom.end;
+            continue;
+        }
+        const QChar c = m_text[i];
         if (c == u'\n') {
             html += QStringLiteral("<br/>");
             ++i;
             continue;
         }
-        if (c == u'\\' && i + 1 < text.size() && isPunctuation(text[i + 1])) {
-            html += escaped(text.sliced(i + 1, 1));
-            i += 2;
-            continue;
-        }
-        if (c == u'`') {
+        if (isDelimiter(c)) {
             qsizetype run = 0;
-            while (i + run < text.size() && text[i + run] == u'`') ++run;
-            const qsizetype end = text.indexOf(QString(run, u'`'), i + run);
-            if (end > 0) {
-                html += QStringLiteral("<code style=\"font-family:monospace\">") +
-                        escaped(text.sliced(i + run, end - i - run).trimmed()) +
-                        QStringLiteral("</code>");
-                i = end + run;
-                continue;
-            }
-            html += escaped(text.sliced(i, run));
-            i += run;
-            continue;
-        }
-        if (c == u'!' || c == u'[') {
-            QString link;
-            if (const qsizetype taken = linkAt(text, i, c == u'!', &link)) {
-                html += link;
-                i += taken;
-                continue;
-            }
-        }
-        if (c == u'<') {
-            const qsizetype end = text.indexOf(u'>', i);
-            if (end > i) {
-                const QString target = text.sliced(i + 1, end - i - 1).toString();
-                if (ChatViewTexts::isWebLink(target) && !target.contains(u' ')) {
-                    html += anchor(target, escaped(target));
-                    i = end + 1;
-                    continue;
-                }
-            }
-        }
-        if ((c == u'h' || c == u'H') && (i == 0 || !text[i - 1].isLetterOrNumber())) {
-            const QRegularExpressionMatch match =
-                bareLinkPattern().match(text.sliced(i), 0, QRegularExpression::NormalMatch,
-                                        QRegularExpression::AnchorAtOffsetMatchOption);
-            if (match.hasMatch()) {
-                QString target = match.captured(0);
-                // Sentence punctuation after an address is not part of it.
-                while (!target.isEmpty() && QStringLiteral(".,;:!?)'\"*_").contains(target.back()))
-                    target.chop(1);
-                html += anchor(target, escaped(target));
-                i += target.size();
-                continue;
-            }
-        }
-        if (c == u'*' || c == u'_' || c == u'~') {
-            qsizetype run = 0;
-            while (i + run < text.size() && text[i + run] == c) ++run;
-            const bool opens = i + run < text.size() && !text[i + run].isSpace() &&
-                               !(c == u'_' && i > 0 && text[i - 1].isLetterOrNumber());
+            while (i + run < end && m_text[i + run] == c) ++run;
+            const bool opens = i + run < end && !m_text[i + run].isSpace() &&
+                               !(c == u'_' && i > begin && m_text[i - 1].isLetterOrNumber());
             const qsizetype count = c == u'~' ? 2 : qMin<qsizetype>(run, 2);
             if (opens && (c != u'~' || run == 2)) {
-                const qsizetype close = findClosing(text, i + count - 1, c, count);
-                if (close > i + count) {
-                    const QString inner = inlineHtml(text.sliced(i + count, close - i - count));
+                const size_t kind = size_t(closerKind(c, count));
+                const std::vector<qsizetype>& list = closers[kind];
+                size_t& cursor = closerCursor[kind];
+                while (cursor < list.size() && list[cursor] < i + count) ++cursor;
+                if (cursor < list.size() && list[cursor] > i + count) {
+                    const qsizetype close = list[cursor];
+                    const QString inner = read(i + count, close, depth + 1);
+                    if (m_tooDeep) return {};
                     if (c == u'~')
                         html += QStringLiteral("<s>") + inner + QStringLiteral("</s>");
                     else if (count == 2)
@@ -193,11 +326,11 @@ QString inlineHtml(QStringView text) {
                     continue;
                 }
             }
-            html += escaped(text.sliced(i, run));
+            appendEscaped(html, m_text.sliced(i, run));
             i += run;
             continue;
         }
-        html += escaped(text.sliced(i, 1));
+        appendEscaped(html, m_text.sliced(i, 1));
         ++i;
     }
     return html;
@@ -233,8 +366,23 @@ QString joinedLines(const QStringList& lines) {
     return joined;
 }
 
+// A heading's text without trailing blanks and without closing hashes that follow a blank.
+QString headingTitle(QString title) {
+    qsizetype end = title.size();
+    while (end > 0 && title[end - 1].isSpace()) --end;
+    qsizetype hashes = end;
+    while (hashes > 0 && title[hashes - 1] == u'#') --hashes;
+    qsizetype text = hashes;
+    while (text > 0 && title[text - 1].isSpace()) --text;
+    if (hashes < end && text < hashes) end = text;
+    title.truncate(end);
+    return title;
+}
+
 QList<Block> blocksOf(const QString& markdown) {
-    static const QRegularExpression heading(QStringLiteral("^ {0,3}(#{1,6})(?:\\s+(.*?))?\\s*$"));
+    // Greedy to the end of the line: trailing blanks are cut afterwards, so a long line of blanks
+    // costs no backtracking.
+    static const QRegularExpression heading(QStringLiteral("^ {0,3}(#{1,6})(?:\\s+(.*))?$"));
     static const QRegularExpression bullet(QStringLiteral("^ {0,3}[-*+]\\s+(.*)$"));
     static const QRegularExpression numbered(QStringLiteral("^ {0,3}(\\d{1,9})[.)]\\s+(.*)$"));
     static const QRegularExpression rule(QStringLiteral("^ {0,3}([-*_])(?:\\s*\\1){2,}\\s*$"));
@@ -258,9 +406,7 @@ QList<Block> blocksOf(const QString& markdown) {
         } else if (line.trimmed().isEmpty()) {
             paragraphOpen = false;
         } else if ((m = heading.match(line)).hasMatch()) {
-            QString title = m.captured(2);
-            static const QRegularExpression closingHashes(QStringLiteral("\\s+#+$"));
-            title.remove(closingHashes);
+            const QString title = headingTitle(m.captured(2));
             blocks << Block{Block::Heading, int(m.captured(1).size()), {}, {title}};
             paragraphOpen = false;
         } else if (rule.match(line).hasMatch()) {
@@ -287,6 +433,15 @@ QList<Block> blocksOf(const QString& markdown) {
         }
     }
     return blocks;
+}
+
+// The message as plain text: escaped, its line breaks kept, nothing taken as markup.
+QString plainMessageHtml(const QString& text) {
+    QString shown =
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toHtmlEscaped();
+    shown.replace(u'\n', QStringLiteral("<br/>"));
+    return QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap\">") +
+           shown + QStringLiteral("</p>");
 }
 
 QString headingStyle(int level) {
@@ -367,6 +522,13 @@ QString ChatViewTexts::userMessageHtml(const QString& text) {
 }
 
 QString ChatViewTexts::operatorMessageHtml(const QString& markdown) {
+    bool tooDeep = false;
+    const auto inlineHtml = [&tooDeep](const QString& text) {
+        InlineReader reader(text);
+        QString html = reader.html();
+        tooDeep = tooDeep || reader.tooDeep();
+        return html;
+    };
     QString html;
     bool first = true;
     for (const Block& block : blocksOf(markdown)) {
@@ -406,6 +568,8 @@ QString ChatViewTexts::operatorMessageHtml(const QString& markdown) {
                             .arg(margins, inlineHtml(joinedLines(block.lines)));
                 break;
         }
+        // Nesting this deep is no message a person wrote: it shows as it came.
+        if (tooDeep) return plainMessageHtml(markdown);
     }
     return html;
 }

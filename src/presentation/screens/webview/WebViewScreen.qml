@@ -20,11 +20,16 @@ Item {
         onCloseRequested: screen.closeRequested(undefined)
     }
 
-    // Started once the router listens to this page: a refused address closes it at once.
+    // Started once the router listens to this page: a refused address closes it at once. Where
+    // the engine cannot start (it would end the program) the page goes to the browser.
     function start() {
         controller.initialize(address)
-        if (controller.url.toString() !== "")
+        if (controller.url.toString() === "")
+            return
+        if (controller.engineCanRun())
             pageLoader.setSource(Qt.resolvedUrl("WebViewPage.qml"), {"controller": controller})
+        else
+            controller.openOutside()
     }
 
     Rectangle {
@@ -93,6 +98,7 @@ Item {
         ProgressBar {
             objectName: "webViewProgress"
             visible: controller.isLoading && pageLoader.status !== Loader.Error
+                     && !controller.isUnavailable
             width: parent.width
             height: 3
             indeterminate: true
@@ -122,7 +128,7 @@ Item {
         // The engine is missing or could not start.
         TextApp {
             objectName: "webViewUnavailable"
-            visible: pageLoader.status === Loader.Error
+            visible: pageLoader.status === Loader.Error || controller.isUnavailable
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 480)
             textAlign: Text.AlignHCenter

@@ -4,8 +4,12 @@
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/async/detached.h"
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+#include "core/utils/services/link_service.h"
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/screens/webview/web_view_runtime.h"
 
 WindowsWebViewController::WindowsWebViewController(QObject* parent)
     : WindowsWebViewController(sl.get<SubscriptionInfoCubit>(), parent) {}
@@ -27,6 +31,41 @@ void WindowsWebViewController::initialize(const QString& url) {
     m_url = address;
     Q_EMIT urlChanged();
     setLoading(true);
+}
+
+bool WindowsWebViewController::engineCanRun() const {
+    const QString blocker = sl.get<WebEngineCheck>().blocker();
+    if (blocker.isEmpty()) return true;
+    if (AppLogger* logger = AppLogger::current())
+        logger->warning(QStringLiteral("screen_webview the page opens in the browser: ") + blocker);
+    return false;
+}
+
+void WindowsWebViewController::openOutside() {
+    if (m_url.isEmpty()) return;
+    runDetached(launchOutside(m_url), QStringLiteral("screen_webview openOutside"));
+}
+
+QCoro::Task<> WindowsWebViewController::launchOutside(QUrl url) {
+    QPointer<WindowsWebViewController> self(this);
+    bool opened = false;
+    try {
+        // Named first: g++ 12 mishandles temporaries handed on inside a co_await.
+        QString address = url.toString(QUrl::FullyEncoded);
+        opened = co_await LinkService::openLink(std::move(address));
+    } catch (...) {
+        if (AppLogger* logger = AppLogger::current())
+            logger->error(QStringLiteral("screen_webview openOutside error: ") +
+                          describeCurrentException());
+    }
+    if (!self) co_return;
+    setLoading(false);
+    if (opened) {
+        Q_EMIT closeRequested();
+        co_return;
+    }
+    m_isUnavailable = true;
+    Q_EMIT isUnavailableChanged();
 }
 
 void WindowsWebViewController::onTitleChanged(const QString& title, const QUrl& pageUrl) {

@@ -21,6 +21,7 @@ class WindowsWebViewController : public QObject {
     Q_PROPERTY(QUrl url READ url NOTIFY urlChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isUnavailable READ isUnavailable NOTIFY isUnavailableChanged)
 
 public:
     // The features as the web view numbers them.
@@ -47,9 +48,17 @@ public:
     // A single blank until the page names itself.
     QString title() const { return m_title; }
     bool isLoading() const { return m_isLoading; }
+    // Neither the embedded engine nor the system's browser could show the page.
+    bool isUnavailable() const { return m_isUnavailable; }
 
     // Starts loading `url`; only web addresses are loaded.
     Q_INVOKABLE void initialize(const QString& url);
+    // Whether the embedded engine may be loaded: where it cannot start it would end the whole
+    // program. When it cannot, the page goes to the system's browser instead (openOutside).
+    Q_INVOKABLE bool engineCanRun() const;
+    // The page in the system's browser: this page closes, so the payment's status poll runs
+    // while the user pays there. When no browser takes it the page stays and says so.
+    Q_INVOKABLE void openOutside();
     // `pageUrl`: the engine names a page without a title after its address; that is no title.
     Q_INVOKABLE void onTitleChanged(const QString& title, const QUrl& pageUrl);
     // `status` as the web view reports it (LoadStatus).
@@ -68,18 +77,21 @@ Q_SIGNALS:
     void urlChanged();
     void titleChanged();
     void isLoadingChanged();
+    void isUnavailableChanged();
     // The page is to close.
     void closeRequested();
     void permissionAnswered(const QUrl& origin, int feature, bool granted);
 
 private:
     QCoro::Task<> askPermission(QUrl origin, int feature);
+    QCoro::Task<> launchOutside(QUrl url);
     void setLoading(bool loading);
 
     SubscriptionInfoCubit& m_subscription;
     QUrl m_url;
     QString m_title = QStringLiteral(" ");
     bool m_isLoading = true;
+    bool m_isUnavailable = false;
 };
 
 // The feature names of the permission popup.

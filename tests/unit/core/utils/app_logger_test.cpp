@@ -86,6 +86,50 @@ INSTANTIATE_TEST_SUITE_P(
                  "pubsub_token"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A value of any length is masked whole, and masking goes on after it: a short token that
+// follows a long promo code in the same entry is masked too.
+TEST(SecretMaskerTest, ValuesOfAnyLengthAreMaskedAndMaskingGoesOnAfterIt) {
+    const QString longValue = QString("PROMO-").repeated(20000);  // 120 000 characters
+    const QString escapes = QString("ab\\\"c").repeated(8000);    // ab\\"c, escaped quotes
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList planted;  // must be gone
+        QString kept;         // must stay
+    };
+    const Case cases[] = {
+        {"JsonString",
+         QString(R"({"promocode": "%1", "status": "ok", "token": "tok-after-1"})").arg(longValue),
+         {"PROMO-PROMO", "tok-after-1"},
+         "\"status\": \"ok\""},
+        {"JsonStringOfEscapes",
+         QString(R"({"secret":"%1zz-end","n":1,"code":"code-after-2"})").arg(escapes),
+         {"ab\\", "zz-end", "code-after-2"},
+         "\"n\":1"},
+        {"JsonNumber",
+         QString(R"({"user_id":%1,"id":"id-after-3"})").arg(QString("7").repeated(60000)),
+         {"7777777777", "id-after-3"},
+         "user_id"},
+        {"CutOffString", QString(R"(reply {"token": "tok-cut-4)"), {"tok-cut-4"}, "reply"},
+        {"Query",
+         QString("GET /apply?code=%1&token=tok-after-5 done").arg(longValue),
+         {"PROMO-PROMO", "tok-after-5"},
+         "done"},
+        {"Bearer",
+         QString("Authorization: Bearer %1 token=tok-after-6").arg(longValue.toLower()),
+         {"promo-promo", "tok-after-6"},
+         "Authorization"},
+    };
+    for (const Case& c : cases) {
+        AppLogger logger{AppLogger::Settings{.useConsole = false}};
+        logger.error(c.text);
+        const QString message = logger.history().first().message;
+        for (const QString& planted : c.planted)
+            EXPECT_FALSE(message.contains(planted)) << c.name << ": " << planted.toStdString();
+        EXPECT_TRUE(message.contains(c.kept)) << c.name << ": " << message.left(300).toStdString();
+    }
+}
+
 TEST(SecretMaskerTest, ShortValuesAreNotRegisteredAndLongerSecretsWinOverShorterOnes) {
     SecretMasker masker;
     masker.addSecret("abc");

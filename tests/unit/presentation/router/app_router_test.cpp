@@ -167,6 +167,50 @@ TEST_F(AppRouterTest, PagesAndPopupsShareOneStack) {
     }
 }
 
+TEST_F(AppRouterTest, BranchPagesAreKeptAcrossSwitchesAndOnlyTheShownBranchStartsOver) {
+    const auto keyOf = [this](const QString& location) {
+        for (const RouterEntry& entry : router.stack())
+            if (!entry.isPopup && entry.location == location) return entry.key;
+        return 0;
+    };
+    const auto rows = [this] { return router.entries()->rowCount(); };
+    router.go("/home");
+    const int home = keyOf("/home");
+    router.go("/settings");
+    const int settings = keyOf("/settings");
+    EXPECT_EQ(describe(router), QStringList{"page:/settings"});
+    EXPECT_EQ(rows(), 2) << "the home page lives on, hidden";
+
+    router.go("/home");
+    EXPECT_EQ(keyOf("/home"), home) << "the same page comes back";
+    router.push("/quests");
+    requestPopup("RatePopup");
+    router.goBranch(2);
+    EXPECT_EQ(describe(router), QStringList{"page:/settings"});
+    EXPECT_EQ(keyOf("/settings"), settings);
+    router.goBranch(0);
+    EXPECT_EQ(keyOf("/home"), home) << "pages pushed above a branch do not stay";
+    EXPECT_EQ(rows(), 2);
+
+    // Only the branch shown starts over; the others keep their pages.
+    router.goBranch(0);
+    EXPECT_NE(keyOf("/home"), home);
+    EXPECT_EQ(rows(), 2);
+    router.goBranch(2);
+    EXPECT_EQ(keyOf("/settings"), settings);
+
+    // A full-window page replaces the stack; the branch pages wait for the shell.
+    router.go("/faq");
+    EXPECT_EQ(rows(), 3);
+    router.go("/settings");
+    EXPECT_EQ(keyOf("/settings"), settings);
+
+    // A branch without a button is a step of a road and ends when left.
+    router.go("/auth");
+    router.go("/home");
+    EXPECT_EQ(rows(), 2) << "the sign-in page is not kept";
+}
+
 TEST_F(AppRouterTest, LocationsResolveThroughTheRouteTable) {
     struct Case {
         QString location;

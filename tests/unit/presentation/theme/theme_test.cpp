@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
 
 #include "core/config/theme/app_fonts.h"
 #include "core/config/theme/theme_app.h"
@@ -97,6 +100,11 @@ TEST(TextStyleAppTest, EveryStyleHasItsFamilyWeightAndSize) {
         SCOPED_TRACE(row.family + std::to_string(row.size));
         const TextStyle style = TextStyleApp::getTextStyle(dark, row.style);
         EXPECT_EQ(style.font.family(), QString::fromLatin1(row.family));
+        // The slab face has no Cyrillic: the sans face after it draws those letters.
+        EXPECT_EQ(style.font.families(),
+                  row.family == std::string("KellySlab")
+                      ? QStringList({QStringLiteral("KellySlab"), QStringLiteral("AlumniSans")})
+                      : QStringList{QString::fromLatin1(row.family)});
         EXPECT_EQ(style.font.weight(), row.weight);
         EXPECT_EQ(style.font.pixelSize(), row.size);
         EXPECT_EQ(style.lineHeight, 1.0);
@@ -138,13 +146,16 @@ TEST(TextStyleAppTest, ColourFollowsThemeAndVariant) {
 
 TEST(AppFontsTest, BundledFamiliesResolveAndDrawCyrillic) {
     const QStringList families = AppFonts::registerAll();
-    EXPECT_EQ(families, (QStringList{QStringLiteral("AlumniSans"), QStringLiteral("KellySlab")}));
+    EXPECT_EQ(families, (QStringList{QStringLiteral("AlumniSans"), QStringLiteral("KellySlab"),
+                                     QStringLiteral("Roboto")}));
     struct Row {
         const char* family;
         int weight;
+        bool cyrillic;
     };
-    for (const Row& row : {Row{"KellySlab", 400}, Row{"AlumniSans", 400}, Row{"AlumniSans", 600},
-                           Row{"AlumniSans", 700}}) {
+    for (const Row& row :
+         {Row{"KellySlab", 400, false}, Row{"AlumniSans", 400, true}, Row{"AlumniSans", 600, true},
+          Row{"AlumniSans", 700, true}, Row{"Roboto", 500, true}}) {
         SCOPED_TRACE(std::string(row.family) + " " + std::to_string(row.weight));
         QFont font(QString::fromLatin1(row.family));
         font.setWeight(static_cast<QFont::Weight>(row.weight));
@@ -152,10 +163,48 @@ TEST(AppFontsTest, BundledFamiliesResolveAndDrawCyrillic) {
         const QFontInfo info(font);
         EXPECT_EQ(info.family(), QString::fromLatin1(row.family));
         EXPECT_EQ(info.weight(), row.weight);
-        const QFontMetrics metrics(font);
-        for (char32_t letter : {U'Ж', U'я', U'A', U'ž'}) EXPECT_TRUE(metrics.inFontUcs4(letter));
+        const QRawFont raw = QRawFont::fromFont(font);
+        for (char32_t letter : {U'A', U'ž'}) EXPECT_TRUE(raw.supportsCharacter(letter));
+        for (char32_t letter : {U'Ж', U'я', U'в'})
+            EXPECT_EQ(raw.supportsCharacter(letter), row.cyrillic);
     }
     EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("KellySlab")));
+}
+
+// The slab face's own lowercase "в" is as tall as a capital, so "Авторизация" would read
+// "АВторизация": a slab heading draws Russian exactly as the sans face does (its spaces too:
+// the slab's are twice as wide), and Latin in the slab face.
+TEST(AppFontsTest, SlabHeadingsDrawCyrillicInTheSansFace) {
+    AppFonts::registerAll();
+    const ThemeInfo dark = ThemeApp::items()[0];
+    const QFont heading = TextStyleApp::getTextStyle(dark, TextNumberStyle::H1).font;
+    QFont sans(QStringLiteral("AlumniSans"));
+    sans.setWeight(heading.weight());
+    sans.setPixelSize(heading.pixelSize());
+    QFont slab(QStringLiteral("KellySlab"));
+    slab.setWeight(heading.weight());
+    slab.setPixelSize(heading.pixelSize());
+    const auto draw = [](const QFont& font, const QString& text) {
+        QImage image(400, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(4, 60), text);
+        painter.end();
+        return image;
+    };
+    // A heading as a view draws it: the style's font chosen for its text.
+    const auto drawHeading = [&](const QString& text) {
+        return draw(TextStyleApp::fontForText(heading, text), text);
+    };
+    const QString russian = QStringLiteral("Квесты в");
+    EXPECT_EQ(drawHeading(russian), draw(sans, russian));
+    EXPECT_NE(drawHeading(russian), draw(slab, russian));
+    // A stray Cyrillic letter in the style's own font still takes the sans letter.
+    EXPECT_EQ(draw(heading, QStringLiteral("в")), draw(sans, QStringLiteral("в")));
+    const QString latin = QStringLiteral("Quests in");
+    EXPECT_EQ(drawHeading(latin), draw(slab, latin));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "data/datasource/local/secure/file_secure_store.h"
+
 #include "core/utils/json/json_guard.h"
+#include "core/utils/logger/app_logger.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,9 +27,22 @@ QJsonObject FileSecureStore::load() const {
             QStringLiteral("cannot read %1: %2").arg(m_filePath, file.errorString()).toStdString());
     QJsonParseError error{};
     const QJsonDocument document = jsonguard::parseDocument(file.readAll(), &error);
-    // An unreadable file is reported rather than replaced: replacing it would lose every secret.
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw SecureStoreError(QStringLiteral("%1 is not readable").arg(m_filePath).toStdString());
+    file.close();
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // A damaged file would fail every read and write for good (the support chat could never
+        // start again). It is kept aside, not overwritten, and the store starts empty.
+        const QString aside = m_filePath + QStringLiteral(".corrupt");
+        QFile::remove(aside);
+        if (!QFile::rename(m_filePath, aside))
+            throw SecureStoreError(QStringLiteral("%1 is not readable and cannot be moved aside")
+                                       .arg(m_filePath)
+                                       .toStdString());
+        if (auto* logger = AppLogger::current())
+            logger->warning(QStringLiteral("secure store: %1 is not readable, kept as %2; "
+                                           "starting empty")
+                                .arg(m_filePath, aside));
+        return {};
+    }
     return document.object();
 }
 

@@ -5,7 +5,8 @@
 #include "data/datasource/local/secure/secure_store.h"
 
 // Secrets in a JSON file that only its owner may read or write (mode 0600), for machines where
-// no keyring answers. Written atomically, so a crash never leaves half a file.
+// no keyring answers. Written atomically, so a crash never leaves half a file; a file that is not
+// a JSON object is kept aside as "<name>.corrupt" and the store starts empty.
 class FileSecureStore : public SecureStore {
 public:
     explicit FileSecureStore(QString filePath) : m_filePath(std::move(filePath)) {}

@@ -1,6 +1,7 @@
 #include "data/datasource/local/sqlite/database_app.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
@@ -20,6 +21,86 @@ const QString kDriver = QStringLiteral("QSQLITE");
 const QString kConnectionPrefix = QStringLiteral("app_database:");
 
 QStringList g_connections;
+
+// SQLite's primary result codes for a file that is not a database or is damaged.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+// Columns every version of each table has had: a table without one of them is not ours, and no
+// migration can make it so. Columns that migrations add are not listed.
+const QHash<QString, QStringList>& columnsEveryVersionHad() {
+    static const QHash<QString, QStringList> columns{
+        {QStringLiteral("servers"),
+         {QStringLiteral("account_id"), QStringLiteral("name"), QStringLiteral("location"),
+          QStringLiteral("ip"), QStringLiteral("distance"), QStringLiteral("icon")}},
+        {QStringLiteral("subscription_info"),
+         {QStringLiteral("account_id"), QStringLiteral("id"), QStringLiteral("status"),
+          QStringLiteral("exp_date"), QStringLiteral("email"), QStringLiteral("plan"),
+          QStringLiteral("verified"), QStringLiteral("referer"), QStringLiteral("recurring")}},
+        {QStringLiteral("servers_config"),
+         {QStringLiteral("server_name"), QStringLiteral("config")}},
+        {QStringLiteral("dns_custom_servers"),
+         {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("server_list")}},
+        {QStringLiteral("app_exceptions_direct"),
+         {QStringLiteral("name"), QStringLiteral("outbound"), QStringLiteral("icon")}},
+        {QStringLiteral("app_exceptions_proxy"),
+         {QStringLiteral("name"), QStringLiteral("outbound"), QStringLiteral("icon")}},
+    };
+    return columns;
+}
+
+bool isDamage(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;  // extended codes keep it low
+    return ok && (code == kSqliteCorrupt || code == kSqliteNotADatabase);
+}
+
+// Why the freshly opened file cannot be used, or nothing. Only damage counts: a busy, locked or
+// read-only file is a passing state and keeps its data.
+std::optional<QString> unusableBecause(QSqlDatabase& db) {
+    QSqlQuery check(db);
+    check.setForwardOnly(true);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+        if (isDamage(check.lastError())) return check.lastError().text();
+        return std::nullopt;
+    }
+    QStringList problems;
+    while (check.next()) problems.append(check.value(0).toString());
+    if (check.lastError().isValid() && isDamage(check.lastError())) return check.lastError().text();
+    if (!problems.isEmpty() && problems != QStringList{QStringLiteral("ok")})
+        return problems.mid(0, 3).join(QStringLiteral("; "));
+
+    const auto& expected = columnsEveryVersionHad();
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        QSqlQuery info(db);
+        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(it.key()))) {
+            if (isDamage(info.lastError())) return info.lastError().text();
+            continue;
+        }
+        QStringList present;
+        while (info.next()) present.append(info.value(1).toString());
+        if (present.isEmpty()) continue;  // no such table yet: it is created on use
+        for (const QString& column : it.value())
+            if (!present.contains(column))
+                return QStringLiteral("table %1 has no column %2").arg(it.key(), column);
+    }
+    return std::nullopt;
+}
+
+// Moves `path` and the journal files beside it out of the way, so that the next open starts an
+// empty database and no journal of the old file is replayed into it.
+QString setAside(const QString& path) {
+    const QString aside = path + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    QFile::rename(path, aside);
+    for (const QString& suffix :
+         {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (!QFile::exists(path + suffix)) continue;
+        QFile::remove(aside + suffix);
+        if (!QFile::rename(path + suffix, aside + suffix)) QFile::remove(path + suffix);
+    }
+    return aside;
+}
 
 QSqlQuery prepared(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
     QSqlQuery query(db);
@@ -61,11 +142,29 @@ QCoro::Task<QSqlDatabase> DatabaseApp::database() {
         g_connections.append(m_connection);
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (db.isOpen()) co_return db;
+    if (!db.open()) {
+        const QString failure = db.lastError().text();
+        if (!isDamage(db.lastError()) || !QFile::exists(m_path))
+            throw SqlError(QStringLiteral("cannot open %1: %2").arg(m_path, failure));
+        startAfresh(db, failure);
+    } else if (const std::optional<QString> fault = unusableBecause(db)) {
+        startAfresh(db, *fault);
+    }
     if (!db.isOpen() && !db.open()) {
         const QString failure = db.lastError().text();
         throw SqlError(QStringLiteral("cannot open %1: %2").arg(m_path, failure));
     }
     co_return db;
+}
+
+void DatabaseApp::startAfresh(QSqlDatabase& db, const QString& reason) {
+    // Everything in the file is a cache of the backend or the user's own lists; a damaged file
+    // would fail every read and save for good, so it is kept aside and the tables start empty.
+    db.close();
+    const QString aside = setAside(m_path);
+    m_logger.warning(QStringLiteral("database: %1 is damaged (%2), kept as %3; starting empty")
+                         .arg(m_path, reason, aside));
 }
 
 void DatabaseApp::closeAll() {

@@ -45,7 +45,10 @@ public:
     // and closing an in-memory database.
     static void initialize();
 
-    // The open database; throws SqlError when the file cannot be opened.
+    // The open database; throws SqlError when the file cannot be opened. A file that turns out
+    // damaged when it is opened (not a database, failing SQLite's quick check, or a table
+    // lacking a column every version had) is kept as "<name>.corrupt" and an empty database
+    // takes its place.
     QCoro::Task<QSqlDatabase> database();
     QCoro::Task<bool> checkIfTableExists(QString table);
     // Adds each column the table lacks, in list order. The first failure is logged and ends the
@@ -89,6 +92,7 @@ protected:
     AppLogger& m_logger;
 
 private:
+    void startAfresh(QSqlDatabase& db, const QString& reason);
     static void beginTransaction(QSqlDatabase& db);
     static void commitTransaction(QSqlDatabase& db);
     static void rollbackTransaction(QSqlDatabase& db);

@@ -381,15 +381,22 @@ QCoro::Task<> CoreBridge::triggerKillSwitch(quint64 serial) {
             break;
         }
         bool ran = false;
+        bool started = true;
         CommandResult result;
         try {
             result = co_await m_services.commands.run(kNetsh, arguments);
             ran = true;
+        } catch (const CommandNotStarted& notStarted) {
+            started = false;
+            failure = notStarted.toString();
         } catch (...) {
             failure = describeCurrentException();
         }
         if (!self) co_return;
-        if (ran) {
+        if (!started) {
+            // Never ran: nothing changed.
+            if (rule.isEmpty() && !m_ipv6Disabled) QFile::remove(ipv6MarkerPath());
+        } else if (ran) {
             logCommand(kNetsh, arguments, result.exitCode);
             if (result.succeeded()) {
                 noteApplied(rule);
@@ -408,17 +415,17 @@ QCoro::Task<> CoreBridge::triggerKillSwitch(quint64 serial) {
     }
     if (!failure.isEmpty()) {
         // Half a block is no kill switch: what went in comes out again, so the machine is as
-        // open as the state says. What cannot be taken out is reported as a block in force, so
-        // the next connect, the exit and the next start lift it.
+        // open as the state says. What cannot be taken out is no protection either: it is
+        // reported as rules left behind (never as an active kill switch), so the user hears of
+        // it and the next connect, the exit and a retry lift it.
         const QString undoFailure = co_await liftBlock();
         if (!self) co_return;
-        if (undoFailure.isEmpty()) {
-            m_mayHaveRules = false;
-        } else {
-            reportLog(QStringLiteral("[killswitch] Ошибка сброса: ") + undoFailure);
-            reportKillSwitch(true);
-        }
+        if (undoFailure.isEmpty()) m_mayHaveRules = false;
         reportError(QStringLiteral("[killswitch] Ошибка активации: ") + failure);
+        if (!undoFailure.isEmpty()) {
+            reportLog(QStringLiteral("[killswitch] Ошибка сброса: ") + undoFailure);
+            reportLiftFailed(undoFailure);
+        }
         releaseKillSwitch();
         co_return;
     }
@@ -441,7 +448,11 @@ QCoro::Task<> CoreBridge::resetKillSwitch() {
     const QString failure = co_await liftBlock();
     if (!self) co_return;
     if (!failure.isEmpty()) {
+        // What stays is either still the whole block, or no block any more: the state follows
+        // the firewall, and the user hears what could not be removed.
+        if (!wholeBlockInForce()) reportKillSwitch(false);
         reportError(QStringLiteral("[killswitch] Ошибка сброса: ") + failure);
+        reportLiftFailed(failure);
     } else {
         m_mayHaveRules = false;
         reportLog(QStringLiteral("[killswitch] Неактивен"));
@@ -450,8 +461,19 @@ QCoro::Task<> CoreBridge::resetKillSwitch() {
     releaseKillSwitch();
 }
 
+bool CoreBridge::wholeBlockInForce() const {
+    static const QStringList suffixes{QStringLiteral("_out"), QStringLiteral("_in"),
+                                      QStringLiteral("_dns")};
+    for (const QString& suffix : suffixes)
+        if (!m_rulesInForce.contains(m_killSwitchRuleName + suffix)) return false;
+    return ipv6DisabledByApp();
+}
+
 QCoro::Task<QString> CoreBridge::liftBlock() {
     QPointer<CoreBridge> self(this);
+    // Every step is tried even after one fails: as little as possible stays blocked. The first
+    // failure is the answer.
+    QString firstFailure;
     for (const QStringList& step : killSwitchResetCommands()) {
         const QStringList arguments = step;
         const QString rule = ruleNameOf(arguments);
@@ -466,21 +488,29 @@ QCoro::Task<QString> CoreBridge::liftBlock() {
             failure = describeCurrentException();
         }
         if (!self) co_return QString();
-        if (!failure.isEmpty()) co_return failure;
+        if (!failure.isEmpty()) {
+            // Only what may be in force counts: a rule never added is not there either way.
+            const bool mayStay = rule.isEmpty() || m_rulesInForce.contains(rule);
+            if (mayStay && firstFailure.isEmpty()) firstFailure = failure;
+            continue;
+        }
         logCommand(kNetsh, arguments, result.exitCode);
         if (rule.isEmpty()) {
-            if (!result.succeeded()) co_return describeCommandFailure(kNetsh, arguments, result);
-            m_ipv6Disabled = false;
-            QFile::remove(ipv6MarkerPath());
+            if (result.succeeded()) {
+                m_ipv6Disabled = false;
+                QFile::remove(ipv6MarkerPath());
+            } else if (firstFailure.isEmpty()) {
+                firstFailure = describeCommandFailure(kNetsh, arguments, result);
+            }
         } else if (result.succeeded()) {
             m_rulesInForce.remove(rule);
-        } else if (m_rulesInForce.contains(rule)) {
-            // A rule this process added is still there.
-            co_return describeCommandFailure(kNetsh, arguments, result);
+        } else if (m_rulesInForce.contains(rule) && firstFailure.isEmpty()) {
+            // A rule this process added (or found left behind) is still there.
+            firstFailure = describeCommandFailure(kNetsh, arguments, result);
         }
         // Otherwise a rule that was never added: "no rules match" fails as well.
     }
-    co_return QString();
+    co_return firstFailure;
 }
 
 QCoro::Task<> CoreBridge::cleanUpAfterEarlierRun() {
@@ -493,14 +523,28 @@ QCoro::Task<> CoreBridge::cleanUpAfterEarlierRun() {
         co_return;
     }
     AppLogger* logger = m_services.logger ? m_services.logger : AppLogger::current();
+    // What stays after the clean-up, and why: the user must hear of a machine left blocked.
+    QString firstFailure;
+    const auto stays = [&](const QString& rule, const QString& why) {
+        if (rule.isEmpty())
+            m_ipv6Disabled = true;
+        else
+            m_rulesInForce.insert(rule);
+        if (firstFailure.isEmpty()) firstFailure = why;
+    };
     for (const QStringList& step : killSwitchResetCommands()) {
         const QStringList arguments = step;
-        const bool isIpv6 = ruleNameOf(arguments).isEmpty();
+        const QString rule = ruleNameOf(arguments);
+        const bool isIpv6 = rule.isEmpty();
         if (isIpv6 && !QFile::exists(ipv6MarkerPath())) continue;
         CommandResult result;
         QString failure;
+        bool started = true;
         try {
             result = co_await m_services.commands.run(kNetsh, arguments);
+        } catch (const CommandNotStarted& notStarted) {
+            started = false;
+            failure = notStarted.toString();
         } catch (...) {
             failure = describeCurrentException();
         }
@@ -508,10 +552,37 @@ QCoro::Task<> CoreBridge::cleanUpAfterEarlierRun() {
         if (!failure.isEmpty()) {
             if (logger)
                 logger->warning(QStringLiteral("core_bridge: start-up clean-up: ") + failure);
+            // Where the firewall cannot even be asked, no rule of ours can be in it; IPv6 that an
+            // earlier run recorded turning off is off all the same.
+            if (isIpv6 || started) stays(rule, failure);
             continue;
         }
         logCommand(kNetsh, arguments, result.exitCode);
-        if (isIpv6 && result.succeeded()) QFile::remove(ipv6MarkerPath());
+        if (result.succeeded()) {
+            if (isIpv6) QFile::remove(ipv6MarkerPath());
+            continue;
+        }
+        if (isIpv6) {
+            stays(rule, describeCommandFailure(kNetsh, arguments, result));
+            continue;
+        }
+        // A delete fails both when there is no such rule and when it is refused: ask.
+        const QString refusal = describeCommandFailure(kNetsh, arguments, result);
+        const QStringList show{QStringLiteral("advfirewall"), QStringLiteral("firewall"),
+                               QStringLiteral("show"), QStringLiteral("rule"),
+                               QStringLiteral("name=") + rule};
+        bool present = true;
+        try {
+            const CommandResult shown = co_await m_services.commands.run(kNetsh, show);
+            present = shown.succeeded();
+        } catch (...) {
+        }
+        if (!self) co_return;
+        if (present) stays(rule, refusal);
+    }
+    if (!firstFailure.isEmpty()) {
+        m_mayHaveRules = true;
+        reportLiftFailed(firstFailure);
     }
     releaseKillSwitch();
 }
@@ -613,4 +684,8 @@ void CoreBridge::reportError(const QString& text) {
 
 void CoreBridge::reportKillSwitch(bool blocked) {
     if (m_callbacks.onKillSwitch) m_callbacks.onKillSwitch(blocked);
+}
+
+void CoreBridge::reportLiftFailed(const QString& failure) {
+    if (m_callbacks.onLiftFailed) m_callbacks.onLiftFailed(failure);
 }

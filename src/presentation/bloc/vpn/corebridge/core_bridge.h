@@ -27,8 +27,12 @@ struct CoreBridgeCallbacks {
     std::function<void(const QString& text)> onLog;
     // Failures of the bridge.
     std::function<void(const QString& text)> onError;
-    // True once every block rule is in force, false once they were removed.
+    // True once the whole block is in force; false once it was removed, or when a lift left
+    // only part of it.
     std::function<void(bool blocked)> onKillSwitch;
+    // Rules of the block (or IPv6 turned off by it) stay that could not be removed: after a
+    // failed lift, an activation that could not be undone, or a start-up clean-up that failed.
+    std::function<void(const QString& failure)> onLiftFailed;
 };
 
 // What the bridge works with.
@@ -72,11 +76,13 @@ public:
     // The failure path of the current core (stop, kill switch when armed, report the end).
     // Without a current core only the stop sequence runs.
     QCoro::Task<> stopOnError();
-    // Removes the block rules and turns IPv6 back on when this app turned it off. A rule this
-    // process added that stays is a failure (reported, no kill-switch callback).
+    // Removes the block rules and turns IPv6 back on when this app turned it off, trying every
+    // step. A rule this process added (or found left behind) that stays is a failure: reported,
+    // and the kill-switch callback says false unless the whole block is still in force.
     QCoro::Task<> resetKillSwitch();
     // Start-up: removes the rules an earlier run may have left, by name, and turns IPv6 back on
-    // only when that run recorded turning it off. Failures are logged only; nothing is reported.
+    // only when that run recorded turning it off. What stays is reported as a failed lift and
+    // lifted again by the next connect or reset.
     QCoro::Task<> cleanUpAfterEarlierRun();
     // Sets the block rules now (an attempt that lifted them did not end connected), unless a
     // newer core is started meanwhile; reported like the failure path's kill switch.
@@ -127,6 +133,7 @@ private:
     void releaseKillSwitch();
     // Runs the removal commands; the failure that ended it, or "".
     QCoro::Task<QString> liftBlock();
+    bool wholeBlockInForce() const;
     bool ipv6DisabledByApp() const;
     bool markIpv6Disabled();
     void noteApplied(const QString& rule);
@@ -139,6 +146,7 @@ private:
     void reportLog(const QString& text);
     void reportError(const QString& text);
     void reportKillSwitch(bool blocked);
+    void reportLiftFailed(const QString& failure);
 
     CoreBridgeCallbacks m_callbacks;
     CoreBridgeServices m_services;

@@ -92,11 +92,9 @@ Item {
             TextApp {
                 objectName: "deviceLimitCount"
                 anchors.verticalCenter: parent.verticalCenter
-                text: AppLocalizations.current.pick(
-                          popup.connectedCount + " of " + popup.supportedCount
-                          + " devices are connected",
-                          "Подключено устройств " + popup.connectedCount + " из "
-                          + popup.supportedCount)
+                text: AccountCardTexts.connectedDevicesOf(popup.connectedCount,
+                                                          popup.supportedCount,
+                                                          AppLocalizations.current.localeName)
                 style: TextNumberStyle.Body
             }
         }

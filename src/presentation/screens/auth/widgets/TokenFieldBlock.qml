@@ -64,6 +64,7 @@ Column {
         visible: AuthCubit.state.status === AuthStatusEnum.AuthStatus.errorCode
         width: parent.width
         isError: true
-        text: AuthCubit.state.errorMessage
+        text: tokenEntry.errorText(AuthCubit.state.errorMessage,
+                                   AppLocalizations.current.isRussian)
     }
 }

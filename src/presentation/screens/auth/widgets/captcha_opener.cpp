@@ -24,8 +24,13 @@ QCoro::Task<> CaptchaOpener::run() {
     if (auth->state().isCaptchaLoading || auth->state().isCaptchaCompleted) co_return;
     co_await auth->getCaptchaData();
     if (!self || !auth || !auth->state().captchaData) co_return;
+    const PopupOptions options = popupOptions();
+    co_await PlatformService::openPopup(QStringLiteral("CaptchaPopup"), {}, options);
+}
+
+PopupOptions CaptchaOpener::popupOptions() {
     PopupOptions options;
     options.customPadding = QMarginsF(0, 0, 0, 0);
     options.maxWidth = kMaxWidth;
-    co_await PlatformService::openPopup(QStringLiteral("CaptchaPopup"), {}, options);
+    return options;
 }

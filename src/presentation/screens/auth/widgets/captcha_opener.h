@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include "core/utils/services/platform_service.h"
+
 #include <QtQml/qqmlregistration.h>
 
 // The captcha button's press: loads a new puzzle and, when one is there and the button is still
@@ -17,6 +19,9 @@ public:
     static constexpr double kMaxWidth = 450;
 
     explicit CaptchaOpener(QObject* parent = nullptr);
+
+    // How the puzzle popup is shown: at most kMaxWidth wide, no outer padding.
+    static PopupOptions popupOptions();
 
     Q_INVOKABLE void open();
     // The press itself, for callers that await it. Never throws.

@@ -133,3 +133,14 @@ void TokenEntry::submit() {
     runDetached(m_auth->submitVerification(),
                 QStringLiteral("token_field submitVerification error: "));
 }
+
+QString TokenEntry::codeErrorText(const QString& failure, bool russian) {
+    // The texts the sign-in repository fails with when the backend refuses the code.
+    const bool refused = failure == u"Invalid token or validation error" ||
+                         failure == u"Invalid verification code" || failure == u"Invalid token";
+    if (refused)
+        return russian ? QStringLiteral("Неверный код. Проверьте его и введите ещё раз.")
+                       : QStringLiteral("Invalid code. Check it and enter it again.");
+    return russian ? QStringLiteral("Не удалось проверить код. Попробуйте ещё раз.")
+                   : QStringLiteral("Could not check the code. Please try again.");
+}

@@ -39,6 +39,13 @@ public:
     explicit TokenEntry(QObject* parent = nullptr);
     TokenEntry(AuthCubit& auth, ClipboardCubit& clipboard, QObject* parent = nullptr);
 
+    // What the user reads under the boxes after a failed check, in the user's language: the
+    // holder's error is the backend's or the repository's English text, which stays in the log.
+    static QString codeErrorText(const QString& failure, bool russian);
+    Q_INVOKABLE QString errorText(const QString& failure, bool russian) const {
+        return codeErrorText(failure, russian);
+    }
+
     // Box `index` went from `previousText` to `newText` by the user's edit.
     Q_INVOKABLE void edit(int index, const QString& previousText, const QString& newText);
 

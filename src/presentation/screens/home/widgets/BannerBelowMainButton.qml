@@ -28,6 +28,8 @@ Item {
                 return recommendBanner
             case HomeNotices.BuyNow:
                 return buyNowBanner
+            case HomeNotices.LoadFailed:
+                return loadFailedBanner
             default:
                 return null
             }
@@ -49,5 +51,9 @@ Item {
     Component {
         id: buyNowBanner
         BuyNowBanner {}
+    }
+    Component {
+        id: loadFailedBanner
+        LoadFailedBanner {}
     }
 }

@@ -4,10 +4,13 @@
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/platform_service.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_state.h"
 #include "presentation/bloc/update/update_app_cubit.h"
 #include "presentation/bloc/update/update_app_state.h"
 #include "presentation/bloc/vpn/inspectors/windows_app.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ QCoro::Task<> openUpdatePopupOrLog() {
 
 HomeNotices::Banner HomeNotices::chooseBanner(const SubscriptionInfoState& subscription,
                                               const UpdateAppState& update, qint64 launchCount) {
+    if (subscription.status == SubscriptionInfoStatus::error) return LoadFailed;
     if (subscription.status != SubscriptionInfoStatus::loaded) return NoBanner;
     if (update.shouldUpdate) return UpdateApp;
     if (!subscription.isRegisteredUser) return Auth;
@@ -53,6 +57,23 @@ QCoro::Task<> HomeNotices::openUpdatePopup(UpdateAppCubit& update) {
 
 QCoro::QmlTask HomeNotices::startOpenUpdatePopup() {
     return QCoro::QmlTask(openUpdatePopupOrLog());
+}
+
+QCoro::Task<> HomeNotices::reloadMainData() {
+    // Both operations log and keep their own failures; the banner goes once a load succeeds.
+    SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+    ServerCubit& servers = sl.get<ServerCubit>();
+    QCoro::Task<> subscriptionLoad = subscription.initializeActualSubscriptionInfo(false, true);
+    if (servers.state().servers.isEmpty()) {
+        const bool connected = sl.get<VpnCubit>().state().status == VpnStatus::connected;
+        co_await servers.getServers(connected);
+    }
+    co_await std::move(subscriptionLoad);
+    co_await subscription.initTrafficInfo();
+}
+
+QCoro::QmlTask HomeNotices::startReloadMainData() {
+    return QCoro::QmlTask(reloadMainData());
 }
 
 QString HomeNotices::pngSource(const QByteArray& png) {

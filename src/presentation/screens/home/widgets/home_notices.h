@@ -20,13 +20,14 @@ class HomeNotices : public QObject {
     QML_SINGLETON
 
 public:
-    enum Banner { NoBanner, UpdateApp, Auth, Recommend, BuyNow };
+    enum Banner { NoBanner, UpdateApp, Auth, Recommend, BuyNow, LoadFailed };
     Q_ENUM(Banner)
 
     explicit HomeNotices(QObject* parent = nullptr) : QObject(parent) {}
 
-    // The one banner for the account, first match wins: nothing until the subscription is
-    // loaded, then an available update, then sign-in for guests; a free plan alternates the two
+    // The one banner for the account, first match wins: the failure and a way to try again
+    // when the subscription could not be loaded; nothing until it is loaded, then an available
+    // update, then sign-in for guests; a free plan alternates the two
     // offers by the launch count's parity (odd: recommend); a paid plan is offered a purchase
     // only when it does not renew and has 7 days or fewer left.
     static Banner chooseBanner(const SubscriptionInfoState& subscription,
@@ -40,6 +41,11 @@ public:
     // back or clicking outside. Resolves once the popup has closed.
     static QCoro::Task<> openUpdatePopup(UpdateAppCubit& update);
     Q_INVOKABLE QCoro::QmlTask startOpenUpdatePopup();
+
+    // The failure banner's button: the subscription again, with the server list when it is
+    // empty (both failed together when the backend could not be reached). Never throws.
+    static QCoro::Task<> reloadMainData();
+    Q_INVOKABLE QCoro::QmlTask startReloadMainData();
 
     // A PNG picture's bytes as an address an Image can show; empty for no bytes.
     Q_INVOKABLE static QString pngSource(const QByteArray& png);

@@ -76,7 +76,7 @@ std::optional<ChangePlanContent> ChangePlanContent::of(
         pick(russian, QStringLiteral("Your current plan «"), QStringLiteral("Ваш текущий план «")) +
         currentName + QStringLiteral("»");
     content.price = plan.price;
-    content.priceSuffix = ProductPricing::periodSuffix(plan.period, russian);
+    content.priceSuffix = ProductPricing::priceSuffix(plan.price, plan.period, russian);
     return content;
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "await_task.h"
 #include "core/utils/errors.h"
@@ -400,23 +403,92 @@ TEST_F(DatabaseTest, AMigrationThatCannotAlterIsLoggedAndTheCachedRowsStillRead)
     EXPECT_TRUE(columnsOf("servers").contains("is_available"));
 }
 
-TEST_F(DatabaseTest, AServersTableWithoutLocationFailsItsCreationWithTheKnownTexts) {
-    raw(
-        {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name "
-         "TEXT)"});
-    auto servers = table<SubscriptionServersDatabase>();
-    awaitTask(servers->createServersTable());  // swallowed after logging
-    EXPECT_EQ(
-        errors(),
-        QStringList({"SQL ERROR _ensureUniqueConstraintOnLocation: Exception: Column \"location\" "
-                     "is missing in the servers table.",
-                     "SQL ERROR createServersTable: Exception: Column \"location\" is missing in "
-                     "the servers table."}));
-    bool debugLine = false;
-    for (const LogEntry& entry : logger.history())
-        debugLine |=
-            entry.kind == "debug" && entry.message == "Column \"location\" does not exist.";
-    EXPECT_TRUE(debugLine);
+// A file this version cannot use would fail every read and save for good (an empty server list,
+// no connection): it is kept aside as ".corrupt", the tables start empty and take the backend's
+// data again.
+TEST_F(DatabaseTest, ADamagedFileIsKeptAsideAndAnEmptyDatabaseTakesItsPlace) {
+    // A file with enough rows to span many pages, for the truncated case.
+    const auto fullFile = [this]() -> QByteArray {
+        {
+            auto servers = table<SubscriptionServersDatabase>();
+            awaitTask(servers->createServersTable());
+            QList<ServerModel> many;
+            for (int i = 0; i < 300; ++i)
+                many << server(QString("Server %1 ").arg(i).repeated(8), QString("l%1").arg(i));
+            awaitTask(servers->saveServers("guest", many));
+        }
+        DatabaseApp::closeAll();
+        QFile full(path());
+        EXPECT_TRUE(full.open(QIODevice::ReadOnly));
+        return full.readAll();
+    };
+    const auto writeFile = [](const QString& name, const QByteArray& bytes) {
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    };
+    QByteArray noise(64 * 1024, 0);
+    quint32 seed = 12345;
+    for (char& byte : noise) byte = char((seed = seed * 1103515245u + 12345u) >> 24);
+
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const std::vector<Case> cases{
+        {"random bytes", [&] { writeFile(path(), noise); }},
+        {"a text file", [&] { writeFile(path(), "{\"servers\": []}\n"); }},
+        {"truncated",
+         [&] {
+             const QByteArray full = fullFile();
+             writeFile(path(), full.left(full.size() / 2));
+         }},
+        {"servers without location",
+         [&] {
+             raw(
+                 {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, "
+                  "name TEXT)"});
+         }},
+        {"subscriptions with other columns",
+         [&] { raw({"CREATE TABLE subscription_info (key TEXT, value TEXT)"}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseApp::closeAll();
+        for (const QString& leftover : {path(), path() + ".corrupt"}) QFile::remove(leftover);
+        logger.clearHistory();
+        c.plant();
+        QFile planted(path());
+        ASSERT_TRUE(planted.open(QIODevice::ReadOnly));
+        const QByteArray plantedBytes = planted.readAll();
+        planted.close();
+
+        auto servers = table<SubscriptionServersDatabase>();
+        auto info = table<SubscriptionInfoDatabase>();
+        awaitTask(servers->createServersTable());
+        awaitTask(info->createSubscriptionInfoTable());
+        awaitTask(servers->saveServers("guest", {server("Netherlands", "nl")}));
+        awaitTask(info->saveSubscriptionInfo("guest", subscription(false)));
+        EXPECT_EQ(locations(awaitTask(servers->getCachedServers("guest"))), QStringList({"nl"}));
+        EXPECT_TRUE(awaitTask(info->getCachedSubscriptionInfo("guest")).has_value());
+        EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+
+        QFile aside(path() + ".corrupt");
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), plantedBytes);
+        const QStringList warnings = testsupport::logMessages(logger, "warning");
+        ASSERT_EQ(warnings.size(), 1) << warnings.join("\n").toStdString();
+        EXPECT_TRUE(warnings[0].contains("kept as " + path() + ".corrupt"))
+            << warnings[0].toStdString();
+
+        // The next start finds a sound file and keeps it.
+        DatabaseApp::closeAll();
+        logger.clearHistory();
+        EXPECT_EQ(
+            locations(awaitTask(table<SubscriptionServersDatabase>()->getCachedServers("guest"))),
+            QStringList({"nl"}));
+        EXPECT_TRUE(testsupport::logMessages(logger, "warning").isEmpty());
+    }
 }
 
 TEST_F(DatabaseTest, AnUnopenableFileReachesTheCallerExceptInTheApplicationTables) {

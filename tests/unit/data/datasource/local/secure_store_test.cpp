@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "await_task.h"
+#include "data/datasource/local/prefs/chat_storage.h"
+#include "log_lines.h"
+#include "seam_guard.h"
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/secure/fallback_secure_store.h"
 #include "data/datasource/local/secure/file_secure_store.h"
@@ -43,19 +46,49 @@ TEST(FileSecureStoreTest, KeepsSecretsInAnOwnerOnlyFileAcrossRestarts) {
     EXPECT_EQ(modeOf(path), 0600u);
 }
 
-TEST(FileSecureStoreTest, AnUnreadableFileIsReportedNotReplaced) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("secrets.json");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\"created_inboxes_params\": \"{\\\"a\\\"");
-    file.close();
+// A damaged file would leave the support chat without its conversation for ever: it is kept
+// aside, the store starts empty (the chat starts a new conversation) and it is logged.
+TEST(FileSecureStoreTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
+    const QByteArray damaged[] = {
+        "{\"created_inboxes_params\": \"{\\\"a\\\"",  // cut off mid-write
+        "[\"not\", \"an\", \"object\"]",
+        QByteArray("\x00\xff\xfe garbage", 12),
+    };
+    for (const QByteArray& bytes : damaged) {
+        SCOPED_TRACE(bytes.toStdString());
+        QTemporaryDir dir;
+        AppLogger logger(AppLogger::Settings{.useConsole = false});
+        testsupport::SeamGuard seams;
+        seams.use<AppLogger>(logger);
+        const QString path = dir.filePath("secrets.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
 
-    FileSecureStore store(path);
-    EXPECT_THROW(awaitTask(store.read("created_inboxes_params")), SecureStoreError);
-    EXPECT_THROW(awaitTask(store.write("other", "x")), SecureStoreError);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("{\"created_inboxes_params\""));
+        FileSecureStore store(path);
+        EXPECT_EQ(awaitTask(store.read("created_inboxes_params")), std::nullopt);
+        QFile aside(path + ".corrupt");
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), bytes);
+        const QStringList warnings = testsupport::logMessages(logger, "warning");
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].contains("kept as " + path + ".corrupt"));
+
+        // A new conversation's parameters are kept again, owner-only.
+        ChatStorage chat(&store);
+        EXPECT_EQ(awaitTask(chat.getInboxParams("inbox")), std::nullopt);
+        awaitTask(
+            chat.addNewInboxParams("inbox", {.chatId = "7", .contactId = "c", .socketId = "s"}));
+        FileSecureStore restarted(path);
+        ChatStorage chatAfterRestart(&restarted);
+        const std::optional<ChatInboxParams> params =
+            awaitTask(chatAfterRestart.getInboxParams("inbox"));
+        ASSERT_TRUE(params.has_value());
+        EXPECT_EQ(params->chatId, "7");
+        EXPECT_EQ(modeOf(path), 0600u);
+        EXPECT_EQ(testsupport::logMessages(logger, "warning").size(), 1);
+    }
 }
 
 class FallbackSecureStoreTest : public ::testing::Test {

@@ -8,8 +8,11 @@
 
 #include <QTcpSocket>
 #include <QTest>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include "manual_clock.h"
 
 #include "presentation/bloc/auth/google_auth_page.h"
 
@@ -188,6 +191,54 @@ TEST(GoogleAuthListenerTest, CloseFreesThePortAndDropsWaitingConnections) {
     listener.close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return idle.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(second.listen(port));
+}
+
+// Any local program can open connections and send nothing (about a thousand used up the file
+// descriptors and the redirect timed out): only a few wait at once, the oldest giving way, and
+// each gets a few seconds for its request.
+TEST(GoogleAuthListenerTest, IdleConnectionsAreCappedAndTimedOutAndTheRedirectStillGetsIn) {
+    ScopedManualClock time;
+    GoogleAuthListener listener(kState, {});
+    ASSERT_TRUE(listener.listen(0));
+
+    const int cap = GoogleAuthListener::kMaxWaitingConnections;
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    const auto connected = [&idle] {
+        int count = 0;
+        for (const auto& socket : idle) count += socket->state() == QAbstractSocket::ConnectedState;
+        return count;
+    };
+    for (int i = 0; i < 10 * cap; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QStringLiteral("127.0.0.1"), listener.port());
+        // The listener accepts on this loop: let it run while the connection is made (a blocking
+        // wait would leave the listen queue full after a few dozen).
+        QTcpSocket* socket = idle.back().get();
+        ASSERT_TRUE(testsupport::pumpUntil(
+            [socket] { return socket->state() == QAbstractSocket::ConnectedState; }));
+        if (i % 3 == 0) idle.back()->write("GET /callback?co");  // a request that never ends
+    }
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return connected() == cap; })) << connected();
+    EXPECT_EQ(listener.waitingConnections(), cap);
+    // The newest stay; the oldest were let go.
+    for (int i = 0; i < 9 * cap; ++i)
+        EXPECT_NE(idle[size_t(i)]->state(), QAbstractSocket::ConnectedState) << i;
+
+    const RawReply reply = get(listener.port(), "/callback?code=abc&state=" + kState.toUtf8());
+    EXPECT_EQ(reply.status, 200);
+    testsupport::runUntilIdle();
+    ASSERT_TRUE(listener.result().has_value());
+    EXPECT_EQ(listener.result()->outcome, Outcome::code);
+
+    // The redirect took the oldest one's place. Just before the time limit the others still
+    // wait; at it they are gone.
+    time.clock.advance(GoogleAuthListener::kRequestTimeLimit - std::chrono::milliseconds(1));
+    testsupport::runUntilIdle();
+    EXPECT_EQ(connected(), cap - 1);
+    time.clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return connected() == 0; })) << connected();
+    EXPECT_EQ(listener.waitingConnections(), 0);
+    EXPECT_TRUE(listener.isListening());
 }
 
 }  // namespace

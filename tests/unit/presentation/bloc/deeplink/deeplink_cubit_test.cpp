@@ -5,6 +5,7 @@
 #include "../promocode/promo_fixture.h"
 #include "backend_routes.h"
 #include "data/models/dio_error_model.h"
+#include "pump_until.h"
 
 using namespace promotest;
 using testsupport::awaitTask;
@@ -74,6 +75,13 @@ TEST_F(DeeplinkCubitTest, ActionsAreDispatchedByTheirWord) {
         {.what = "no command-line argument does nothing", .args = {}},
         {.what = "an allowed page opens", .link = "x9nyscqk?settings", .pushed = {"/settings"}},
         {.what = "the DNS page opens", .link = "https://x/x9nyscqk?dns", .pushed = {"/dns"}},
+        {.what = "the quests page opens", .link = "x9nyscqk?quests", .pushed = {"/quests"}},
+        {.what = "a branch without a button opens",
+         .link = "x9nyscqk?white_list_traffic",
+         .pushed = {"/white_list_traffic"}},
+        {.what = "a page with a parameter stays closed", .link = "x9nyscqk?story&1"},
+        {.what = "the start-up page never opens by link", .link = "x9nyscqk?splash"},
+        {.what = "the first-run pages never open by link", .link = "x9nyscqk?onboarding"},
         {.what = "a page outside the list stays closed", .link = "x9nyscqk?settings&dns"},
         {.what = "the log viewer never opens by link", .link = "x9nyscqk?talker"},
         {.what = "the web view never opens by link", .link = "x9nyscqk?webview"},
@@ -158,6 +166,24 @@ TEST_F(DeeplinkCubitTest, WaitingCodeIsAppliedByTheHomeScreenAndStopsWaitingEven
     backend.clearRequests();
     awaitTask(cubit.applyPromocode());
     EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(DeeplinkCubitTest, OneLinkAppliesItsCodeOnceWhoeverElseAsks) {
+    // The link arrives on the home page and is applied at once; the home screen's start-up asks
+    // for the same code while that request is still on its way.
+    PromocodeCubit promoHolder{logger, promotions};
+    DeeplinkCubit cubit{logger, promoHolder, subaccountCubit, navigator};
+    backend.setDelay("/promocode/apply", 100);
+    awaitTask(cubit.handleDeeplink("suoj4s3a?" + fake::kPromoCode));
+    QObject homeScreen;
+    awaitTask(cubit.applyPromocode(&homeScreen));
+    ASSERT_TRUE(waitFor([&] { return !cubit.hasPromocodeDeeplink(); }));
+    awaitTask(cubit.applyPromocode(&homeScreen));
+    testsupport::runUntilIdle();
+
+    EXPECT_EQ(sent("POST", "/promocode/apply"), 1);
+    EXPECT_FALSE(promoHolder.state().isError) << "a single-use code is not spent twice";
+    EXPECT_EQ(popups.named(DeeplinkCubit::kApplyPromocodePopup).size(), 1);
 }
 
 TEST_F(DeeplinkCubitTest, DeviceLimitRefusalAndFailedPagesReachTheCaller) {

@@ -20,6 +20,7 @@
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
 #include "log_lines.h"
+#include "pump_until.h"
 #include "backend_ground.h"
 #include "temp_app_dir.h"
 #include "seam_guard.h"
@@ -194,6 +195,38 @@ TEST_F(ExceptionsCubitTest, DomainsLiveOnTheBackendAndReloadPerOutbound) {
     testsupport::awaitTask(cubit.deleteItem(gone));
     EXPECT_TRUE(cubit.state().isError);
     EXPECT_EQ(cubit.state().directDomainList.size(), directBefore + 1);
+}
+
+TEST_F(ExceptionsCubitTest, BothOutboundsDomainsAreAskedForAtOnce) {
+    // Held answers: a load that asks one outbound after the other sends only one request.
+    backend.setStall(QStringLiteral("/app/routing/domains/{user}/{outbound}"));
+    QCoro::Task<> loading = cubit.loadData();
+    const auto asked = [this] {
+        QStringList outbounds;
+        for (const devbackend::Request& request : backend.requests())
+            if (request.method == u"GET" && request.path.startsWith(u"/app/routing/domains/"))
+                outbounds << request.path.section(u'/', -1);
+        outbounds.sort();
+        return outbounds;
+    };
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return asked().size() == 2; }, 3000))
+        << asked().join(u',').toStdString();
+    EXPECT_EQ(asked(), (QStringList{QStringLiteral("direct"), QStringLiteral("proxy")}));
+    backend.setStall(QStringLiteral("/app/routing/domains/{user}/{outbound}"), false);
+    testsupport::awaitTask(std::move(loading));
+    EXPECT_TRUE(testsupport::logMessages(logger, QStringLiteral("error")).isEmpty());
+
+    // One outbound failing leaves both domain lists as they were; the apps still load.
+    testsupport::awaitTask(repository.addApps(
+        {AppExceptionModel::fromJson(QJsonObject::fromVariantMap(appReply("Tool", "tool.exe")))},
+        Outbound::proxy));
+    const QList<DomainExceptionModel> directBefore = cubit.state().directDomainList;
+    backend.setReply(QStringLiteral("GET"), QStringLiteral("/app/routing/domains/{user}/proxy"),
+                     devbackend::Reply::text("broken", 500));
+    testsupport::awaitTask(cubit.loadData());
+    EXPECT_EQ(cubit.state().directDomainList, directBefore);
+    EXPECT_FALSE(testsupport::logMessages(logger, QStringLiteral("error")).isEmpty());
+    EXPECT_EQ(identifiers(cubit.state().proxyAppList), QStringList{QStringLiteral("tool.exe")});
 }
 
 TEST_F(ExceptionsCubitTest, PickedExecutableIsAddedAndCancelDoesNothing) {

@@ -1,6 +1,8 @@
 #include "presentation/bloc/notifications/notifications_cubit.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <iostream>
 
 #include "repository_fixture.h"
 #include "data/datasource/local/prefs/notifications_storage.h"
@@ -108,6 +110,73 @@ TEST_F(NotificationsCubitTest, AFailedFetchAnswersNothingAndKeepsTheFailureText)
     backend.setReply("GET", "/notifications/{user}",
                      devbackend::Reply::json(QJsonArray{QJsonObject{{"id", "x"}}}));
     EXPECT_TRUE(awaitTask(cubit.getNotifications(kServerNow)).isEmpty());
+}
+
+// Ten thousand unread notifications that must be clicked queued as many popups that could not
+// be dismissed, and every one fetched its picture: a start shows a few, the newest, and only
+// theirs are fetched; the rest stay unread on the backend for later starts.
+TEST_F(NotificationsCubitTest, AFloodShowsOnlyTheNewestFewAndFetchesOnlyTheirPictures) {
+    constexpr int kCount = 10000;
+    const QDateTime base = QDateTime::fromSecsSinceEpoch(kServerNow - 30 * 86400);
+    QJsonArray flood;
+    for (int i = 0; i < kCount; ++i) {
+        // Ids and creation times in different orders: creation decides what is newest.
+        const qint64 id = (i * 7919) % kCount + 1;
+        flood.append(QJsonObject{
+            {"id", id},
+            {"message_ru", QString("Сообщение %1").arg(id)},
+            {"message_en", QString("Message %1").arg(id)},
+            {"image_url", QString("https://cdn.example/n/%1.png").arg(id)},
+            {"type", "info"},
+            {"is_read", false},
+            {"created", base.addSecs(i * 60).toString(Qt::ISODate)},
+            {"start_time", QJsonValue()},
+            {"end_time", i % 2 ? QJsonValue() : QJsonValue(base.addDays(60).toString(Qt::ISODate))},
+            {"is_click_mandatory", true},
+        });
+    }
+    // An ended one that would otherwise be the newest.
+    flood.append(QJsonObject{{"id", 99999},
+                             {"message_ru", "x"},
+                             {"message_en", "x"},
+                             {"type", "info"},
+                             {"created", base.addDays(30).toString(Qt::ISODate)},
+                             {"end_time", base.toString(Qt::ISODate)},
+                             {"is_click_mandatory", true}});
+    backend.setReply("GET", "/notifications/{user}", devbackend::Reply::json(flood));
+
+    QStringList fetchedPictures;
+    NotificationModel::ImageLoader counting = [&](QString url) -> QCoro::Task<QByteArray> {
+        fetchedPictures << url;
+        co_return QByteArray("png");
+    };
+    NotificationsApi floodApi{client, dio, counting};
+    NotificationsRepository floodRepository{floodApi, deviceInfo, storage};
+    NotificationsCubit floodCubit{logger, floodRepository};
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QList<NotificationModel> shown = awaitTask(floodCubit.getNotifications(kServerNow));
+    const qint64 ms = elapsed.elapsed();
+    std::cout << "[ measure  ] " << kCount << " notifications fetched and read in " << ms
+              << " ms\n";
+    RecordProperty("fetch_and_read_ms", int(ms));
+
+    const int limit = NotificationsCubit::kMaxShownAtStart;
+    ASSERT_EQ(shown.size(), limit);
+    // The newest, in the reply's order.
+    QList<qint64> expected;
+    for (int i = kCount - limit; i < kCount; ++i) expected << (i * 7919) % kCount + 1;
+    EXPECT_EQ(ids(shown), expected);
+    EXPECT_EQ(ids(floodCubit.state().notifications), expected);
+    for (const NotificationModel& n : shown) {
+        EXPECT_TRUE(n.isClickMandatory);
+        EXPECT_EQ(n.imageBytes, QByteArray("png"));
+    }
+    EXPECT_EQ(fetchedPictures.size(), limit);
+    // Nothing was marked read: the others wait for a later start.
+    for (const devbackend::Request& request : backend.requests())
+        EXPECT_NE(request.method, "PUT") << request.path.toStdString();
 }
 
 }  // namespace

@@ -32,10 +32,12 @@ public:
     std::optional<PromoPopupType> promo;
     bool expiring = false;
     bool endShown = true;
+    bool hasPlan = true;
     QList<NotificationModel> notificationList;
     bool failNotifications = false;
     bool shouldUpdate = false;
     bool updateShown = false;
+    bool subscriptionLoaded = true;
 
     QStringList* log = nullptr;
 
@@ -49,11 +51,17 @@ public:
         state.isStatusActive = active;
         state.isDemo = demo;
         state.serverTime = kServerNow;
+        if (hasPlan) {
+            SubscriptionPlanModel plan;
+            plan.callback = QStringLiteral("premium30days");
+            state.plan = plan;
+        }
         TrafficInfoModel traffic;
         traffic.isLimitExceeded = limitExceeded;
         state.trafficInfo = traffic;
         return state;
     }
+    QCoro::Task<bool> waitForLoadedSubscription() override { co_return subscriptionLoaded; }
     QCoro::Task<std::optional<PromoPopupType>> promoPopupType(bool isFree,
                                                               bool isRegistered) override {
         *log << QStringLiteral("promo?%1%2").arg(int(isFree)).arg(int(isRegistered));
@@ -224,6 +232,15 @@ TEST_F(StartPopupSequenceTest, StepsThatAreNotDueAreSkipped) {
              h.endShown = true;
          },
          {"promo?01", notifications, "rating"}},
+        // The ended popup names the plan: without one it would be an empty box, and it stays
+        // due (its flag untouched).
+        {"ended, no plan known",
+         [](FakeHolders& h) {
+             h.active = false;
+             h.endShown = false;
+             h.hasPlan = false;
+         },
+         {"promo?01", notifications, "rating"}},
         {"ended demo",
          [](FakeHolders& h) {
              h.active = false;
@@ -231,6 +248,22 @@ TEST_F(StartPopupSequenceTest, StepsThatAreNotDueAreSkipped) {
              h.endShown = false;
          },
          {"promo?01", notifications, "rating"}},
+        {"a failed subscription load says nothing about the user's subscription",
+         [](FakeHolders& h) {
+             // What an unloaded state holds: no plan, inactive, a free plan, no days left.
+             h.subscriptionLoaded = false;
+             h.launch = 1;
+             h.firstDemoDay = true;
+             h.freePlan = true;
+             h.limitExceeded = true;
+             h.promo = PromoPopupType::recommend;
+             h.expiring = true;
+             h.active = false;
+             h.endShown = false;
+             h.notificationList = {notice(7, "info")};
+             h.shouldUpdate = true;
+         },
+         {"open UpdateAppPopup fixed", "rating"}},
         {"update popup shown already",
          [](FakeHolders& h) {
              h.shouldUpdate = true;

@@ -4,6 +4,8 @@
 #include "core/utils/deeplink/deeplink_app.h"
 #include "core/utils/constant/outside_services.h"
 #include "presentation/bloc/subscription/subscription_time_rules.h"
+#include "presentation/screens/webview/web_view_controller.h"
+#include "scoped_popup_requester.h"
 #include "subscription_fixture.h"
 
 using namespace subtest;
@@ -317,6 +319,69 @@ TEST_F(SubscriptionInfoCubitTest, QuestEditsNeedQuestsAndReload) {
     ASSERT_TRUE(waitFor([&] { return state().status == SubscriptionInfoStatus::loaded; }));
     EXPECT_EQ(state().questsInfo->rollSeriesDays, 4);
     EXPECT_FALSE(state().questsInfo->isFeedbackAvailable);
+}
+
+// The payment page's controller, driven as the page drives it, without starting the web engine:
+// what it loads, its title and loading state, the permission answers and its end.
+TEST_F(SubscriptionInfoCubitTest, WebViewControllerLoadsOnlyWebPagesAnswersPermissionsAndEnds) {
+    using Feature = WindowsWebViewController::Feature;
+    testsupport::ScopedPopupRequester popupHost;
+    QList<PopupRequest> asked;
+    QVariant answer;
+    QObject::connect(
+        &*popupHost, &PopupRequester::popupRequested, &*popupHost,
+        [&](const PopupRequest& request) {
+            asked << request;
+            PopupRequester* requester = &*popupHost;
+            QMetaObject::invokeMethod(
+                requester,
+                [requester, id = request.id, answer] { requester->popupClosed(id, answer); },
+                Qt::QueuedConnection);
+        });
+    WindowsWebViewController page(cubit);
+    QSignalSpy closes(&page, &WindowsWebViewController::closeRequested);
+    QSignalSpy answers(&page, &WindowsWebViewController::permissionAnswered);
+
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "ms-settings:", ""}) {
+        page.initialize(QString::fromLatin1(refused));
+        EXPECT_TRUE(page.url().isEmpty()) << refused;
+        EXPECT_FALSE(page.isLoading()) << refused;
+    }
+    EXPECT_EQ(closes.size(), 4);
+
+    const QUrl pay(QStringLiteral("https://pay.test/order?id=1"));
+    page.initialize(pay.toString());
+    EXPECT_EQ(page.url(), pay);
+    EXPECT_TRUE(page.isLoading());
+    page.onLoadingChanged(int(WindowsWebViewController::LoadStatus::succeeded));
+    EXPECT_FALSE(page.isLoading());
+    page.onTitleChanged(QStringLiteral("pay.test/order?id=1"), pay);
+    EXPECT_EQ(page.title(), " ") << "an address is no title";
+    page.onTitleChanged(QStringLiteral("Payment"), pay);
+    EXPECT_EQ(page.title(), "Payment");
+    page.onLoadingChanged(int(WindowsWebViewController::LoadStatus::failed));
+    EXPECT_EQ(closes.size(), 5) << "a failed load ends the page";
+
+    // Devices are refused at once, without a question; notifications are asked for.
+    page.onPermissionRequested(pay, int(Feature::mediaVideoCapture));
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_FALSE(answers[0][2].toBool());
+    EXPECT_TRUE(asked.isEmpty());
+    for (const QVariant& given : {QVariant(QStringLiteral("allow")), QVariant()}) {
+        answer = given;
+        const qsizetype before = answers.size();
+        page.onPermissionRequested(pay, int(Feature::notifications));
+        ASSERT_TRUE(waitFor([&] { return answers.size() == before + 1; }));
+        EXPECT_EQ(asked.last().component, WindowsWebViewController::kPermissionPopup);
+        EXPECT_EQ(answers.last()[2].toBool(), given.isValid()) << given.toString().toStdString();
+    }
+
+    // Back reloads the subscription (a payment may have gone through) and ends the page.
+    serve({.expiresIn = 20 * kDay});
+    const int requestsBefore = subscriptionRequests(kDevice);
+    page.back();
+    EXPECT_EQ(closes.size(), 6);
+    ASSERT_TRUE(waitFor([&] { return subscriptionRequests(kDevice) > requestsBefore; }));
 }
 
 }  // namespace

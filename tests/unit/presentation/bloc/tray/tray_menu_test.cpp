@@ -21,6 +21,13 @@ ServerModel server(const QString& name) {
     return model;
 }
 
+// A server the backend names in both languages, as the window shows it.
+ServerModel translated(const QString& en, const QString& ru) {
+    ServerModel model = server(en);
+    model.nameTranslations = {{QStringLiteral("en"), en}, {QStringLiteral("ru"), ru}};
+    return model;
+}
+
 // The menu as one line per entry: "-" for a separator, else "label|on" or "label|off", a
 // submenu's entries indented under it.
 QStringList shape(const QList<Entry>& entries, const QString& indent = {}) {
@@ -55,7 +62,9 @@ TEST_P(TrayMenuTest, EntriesAndEnabledStatesFollowTheStatus) {
     VpnState vpn;
     vpn.status = c.status;
     ServerState servers;
-    servers.servers = {server(QStringLiteral("germany")), server(QStringLiteral("finland"))};
+    // "finland" has names in both languages; "germany" only its own.
+    servers.servers = {server(QStringLiteral("germany")),
+                       translated(QStringLiteral("finland"), QStringLiteral("Финляндия"))};
     servers.bestServer = server(QStringLiteral("germany"));
     servers.selectedServer = server(QString::fromUtf8(c.selected));
 
@@ -93,26 +102,26 @@ INSTANTIATE_TEST_SUITE_P(
                  english("Connected", false)},
         MenuCase{"ConnectedToAnother", VpnStatus::connected, "finland", "en",
                  english("Disconnected", false)},
-        MenuCase{
-            "RussianConnected",
-            VpnStatus::connected,
-            "germany",
-            "ru",
-            {QStringLiteral("Самый быстрый: Подключен|on"), "-", QStringLiteral("Подключить|off"),
-             QStringLiteral("Отключить|on"), "-", QStringLiteral("Подключиться к|on"),
-             "  germany|on", "  finland|on", "-", QStringLiteral("Открыть Vove ZAZ|on"),
-             QStringLiteral("Настройки|on"), QStringLiteral("Подписка|on"),
-             QStringLiteral("Поддержка|on"), "-", QStringLiteral("Выйти из Vove ZAZ|on")}},
-        MenuCase{
-            "RussianConnecting",
-            VpnStatus::connecting,
-            "finland",
-            "ru",
-            {QStringLiteral("Самый быстрый: Отключен|on"), "-", QStringLiteral("Подключить|on"),
-             QStringLiteral("Отключить|off"), "-", QStringLiteral("Подключиться к|on"),
-             "  germany|on", "  finland|on", "-", QStringLiteral("Открыть Vove ZAZ|on"),
-             QStringLiteral("Настройки|on"), QStringLiteral("Подписка|on"),
-             QStringLiteral("Поддержка|on"), "-", QStringLiteral("Выйти из Vove ZAZ|on")}}),
+        MenuCase{"RussianConnected",
+                 VpnStatus::connected,
+                 "germany",
+                 "ru",
+                 {QStringLiteral("Самый быстрый: Подключен|on"), "-",
+                  QStringLiteral("Подключить|off"), QStringLiteral("Отключить|on"), "-",
+                  QStringLiteral("Подключиться к|on"), "  germany|on",
+                  QStringLiteral("  Финляндия|on"), "-", QStringLiteral("Открыть Vove ZAZ|on"),
+                  QStringLiteral("Настройки|on"), QStringLiteral("Подписка|on"),
+                  QStringLiteral("Поддержка|on"), "-", QStringLiteral("Выйти из Vove ZAZ|on")}},
+        MenuCase{"RussianConnecting",
+                 VpnStatus::connecting,
+                 "finland",
+                 "ru",
+                 {QStringLiteral("Самый быстрый: Отключен|on"), "-",
+                  QStringLiteral("Подключить|on"), QStringLiteral("Отключить|off"), "-",
+                  QStringLiteral("Подключиться к|on"), "  germany|on",
+                  QStringLiteral("  Финляндия|on"), "-", QStringLiteral("Открыть Vove ZAZ|on"),
+                  QStringLiteral("Настройки|on"), QStringLiteral("Подписка|on"),
+                  QStringLiteral("Поддержка|on"), "-", QStringLiteral("Выйти из Vove ZAZ|on")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrayMenu, NoServersGiveAnEmptySubmenuAndPathsReachTheServers) {

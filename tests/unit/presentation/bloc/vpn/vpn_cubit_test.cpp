@@ -546,6 +546,25 @@ TEST_F(VpnCubitTest, AStartUpCleanUpThatCannotRunLeavesAPendingConnectAlone) {
     EXPECT_TRUE(logsContaining(QStringLiteral("Retry (")).isEmpty());
 }
 
+TEST_F(VpnCubitTest, AConnectionMadeWhileTheStartUpCleanUpRunsStaysUp) {
+    runner.takes = 1s;  // a slow firewall: the clean-up outlasts the user's connect
+    awaitTask(cubit->initialize());
+    time.clock.advance(1s);
+    ASSERT_EQ(runner.calls.size(), 1);  // the clean-up is under way
+    QCoro::Task<> connecting = cubit->connect();
+    time.clock.advance(0ms);
+    awaitTask(std::move(connecting));
+    ASSERT_EQ(cubit->state().status, VpnStatus::connected);
+    time.clock.advance(5s);
+    ASSERT_EQ(runner.calls.size(), 3);  // the clean-up has ended: it found the core of no run
+    time.clock.advance(30s);
+
+    EXPECT_EQ(statuses, (QList<VpnStatus>{VpnStatus::connecting, VpnStatus::connected}));
+    EXPECT_FALSE(cubit->state().isServerError);
+    EXPECT_EQ(cores(), 1);
+    EXPECT_TRUE(logsContaining(QStringLiteral("Retry (")).isEmpty());
+}
+
 struct StopCase {
     const char* name;
     // Brings the connection to the moment the user presses disconnect.

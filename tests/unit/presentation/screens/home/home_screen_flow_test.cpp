@@ -491,24 +491,30 @@ TEST_F(HomeScreenFlowTest, RatingAndEndedSubscriptionPopupsFollowTheirFlags) {
               (QStringList{"start popup RatingPopup", "end popup RatingPopup", "resetRating"}));
 
     // The ended subscription: its popup only when its own rules hold; the flag goes either way.
+    // Without a plan the popup would be an empty box: it stays due, its flag untouched.
     struct Case {
         bool active;
         bool demo;
+        bool hasPlan;
         QStringList expected;
     };
     const QList<Case> cases = {
         {false,
          false,
+         true,
          {"clearNoSubscription", "start endShown?", "end endShown?",
           "start popup EndSubscriptionPopup", "end popup EndSubscriptionPopup",
           "start saveEndShown", "end saveEndShown"}},
-        {true, false, {"clearNoSubscription"}},
-        {false, true, {"clearNoSubscription"}},
+        {true, false, true, {"clearNoSubscription"}},
+        {false, true, true, {"clearNoSubscription"}},
+        {false, false, false, {"clearNoSubscription"}},
     };
     for (const Case& c : cases) {
         ports.log.clear();
         ports.subscriptionState.isStatusActive = c.active;
         ports.subscriptionState.isDemo = c.demo;
+        ports.subscriptionState.plan = std::nullopt;
+        if (c.hasPlan) ports.subscriptionState.plan = SubscriptionPlanModel{};
         ports.subscriptionState.shouldShowNoSubscriptionPopup = false;
         Q_EMIT ports.subscriptionChanged();
         ports.subscriptionState.shouldShowNoSubscriptionPopup = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include "app_harness.h"
@@ -19,7 +20,10 @@
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
+#include "presentation/bloc/vpn/corebridge/core_bridge.h"
 #include "pump_until.h"
+#include "recording_command_runner.h"
+#include "seam_guard.h"
 
 using testsupport::awaitTask;
 using testsupport::pumpUntil;
@@ -178,3 +182,77 @@ TEST_F(RootScreenListenersTest, TheTopRowResetsThePanesAndGoesToTheBranchStart) 
 }
 
 }  // namespace
+
+// The kill switch could not lift its block: the user is told why, with a way out, also when it
+// happened before the frame was shown (the start-up clean-up runs over the splash page).
+class LiftFailureNoticeTest : public ::testing::Test {
+protected:
+    LiftFailureNoticeTest() {
+        router.attachPopupHost();
+        router.go(QStringLiteral("/home"));
+    }
+    ~LiftFailureNoticeTest() override { router.detachPopupHost(); }
+
+    RootScreenListeners::Holders holders() {
+        return {sl.get<SubaccountCubit>(),
+                sl.get<VpnCubit>(),
+                sl.get<GooglePlayPurchaseCubit>(),
+                sl.get<PurchaseCubit>(),
+                sl.get<SubscriptionInfoCubit>(),
+                sl.get<AdaptiveScreenCubit>(),
+                router,
+                sl.get<LanguageCubit>()};
+    }
+    QList<RouterEntry> popups() const {
+        QList<RouterEntry> found;
+        for (const RouterEntry& entry : router.stack())
+            if (entry.isPopup) found << entry;
+        return found;
+    }
+    // A lift that fails: IPv6, recorded as turned off by the app, cannot be turned on.
+    void failALift() {
+        QFile marker(app.appDir.file(CoreBridge::kIpv6MarkerFileName));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        VpnCubit& vpn = sl.get<VpnCubit>();
+        vpn.setIsTrafficBlocked(true);
+        awaitTask(vpn.liftBlock());
+    }
+
+    RecordingCommandRunner runner;
+    testsupport::SeamGuard seams;
+    bool installed = (seams.use<CommandRunner>(runner), true);
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    AppRouter& router = sl.get<AppRouter>();
+    QStringList windowEvents;
+    FakeWindowControl window{windowEvents};
+};
+
+TEST_F(LiftFailureNoticeTest, AFailureBeforeTheFrameAndEveryLaterOneOpenTheNoticeOnceEach) {
+    runner.answer = [](const QString&, const QStringList& arguments) {
+        return CommandResult{
+            arguments.contains(QStringLiteral("ipv6")) ? 1 : 0, "Access is denied.", {}};
+    };
+    failALift();
+    runUntilIdle();
+    EXPECT_TRUE(popups().isEmpty());
+
+    RootScreenListeners listeners(holders(), &window);
+    ASSERT_TRUE(pumpUntil([&] { return popups().size() == 1; }));
+    EXPECT_EQ(popups()[0].routeName, QStringLiteral("KillSwitchLiftPopup"));
+    EXPECT_TRUE(popups()[0].arguments.value("reason").toString().contains(u"Access is denied"));
+    // Not the protection notice: nothing is protected.
+    runUntilIdle();
+    EXPECT_EQ(popups().size(), 1);
+
+    // Another failure while it shows is told once it has closed.
+    awaitTask(sl.get<VpnCubit>().liftBlock());
+    runUntilIdle();
+    EXPECT_EQ(popups().size(), 1);
+    router.pop();
+    ASSERT_TRUE(pumpUntil([&] { return popups().size() == 1; }));
+    EXPECT_EQ(popups()[0].routeName, QStringLiteral("KillSwitchLiftPopup"));
+    router.pop();
+    runUntilIdle();
+    EXPECT_TRUE(popups().isEmpty());
+}

@@ -61,6 +61,7 @@ protected:
                 events << (blocked ? QStringLiteral("killswitch:true")
                                    : QStringLiteral("killswitch:false"));
             },
+            [this](const QString& text) { events << QStringLiteral("liftfailed:") + text; },
         };
         bridge = std::make_unique<CoreBridge>(
             callbacks, CoreBridgeServices{launcher, runner, inspector, &logger, workDir.path()});

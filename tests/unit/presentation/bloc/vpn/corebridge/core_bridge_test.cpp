@@ -315,8 +315,9 @@ TEST_F(BridgeTest, KillSwitchIsActiveOnlyWhenEveryCommandSucceeded) {
     EXPECT_TRUE(warned);
 }
 
-TEST_F(BridgeTest, AnActivationThatCannotBeUndoneIsReportedAsABlockInForce) {
-    // The inbound rule is refused; then even the removal of the outbound rule cannot run.
+TEST_F(BridgeTest, AnActivationThatCannotBeUndoneIsNoProtectionButALeftOverToLift) {
+    // The inbound rule is refused; then even the removal of the outbound rule cannot be seen
+    // through.
     runner.answer = [&](const QString&, const QStringList& arguments) -> CommandResult {
         const QString line = arguments.join(u' ');
         if (line.contains(u"add rule name=KillSwitch_in"))
@@ -329,13 +330,17 @@ TEST_F(BridgeTest, AnActivationThatCannotBeUndoneIsReportedAsABlockInForce) {
     const qint64 pid = reportedPid();
     ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
     settle();
-    EXPECT_EQ(runner.lines(), killSwitchLines().mid(0, 2) + resetLines().mid(0, 1));
+    // Every step of the undo is tried.
+    QStringList undo = resetLines();
+    undo.removeAt(2);  // IPv6 was never turned off
+    EXPECT_EQ(runner.lines(), killSwitchLines().mid(0, 2) + undo);
     ASSERT_EQ(events.size(), 4) << events.join(u'\n').toStdString();
     EXPECT_EQ(events[0], QStringLiteral("status:%1").arg(pid));
-    // The rule stays, so its user must know the block is on and lift it later.
-    EXPECT_EQ(events[1], QStringLiteral("killswitch:true"));
-    EXPECT_TRUE(events[2].startsWith(QStringLiteral("error:[killswitch] Ошибка активации: ")));
+    // Never "active": a rule that may stay is no protection. Its user hears it stays.
+    EXPECT_TRUE(events[1].startsWith(QStringLiteral("error:[killswitch] Ошибка активации: ")));
+    EXPECT_EQ(events[2], QStringLiteral("liftfailed:Exception: netsh did not finish in time"));
     EXPECT_EQ(events[3], QStringLiteral("status:none"));
+    EXPECT_EQ(count(QStringLiteral("killswitch:true")), 0);
     EXPECT_TRUE(bridge->mayHaveKillSwitchRules());
 
     // The next lift removes it.
@@ -343,9 +348,43 @@ TEST_F(BridgeTest, AnActivationThatCannotBeUndoneIsReportedAsABlockInForce) {
     runner.calls.clear();
     events.clear();
     awaitTask(bridge->resetKillSwitch());
-    EXPECT_EQ(runner.lines(), resetLines().mid(0, 2) + resetLines().mid(3));
+    EXPECT_EQ(runner.lines(), undo);
     EXPECT_EQ(events, QStringList{QStringLiteral("killswitch:false")});
     EXPECT_FALSE(bridge->mayHaveKillSwitchRules());
+}
+
+TEST_F(BridgeTest, ActivationWhereNoStepTakesEffectIsNoProtectionAndLeavesNothingToLift) {
+    struct Case {
+        const char* name;
+        std::function<CommandResult()> answer;
+    };
+    const Case cases[] = {
+        // Not elevated: every netsh step is refused.
+        {"every step refused",
+         [] {
+             return CommandResult{1, "The requested operation requires elevation.\r\n", {}};
+         }},
+        // No netsh on this platform: nothing ever runs.
+        {"no firewall on this platform",
+         []() -> CommandResult {
+             throw CommandNotStarted(QStringLiteral("not available on this platform"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeBridge();
+        events.clear();
+        runner.calls.clear();
+        runner.answer = [&](const QString&, const QStringList&) { return c.answer(); };
+        start(config({{QStringLiteral("exit_code"), 2}}), true);
+        ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+        settle();
+        EXPECT_EQ(count(QStringLiteral("killswitch:true")), 0) << events.join(u'\n').toStdString();
+        for (const QString& event : events)
+            EXPECT_FALSE(event.startsWith(u"liftfailed:")) << event.toStdString();
+        EXPECT_FALSE(bridge->mayHaveKillSwitchRules());
+        EXPECT_FALSE(QFile::exists(workDir.filePath(CoreBridge::kIpv6MarkerFileName)));
+    }
 }
 
 TEST_F(BridgeTest, ResetRemovesTheRulesInOrderAndTurnsOnOnlyTheIpv6ItTurnedOff) {
@@ -368,7 +407,8 @@ TEST_F(BridgeTest, ResetRemovesTheRulesInOrderAndTurnsOnOnlyTheIpv6ItTurnedOff) 
     EXPECT_EQ(runner.lines(), resetLines());
     EXPECT_FALSE(QFile::exists(marker));
 
-    // A command that cannot run stops the reset; the record stays for the next one.
+    // A step that cannot be seen through fails the reset, but the others still run; the record
+    // stays for the next one, and the state hears the block is not whole.
     writeFile(marker, "1");
     events.clear();
     runner.calls.clear();
@@ -378,45 +418,116 @@ TEST_F(BridgeTest, ResetRemovesTheRulesInOrderAndTurnsOnOnlyTheIpv6ItTurnedOff) 
         return CommandResult{0, {}, {}};
     };
     awaitTask(bridge->resetKillSwitch());
-    EXPECT_EQ(runner.lines(), resetLines().mid(0, 3));
+    EXPECT_EQ(runner.lines(), resetLines());
     EXPECT_EQ(events,
-              QStringList{QStringLiteral("error:[killswitch] Ошибка сброса: Exception: no netsh")});
+              (QStringList{QStringLiteral("killswitch:false"),
+                           QStringLiteral("error:[killswitch] Ошибка сброса: Exception: no netsh"),
+                           QStringLiteral("liftfailed:Exception: no netsh")}));
     EXPECT_TRUE(QFile::exists(marker));
 }
 
-TEST_F(BridgeTest, ARuleThisProcessAddedThatStaysFailsTheReset) {
-    start(config({{QStringLiteral("exit_code"), 2}}), true);
-    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("killswitch:true")) > 0; }));
-    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
-    events.clear();
-    runner.calls.clear();
-    runner.answer = [](const QString&, const QStringList& arguments) {
-        if (arguments.join(u' ').contains(u"delete rule name=KillSwitch_in"))
-            return CommandResult{1, "Access is denied.\r\n", {}};
-        return CommandResult{0, {}, {}};
+TEST_F(BridgeTest, APartialLiftLeavesTheStateAsTheFirewallIs) {
+    struct Case {
+        const char* name;
+        const char* refused;  // the removal the firewall refuses
+        bool stillWhole;      // what stays is still the whole block
     };
-    awaitTask(bridge->resetKillSwitch());
-    EXPECT_EQ(runner.lines(), resetLines().mid(0, 2));
-    const QString failing =
-        CommandRunner::describe(QStringLiteral("netsh"), bridge->killSwitchResetCommands()[1]);
-    EXPECT_EQ(events, QStringList{QStringLiteral("error:[killswitch] Ошибка сброса: ") + failing +
-                                  QStringLiteral(" exited with code 1: Access is denied.")});
-    EXPECT_TRUE(bridge->mayHaveKillSwitchRules());
+    // Once any part is gone the block is no longer whole; when every removal is refused the
+    // whole block stays, and so does "blocked".
+    const Case cases[] = {
+        {"outbound rule refused", "delete rule name=KillSwitch_out", false},
+        {"inbound rule refused", "delete rule name=KillSwitch_in", false},
+        {"IPv6 refused", "ipv6 set state enabled", false},
+        {"DNS rule refused", "delete rule name=KillSwitch_dns", false},
+        {"every removal refused", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeBridge();
+        events.clear();
+        runner.answer = nullptr;
+        start(config({{QStringLiteral("exit_code"), 2}}), true);
+        ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("killswitch:true")) > 0; }));
+        ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+        events.clear();
+        runner.calls.clear();
+        const QString refused = QString::fromUtf8(c.refused);
+        runner.answer = [refused](const QString&, const QStringList& arguments) {
+            if (arguments.join(u' ').contains(refused))
+                return CommandResult{1, "Access is denied.\r\n", {}};
+            return CommandResult{0, {}, {}};
+        };
+        awaitTask(bridge->resetKillSwitch());
+        // Every removal is tried, whatever failed before it.
+        EXPECT_EQ(runner.lines(), resetLines());
+        QStringList expected;
+        if (!c.stillWhole) expected << QStringLiteral("killswitch:false");
+        ASSERT_EQ(events.size(), expected.size() + 2) << events.join(u'\n').toStdString();
+        EXPECT_EQ(events.mid(0, expected.size()), expected);
+        EXPECT_TRUE(events[expected.size()].startsWith(
+            QStringLiteral("error:[killswitch] Ошибка сброса: ")));
+        EXPECT_TRUE(events[expected.size()].endsWith(QStringLiteral("Access is denied.")));
+        EXPECT_TRUE(events.last().startsWith(QStringLiteral("liftfailed:")));
+        EXPECT_TRUE(bridge->mayHaveKillSwitchRules());
+
+        // Once the firewall lets go, the next lift removes what stayed.
+        runner.answer = nullptr;
+        events.clear();
+        awaitTask(bridge->resetKillSwitch());
+        EXPECT_EQ(events, QStringList{QStringLiteral("killswitch:false")});
+        EXPECT_FALSE(bridge->mayHaveKillSwitchRules());
+    }
 }
 
-TEST_F(BridgeTest, StartUpCleanUpRemovesLeftoversAndOnlyLogsItsFailures) {
+TEST_F(BridgeTest, StartUpCleanUpRemovesLeftoversAndReportsWhatStays) {
     const QString marker = workDir.filePath(CoreBridge::kIpv6MarkerFileName);
     const QStringList deletesOnly = resetLines().mid(0, 2) + resetLines().mid(3);
+    const auto show = [&](const char* suffix) {
+        return netsh({"advfirewall", "firewall", "show", "rule",
+                      QStringLiteral("name=KillSwitch") + QString::fromUtf8(suffix)});
+    };
+    const auto ok = [] { return CommandResult{0, {}, {}}; };
+    const auto no = [] { return CommandResult{1, "No rules match the specified criteria.", {}}; };
+    const auto denied = [] { return CommandResult{1, "Access is denied.", {}}; };
     struct Case {
         const char* name;
         bool marker;
-        bool cannotRun;
+        std::function<CommandResult(const QString& line)> answer;
         QStringList lines;
+        bool stays;  // reported as a failed lift
     };
     const Case cases[] = {
-        {"no record of IPv6", false, false, deletesOnly},
-        {"IPv6 turned off by an earlier run", true, false, resetLines()},
-        {"commands cannot run", true, true, resetLines()},
+        {"no record of IPv6", false, [&](const QString&) { return ok(); }, deletesOnly, false},
+        {"IPv6 turned off by an earlier run", true, [&](const QString&) { return ok(); },
+         resetLines(), false},
+        // A delete of a rule that is not there fails too: the firewall is asked.
+        {"nothing left behind",
+         false,
+         [&](const QString&) { return no(); },
+         {resetLines()[0], show("_out"), resetLines()[1], show("_in"), resetLines()[3],
+          show("_dns")},
+         false},
+        {"inbound rule refused and still there",
+         false,
+         [&](const QString& line) {
+             return line.contains(u"delete rule name=KillSwitch_in") ? denied() : ok();
+         },
+         {resetLines()[0], resetLines()[1], show("_in"), resetLines()[3]},
+         true},
+        {"IPv6 cannot be turned on", true,
+         [&](const QString& line) { return line.contains(u"ipv6") ? denied() : ok(); },
+         resetLines(), true},
+        // Where there is no firewall no rule can be left; IPv6 recorded off is off all the same.
+        {"no firewall on this platform", false,
+         [&](const QString&) -> CommandResult {
+             throw CommandNotStarted(QStringLiteral("not available on this platform"));
+         },
+         deletesOnly, false},
+        {"no firewall, IPv6 recorded off", true,
+         [&](const QString&) -> CommandResult {
+             throw CommandNotStarted(QStringLiteral("not available on this platform"));
+         },
+         resetLines(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,15 +536,27 @@ TEST_F(BridgeTest, StartUpCleanUpRemovesLeftoversAndOnlyLogsItsFailures) {
         runner.calls.clear();
         QFile::remove(marker);
         if (c.marker) writeFile(marker, "1");
-        runner.answer = [&](const QString&, const QStringList&) -> CommandResult {
-            if (c.cannotRun) throw AppException(QStringLiteral("not available on this platform"));
-            return CommandResult{0, {}, {}};
+        runner.answer = [&](const QString&, const QStringList& arguments) {
+            return c.answer(arguments.join(u' '));
         };
         awaitTask(bridge->cleanUpAfterEarlierRun());
-        // Every step is tried; nothing is reported to the bridge's user.
         EXPECT_EQ(runner.lines(), c.lines);
-        EXPECT_TRUE(events.isEmpty()) << events.join(u'\n').toStdString();
-        EXPECT_EQ(QFile::exists(marker), c.cannotRun);
+        if (c.stays) {
+            ASSERT_EQ(events.size(), 1) << events.join(u'\n').toStdString();
+            EXPECT_TRUE(events[0].startsWith(u"liftfailed:")) << events[0].toStdString();
+            EXPECT_TRUE(bridge->mayHaveKillSwitchRules());
+            // What stayed is lifted by the next reset, once the firewall lets it.
+            runner.answer = nullptr;
+            events.clear();
+            awaitTask(bridge->resetKillSwitch());
+            EXPECT_EQ(events, QStringList{QStringLiteral("killswitch:false")});
+            EXPECT_FALSE(bridge->mayHaveKillSwitchRules());
+            EXPECT_FALSE(QFile::exists(marker));
+        } else {
+            EXPECT_TRUE(events.isEmpty()) << events.join(u'\n').toStdString();
+            EXPECT_FALSE(bridge->mayHaveKillSwitchRules());
+            EXPECT_FALSE(QFile::exists(marker));
+        }
     }
     bool logged = false;
     for (const LogEntry& entry : logger.history())

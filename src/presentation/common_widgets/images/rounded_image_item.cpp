@@ -1,0 +1,58 @@
+#include "presentation/common_widgets/images/rounded_image_item.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+RoundedImageItem::RoundedImageItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+}
+
+void RoundedImageItem::setImage(const QImage& image) {
+    m_image = image;
+    Q_EMIT imageChanged();
+    update();
+}
+
+void RoundedImageItem::setTopRadius(qreal radius) {
+    if (qFuzzyCompare(radius, m_topRadius)) return;
+    m_topRadius = radius;
+    Q_EMIT shapeChanged();
+    update();
+}
+
+void RoundedImageItem::setBottomRadius(qreal radius) {
+    if (qFuzzyCompare(radius, m_bottomRadius)) return;
+    m_bottomRadius = radius;
+    Q_EMIT shapeChanged();
+    update();
+}
+
+void RoundedImageItem::paint(QPainter* painter) {
+    const qreal w = width();
+    const qreal h = height();
+    if (m_image.isNull() || w <= 0 || h <= 0) return;
+    const qreal top = qMin(m_topRadius, qMin(w, h) / 2);
+    const qreal bottom = qMin(m_bottomRadius, qMin(w, h) / 2);
+    QPainterPath shape;
+    shape.moveTo(top, 0);
+    shape.arcTo(QRectF(w - 2 * top, 0, 2 * top, 2 * top), 90, -90);
+    shape.arcTo(QRectF(w - 2 * bottom, h - 2 * bottom, 2 * bottom, 2 * bottom), 0, -90);
+    shape.arcTo(QRectF(0, h - 2 * bottom, 2 * bottom, 2 * bottom), 270, -90);
+    shape.arcTo(QRectF(0, 0, 2 * top, 2 * top), 180, -90);
+    shape.closeSubpath();
+
+    // Cover: the picture's middle part with the item's aspect ratio.
+    const QSizeF picture = m_image.size();
+    const qreal scale = qMax(w / picture.width(), h / picture.height());
+    const QSizeF cut(w / scale, h / scale);
+    // Filled as a brush, so the round edges are antialiased like the sheet's own.
+    QBrush brush(m_image);
+    QTransform place;
+    place.translate(-(picture.width() - cut.width()) / 2 * scale,
+                    -(picture.height() - cut.height()) / 2 * scale);
+    place.scale(scale, scale);
+    brush.setTransform(place);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->fillPath(shape, brush);
+}

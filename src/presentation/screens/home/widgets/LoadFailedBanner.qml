@@ -1,0 +1,25 @@
+import QtQuick
+import VoveZaz
+
+// The account could not be loaded (the backend failed or did not answer): says so and offers to
+// try again. It goes by itself once a later load succeeds.
+HomeBannerBlock {
+    objectName: "loadFailedBanner"
+
+    image: Component {
+        Item {
+            SvgIconApp {
+                anchors.centerIn: parent
+                size: 32
+                isAccent: true
+                path: "assets/icons/disconnected.svg"
+            }
+        }
+    }
+    title: AppLocalizations.current.pick("Network error", "Ошибка сети")
+    subtitle: AppLocalizations.current.pick("Check your connection and try again",
+                                            "Проверьте подключение и попробуйте ещё раз")
+    buttonText: AppLocalizations.current.pick("Retry", "Повторить")
+    // While the load runs the banner steps aside; it comes back if the load fails again.
+    pressedAction: () => HomeNotices.startReloadMainData()
+}

@@ -1,0 +1,129 @@
+// Servers picked from the tray's "Connect to" submenu while connected, the way a user picks them:
+// the native menu is open and the entry is chosen inside it. Each pick replaces the menu (the
+// selection and the status change what it shows), so the menu whose entry is being chosen must
+// outlive its own activation. Run under the sanitizers or valgrind, this is where a menu freed
+// from inside its own handler shows.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <memory>
+
+#include "app_harness.h"
+#include "core/config/di/service_locator.h"
+#include "core/utils/process/command_runner.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/subscription_repository.h"
+#include "manual_clock.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/tray/context_menu_app.h"
+#include "presentation/bloc/tray/tray_surface.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "recording_command_runner.h"
+
+using namespace std::chrono_literals;
+using testsupport::awaitTask;
+
+namespace {
+
+class TrayPickTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        seams.use<CommandRunner>(runner);
+        app = std::make_unique<AppHarness>(QStringLiteral(FAKE_CORE_PATH));
+        awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
+        for (const ServerModel& server : awaitTask(sl.get<ServerRepository>().getServers()))
+            if (server.isAvailable && !server.isWhiteList()) choices << server;
+        ASSERT_GE(choices.size(), 2);
+        awaitTask(sl.get<ServerRepository>().saveLastSelectedServer(choices.first()));
+        awaitTask(sl.get<ServerCubit>().getServers());
+        surface = std::make_unique<SystemTraySurface>();
+        sl.get<ContextMenuApp>().attach(surface.get(), nullptr);
+    }
+    void TearDown() override {
+        if (app) awaitTask(vpn().disconnect());
+        surface.reset();
+        app.reset();
+    }
+
+    VpnCubit& vpn() { return sl.get<VpnCubit>(); }
+    std::optional<QString> selected() {
+        const std::optional<ServerModel>& server = sl.get<ServerCubit>().state().selectedServer;
+        return server ? std::optional<QString>(server->name) : std::nullopt;
+    }
+
+    // The "Connect to" submenu of the menu the tray shows now.
+    QMenu* connectToMenu() {
+        auto* icon = surface->findChild<QSystemTrayIcon*>();
+        if (!icon || !icon->contextMenu()) return nullptr;
+        for (QAction* action : icon->contextMenu()->actions())
+            if (action->menu() && action->text() == QStringLiteral("Connect_to"))
+                return action->menu();
+        return nullptr;
+    }
+
+    // Opens the tray menu and its submenu and chooses `label` there with the keyboard, which
+    // runs the menu's own activation (as a click does).
+    void pick(const QString& label) {
+        QMenu* sub = connectToMenu();
+        ASSERT_NE(sub, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* action : sub->actions())
+            if (action->text() == label) entry = action;
+        ASSERT_NE(entry, nullptr) << label.toStdString();
+        auto* icon = surface->findChild<QSystemTrayIcon*>();
+        icon->contextMenu()->popup(QPoint(10, 10));
+        sub->popup(QPoint(200, 10));
+        sub->setActiveAction(entry);
+        QTest::keyClick(sub, Qt::Key_Return);
+    }
+
+    bool runUntil(const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                if (done()) return true;
+                time.clock.advance(100ms);
+                return false;
+            },
+            20000);
+    }
+
+    ScopedManualClock time;
+    RecordingCommandRunner runner;
+    testsupport::SeamGuard seams;
+    std::unique_ptr<AppHarness> app;
+    std::unique_ptr<SystemTraySurface> surface;
+    QList<ServerModel> choices;
+};
+
+TEST_F(TrayPickTest, PickingServersOneAfterAnotherWhileConnectedMovesTheConnection) {
+    QCoro::Task<> first = vpn().connect();
+    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+    awaitTask(std::move(first));
+
+    for (int round = 0; round < 6; ++round) {
+        const ServerModel& target = choices[(round + 1) % choices.size()];
+        SCOPED_TRACE(target.name.toStdString());
+        pick(target.getLocalizedName(QStringLiteral("en")));
+        ASSERT_TRUE(runUntil([&] {
+            return selected() == target.name && vpn().state().status == VpnStatus::connected;
+        }));
+        // The menu shown now is a new one, with the same servers.
+        QMenu* sub = connectToMenu();
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->actions().size(), sl.get<ServerCubit>().state().servers.size());
+    }
+    // Two quick picks in a row: the second lands while the first still reconnects.
+    const QString en = QStringLiteral("en");
+    pick(choices[1].getLocalizedName(en));
+    pick(choices[0].getLocalizedName(en));
+    ASSERT_TRUE(runUntil([&] {
+        return selected() == choices[0].name && vpn().state().status == VpnStatus::connected &&
+               !vpn().isRetrying();
+    }));
+}
+
+}  // namespace

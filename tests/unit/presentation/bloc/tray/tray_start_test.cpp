@@ -1,0 +1,45 @@
+// The tray and the window's close handling begin with the desktop frame: over the splash page
+// there is no tray whose "Open", "Settings" or "Subscription" could take the user past it (and
+// past the launch count and the first sign-in).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../../../core/config/fake_window_control.h"
+#include "app_harness.h"
+#include "app_root_window.h"
+#include "core/config/di/service_locator.h"
+#include "presentation/bloc/tray/context_menu_app.h"
+#include "presentation/router/app_router.h"
+#include "pump_until.h"
+
+namespace {
+
+TEST(TrayStartTest, TrayAndCloseHandlingBeginWithTheFrameAndNotOverTheSplash) {
+    QStringList events;
+    FakeWindowControl window{events};
+    AppHarness app(QStringLiteral(FAKE_CORE_PATH),
+                   [&](AppEnvironment& env) { env.window = &window; });
+    auto view = std::make_unique<testsupport::AppRootWindow>();
+    view->loadRoot();  // held on the splash page
+
+    ContextMenuApp& menus = sl.get<ContextMenuApp>();
+    AppRouter& router = sl.get<AppRouter>();
+    testsupport::runUntilIdle();
+    EXPECT_EQ(router.currentLocation(), QStringLiteral("/splash"));
+    EXPECT_FALSE(menus.isStarted());
+    EXPECT_FALSE(window.closeListener);
+
+    router.go(QStringLiteral("/home"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return menus.isStarted(); }));
+    ASSERT_TRUE(window.closeListener);
+    // From now on a close request hides the window to the tray.
+    window.preventClose = true;
+    window.calls.clear();
+    window.closeListener();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return window.calls.contains("hide"); }));
+    view->closeRoot();
+}
+
+}  // namespace
