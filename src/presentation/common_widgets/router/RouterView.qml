@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import VoveZaz
 
 // Shows the router's stack: the topmost page with every popup above it. Pages below stay
@@ -10,7 +11,12 @@ import VoveZaz
 //   property bool shownAsDialog      true when shown as a popup, false as a page (a side pane
 //                                    leaves it false), so the view knows how to close itself
 //   signal closeRequested(var result) closes this entry, answering a caller that waits on it
-//   property bool refusesDismiss     while true, a click outside the popup does not close it
+//   property bool refusesDismiss     while true, a click outside the popup (or Escape) does not
+//                                    close it
+//
+// Escape is handled here, once for every popup and pane: it closes the topmost popup exactly
+// when a click outside would; with no popup above the page it closes the view in the page's
+// side pane as that view's close icon would (see AdaptiveScreenContainer.dismissPane).
 Item {
     id: routerView
     objectName: "routerView"
@@ -28,7 +34,46 @@ Item {
     Component.onCompleted: AppRouter.attachPopupHost()
     Component.onDestruction: AppRouter.detachPopupHost()
 
+    // Answers whether something closed.
+    function closeOnEscape() {
+        const top = entriesRepeater.itemAt(entriesRepeater.count - 1)
+        if (!top)
+            return false
+        if (top.isPopup) {
+            // The same rule as the scrim's: refused for now, not dismissible, or no outside.
+            if (top.view && top.view.refusesDismiss === true)
+                return false
+            return AppRouter.dismissPopup(top.modelData.key)
+        }
+        const host = paneHostIn(top.view)
+        return host !== null && host.dismissPane()
+    }
+
+    // The first shown two-pane container in `item`, or null.
+    function paneHostIn(item) {
+        if (!item || !item.visible)
+            return null
+        if (typeof item.dismissPane === "function")
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = paneHostIn(item.children[i])
+            if (found !== null)
+                return found
+        }
+        return null
+    }
+
+    Shortcut {
+        objectName: "escapeShortcut"
+        sequences: [StandardKey.Cancel]
+        context: Qt.WindowShortcut
+        // An open menu closes on Escape by itself; two owners of the key would take turns.
+        enabled: !(routerView.T.Overlay.overlay && routerView.T.Overlay.overlay.visible)
+        onActivated: routerView.closeOnEscape()
+    }
+
     Repeater {
+        id: entriesRepeater
         model: AppRouter.entries
 
         delegate: Item {
@@ -39,6 +84,8 @@ Item {
             readonly property bool isPopup: modelData.isPopup
             readonly property bool fullScreen: isPopup
                                                && modelData.options.isFullScreen === true
+            // The entry's view once loaded.
+            readonly property Item view: isPopup ? popupLoader.item : pageLoader.item
             // Read once: the frame keeps the insets of the window size it opened in.
             property var frame: ({})
 
