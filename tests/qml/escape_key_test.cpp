@@ -149,7 +149,7 @@ TEST_F(EscapeKeyTest, ClosesTheSidePaneViewAsItsCloseIconWould) {
     pressEscape();
     EXPECT_EQ(settingsPane(), AdaptiveScreenCubit::kDesktopAdditionalWidget);
 
-    // An open menu takes Escape for itself.
+    // An open menu takes Escape for itself; the pane stays until the next one.
     showInPane(QStringLiteral("CrashreportPopup"), {}, "crashreportPopup");
     QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(view.width() / 2, view.height() / 2));
     QObject* menu = view.rootObject()->findChild<QObject*>("contextMenu");

@@ -48,18 +48,20 @@ FocusScope {
 
     // Escape over the page (RouterView): the view in the pane closes as its own close icon
     // would, so whatever that icon does first (cancel, reset a form) happens too. A pane without
-    // a close icon, the screen's own pane and a view that refuses for now stay. Answers whether
-    // something closed.
-    function dismissPane() {
+    // a close icon, the screen's own pane and a view that refuses for now stay. Answers the
+    // closing as a function, or null.
+    function paneDismissal() {
         const shown = paneLoader.item
         if (container.pane === null || container.pane === "sidePane" || !shown
                 || shown.refusesDismiss === true)
-            return false
+            return null
         const icon = closeIconIn(shown)
         if (icon === null)
-            return false
-        icon.clicked()
-        return true
+            return null
+        return () => {
+            if (icon.visible && icon.enabled)
+                icon.clicked()
+        }
     }
 
     function closeIconIn(item) {

@@ -16,7 +16,7 @@ import VoveZaz
 //
 // Escape is handled here, once for every popup and pane: it closes the topmost popup exactly
 // when a click outside would; with no popup above the page it closes the view in the page's
-// side pane as that view's close icon would (see AdaptiveScreenContainer.dismissPane).
+// side pane as that view's close icon would (see AdaptiveScreenContainer.paneDismissal).
 Item {
     id: routerView
     objectName: "routerView"
@@ -34,26 +34,27 @@ Item {
     Component.onCompleted: AppRouter.attachPopupHost()
     Component.onDestruction: AppRouter.detachPopupHost()
 
-    // Answers whether something closed.
-    function closeOnEscape() {
+    // What Escape closes now, as a function, or null when it closes nothing.
+    function escapeAction() {
         const top = entriesRepeater.itemAt(entriesRepeater.count - 1)
         if (!top)
-            return false
+            return null
         if (top.isPopup) {
             // The same rule as the scrim's: refused for now, not dismissible, or no outside.
-            if (top.view && top.view.refusesDismiss === true)
-                return false
-            return AppRouter.dismissPopup(top.modelData.key)
+            const key = top.modelData.key
+            if ((top.view && top.view.refusesDismiss === true) || !AppRouter.canDismissPopup(key))
+                return null
+            return () => AppRouter.dismissPopup(key)
         }
         const host = paneHostIn(top.view)
-        return host !== null && host.dismissPane()
+        return host !== null ? host.paneDismissal() : null
     }
 
     // The first shown two-pane container in `item`, or null.
     function paneHostIn(item) {
         if (!item || !item.visible)
             return null
-        if (typeof item.dismissPane === "function")
+        if (typeof item.paneDismissal === "function")
             return item
         for (let i = 0; i < item.children.length; ++i) {
             const found = paneHostIn(item.children[i])
@@ -63,13 +64,25 @@ Item {
         return null
     }
 
+    // An open menu closes on Escape by itself; two owners of the key would take turns. The
+    // shortcut follows the menu one turn of the event loop later: the menu closes inside the
+    // dispatch of that very key, and the shortcut must not be taken up again in the middle of it.
+    property bool _menuOpen: false
+    readonly property bool _overlayShown: routerView.T.Overlay.overlay !== null
+                                          && routerView.T.Overlay.overlay.visible
+    on_OverlayShownChanged: Qt.callLater(() => routerView._menuOpen = routerView._overlayShown)
+
     Shortcut {
         objectName: "escapeShortcut"
         sequences: [StandardKey.Cancel]
         context: Qt.WindowShortcut
-        // An open menu closes on Escape by itself; two owners of the key would take turns.
-        enabled: !(routerView.T.Overlay.overlay && routerView.T.Overlay.overlay.visible)
-        onActivated: routerView.closeOnEscape()
+        enabled: !routerView._menuOpen
+        onActivated: {
+            // Closed after the key's dispatch, which may still hold the views that go.
+            const action = routerView.escapeAction()
+            if (action !== null)
+                Qt.callLater(action)
+        }
     }
 
     Repeater {
