@@ -412,6 +412,9 @@ protected:
         router.go(QStringLiteral("/settings"));
         panes.resetAllScreensWidgets();
         EXPECT_TRUE(pumpUntil([&] { return find("settingsScreen") != nullptr; }));
+        // The page loads the test configurations once it shows (a backend round trip); a state
+        // seeded before they arrive would be replaced by them.
+        EXPECT_TRUE(pumpUntil([&] { return !speedtest.state().testConfigList.isEmpty(); }));
         runUntilIdle();
     }
     ~SettingsViewsTest() override {
