@@ -33,8 +33,8 @@ CustomPopup {
             return AppLocalizations.current.pick(
                         "Enter a domain name such as example.com: letters, digits and hyphens "
                         + "between dots, up to 253 characters",
-                        "Введите доменное имя, например example.com: буквы, цифры и дефисы "
-                        + "между точками, не длиннее 253 символов")
+                        "Введите домен, например example.com: буквы, цифры и дефисы "
+                        + "между точками, до 253 символов")
         default:
             return ""
         }
