@@ -477,6 +477,7 @@ TEST_F(CommonPopupsTest, TheLiftNoticeShowsTheReasonAndOffersTryAgainAndTheSetti
 class SettingsPageFacility : public PermissionFacility {
 public:
     QCoro::Task<std::optional<QString>> cameraPermission() override { co_return "denied"; }
+    QCoro::Task<std::optional<QString>> cameraPermissionStatus() override { co_return "denied"; }
     QCoro::Task<bool> openAppSettings() override {
         ++opened;
         co_return true;

@@ -104,6 +104,48 @@ TEST(ExceptionsViewTest, RefusedWebsitesAreExplainedByTheirCause) {
     }
 }
 
+TEST(ExceptionsViewTest, OnlyDomainNamesAreTakenAsWebsites) {
+    const QString label63(63, u'a');
+    // Four labels of 63 and three dots: 255 characters.
+    const QString tooLong = QStringList(4, label63).join(u'.');
+    const struct {
+        QString name;
+        bool valid;
+    } cases[] = {
+        {"example.com", true},
+        {"news.example.com", true},
+        {"my-site.example", true},
+        {"localhost", true},
+        {"xn--e1afmkfd.xn--p1ai", true},
+        {QString::fromUtf8("пример.рф"), true},
+        {"1.2.3.4", true},
+        {label63 + ".com", true},
+        {QString(label63 + u'a') + ".com", false},
+        {tooLong.left(253), true},
+        {tooLong.left(254), false},
+        {QString(500, u'a'), false},
+        {"", false},
+        {"example..com", false},
+        {".example.com", false},
+        {"example.com.", false},
+        {"-example.com", false},
+        {"example-.com", false},
+        {"exa_mple.com", false},
+        {"example.com/path", false},
+        {"https://example.com", false},
+        {"exa mple.com", false},
+        {"user@example.com", false},
+        // Punycode is longer than the letters typed: 60 Cyrillic letters pass 63 there.
+        {QString(60, QChar(0x0444)) + ".com", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(ExceptionsCubit::isValidDomainName(c.name), c.valid);
+    }
+    EXPECT_EQ(ExceptionsView::addDomainError(ExceptionsCubit::notADomainNameFailure()),
+              AddDomainError::notADomainName);
+}
+
 TEST(ExceptionsViewTest, NewWebsiteIsTrimmedLowerCasedWithTheSelectedOutbound) {
     const DomainExceptionModel rule =
         ExceptionsView::domainFromInput(QStringLiteral("  News.Example.COM \t"), Outbound::proxy);
@@ -256,6 +298,10 @@ TEST_F(ExceptionsViewsTest, AddWebsiteSendsTheCleanDomainAndExplainsRefusals) {
     EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
 
     // Refusals keep the popup open with the typed text and say why.
+    const char* const kNotADomain =
+        "Enter a domain name such as example.com: letters, digits and hyphens between dots, up "
+        "to 253 characters";
+    const QByteArray fiveHundred(500, 'w');
     const struct {
         const char* typed;
         bool offline;
@@ -263,7 +309,9 @@ TEST_F(ExceptionsViewsTest, AddWebsiteSendsTheCleanDomainAndExplainsRefusals) {
     } cases[] = {
         // The local backend holds this domain for every account already.
         {"bank.example.ru", false, "Domain is already added"},
-        {"   ", false, "Invalid format"},
+        {"   ", false, kNotADomain},
+        {"bad_name.example", false, kNotADomain},
+        {fiveHundred.constData(), false, kNotADomain},
         {"other.example.com", true, "Network error. Check your connection and try again"},
     };
     for (const auto& c : cases) {
@@ -282,6 +330,14 @@ TEST_F(ExceptionsViewsTest, AddWebsiteSendsTheCleanDomainAndExplainsRefusals) {
         EXPECT_EQ(errorShown(field), QString::fromUtf8(c.shown));
         EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(c.typed));
         EXPECT_NE(find(QStringLiteral("routerEntry_AddDomainExceptionPopup")), nullptr);
+        if (!c.offline && QString::fromUtf8(c.shown) == QString::fromUtf8(kNotADomain)) {
+            // Refused here: the backend never saw it.
+            for (const auto& request : harness.backend.requests())
+                EXPECT_FALSE(request.method == "POST" &&
+                             request.path.startsWith("/app/routing/domains/") &&
+                             request.jsonBody().value(u"domain").toString() ==
+                                 QString::fromUtf8(c.typed).trimmed().toLower());
+        }
         click(find(QStringLiteral("addDomainLaterButton"), dialog));
         ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddDomainExceptionPopup")));
     }

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QTest>
+#include <memory>
 
 #include "home_start_up.h"
 #include "app_harness.h"
 #include "app_root_window.h"
 #include "core/config/di/service_locator.h"
+#include "core/utils/constant/api_const.h"
 #include "function_link_launcher.h"
 #include "manual_clock.h"
 #include "presentation/bloc/quests/quests_cubit.h"
@@ -431,7 +435,7 @@ TEST_F(QuestsPageTest, ThePrizePopupSpeaksOfEachKindOfPrize) {
 }
 
 TEST_F(QuestsPageTest, TheBlogLinkPopupRefusesShortTextAndStartsCleanWhenReopened) {
-    router.go(QStringLiteral("/home"));
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     router.push(QStringLiteral("/ziraza_davud_azir"));
     QQuickItem* scroll = nullptr;
     ASSERT_TRUE(pumpUntil([&] { return (scroll = find("aboutZodoScroll")) != nullptr; }));
@@ -447,6 +451,40 @@ TEST_F(QuestsPageTest, TheBlogLinkPopupRefusesShortTextAndStartsCleanWhenReopene
     ASSERT_TRUE(pumpUntil([&] { return quests.state().isBlogLinksError; }));
     EXPECT_EQ(popup->property("links").toString(), "  https://a.b/cd  ");
     EXPECT_FALSE(popup->property("isSent").toBool());
+
+    // A send that fails says so under the field and keeps the links; a later one goes through.
+    // The support chat on the local backend for this part.
+    QJsonObject settings = QJsonDocument::fromJson(ApiConstant::compiledSettingsText()).object();
+    settings.insert(QStringLiteral("CHAT_LINK"), app.backend.baseUrl() + "/chat");
+    ApiConstant::initSecretsFromText(QJsonDocument(settings).toJson(QJsonDocument::Compact));
+    const std::unique_ptr<void, void (*)(void*)> compiledChat(
+        this, [](void*) { ApiConstant::initSecretsFromText(ApiConstant::compiledSettingsText()); });
+    const QString blogMessages = "/chat/public/api/v1/inboxes/" +
+                                 ApiConstant::chatwootQuestBlogLinkInboxId() +
+                                 "/contacts/{contact}/conversations/{conversation}/messages";
+    app.backend.setReply("POST", blogMessages,
+                         devbackend::Reply::json(QJsonObject{{"detail", "boom"}}, 500));
+    const QString links = QStringLiteral("https://blog.example/post/1");
+    popup->setProperty("links", links);
+    view.click(find("sendBlogLinksButton"));
+    QQuickItem* field = find("sendBlogLinksField");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+        return !field->property("errorText").toString().isEmpty() &&
+               !popup->property("isSending").toBool();
+    }));
+    EXPECT_EQ(field->property("errorText").toString(),
+              "The links could not be sent. Check your connection and try again");
+    EXPECT_TRUE(field->property("isError").toBool());
+    EXPECT_EQ(popup->property("links").toString(), links);
+    EXPECT_FALSE(popup->property("isSent").toBool());
+    EXPECT_EQ(popup->property("title").toString(), "Send links");
+
+    app.backend.setReply("POST", blogMessages, devbackend::Reply::json(QJsonObject{{"id", 1}}));
+    view.click(find("sendBlogLinksButton"));
+    ASSERT_TRUE(pumpUntil([&] { return popup->property("isSent").toBool(); }));
+    EXPECT_EQ(popup->property("title").toString(), "Links successfully sent!");
+    EXPECT_FALSE(quests.state().isBlogLinksSendError);
 
     router.pop();
     ASSERT_TRUE(pumpUntil([&] { return find("sendBlogLinksPopup") == nullptr; }));

@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "core/utils/async/detached.h"
 #include "core/utils/errors.h"
 #include "core/utils/time/clock.h"
+#include "core/utils/services/permissions_service.h"
 #include "presentation/bloc/subscription/subscription_info_state.h"
 #include "presentation/common_widgets/images/qr_code_item.h"
 #include "presentation/screens/scan_qr/qr_decoder.h"
@@ -21,6 +23,7 @@
 #include "presentation/screens/scan_qr/scan_qr_controller.h"
 #include "await_task.h"
 #include "pump_until.h"
+#include "seam_guard.h"
 
 namespace {
 
@@ -104,10 +107,11 @@ TEST(ScanQrTest, ReadsTheSignInCodeBackFromAPicture) {
 class ScanQrControllerTest : public ::testing::Test {
 protected:
     ScanQrControllerTest() {
-        controller.setLinkHandler([this](QString text) -> QCoro::Task<> {
+        popupClose.setSingleShot(true);
+        controller.setLinkHandler([this](QString text) -> QCoro::Task<bool> {
             handled << text;
             if (failHandling) throw AppException(QStringLiteral("refused by the backend"));
-            co_return;
+            co_return !userDeclines;
         });
         controller.setErrorPopup([this]() -> QCoro::Task<> {
             ++popupsOpened;
@@ -135,6 +139,8 @@ protected:
     ScanQrController controller;
     QStringList handled;
     bool failHandling = false;
+    // The user cancels what the code asks for (adding a device).
+    bool userDeclines = false;
     int popupsOpened = 0;
 };
 
@@ -168,6 +174,78 @@ TEST_F(ScanQrControllerTest, OneCodePerPageLife) {
     // A direct report is ignored as well.
     testsupport::awaitTask(controller.onDetect(other));
     EXPECT_EQ(handled, QStringList{link});
+}
+
+TEST_F(ScanQrControllerTest, ACancelledDeviceReturnsThePageToScanning) {
+    const QString link = deviceLink();
+    userDeclines = true;
+    testsupport::awaitTask(controller.onDetect(link));
+    EXPECT_EQ(handled, QStringList{link});
+    EXPECT_FALSE(controller.busy()) << "a cancel is no handled code";
+    EXPECT_EQ(popupsOpened, 0) << "nor a failure";
+
+    // The camera scans again: the next code is handed on, and once one is carried out the page
+    // ignores the rest.
+    feedFrames({savedQr(dir, "device", link)});
+    ASSERT_TRUE(pumpUntil([&] { return handled.size() == 2; }));
+    userDeclines = false;
+    ASSERT_TRUE(pumpUntil([&] { return handled.size() == 3 && controller.busy(); }));
+    testsupport::awaitTask(controller.onDetect(link));
+    EXPECT_EQ(handled.size(), 3);
+    EXPECT_EQ(popupsOpened, 0);
+}
+
+// Counts prompts and status reads of the camera permission, answering `status` to both.
+class CountingCameraFacility : public PermissionFacility {
+public:
+    QCoro::Task<std::optional<QString>> cameraPermission() override {
+        ++prompts;
+        const std::optional<QString> copy = status;
+        co_return copy;
+    }
+    QCoro::Task<std::optional<QString>> cameraPermissionStatus() override {
+        ++reads;
+        const std::optional<QString> copy = status;
+        co_return copy;
+    }
+    std::optional<QString> status = QStringLiteral("granted");
+    int prompts = 0;
+    int reads = 0;
+};
+
+TEST_F(ScanQrControllerTest, OnResumeThePermissionIsReadNotAskedAgain) {
+    CountingCameraFacility facility;
+    testsupport::SeamGuard seams;
+    seams.use<PermissionFacility>(facility);
+    QImage blank(64, 64, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const QString frame = dir.filePath("blank.png");
+    ASSERT_TRUE(blank.save(frame));
+    controller.setFrameSource(std::make_unique<FileFrameSource>(QStringList{frame}, 20));
+
+    testsupport::awaitTask(controller.refreshPermission());
+    EXPECT_EQ(facility.prompts, 1);
+    EXPECT_TRUE(controller.cameraAllowed());
+
+    // Taken away in the system settings, then granted again, each seen on the next resume.
+    const struct {
+        std::optional<QString> status;
+        bool allowed;
+    } resumes[] = {{QStringLiteral("denied"), false},
+                   {std::nullopt, false},
+                   {QStringLiteral("granted"), true}};
+    int reads = 0;
+    for (const auto& r : resumes) {
+        SCOPED_TRACE(r.status.value_or("none").toStdString());
+        facility.status = r.status;
+        ASSERT_NE(qGuiApp, nullptr);
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        ASSERT_TRUE(pumpUntil([&] { return facility.reads == reads + 1; }));
+        ++reads;
+        runUntilIdle();
+        EXPECT_EQ(controller.cameraAllowed(), r.allowed);
+        EXPECT_EQ(facility.prompts, 1) << "no second prompt";
+    }
 }
 
 TEST_F(ScanQrControllerTest, RefusedReportsEndInThePopupAndAFailedHandlingToo) {

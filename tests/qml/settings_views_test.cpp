@@ -412,6 +412,9 @@ protected:
         router.go(QStringLiteral("/settings"));
         panes.resetAllScreensWidgets();
         EXPECT_TRUE(pumpUntil([&] { return find("settingsScreen") != nullptr; }));
+        // The page loads the test configurations once it shows (a backend round trip); a state
+        // seeded before they arrive would be replaced by them.
+        EXPECT_TRUE(pumpUntil([&] { return !speedtest.state().testConfigList.isEmpty(); }));
         runUntilIdle();
     }
     ~SettingsViewsTest() override {
@@ -643,15 +646,19 @@ TEST_F(SettingsViewsTest, RestoreEntryReplacesTheCheckAndRestoresTheDefault) {
 TEST_F(SettingsViewsTest, ProblemReportNeedsFortyCharactersAndSendsWithOrWithoutLogs) {
     CrashreportCubit& report = sl.get<CrashreportCubit>();
     const QString forty = QString(40, QChar(u'x'));
+    // Enter in the message sends exactly like the button.
     const struct {
         const char* name;
         QString message;
         bool addLogs;
         bool sent;
+        bool byEnter;
     } cases[] = {
-        {"39 and blanks", QString(39, QChar(u'y')) + "      ", true, false},
-        {"40 after trimming, with logs", "  " + forty + "  ", true, true},
-        {"40 without logs", QString(40, QChar(u'z')), false, true},
+        {"39 and blanks", QString(39, QChar(u'y')) + "      ", true, false, false},
+        {"40 after trimming, with logs", "  " + forty + "  ", true, true, false},
+        {"40 without logs", QString(40, QChar(u'z')), false, true, false},
+        {"39 and Enter", QString(39, QChar(u'v')), true, false, true},
+        {"40 and Enter", QString(40, QChar(u'w')), true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -665,13 +672,18 @@ TEST_F(SettingsViewsTest, ProblemReportNeedsFortyCharactersAndSendsWithOrWithout
         report.setMessageText(c.message);
         const int logsBefore = postedWith("app_logs");
         const int before = postedWith(c.message.trimmed().toUtf8());
-        click(find("crashreportSendButton"));
+        if (c.byEnter) {
+            click(in("crashreportMessageField", "textFieldInput"));
+            QTest::keyClick(&view, Qt::Key_Return);
+        } else {
+            click(find("crashreportSendButton"));
+        }
         if (!c.sent) {
             ASSERT_TRUE(pumpUntil([&] { return report.state().isMessageError; }));
             QQuickItem* field = find("crashreportMessageField");
             EXPECT_EQ(field->property("errorText").toString(),
                       "The message must be at least 40 characters long.");
-            EXPECT_EQ(report.messageText(), c.message);
+            EXPECT_EQ(report.messageText(), c.message);  // no line break added
             EXPECT_EQ(paneView(), "CrashreportPopup");
             continue;
         }

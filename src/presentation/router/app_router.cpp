@@ -163,16 +163,18 @@ bool AppRouter::closeEntry(int key, const QVariant& result) {
     return false;
 }
 
-bool AppRouter::dismissPopup(int key) {
+bool AppRouter::canDismissPopup(int key) const {
     for (const RouterEntry& entry : std::as_const(m_stack)) {
         if (entry.key != key || !entry.isPopup) continue;
         // A full-window popup has no outside to click.
-        if (!entry.options.value(QStringLiteral("isDismissible"), true).toBool() ||
-            entry.options.value(QStringLiteral("isFullScreen")).toBool())
-            return false;
-        return closeEntry(key);
+        return entry.options.value(QStringLiteral("isDismissible"), true).toBool() &&
+               !entry.options.value(QStringLiteral("isFullScreen")).toBool();
     }
     return false;
+}
+
+bool AppRouter::dismissPopup(int key) {
+    return canDismissPopup(key) && closeEntry(key);
 }
 
 void AppRouter::attachPopupHost() {

@@ -103,6 +103,8 @@ public:
     // A click outside a popup: closes it without a result unless it is not dismissible or
     // fills the window.
     Q_INVOKABLE bool dismissPopup(int key);
+    // Whether dismissPopup(key) would close it now.
+    Q_INVOKABLE bool canDismissPopup(int key) const;
 
     // The view that shows popups calls these while it exists; without a host a requested popup
     // could never close, so PopupRequester answers at once instead.

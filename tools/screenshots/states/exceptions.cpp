@@ -197,7 +197,23 @@ const screenshots::ShotStates addDomain(
                      400));
          },
          typeAndAdd(QStringLiteral("Bank.Example.ru "))},
-        {"invalid_format", {}, stage([] { return filled(); }), typeAndAdd(QStringLiteral("   "))},
+        // A domain name the backend does not take.
+        {"invalid_format",
+         {},
+         [] {
+             stage([] { return filled(); })();
+             screenshots::backend()->setReply(
+                 QStringLiteral("POST"), QStringLiteral("/app/routing/domains/{user}"),
+                 devbackend::Reply::json(
+                     QJsonObject{{QStringLiteral("detail"), QStringLiteral("Invalid domain")}},
+                     422));
+         },
+         typeAndAdd(QStringLiteral("news.example.com"))},
+        // Refused before it is sent.
+        {"not_a_domain",
+         {},
+         stage([] { return filled(); }),
+         typeAndAdd(QStringLiteral("bad_name.example/path"))},
         {"network_error",
          {},
          [] {

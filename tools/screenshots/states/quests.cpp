@@ -2,13 +2,16 @@
 // 3 and 7 days, the tasks with and without quest information), the prize popup for each kind
 // of prize, the share verification in its three modes, the award rules and the blog-link
 // popup, and the story viewer.
+#include <QJsonObject>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QVariant>
 
 #include "core/config/di/service_locator.h"
+#include "core/utils/constant/api_const.h"
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/quests/quests_cubit.h"
+#include "dev_backend.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/screens/quests/quests_rewards.h"
 #include "shot_states.h"
@@ -200,7 +203,24 @@ const screenshots::ShotStates blogLinks(
       {},
       {},
       [](QQuickItem* shown) { screenshots::press(shown, QStringLiteral("sendBlogLinksButton")); }},
-     {"sent", {}, {}, sendLinks}});
+     {"sent", {}, {}, sendLinks},
+     // Support's inbox refuses: the error shows and the links stay.
+     {"send_failed",
+      {},
+      [] {
+          screenshots::backend()->setReply(
+              QStringLiteral("POST"),
+              QStringLiteral("/chat/public/api/v1/inboxes/") +
+                  ApiConstant::chatwootQuestBlogLinkInboxId() +
+                  QStringLiteral("/contacts/{contact}/conversations/{conversation}/messages"),
+              devbackend::Reply::json(
+                  QJsonObject{{QStringLiteral("detail"), QStringLiteral("boom")}}, 500));
+      },
+      [](QQuickItem* shown) {
+          shown->setProperty("links", QStringLiteral("https://blog.example/post/1"));
+          screenshots::press(shown, QStringLiteral("sendBlogLinksButton"));
+          screenshots::pause(800);
+      }}});
 
 const screenshots::ShotStates aboutZodo("DuvezOvazAvaziDudeZerada",
                                         {{"top", {}, {}}, {"end", {}, {}, [](QQuickItem* shown) {

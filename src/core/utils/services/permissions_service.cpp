@@ -9,6 +9,10 @@ QCoro::Task<std::optional<QString>> DesktopPermissionFacility::cameraPermission(
     co_return QStringLiteral("granted");
 }
 
+QCoro::Task<std::optional<QString>> DesktopPermissionFacility::cameraPermissionStatus() {
+    co_return QStringLiteral("granted");
+}
+
 QCoro::Task<bool> DesktopPermissionFacility::openAppSettings() {
 #ifdef Q_OS_WIN
     // Not through LinkService: its allow-list is for addresses from outside, this one is fixed.
@@ -25,6 +29,12 @@ QCoro::Task<bool> PermissionsService::checkIsNotificationsAllowed() {
 QCoro::Task<bool> PermissionsService::requestPermission() {
     const std::optional<QString> answer = co_await sl.get<PermissionFacility>().cameraPermission();
     co_return answer&&* answer == u"granted";
+}
+
+QCoro::Task<bool> PermissionsService::isCameraPermissionGranted() {
+    const std::optional<QString> status =
+        co_await sl.get<PermissionFacility>().cameraPermissionStatus();
+    co_return status&&* status == u"granted";
 }
 
 QCoro::Task<bool> PermissionsService::openAppSettings() {

@@ -11,6 +11,8 @@ class PermissionFacility {
 public:
     virtual ~PermissionFacility() = default;
     virtual QCoro::Task<std::optional<QString>> cameraPermission() = 0;
+    // The camera permission's current status in the same words, read without a prompt.
+    virtual QCoro::Task<std::optional<QString>> cameraPermissionStatus() = 0;
     // Opens the system's settings page where the user grants the app its permissions; false
     // where the system has no such page.
     virtual QCoro::Task<bool> openAppSettings() { co_return false; }
@@ -20,6 +22,7 @@ public:
 class DesktopPermissionFacility : public PermissionFacility {
 public:
     QCoro::Task<std::optional<QString>> cameraPermission() override;
+    QCoro::Task<std::optional<QString>> cameraPermissionStatus() override;
     // Windows: the camera privacy page; elsewhere there is none.
     QCoro::Task<bool> openAppSettings() override;
 };
@@ -31,6 +34,8 @@ public:
     static QCoro::Task<bool> checkIsNotificationsAllowed();
     // The camera (QR scanner): true only when the answer is "granted"; no answer is a denial.
     static QCoro::Task<bool> requestPermission();
+    // The camera's status as it stands, without asking: true only when "granted".
+    static QCoro::Task<bool> isCameraPermissionGranted();
     // The facility's settings page for the app; false when none opened.
     static QCoro::Task<bool> openAppSettings();
 };

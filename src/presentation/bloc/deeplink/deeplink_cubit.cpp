@@ -67,29 +67,37 @@ bool DeeplinkCubit::isAllowedRoute(const QString& route) {
     return allowedRoutes().contains(route);
 }
 
-QCoro::Task<> DeeplinkCubit::handleDeeplink(std::optional<QString> link, QStringList appArgs) {
+QCoro::Task<bool> DeeplinkCubit::handleDeeplink(std::optional<QString> link, QStringList appArgs) {
     const std::optional<DeeplinkApp> parsed =
         link ? DeeplinkApp::fromUrl(*link) : DeeplinkApp::fromAppArgs(appArgs);
-    if (!parsed || isClosed()) co_return;
+    if (!parsed || isClosed()) co_return true;
     const DeeplinkApp deeplink = *parsed;
     if (deeplink.action == DeeplinkApp::kPromocodeAction) {
-        if (deeplink.params.isEmpty() || deeplink.params.first().isEmpty()) co_return;
+        if (deeplink.params.isEmpty() || deeplink.params.first().isEmpty()) co_return true;
         emit(DeeplinkState{deeplink.params.first()});
         handlePromocodeDeeplink();
     } else if (deeplink.action == DeeplinkApp::kAddDeviceAction) {
-        co_await handleAddSubaccount(deeplink.params);
+        co_return co_await handleAddSubaccount(deeplink.params);
     } else if (deeplink.action == DeeplinkApp::kOpenPageAction) {
         handleRedirect(deeplink.params);
     }
+    co_return true;
+}
+
+QCoro::Task<> DeeplinkCubit::carryOut(std::optional<QString> link, QStringList appArgs) {
+    co_await handleDeeplink(std::move(link), std::move(appArgs));
 }
 
 QCoro::Task<> DeeplinkCubit::handleDeeplinkSafely(QStringList appArgs) {
-    co_await guarded(m_logger, handleDeeplink(std::nullopt, std::move(appArgs)),
+    const std::optional<QString> noLink;
+    co_await guarded(m_logger, carryOut(noLink, std::move(appArgs)),
                      kLogPrefix + QStringLiteral("handleDeeplinkSafely error: "));
 }
 
 QCoro::Task<> DeeplinkCubit::handleScannedDeeplink(QString link) {
-    co_await guarded(m_logger, handleDeeplink(std::move(link)),
+    const std::optional<QString> scanned = std::move(link);
+    const QStringList noArgs;
+    co_await guarded(m_logger, carryOut(scanned, noArgs),
                      kLogPrefix + QStringLiteral("handleDeeplink error: "));
 }
 
@@ -105,9 +113,9 @@ void DeeplinkCubit::handlePromocodeDeeplink() {
     runDetached(applyPromocode(), kLogPrefix + QStringLiteral("applyPromocode"));
 }
 
-QCoro::Task<> DeeplinkCubit::handleAddSubaccount(QStringList params) {
+QCoro::Task<bool> DeeplinkCubit::handleAddSubaccount(QStringList params) {
     // A command-line link carries one parameter only, so this works from QR codes alone.
-    if (params.size() < 2) co_return;
+    if (params.size() < 2) co_return true;
     QPointer<DeeplinkCubit> self(this);
     // A scanned code must not add a device behind the user's back: the user confirms the
     // device by its name first.
@@ -115,16 +123,16 @@ QCoro::Task<> DeeplinkCubit::handleAddSubaccount(QStringList params) {
     if (!popups || !popups->hasHost()) {
         m_logger.warning(kLogPrefix +
                          QStringLiteral("_handleAddSubaccount: no view to confirm the device"));
-        co_return;
+        co_return true;
     }
     const QString component = kConfirmAddDevicePopup;
     const QVariantMap arguments{{QStringLiteral("deviceName"), params[1]}};
     const PopupOptions options;
     const QVariant answer = co_await PlatformService::openPopup(component, arguments, options);
-    if (!self || isClosed()) co_return;
+    if (!self || isClosed()) co_return true;
     if (!answer.toBool()) {
         m_logger.info(kLogPrefix + QStringLiteral("_handleAddSubaccount: not confirmed"));
-        co_return;
+        co_return false;
     }
     std::exception_ptr failure;
     try {
@@ -132,7 +140,7 @@ QCoro::Task<> DeeplinkCubit::handleAddSubaccount(QStringList params) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) co_return;
+    if (!failure) co_return true;
     if (self)
         m_logger.error(kLogPrefix + QStringLiteral("_handleAddSubaccount error: ") +
                        describeException(failure));

@@ -68,7 +68,8 @@ public:
 
     // Parses `link` (a scanned text) or, without one, the command-line arguments and carries the
     // action out. Failures of adding a device and of opening a page are logged and raised.
-    QCoro::Task<> handleDeeplink(std::optional<QString> link, QStringList appArgs = {});
+    // Answers false when the user declined what the link asked for (adding a device).
+    QCoro::Task<bool> handleDeeplink(std::optional<QString> link, QStringList appArgs = {});
     // The command-line path: every failure ends in the log.
     QCoro::Task<> handleDeeplinkSafely(QStringList appArgs);
     // Applies the waiting promo code and shows its result full-window unless `view` was given and
@@ -89,9 +90,12 @@ public:
     }
 
 private:
+    // handleDeeplink for callers that need no answer.
+    QCoro::Task<> carryOut(std::optional<QString> link, QStringList appArgs);
     QCoro::Task<> handleScannedDeeplink(QString link);
     void handlePromocodeDeeplink();
-    QCoro::Task<> handleAddSubaccount(QStringList params);
+    // False when the user did not confirm the device.
+    QCoro::Task<bool> handleAddSubaccount(QStringList params);
     void handleRedirect(const QStringList& params);
 
     AppLogger& m_logger;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 
 #include "core/utils/async/await_both.h"
 #include "core/utils/errors.h"
@@ -16,6 +17,35 @@ ExceptionsCubit::ExceptionsCubit(AppLogger& logger, ExceptionsRepository& reposi
     : Cubit(QStringLiteral("ExceptionsCubit"), ExceptionsState{}, parent),
       m_logger(logger),
       m_repository(repository) {}
+
+namespace {
+
+const QString kNotADomainName = QStringLiteral("not a domain name");
+
+}  // namespace
+
+bool ExceptionsCubit::isValidDomainName(const QString& name) {
+    constexpr qsizetype kMaxName = 253;
+    constexpr qsizetype kMaxLabel = 63;
+    if (name.isEmpty() || name.size() > kMaxName) return false;
+    const QStringList labels = name.split(QLatin1Char('.'));
+    for (const QString& label : labels) {
+        if (label.isEmpty() || label.size() > kMaxLabel) return false;
+        if (label.front() == u'-' || label.back() == u'-') return false;
+        for (const QChar c : label)
+            if (!c.isLetterOrNumber() && c != u'-') return false;
+    }
+    // Letters beyond ASCII travel as punycode, which is longer: the limits hold for that form.
+    const QByteArray ace = QUrl::toAce(name);
+    if (ace.isEmpty() || ace.size() > kMaxName) return false;
+    for (const QByteArray& label : ace.split('.'))
+        if (label.isEmpty() || label.size() > kMaxLabel) return false;
+    return true;
+}
+
+QString ExceptionsCubit::notADomainNameFailure() {
+    return AppException(kNotADomainName).toString();
+}
 
 bool ExceptionsCubit::isDirectOutboundSelected() const {
     return state().selectedOutbound == ExceptionOutboundType::direct;
@@ -130,6 +160,8 @@ QCoro::Task<std::optional<QString>> ExceptionsCubit::addDomain(DomainExceptionMo
 }
 
 QCoro::Task<> ExceptionsCubit::appendDomain(DomainExceptionModel domain) {
+    // Typed by the user: only a domain name reaches the backend and the route rules.
+    if (!isValidDomainName(domain.name)) throw AppException(kNotADomainName);
     QPointer<ExceptionsCubit> self(this);
     const ExceptionOutboundType outbound = state().selectedOutbound;
     // The rule joins the selected outbound's list, so it carries that outbound (as it does

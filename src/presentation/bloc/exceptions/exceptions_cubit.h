@@ -40,6 +40,13 @@ public:
     // Never offered for adding: the hidden identifiers and this program's own executable.
     static bool isHiddenApp(const AppExceptionModel& app);
 
+    // A website rule must be a domain name: labels of letters, digits and hyphens (not at a
+    // label's ends) between single dots, each label at most 63 characters and the whole name
+    // at most 253, counted as DNS carries it.
+    static bool isValidDomainName(const QString& name);
+    // What addDomain answers for a text that is no domain name (nothing is sent then).
+    static QString notADomainNameFailure();
+
     void setPickedFileSource(PickedFileSource source) { m_pickFile = std::move(source); }
 
     Q_INVOKABLE bool isDirectOutboundSelected() const;
@@ -56,7 +63,8 @@ public:
 
     QCoro::Task<> loadData();
     Q_INVOKABLE void changeOutboundType(ModelEnums::ExceptionOutboundType outbound);
-    // None on success, else the failure's text for the add popup.
+    // None on success, else the failure's text for the add popup. A text that is no domain
+    // name is refused before the backend is asked.
     QCoro::Task<std::optional<QString>> addDomain(DomainExceptionModel domain);
     void toggleServiceIsSelected(ExceptionModel item, bool isSelected);
     QCoro::Task<> addApps(std::optional<AppExceptionModel> app = std::nullopt);

@@ -117,7 +117,8 @@ void QuestsCubit::onTick() {
 
 QCoro::Task<bool> QuestsCubit::sendBlogLinks(QString text) {
     QPointer<QuestsCubit> self(this);
-    emit(state().copyWith({.isBlogLinksError = false, .isBlogLinksSent = false}));
+    emit(state().copyWith(
+        {.isBlogLinksError = false, .isBlogLinksSent = false, .isBlogLinksSendError = false}));
     const QString links = text.trimmed();
     // Characters as the user sees them: a pair of surrogates is one.
     if (links.toUcs4().size() < kMinBlogLinksLength) {
@@ -130,13 +131,19 @@ QCoro::Task<bool> QuestsCubit::sendBlogLinks(QString text) {
     const std::optional<QString> failure =
         co_await guarded(m_logger, m_chat.sendMessage(std::move(options)),
                          QStringLiteral("quests_cubit sendBlogLinks "));
-    if (failure || !self) co_return false;
+    if (!self) co_return false;
+    if (failure) {
+        // The form says so and keeps the links: a silent failure would look like a success.
+        emit(state().copyWith({.isBlogLinksSendError = true}));
+        co_return false;
+    }
     emit(state().copyWith({.isBlogLinksSent = true}));
     co_return true;
 }
 
 void QuestsCubit::clearErrors() {
-    emit(state().copyWith({.isBlogLinksError = false, .isBlogLinksSent = false}));
+    emit(state().copyWith(
+        {.isBlogLinksError = false, .isBlogLinksSent = false, .isBlogLinksSendError = false}));
 }
 
 QCoro::Task<bool> QuestsCubit::setChallengeIsCompleted(QuestChallenge challenge) {

@@ -33,6 +33,7 @@ QuestsState QuestsState::copyWith(const QuestsStateChanges& changes) const {
     if (changes.isWheelSpinning) next.isWheelSpinning = *changes.isWheelSpinning;
     if (changes.isBlogLinksError) next.isBlogLinksError = *changes.isBlogLinksError;
     if (changes.isBlogLinksSent) next.isBlogLinksSent = *changes.isBlogLinksSent;
+    if (changes.isBlogLinksSendError) next.isBlogLinksSendError = *changes.isBlogLinksSendError;
     return next;
 }
 
@@ -40,5 +41,6 @@ bool operator==(const QuestsState& a, const QuestsState& b) {
     return sameItems(a.itemList, b.itemList) && sameItem(a.dailyPrize, b.dailyPrize) &&
            a.isTimerActive == b.isTimerActive && a.timerValue == b.timerValue &&
            a.isWheelSpinning == b.isWheelSpinning && a.isBlogLinksError == b.isBlogLinksError &&
-           a.isBlogLinksSent == b.isBlogLinksSent;
+           a.isBlogLinksSent == b.isBlogLinksSent &&
+           a.isBlogLinksSendError == b.isBlogLinksSendError;
 }

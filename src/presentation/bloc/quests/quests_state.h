@@ -18,6 +18,7 @@ struct QuestsStateChanges {
     std::optional<bool> isWheelSpinning;
     std::optional<bool> isBlogLinksError;
     std::optional<bool> isBlogLinksSent;
+    std::optional<bool> isBlogLinksSendError;
 };
 
 // The quests page: prizes and tasks, the daily roll, the countdown to the next one and the
@@ -31,6 +32,7 @@ struct QuestsState {
     Q_PROPERTY(bool isWheelSpinning MEMBER isWheelSpinning)
     Q_PROPERTY(bool isBlogLinksError MEMBER isBlogLinksError)
     Q_PROPERTY(bool isBlogLinksSent MEMBER isBlogLinksSent)
+    Q_PROPERTY(bool isBlogLinksSendError MEMBER isBlogLinksSendError)
 
 public:
     QList<QuestsItemModel> itemList;
@@ -42,6 +44,8 @@ public:
     bool isBlogLinksError = false;
     // Support accepted the last submission; the form confirms only then.
     bool isBlogLinksSent = false;
+    // The last submission did not reach support; the form keeps the links to try again.
+    bool isBlogLinksSendError = false;
 
     QVariant dailyPrizeValue() const;
     qint64 timerValueMs() const { return timerValue.count(); }

@@ -119,8 +119,10 @@ QCoro::Task<> ServerCubit::applySortedServers(QList<ServerModel> servers,
     if (!selection) selection = best;
 
     const QList<ServerModel> ordered = fullSortedServerList(selection, servers);
-    const QString noQuery;
-    const ServerMapModel filtered = co_await filteredServers(noQuery, ordered);
+    // The search field keeps its text across a reload: the new list is searched with it, so
+    // the field and the list agree.
+    const QString query = currentQuery();
+    const ServerMapModel filtered = co_await filteredServers(query, ordered);
     if (!self) co_return;
     if (selection) {
         const ServerModel toSave = *selection;
@@ -137,6 +139,7 @@ QCoro::Task<> ServerCubit::applySortedServers(QList<ServerModel> servers,
     emit(state().copyWith({.status = ServerStatus::loaded,
                            .servers = ordered,
                            .filteredServers = filtered,
+                           .queryText = query,
                            .selectedServer = selection,
                            .bestServer = best,
                            .isQuickConnectSelected = quick || !storedQualifies}));
@@ -230,11 +233,13 @@ QCoro::Task<> ServerCubit::showSelection(ServerModel chosen, bool isQuickConnect
                                          std::optional<ServerModel> best) {
     QPointer<ServerCubit> self(this);
     const QList<ServerModel> ordered = fullSortedServerList(chosen, state().servers);
-    const QString noQuery;
-    const ServerMapModel filtered = co_await filteredServers(noQuery, ordered);
+    // A selection made elsewhere (the tray) leaves the field's text: the list stays searched.
+    const QString query = currentQuery();
+    const ServerMapModel filtered = co_await filteredServers(query, ordered);
     if (!self) co_return;
     ServerStateChanges changes{.servers = ordered,
                                .filteredServers = filtered,
+                               .queryText = query,
                                .selectedServer = chosen,
                                .lastUpdated = Clock::instance().nowMs(),
                                .isQuickConnectSelected = isQuickConnect};
@@ -244,7 +249,7 @@ QCoro::Task<> ServerCubit::showSelection(ServerModel chosen, bool isQuickConnect
 
 QCoro::Task<> ServerCubit::filterServers() {
     QPointer<ServerCubit> self(this);
-    const QString query = m_searchText.trimmed().toLower();
+    const QString query = currentQuery();
     const QList<ServerModel> servers = state().servers;
     const ServerMapModel filtered = co_await filteredServers(query, servers);
     if (!self) co_return;

@@ -98,11 +98,13 @@ private:
     QCoro::Task<> loadFreshServers(bool allowWhiteListSelection);
     QCoro::Task<> applySortedServers(QList<ServerModel> servers, bool allowWhiteListSelection);
     QCoro::Task<ServerMapModel> filteredServers(QString query, QList<ServerModel> servers);
-    // Puts `chosen` first in the list, shows the whole list again and emits the selection;
+    // Puts `chosen` first in the list, searches it with the field's text and emits the selection;
     // `best` replaces the best server when given.
     QCoro::Task<> showSelection(ServerModel chosen, bool isQuickConnect,
                                 std::optional<ServerModel> best);
     QCoro::Task<> filterServers();
+    // The search field's text as a query: trimmed, lower case.
+    QString currentQuery() const { return m_searchText.trimmed().toLower(); }
     QCoro::Task<> applySelection(std::optional<ServerModel> server, bool isSwitchToWhiteListServer);
     QCoro::Task<> applyQuickConnect();
     void startFiltering();

@@ -54,6 +54,38 @@ FocusScope {
                                      }
     readonly property real halfWidth: Math.max(0, (width - _insets.left - _insets.right - 24) / 2)
 
+    // Escape over the page (RouterView): the view in the pane closes as its own close icon
+    // would, so whatever that icon does first (cancel, reset a form) happens too. A pane without
+    // a close icon, the screen's own pane and a view that refuses for now stay. Answers the
+    // closing as a function, or null.
+    function paneDismissal() {
+        const shown = paneLoader.item
+        if (container.pane === null || container.pane === "sidePane" || !shown
+                || shown.refusesDismiss === true)
+            return null
+        const icon = closeIconIn(shown)
+        if (icon === null)
+            return null
+        return () => {
+            if (icon.visible && icon.enabled)
+                icon.clicked()
+        }
+    }
+
+    function closeIconIn(item) {
+        if (!item || !item.visible)
+            return null
+        if (["popupHeaderClose", "screenHeaderClose", "imagePopupClose"].includes(item.objectName)
+                && item.enabled)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = closeIconIn(item.children[i])
+            if (found !== null)
+                return found
+        }
+        return null
+    }
+
     Item {
         id: body
         x: container._insets.left

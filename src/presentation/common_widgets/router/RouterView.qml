@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import VoveZaz
 
 // Shows the router's stack: the topmost page with every popup above it. Pages below stay
@@ -14,7 +15,12 @@ import VoveZaz
 //                                    leaves it false): a pane's view then closes its page and
 //                                    loads what the pane's opener would have loaded
 //   signal closeRequested(var result) closes this entry, answering a caller that waits on it
-//   property bool refusesDismiss     while true, a click outside the popup does not close it
+//   property bool refusesDismiss     while true, a click outside the popup (or Escape) does not
+//                                    close it
+//
+// Escape is handled here, once for every popup and pane: it closes the topmost popup exactly
+// when a click outside would; with no popup above the page it closes the view in the page's
+// side pane as that view's close icon would (see AdaptiveScreenContainer.paneDismissal).
 Item {
     id: routerView
     objectName: "routerView"
@@ -32,7 +38,59 @@ Item {
     Component.onCompleted: AppRouter.attachPopupHost()
     Component.onDestruction: AppRouter.detachPopupHost()
 
+    // What Escape closes now, as a function, or null when it closes nothing.
+    function escapeAction() {
+        const top = entriesRepeater.itemAt(entriesRepeater.count - 1)
+        if (!top)
+            return null
+        if (top.isPopup) {
+            // The same rule as the scrim's: refused for now, not dismissible, or no outside.
+            const key = top.modelData.key
+            if ((top.view && top.view.refusesDismiss === true) || !AppRouter.canDismissPopup(key))
+                return null
+            return () => AppRouter.dismissPopup(key)
+        }
+        const host = paneHostIn(top.view)
+        return host !== null ? host.paneDismissal() : null
+    }
+
+    // The first shown two-pane container in `item`, or null.
+    function paneHostIn(item) {
+        if (!item || !item.visible)
+            return null
+        if (typeof item.paneDismissal === "function")
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = paneHostIn(item.children[i])
+            if (found !== null)
+                return found
+        }
+        return null
+    }
+
+    // An open menu closes on Escape by itself; two owners of the key would take turns. The
+    // shortcut follows the menu one turn of the event loop later: the menu closes inside the
+    // dispatch of that very key, and the shortcut must not be taken up again in the middle of it.
+    property bool _menuOpen: false
+    readonly property bool _overlayShown: routerView.T.Overlay.overlay !== null
+                                          && routerView.T.Overlay.overlay.visible
+    on_OverlayShownChanged: Qt.callLater(() => routerView._menuOpen = routerView._overlayShown)
+
+    Shortcut {
+        objectName: "escapeShortcut"
+        sequences: [StandardKey.Cancel]
+        context: Qt.WindowShortcut
+        enabled: !routerView._menuOpen
+        onActivated: {
+            // Closed after the key's dispatch, which may still hold the views that go.
+            const action = routerView.escapeAction()
+            if (action !== null)
+                Qt.callLater(action)
+        }
+    }
+
     Repeater {
+        id: entriesRepeater
         model: AppRouter.entries
 
         delegate: Item {
@@ -43,6 +101,8 @@ Item {
             readonly property bool isPopup: modelData.isPopup
             readonly property bool fullScreen: isPopup
                                                && modelData.options.isFullScreen === true
+            // The entry's view once loaded.
+            readonly property Item view: isPopup ? popupLoader.item : pageLoader.item
             // Read once: the frame keeps the insets of the window size it opened in.
             property var frame: ({})
 

@@ -101,6 +101,7 @@ ExceptionsView::AddDomainError ExceptionsView::addDomainError(const QVariant& fa
     if (failure.isNull() || !failure.isValid()) return AddDomainError::none;
     const QString text = failure.toString();
     if (text.isEmpty()) return AddDomainError::none;
+    if (text == ExceptionsCubit::notADomainNameFailure()) return AddDomainError::notADomainName;
     if (text == kDomainExistsDetail || text == kDomainExistsDetailRu)
         return AddDomainError::alreadyAdded;
     // No reply at all is no verdict on the domain: the user is told to check the connection.

@@ -84,7 +84,7 @@ class ExceptionsView : public QObject {
 
 public:
     // Why adding a website failed, as the add popup tells the user.
-    enum class AddDomainError { none, alreadyAdded, network, invalidFormat };
+    enum class AddDomainError { none, alreadyAdded, network, invalidFormat, notADomainName };
     Q_ENUM(AddDomainError)
 
     explicit ExceptionsView(QObject* parent = nullptr) : QObject(parent) {}

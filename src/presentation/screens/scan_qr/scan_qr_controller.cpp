@@ -20,8 +20,8 @@ namespace {
 // A camera gives far more frames than a decode needs.
 constexpr qint64 kDecodeSpacingMs = 150;
 
-QCoro::Task<> handleWithDeeplinks(QString text) {
-    co_await sl.get<DeeplinkCubit>().handleDeeplink(text);
+QCoro::Task<bool> handleWithDeeplinks(QString text) {
+    co_return co_await sl.get<DeeplinkCubit>().handleDeeplink(text);
 }
 
 QCoro::Task<> openErrorPopup() {
@@ -49,7 +49,7 @@ ScanQrController::ScanQrController(QObject* parent)
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) {
                     if (state == Qt::ApplicationActive)
-                        runDetached(refreshPermission(), QStringLiteral("screen_scan_qr resume"));
+                        runDetached(onResumed(), QStringLiteral("screen_scan_qr resume"));
                 });
 }
 
@@ -92,13 +92,25 @@ QCoro::Task<> ScanQrController::refreshPermission() {
     QPointer<ScanQrController> self(this);
     const bool granted = co_await PermissionsService::requestPermission();
     if (!self) co_return;
+    applyPermission(granted);
+}
+
+QCoro::Task<> ScanQrController::onResumed() {
+    // Only reads the status: asking again would prompt the user on every return to the app.
+    QPointer<ScanQrController> self(this);
+    const bool granted = co_await PermissionsService::isCameraPermissionGranted();
+    if (!self) co_return;
+    applyPermission(granted);
+}
+
+void ScanQrController::applyPermission(bool granted) {
     // Without a camera there is nothing to allow: the page shows the permission element.
     const bool allowed = granted && m_source;
     if (allowed != m_cameraAllowed) {
         m_cameraAllowed = allowed;
         Q_EMIT cameraAllowedChanged();
     }
-    if (!m_source) co_return;
+    if (!m_source) return;
     if (allowed && !m_running) {
         m_running = true;
         m_source->start();
@@ -125,11 +137,12 @@ void ScanQrController::onFrame(const QImage& frame) {
     runDetached(onDetect(text), QStringLiteral("screen_scan_qr onDetect"));
 }
 
-QCoro::Task<> ScanQrController::handleText(std::optional<QString> text) {
+QCoro::Task<bool> ScanQrController::handleText(std::optional<QString> text) {
     if (!text || text->isEmpty()) throw AppException(QStringLiteral("Empty QR code"));
     if (!canHandleQr(*text)) throw AppException(QStringLiteral("Invalid QR code"));
     const LinkHandler handle = m_handleLink;
-    co_await handle(*text);
+    const QString code = *text;
+    co_return co_await handle(code);
 }
 
 QCoro::Task<> ScanQrController::onDetect(std::optional<QString> text) {
@@ -137,13 +150,19 @@ QCoro::Task<> ScanQrController::onDetect(std::optional<QString> text) {
     setBusy(true);
     QPointer<ScanQrController> self(this);
     std::exception_ptr failure;
+    bool carriedOut = false;
     try {
-        co_await handleText(std::move(text));
+        carriedOut = co_await handleText(std::move(text));
     } catch (...) {
         failure = std::current_exception();
     }
-    // Success keeps the page busy: it handles one code in its life.
-    if (!failure || !self) co_return;
+    if (!self) co_return;
+    if (!failure) {
+        // Success keeps the page busy: it handles one code in its life. A code the user
+        // declined (a device not added) was not handled: scanning goes on.
+        if (!carriedOut) setBusy(false);
+        co_return;
+    }
     const ErrorPopup showError = m_showError;
     co_await showError();
     if (!self) co_return;
@@ -164,6 +183,7 @@ QCoro::Task<> ScanQrController::scanImage() {
         // A cancelled picker ends in the error popup as well.
         const std::optional<QString> text = qr_decoder::decodeFile(path.value_or(QString()));
         if (!text || text->isEmpty()) throw AppException(QStringLiteral("No QR code"));
+        // A declined code needs no popup: the user chose so.
         co_await handleText(text);
     } catch (...) {
         failure = std::current_exception();

@@ -30,7 +30,8 @@ class ScanQrController : public QObject {
 public:
     static inline const QString kErrorPopup = QStringLiteral("ImageQrScanErrorPopup");
 
-    using LinkHandler = std::function<QCoro::Task<>(QString)>;
+    // Answers false when the user declined what the link asked for (nothing was done).
+    using LinkHandler = std::function<QCoro::Task<bool>(QString)>;
     using ErrorPopup = std::function<QCoro::Task<>()>;
     using PicturePicker = std::function<QCoro::Task<std::optional<QString>>()>;
 
@@ -54,13 +55,15 @@ public:
     const QImage& lastFrame() const { return m_lastFrame; }
 
     // Asks for the camera permission and, when granted and a camera exists, starts the
-    // scanner (`cameraAllowed`). Again whenever the application is resumed.
+    // scanner (`cameraAllowed`). Whenever the application is resumed the permission's status
+    // is read again, without asking (`onResumed`).
     Q_INVOKABLE QCoro::QmlTask startCamera();
     Q_INVOKABLE void toggleTorch();
     // "Gallery": picks a picture and scans it.
     Q_INVOKABLE QCoro::QmlTask startScanImage();
 
     QCoro::Task<> refreshPermission();
+    QCoro::Task<> onResumed();
     // One report of the scanner: the first code's text, none when it held no code.
     QCoro::Task<> onDetect(std::optional<QString> text);
     QCoro::Task<> scanImage();
@@ -73,9 +76,12 @@ Q_SIGNALS:
 
 private:
     void setBusy(bool value);
+    // Starts or stops the scanner for the permission's answer.
+    void applyPermission(bool granted);
     void onFrame(const QImage& frame);
-    // Throws with the reason when `text` cannot be handled; else hands it on.
-    QCoro::Task<> handleText(std::optional<QString> text);
+    // Throws with the reason when `text` cannot be handled; else hands it on and answers
+    // whether it was carried out (false: the user declined).
+    QCoro::Task<bool> handleText(std::optional<QString> text);
 
     LinkHandler m_handleLink;
     ErrorPopup m_showError;

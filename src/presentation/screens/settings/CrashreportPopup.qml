@@ -62,6 +62,8 @@ CustomPopup {
         verticalPadding: 16
         text: CrashreportCubit.messageText
         changedAction: value => CrashreportCubit.messageText = value
+        // Enter sends, as the button does, instead of breaking the line.
+        textInputAction: "send"
         submittedAction: () => popup.onSendButtonPressed()
         isError: CrashreportCubit.state.isMessageError
         errorText: CrashreportCubit.state.isMessageError

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import VoveZaz
 
-// Adds one website rule to the selected outbound. The text goes to the backend as typed
-// (trimmed, lower case); its answer decides. A refusal keeps the popup open with the text and
-// says why: already added, no connection, or a domain the backend does not take.
+// Adds one website rule to the selected outbound. The text (trimmed, lower case) must be a
+// domain name; the backend's answer decides the rest. A refusal keeps the popup open with the
+// text and says why: no domain name, already added, no connection, or a domain the backend does
+// not take.
 CustomPopup {
     id: popup
     objectName: "addDomainExceptionPopup"
@@ -28,6 +29,12 @@ CustomPopup {
                         "Ошибка сети. Проверьте подключение и попробуйте ещё раз")
         case ExceptionsView.AddDomainError.invalidFormat:
             return AppLocalizations.current.pick("Invalid format", "Неверный формат")
+        case ExceptionsView.AddDomainError.notADomainName:
+            return AppLocalizations.current.pick(
+                        "Enter a domain name such as example.com: letters, digits and hyphens "
+                        + "between dots, up to 253 characters",
+                        "Введите домен, например example.com: буквы, цифры и дефисы "
+                        + "между точками, до 253 символов")
         default:
             return ""
         }

@@ -85,6 +85,10 @@ public:
         const std::optional<QString> copy = answer;  // QCoro moves from what is returned
         co_return copy;
     }
+    QCoro::Task<std::optional<QString>> cameraPermissionStatus() override {
+        const std::optional<QString> copy = answer;
+        co_return copy;
+    }
     std::optional<QString> answer;
 };
 

@@ -172,6 +172,7 @@ TEST(StateEqualityTest, QuestsStateSeesEveryField) {
         {"isWheelSpinning", [](QuestsState& s) { s.isWheelSpinning = true; }},
         {"isBlogLinksError", [](QuestsState& s) { s.isBlogLinksError = true; }},
         {"isBlogLinksSent", [](QuestsState& s) { s.isBlogLinksSent = true; }},
+        {"isBlogLinksSendError", [](QuestsState& s) { s.isBlogLinksSendError = true; }},
     };
     const std::pair<const char*, std::function<QuestsItemModel&(QuestsState&)>> places[] = {
         {"itemList[1]", [](QuestsState& s) -> QuestsItemModel& { return s.itemList[1]; }},

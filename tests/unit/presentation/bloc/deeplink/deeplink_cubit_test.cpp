@@ -115,7 +115,9 @@ TEST_F(DeeplinkCubitTest, ActionsAreDispatchedByTheirWord) {
         PromocodeCubit promoHolder{logger, promotions};
         DeeplinkCubit cubit{logger, promoHolder, subaccountHolder, navigator};
 
-        awaitTask(cubit.handleDeeplink(c.link, c.args));
+        // Only a declined device answers false: the caller (the scan page) goes on scanning.
+        EXPECT_EQ(awaitTask(cubit.handleDeeplink(c.link, c.args)),
+                  c.confirmations == 0 || c.confirm.toBool());
         // An immediate promo code is applied without being awaited.
         if (c.promoRequests) {
             ASSERT_TRUE(waitFor([&] { return !cubit.hasPromocodeDeeplink(); }));

@@ -153,6 +153,8 @@ TEST_F(QuestsCubitTest, BlogLinksNeedFifteenCharactersAndAreConfirmedOnlyWhenAcc
         EXPECT_EQ(cubit->state().isBlogLinksError, c.tooShort);
         EXPECT_EQ(cubit->state().isBlogLinksSent, c.sent);
         const bool tried = !c.tooShort;
+        // A send that did not reach support is told, never taken for success.
+        EXPECT_EQ(cubit->state().isBlogLinksSendError, tried && !c.accepted);
         EXPECT_EQ(postedMessages(ApiConstant::chatwootQuestBlogLinkInboxId()), tried ? 1 : 0);
         if (!tried) continue;
         const QString content = backend.requests().last().jsonBody()["content"].toString();
@@ -162,9 +164,11 @@ TEST_F(QuestsCubitTest, BlogLinksNeedFifteenCharactersAndAreConfirmedOnlyWhenAcc
             EXPECT_TRUE(testsupport::logged(logger, "quests_cubit sendBlogLinks "));
         }
     }
+    ASSERT_TRUE(cubit->state().isBlogLinksSendError);
     cubit->clearErrors();
     EXPECT_FALSE(cubit->state().isBlogLinksError);
     EXPECT_FALSE(cubit->state().isBlogLinksSent);
+    EXPECT_FALSE(cubit->state().isBlogLinksSendError);
 }
 
 TEST_F(QuestsCubitTest, AClaimReachesTheBackendOnceAndAFailedOneIsOnlyLogged) {

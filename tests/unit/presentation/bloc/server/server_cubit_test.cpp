@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "repository_fixture.h"
 #include "data/datasource/local/prefs/language_storage.h"
@@ -238,22 +239,70 @@ TEST_F(ServerCubitTest, SearchAndPlanFilterSplitRegularAndSpecialServers) {
         EXPECT_EQ(cubit.state().selectedPlanType, c.plan);
     }
 
-    // A selection shows the whole list again although the field still holds text.
     cubit.setSearchText(QStringLiteral("fra"));
     settle();
-    awaitTask(cubit.selectServer(cubit.state().servers.at(1)));
-    settle();
-    EXPECT_EQ(shown(),
-              (QStringList{"France", "Germany", "|", "Whitelist Moscow", "Gaming Europe"}));
-    EXPECT_EQ(modelsShow(), shown());
-    EXPECT_EQ(cubit.searchText(), "fra");
-
     cubit.setSearchFocused(true);
     cubit.resetSearch();
     settle();
     EXPECT_EQ(cubit.searchText(), QString());
     EXPECT_FALSE(cubit.searchFocused());
     EXPECT_EQ(cubit.state().queryText, QString());
+}
+
+// The search field and the list agree whatever changes the list under a typed text: a reload,
+// a selection made elsewhere (the tray), quick connect.
+TEST_F(ServerCubitTest, TheListStaysSearchedWhileTheFieldHoldsText) {
+    serve({{"Finland", 9, "simple"}, {"Germany", 8, "simple"}, {"Whitelist Moscow", 7, "simple"}});
+    awaitTask(cubit.getServers());
+    auto shown = [this] {
+        return names(cubit.state().filteredServers.regularServers) + QStringList{"|"} +
+               names(cubit.state().filteredServers.specialServers);
+    };
+    auto modelsShow = [this] {
+        return names(cubit.regularServerModel()->items()) + QStringList{"|"} +
+               names(cubit.specialServerModel()->items());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QStringList shown;
+    } cases[] = {
+        {"the list reloads", [this] { awaitTask(cubit.getServers()); }, {"Finland", "|"}},
+        {"a fresh list with another server",
+         [this] {
+             serve({{"Finland", 9, "simple"},
+                    {"Germany", 8, "simple"},
+                    {"Whitelist Moscow", 7, "simple"},
+                    {"Finnmark", 1, "simple"}});
+             awaitTask(cubit.getServers());
+         },
+         {"Finland", "Finnmark", "|"}},
+        {"a server is selected elsewhere",
+         [this] { awaitTask(cubit.selectServer(cubit.state().servers.at(1))); },
+         {"Finland", "Finnmark", "|"}},
+        {"quick connect",
+         [this] { awaitTask(cubit.selectQuickConnect()); },
+         {"Finland", "Finnmark", "|"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cubit.setSearchText(QStringLiteral(" FIN"));
+        settle();
+
+        c.change();
+        settle();
+        EXPECT_EQ(cubit.searchText(), " FIN");
+        EXPECT_EQ(cubit.state().queryText, "fin");
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(modelsShow(), c.shown);
+
+        // Clearing the field shows every server again.
+        cubit.resetSearch();
+        settle();
+        EXPECT_TRUE(shown().contains("Germany"));
+        EXPECT_TRUE(shown().contains("Whitelist Moscow"));
+        EXPECT_EQ(cubit.state().queryText, QString());
+    }
 }
 
 TEST_F(ServerCubitTest, SearchUsesTheCurrentLanguageAndFallsBackToTheName) {

@@ -2,8 +2,9 @@ import QtQuick
 import VoveZaz
 
 // Sends links to the user's posts to support's blog-link inbox. Each opening starts empty and
-// without an error; a text shorter than 15 characters shows the error under the field and
-// keeps the text; once support has the links the popup confirms and "CONTINUE" closes it.
+// without an error; a text shorter than 15 characters, or a send that failed, shows the error
+// under the field and keeps the text; once support has the links the popup confirms and
+// "CONTINUE" closes it.
 CustomPopup {
     id: popup
     objectName: "sendBlogLinksPopup"
@@ -68,11 +69,15 @@ CustomPopup {
         maxLines: 4
         text: popup.links
         changedAction: value => popup.links = value
-        isError: QuestsCubit.state.isBlogLinksError
+        isError: QuestsCubit.state.isBlogLinksError || QuestsCubit.state.isBlogLinksSendError
         errorText: QuestsCubit.state.isBlogLinksError
                    ? AppLocalizations.current.pick("The message must be at least 15 characters long.",
                                                    "Сообщение должно содержать минимум 15 символов")
-                   : undefined
+                   : QuestsCubit.state.isBlogLinksSendError
+                     ? AppLocalizations.current.pick(
+                           "The links could not be sent. Check your connection and try again",
+                           "Не удалось отправить ссылки. Проверьте подключение и попробуйте ещё раз")
+                     : undefined
     }
 
     ButtonMain {

@@ -1,0 +1,165 @@
+// Escape over the app root: the topmost popup closes exactly when a click outside would close
+// it, and with no popup above the page the view in the side pane closes as its close icon
+// would; anything else stays.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+
+#include "app_harness.h"
+#include "app_root_window.h"
+#include "await_task.h"
+#include "core/config/di/service_locator.h"
+#include "core/utils/services/platform_service.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/router/app_router.h"
+#include "pump_until.h"
+
+namespace {
+
+using testsupport::findVisible;
+using testsupport::pumpUntil;
+using testsupport::runUntilIdle;
+
+class EscapeKeyTest : public ::testing::Test {
+protected:
+    EscapeKeyTest() {
+        view.loadRoot(QSize(1000, 760));
+        view.requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+    }
+    ~EscapeKeyTest() override {
+        view.closeRoot();
+        EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
+    }
+
+    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
+    void pressEscape() {
+        QTest::keyClick(&view, Qt::Key_Escape);
+        runUntilIdle();
+    }
+    QString settingsPane() const {
+        const auto& pane = panes.state().settingsScreenWidget;
+        return pane ? pane->view : QString();
+    }
+    void openSettings() {
+        router.go(QStringLiteral("/settings"));
+        panes.resetAllScreensWidgets();
+        ASSERT_TRUE(pumpUntil([&] { return find("settingsScreen") != nullptr; }));
+    }
+    // Shows `view` in the settings pane once its view is up.
+    void showInPane(const QString& pane, const QVariantMap& arguments, const char* shownName) {
+        panes.setSettingsWidget(pane, arguments);
+        ASSERT_TRUE(pumpUntil([&] { return find(shownName) != nullptr; })) << shownName;
+        runUntilIdle();
+    }
+
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    AppRouter& router = sl.get<AppRouter>();
+    AdaptiveScreenCubit& panes = sl.get<AdaptiveScreenCubit>();
+    testsupport::AppRootWindow view;
+};
+
+TEST_F(EscapeKeyTest, ClosesAPopupExactlyWhenAClickOutsideWould) {
+    openSettings();
+    const struct {
+        const char* what;
+        QString component;
+        QVariantMap arguments;
+        PopupOptions options;
+        bool closes;
+    } cases[] = {
+        {"dismissible", "RestoreDefaultConfigPopup", {}, {}, true},
+        {"not dismissible", "RestoreDefaultConfigPopup", {}, {.isDismissible = false}, false},
+        {"filling the window", "RestoreDefaultConfigPopup", {}, {.isFullScreen = true}, false},
+        // Dismissible by its options, but the view refuses.
+        {"refusing", "ShareVerificationPopup", {{"mode", "error"}}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QCoro::Task<QVariant> shown =
+            PlatformService::openPopup(c.component, c.arguments, c.options);
+        ASSERT_TRUE(pumpUntil([&] { return find("routerEntry_" + c.component) != nullptr; }));
+        runUntilIdle();
+        const int key = router.stack().last().key;
+
+        pressEscape();
+        const bool open = router.stack().last().key == key;
+        EXPECT_EQ(!open, c.closes);
+        // A click outside decides the same way.
+        if (open) {
+            if (!c.options.isFullScreen) {
+                QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
+                runUntilIdle();
+                EXPECT_EQ(router.stack().last().key, key) << "a click outside keeps it too";
+            }
+            router.closeEntry(key);
+        }
+        testsupport::awaitTask(std::move(shown));
+        EXPECT_EQ(router.getRouterPathList(), QStringList{"/settings"});
+    }
+}
+
+TEST_F(EscapeKeyTest, ClosesTheSidePaneViewAsItsCloseIconWould) {
+    openSettings();
+    const struct {
+        const char* what;
+        QString pane;
+        QVariantMap arguments;
+        const char* shownName;
+        bool closes;
+    } cases[] = {
+        {"problem report", "CrashreportPopup", {}, "crashreportPopup", true},
+        {"theme choice", "ThemeSelectionPopup", {}, "themeSelectionPopup", true},
+        {"send error", "CrashreportSendErrorPopup", {}, "crashreportSendErrorPopup", true},
+        // No close icon: only its own buttons end it.
+        {"configuration check",
+         "ConfigCheckPopup",
+         {{"autoStart", false}},
+         "configCheckPopup",
+         false},
+        {"the pane's default",
+         AdaptiveScreenCubit::kDesktopAdditionalWidget,
+         {},
+         "settingsScreen",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showInPane(c.pane, c.arguments, c.shownName);
+        ASSERT_EQ(settingsPane(), c.pane);
+
+        pressEscape();
+        EXPECT_EQ(settingsPane(),
+                  c.closes ? AdaptiveScreenCubit::kDesktopAdditionalWidget : c.pane);
+        EXPECT_EQ(router.getRouterPathList(), QStringList{"/settings"}) << "the page stays";
+        panes.resetSettingsWidget();
+    }
+
+    // A popup above the page takes the first Escape; the pane the next.
+    showInPane(QStringLiteral("CrashreportPopup"), {}, "crashreportPopup");
+    QCoro::Task<QVariant> shown =
+        PlatformService::openPopup(QStringLiteral("RestoreDefaultConfigPopup"), {}, {});
+    ASSERT_TRUE(pumpUntil([&] { return router.stack().last().isPopup; }));
+    runUntilIdle();
+    pressEscape();
+    testsupport::awaitTask(std::move(shown));
+    EXPECT_FALSE(router.stack().last().isPopup);
+    EXPECT_EQ(settingsPane(), "CrashreportPopup");
+    pressEscape();
+    EXPECT_EQ(settingsPane(), AdaptiveScreenCubit::kDesktopAdditionalWidget);
+
+    // An open menu takes Escape for itself; the pane stays until the next one.
+    showInPane(QStringLiteral("CrashreportPopup"), {}, "crashreportPopup");
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(view.width() / 2, view.height() / 2));
+    QObject* menu = view.rootObject()->findChild<QObject*>("contextMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return menu->property("opened").toBool(); }));
+    pressEscape();
+    EXPECT_TRUE(pumpUntil([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_EQ(settingsPane(), "CrashreportPopup");
+    pressEscape();
+    EXPECT_EQ(settingsPane(), AdaptiveScreenCubit::kDesktopAdditionalWidget);
+}
+
+}  // namespace
