@@ -262,4 +262,41 @@ TEST_F(ButtonMainTest, IconButtonWithoutAnActionLooksDisabled) {
     EXPECT_LT(brightest(dead), 160);
 }
 
+// Expanded, a label too long for the button wraps inside the paddings instead of running over
+// the border; not expanded in a narrow button, the icons give way before the label shrinks
+// below half its size.
+TEST_F(ButtonMainTest, ALongLabelWrapsWhenExpandedAndIconsGiveWayWhenNarrow) {
+    QQuickItem* item = show(
+        "ButtonMain { styleType: ButtonStyleType.Outlined; width: 160; isExpanded: true; "
+        "textStyle: TextNumberStyle.Body; text: \"Configuration check and selection\" }");
+    ASSERT_NE(item, nullptr);
+    settle();
+    QQuickItem* label = find(window, "buttonLabel");
+    EXPECT_EQ(label->scale(), 1.0);
+    EXPECT_LE(label->width(), 160 - 40 + 0.5);
+    EXPECT_GT(find(window, "textAppLabel")->property("lineCount").toInt(), 1);
+    EXPECT_GE(item->height(), label->height() + 32);
+    window->close();
+
+    const struct {
+        int width;
+        bool leading;
+        bool trailing;
+    } widths[] = {{400, true, true}, {150, true, false}, {90, false, false}};
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.width);
+        QQuickItem* narrow = show("ButtonMain { width: " + QByteArray::number(w.width) +
+                                  "; text: \"Connect\"; pressedAction: () => {}; "
+                                  "leadingIconPath: \"assets/icons/shield.svg\"; "
+                                  "trailingIconPath: \"assets/icons/arrow_circle_right.svg\" }");
+        ASSERT_NE(narrow, nullptr);
+        settle();
+        EXPECT_EQ(find(window, "buttonLeadingIcon")->isVisible(), w.leading);
+        EXPECT_EQ(find(window, "buttonTrailingIcon")->isVisible(), w.trailing);
+        EXPECT_GE(find(window, "buttonLabel")->scale(), 0.5);
+        window->close();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTextLayout>
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
@@ -548,6 +550,77 @@ TEST_F(KitElementsTest, LogoReadsUpwardsAndDividerTakesItsColour) {
     EXPECT_EQ(colorOf(divider, "color"), kDarkFocus);
     divider->setProperty("isAccent", true);
     EXPECT_EQ(colorOf(divider, "color"), kRed);
+}
+
+// Shrink to fit: the label's size gives way to the box it is given, down to the minimum only;
+// without the mode nothing shrinks.
+TEST_F(KitElementsTest, TextShrinksToFitItsBoxDownToTheMinimum) {
+    const struct {
+        const char* properties;
+        bool shrinks;
+        bool atMinimum;
+    } cases[] = {
+        {"width: 60; fontSizeMode: Text.HorizontalFit; overflow: TextApp.Ellipsis", true, false},
+        {"width: 400; height: 12; fontSizeMode: Text.Fit", true, false},
+        {"width: 10; fontSizeMode: Text.HorizontalFit; minimumSize: 14; "
+         "overflow: TextApp.Ellipsis",
+         true, true},
+        {"width: 400; fontSizeMode: Text.HorizontalFit; overflow: TextApp.Ellipsis", false, false},
+        {"width: 60; overflow: TextApp.Ellipsis", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.properties);
+        QQuickItem* text = show(QByteArray("TextApp { text: \"White list server\"; "
+                                           "style: TextNumberStyle.Title; ") +
+                                c.properties + " }");
+        ASSERT_NE(text, nullptr);
+        settle();
+        QQuickItem* label = find(window, "textAppLabel");
+        // The drawn size follows the box; the style's stays 24.
+        EXPECT_EQ(label->property("font").value<QFont>().pixelSize(), 24);
+        const qreal contentHeight = label->property("contentHeight").toReal();
+        const qreal contentWidth = label->property("contentWidth").toReal();
+        if (c.shrinks) {
+            EXPECT_LE(contentWidth, text->width() + 0.5);
+            EXPECT_LT(contentHeight, 24);
+        } else {
+            EXPECT_GE(contentHeight, 24);
+        }
+        if (c.atMinimum) {
+            EXPECT_GE(contentHeight, 14);
+        }
+        window->close();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// An address wraps at its own parts ("@", ".") before it breaks a word, and shows the same
+// characters.
+TEST_F(KitElementsTest, AnAddressWrapsBeforeItsPartsRatherThanInsideAWord) {
+    QQuickItem* text = show(
+        "TextApp { width: 150; isAddress: true; style: TextNumberStyle.Body; "
+        "text: \"somebody.with.a.long.address@vovezaz.test\" }");
+    ASSERT_NE(text, nullptr);
+    QQuickItem* label = find(window, "textAppLabel");
+    const QString shown = label->property("text").toString();
+    EXPECT_EQ(QString(shown).remove(QChar(0x200B)), "somebody.with.a.long.address@vovezaz.test");
+    // Every line starts with a part boundary, so no line ends inside "vovezaz".
+    QStringList lines;
+    QTextLayout layout(shown, label->property("font").value<QFont>());
+    layout.setTextOption(QTextOption(Qt::AlignLeft));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(150);
+        lines << shown.mid(line.textStart(), line.textLength()).remove(QChar(0x200B));
+    }
+    layout.endLayout();
+    ASSERT_GT(lines.size(), 1) << lines.join('|').toStdString();
+    for (const QString& line : lines.mid(1))
+        EXPECT_TRUE(line.startsWith('.') || line.startsWith('@')) << lines.join('|').toStdString();
+    EXPECT_GT(label->property("lineCount").toInt(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "screenshot_runner.h"
 
+#include "cut_check.h"
 #include "shot_states.h"
 
 #include <QAbstractEventDispatcher>
@@ -712,6 +713,8 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                         }
                     }
 
+                    // Nothing may be sliced by an edge it cannot be scrolled past.
+                    for (const QString& cut : cutOffItems(view.contentItem())) recorder.add(cut);
                     shot.shown = shownNow(target, sheet);
                     if (shot.shown != expectedShown(target))
                         recorder.add(QStringLiteral("shows \"%1\" instead of \"%2\"")

@@ -60,7 +60,8 @@ struct Shot {
 
 struct Outcome {
     QList<Shot> shots;
-    QStringList problems;  // QML warnings and errors, failed grabs, wrong pages, time-outs
+    // QML warnings and errors, failed grabs, wrong pages, time-outs, items cut off by an edge
+    QStringList problems;
     bool ok() const { return problems.isEmpty(); }
 };
 

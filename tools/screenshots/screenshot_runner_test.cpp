@@ -7,11 +7,16 @@
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSet>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "core/config/window/window_app.h"
+#include "cut_check.h"
 #include "presentation/router/route_table.h"
 #include "screenshot_runner.h"
 #include "shot_states.h"
@@ -253,6 +258,80 @@ TEST(ScreenshotRunnerTest, AQmlWarningOrAPageThatLeavesFailsTheRunNamingTheShot)
         const Outcome outcome = shoot(dir, {c.view}, {c.only});
         EXPECT_FALSE(outcome.ok()) << c.only;
         EXPECT_THAT(outcome.problems.join('\n').toStdString(), HasSubstr(c.expected)) << c.only;
+    }
+}
+
+// What the cut check lists: only drawn items sliced by an edge the user cannot scroll past.
+TEST(CutCheckTest, ListsItemsSlicedByAWindowOrAFixedBoxButNotByAScrollingOne) {
+    const struct {
+        const char* what;
+        const char* body;      // inside a 300 x 200 window
+        QStringList expected;  // object names listed, in order
+    } cases[] = {
+        {"fits", R"(Rectangle { objectName: "a"; width: 100; height: 200 })", {}},
+        {"one pixel of rounding",
+         R"(Rectangle { objectName: "a"; y: 1; width: 100; height: 200 })",
+         {}},
+        {"the window's edge",
+         R"(Rectangle { objectName: "a"; y: 180; width: 100; height: 40 })",
+         {"a"}},
+        {"wholly below is hidden, not sliced",
+         R"(Rectangle { objectName: "a"; y: 210; width: 100; height: 40 })",
+         {}},
+        {"a clipping box, once for the cut item and not its children",
+         R"(Item { clip: true; width: 100; height: 50
+               Rectangle { objectName: "a"; y: 30; width: 50; height: 40
+                   Rectangle { objectName: "b"; width: 10; height: 40 } }
+               Text { objectName: "c"; y: 45; text: "cut text"; font.pixelSize: 20 } })",
+         {"a", "c"}},
+        {"a box that does not clip cuts nothing",
+         R"(Item { width: 100; height: 50
+               Rectangle { objectName: "a"; y: 30; width: 50; height: 40 } })",
+         {}},
+        {"a Flickable that scrolls",
+         R"(Flickable { clip: true; width: 100; height: 50; contentHeight: 70
+               Rectangle { objectName: "a"; y: 30; width: 50; height: 40 } })",
+         {}},
+        {"a Flickable that cannot scroll",
+         R"(Flickable { clip: true; interactive: false; width: 100; height: 50; contentHeight: 70
+               Rectangle { objectName: "a"; y: 30; width: 50; height: 40 } })",
+         {"a"}},
+        {"a scrolling Flickable itself below the window's edge",
+         R"(Flickable { clip: true; y: 100; width: 100; height: 150; contentHeight: 300
+               Rectangle { objectName: "a"; y: 80; width: 50; height: 40 } })",
+         {"a"}},
+        {"clipped on purpose",
+         R"(Item { clip: true; width: 100; height: 50; property bool clipsOnPurpose: true
+               Rectangle { objectName: "a"; y: 30; width: 50; height: 40 } })",
+         {}},
+        {"invisible or transparent",
+         R"(Item { clip: true; width: 100; height: 50
+               Rectangle { objectName: "a"; visible: false; y: 30; width: 50; height: 40 }
+               Rectangle { objectName: "b"; opacity: 0; y: 30; width: 50; height: 40 } })",
+         {}},
+    };
+    for (const auto& c : cases) {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(
+            QByteArray("import QtQuick\nItem { width: 300; height: 200\n") + c.body + "\n}",
+            QUrl("qrc:/cut_check_case.qml"));
+        std::unique_ptr<QObject> object(component.create());
+        ASSERT_TRUE(object) << c.what << component.errorString().toStdString();
+        QQuickWindow window;
+        window.resize(300, 200);
+        window.contentItem()->setSize(QSizeF(300, 200));
+        auto* root = qobject_cast<QQuickItem*>(object.get());
+        root->setParentItem(window.contentItem());
+        QStringList names;
+        for (const QString& line : screenshots::cutOffItems(window.contentItem())) {
+            const qsizetype open = line.indexOf(u'"');
+            names.append(line.mid(open + 1, line.indexOf(u'"', open + 1) - open - 1));
+        }
+        EXPECT_EQ(names, c.expected)
+            << c.what << "\n"
+            << screenshots::cutOffItems(window.contentItem()).join('\n').toStdString();
+        root->setParentItem(nullptr);
     }
 }
 

@@ -113,11 +113,19 @@ const screenshots::ShotStates report(QStringLiteral("CrashreportPopup"),
                                            screenshots::pause(50);
                                        }}});
 
+// Full screen, as the speed test opens it.
+const QVariantMap kSpeedtestOpening{{QStringLiteral("isFullScreen"), true},
+                                    {QStringLiteral("isDismissible"), false}};
 const screenshots::ShotStates check(
     QStringLiteral("SpeedtestCheckPopup"),
-    {{QStringLiteral("running"), {}, [] { speedtestAt(37); }},
-     {QStringLiteral("finished"), {}, [] { speedtestAt(90); }, finishTest},
-     {QStringLiteral("sending"), {}, [] { speedtestAt(90); }, pressContinue}});
+    {{QStringLiteral("running"), {}, [] { speedtestAt(37); }, {}, {}, kSpeedtestOpening},
+     {QStringLiteral("finished"), {}, [] { speedtestAt(90); }, finishTest, {}, kSpeedtestOpening},
+     {QStringLiteral("sending"),
+      {},
+      [] { speedtestAt(90); },
+      pressContinue,
+      {},
+      kSpeedtestOpening}});
 
 const screenshots::ShotStates result(QStringLiteral("SpeedtestResultPopup"),
                                      {{QStringLiteral("slow_50_00"), {}, [] { speed(50.0); }},

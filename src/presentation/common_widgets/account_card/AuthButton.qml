@@ -38,6 +38,7 @@ Item {
                                        ? "" : root.email)
                                     : AppLocalizations.current.pick("Log in to account",
                                                                     "Войти в аккаунт")
+        subtitleIsAddress: root.isRegistered
         tapAction: () => root.tap()
     }
 }

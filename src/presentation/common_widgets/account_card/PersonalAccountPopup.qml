@@ -42,6 +42,7 @@ CustomPopup {
             objectName: "personalAccountEmail"
             width: parent.width
             text: root.emailAddress
+            isAddress: true
             style: TextNumberStyle.Title
         }
     }

@@ -16,6 +16,7 @@ CustomPopup {
     crossAxisAlignment: Qt.AlignLeft
     // It scrolls only where it would otherwise be cut (a low window's pane).
     isScrollable: height > 0 && implicitHeight > height + 1
+    scrollsItself: true
 
     // Closing first and sharing then: the share chooser must not open above this popup, which
     // would take it along when it closes.

@@ -7,7 +7,9 @@ import VoveZaz
 //   text               label (empty: no label), upper-cased unless keepCase
 //   pressedAction      function run on press (null: disabled, colours kept)
 //   keepCase           show the label as written
-//   isExpanded         content row takes the full width; otherwise the label shrinks to fit
+//   isExpanded         content row takes the full width and a label too long for it wraps;
+//                      otherwise the label shrinks to fit, to half its size at most: where even
+//                      that does not fit, the trailing icon and then the leading icon give way
 //   horizontalPadding (20), verticalPadding (16), spacing (16), radius (24)
 //   leadingIconPath, trailingIconPath   SVG icons before / after the label
 //   leading, trailing  Components shown after the leading icon / last
@@ -54,6 +56,16 @@ AbstractButton {
                                             ? iconColor : labelColor
     readonly property string shownText: text === "" ? ""
                                                     : keepCase ? text : text.toUpperCase()
+    // The smallest a label not expanded is drawn at; below it the icons make room.
+    readonly property real minimumLabelScale: 0.5
+    readonly property real _iconRoom: iconSize + spacing
+    readonly property real _labelNeeds: shownText === "" ? 0 : minimumLabelScale * label.implicitWidth
+    readonly property bool _trailingIconShown: trailingIconPath !== ""
+            && (isExpanded || availableWidth - _iconRoom
+                - (leadingIconPath !== "" ? _iconRoom : 0) >= _labelNeeds)
+    readonly property bool _leadingIconShown: leadingIconPath !== ""
+            && (isExpanded || availableWidth - _iconRoom
+                - (_trailingIconShown ? _iconRoom : 0) >= _labelNeeds)
 
     // Disabled without an action or while loading; the looks stay the same either way.
     enabled: pressedAction !== null && pressedAction !== undefined && !isLoading
@@ -118,7 +130,7 @@ AbstractButton {
 
             SvgIconApp {
                 objectName: "buttonLeadingIcon"
-                visible: root.leadingIconPath !== ""
+                visible: root._leadingIconShown
                 anchors.verticalCenter: parent.verticalCenter
                 path: root.leadingIconPath
                 size: root.iconSize
@@ -152,10 +164,11 @@ AbstractButton {
                                                    ? 1
                                                    : Math.min(1, Math.max(0, room)
                                                                  / label.implicitWidth)
-                // Only the width gives way: a long label does not make the button lower than
-                // its neighbours of the same style.
-                width: label.implicitWidth * labelScale
-                height: label.implicitHeight
+                // Not expanded only the width gives way: a long label does not make the button
+                // lower than its neighbours of the same style. Expanded, it wraps in the room.
+                width: root.isExpanded ? Math.min(label.implicitWidth, Math.max(0, room))
+                                       : label.implicitWidth * labelScale
+                height: root.isExpanded ? label.height : label.implicitHeight
                 implicitWidth: label.implicitWidth
                 implicitHeight: label.implicitHeight
 
@@ -163,15 +176,17 @@ AbstractButton {
                     id: label
                     objectName: "buttonLabel"
                     anchors.centerIn: parent
+                    width: root.isExpanded ? labelBox.width : implicitWidth
                     scale: labelBox.labelScale
                     text: root.shownText
                     style: root.textStyle
                     color: root.labelColor
+                    textAlign: Text.AlignHCenter
                 }
             }
             SvgIconApp {
                 objectName: "buttonTrailingIcon"
-                visible: root.trailingIconPath !== ""
+                visible: root._trailingIconShown
                 anchors.verticalCenter: parent.verticalCenter
                 path: root.trailingIconPath
                 size: root.iconSize

@@ -5,6 +5,7 @@ import VoveZaz
 // A list row that runs an action, opens a link or opens a popup, with an arrow at the end.
 //   title           text in style title (required)
 //   subtitle        secondary text in style body (empty: none)
+//   subtitleIsAddress  the subtitle is an e-mail or web address (TextApp.isAddress)
 //   iconPath        leading icon (empty: none)
 //   color           title, subtitle, icon and arrow (undefined: the theme's colours)
 //   tapAction       function; wins over link and popup
@@ -20,6 +21,7 @@ AbstractButton {
 
     property string title
     property string subtitle
+    property bool subtitleIsAddress: false
     property string iconPath
     property var color: undefined
     property var tapAction: null
@@ -95,6 +97,7 @@ AbstractButton {
                 visible: root.subtitle !== ""
                 width: parent.width
                 text: root.subtitle
+                isAddress: root.subtitleIsAddress
                 style: TextNumberStyle.Body
                 isSecondary: true
                 color: root.color

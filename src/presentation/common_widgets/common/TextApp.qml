@@ -13,6 +13,11 @@ import VoveZaz
 //   isHtml       render `text` as HTML (rich text; links are drawn but do nothing). Only text
 //                styling is kept (SafeMarkup): the text may come from the backend, and nothing
 //                in it may make the app fetch a picture, a style sheet or any other address.
+//   isAddress    an e-mail or web address: wraps before "@", "." and "/" where it must wrap,
+//                and anywhere only where a part is too long for a line
+//   fontSizeMode Text.FixedSize (default), Text.HorizontalFit, Text.VerticalFit or Text.Fit:
+//                shrink the style's size until the text fits the width and/or the height it is
+//                given, but not below `minimumSize` (pixels, default 10)
 // Wraps at the width it is given; without one it takes the width of its text.
 Item {
     id: root
@@ -29,6 +34,9 @@ Item {
     property var lineHeight: undefined
     property int overflow: TextApp.Visible
     property bool isHtml: false
+    property bool isAddress: false
+    property int fontSizeMode: Text.FixedSize
+    property real minimumSize: 10
 
     readonly property var textStyle: TextStyleApp.styles.get(style, isPrimary, isSecondary, false)
     readonly property color shownColor: color !== undefined && color !== null ? color
@@ -71,13 +79,18 @@ Item {
         objectName: "textAppLabel"
         width: root.width
         height: root.height
-        text: root.isHtml ? root.htmlDocument() : root.plainText
+        // Zero-width spaces give an address the break points a line breaker does not see in it.
+        text: root.isHtml ? root.htmlDocument()
+                          : root.isAddress ? root.plainText.replace(/([@./])/g, "\u200B$1")
+                                           : root.plainText
         textFormat: root.isHtml ? Text.RichText : Text.PlainText
         font: TextStyleApp.fontFor(root.textStyle.font, root.plainText)
         color: root.shownColor
         lineHeightMode: Text.ProportionalHeight
         lineHeight: root.shownLineHeight
         horizontalAlignment: root.textAlign
+        fontSizeMode: root.isHtml ? Text.FixedSize : root.fontSizeMode
+        minimumPixelSize: Math.max(1, Math.round(root.minimumSize))
         wrapMode: !root.isHtml && root.overflow === TextApp.Ellipsis ? Text.NoWrap
                                                                      : Text.Wrap
         elide: !root.isHtml && root.overflow === TextApp.Ellipsis ? Text.ElideRight

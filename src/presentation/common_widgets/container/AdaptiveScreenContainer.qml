@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // The two-pane body of the main screens: the screen's own content on the left, on the right
@@ -114,6 +115,14 @@ FocusScope {
                 clip: true
                 contentWidth: width
                 contentHeight: scrolledChild.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                // In the gap between the halves, so it covers nothing of either.
+                ScrollBar.vertical: ScrollBarApp {
+                    objectName: "adaptiveChildScrollBar"
+                    parent: leftHalf
+                    x: leftHalf.width + 8
+                    height: leftHalf.height
+                }
 
                 Loader {
                     id: scrolledChild
@@ -131,49 +140,72 @@ FocusScope {
             width: container.halfWidth
             height: body.height
 
-            Loader {
-                id: paneLoader
-                objectName: "adaptivePane"
+            // A pane view taller than the pane scrolls whole, with the scroll bar in the
+            // window's right margin; a view that scrolls by itself gets the pane as it is.
+            Flickable {
+                id: paneScroll
+                objectName: "adaptivePaneScroll"
                 anchors.fill: parent
-                // A new descriptor (another view or other arguments) builds a new view.
-                readonly property string key: container.pane === null ? ""
-                                              : container.pane === "sidePane"
-                                                ? "sidePane"
-                                                : JSON.stringify([container.pane.view,
-                                                                  container.pane.arguments])
-                onKeyChanged: show()
-                Component.onCompleted: show()
-
-                function show() {
-                    const pane = container.pane
-                    if (pane === null) {
-                        sourceComponent = undefined
-                        source = ""
-                    } else if (pane === "sidePane") {
-                        source = ""
-                        sourceComponent = container.sidePane
-                    } else {
-                        const url = AppRouter.viewUrl(pane.view)
-                        sourceComponent = undefined
-                        if (url.toString() === "")
-                            sourceComponent = placeholder
-                        else
-                            setSource(url)
-                    }
+                readonly property bool overflows: paneLoader.item !== null
+                                                  && paneLoader.item.scrollsItself !== true
+                                                  && paneLoader.implicitHeight > height + 0.5
+                clip: overflows
+                interactive: overflows
+                boundsBehavior: Flickable.StopAtBounds
+                contentWidth: width
+                contentHeight: paneLoader.height
+                ScrollBar.vertical: ScrollBarApp {
+                    objectName: "adaptivePaneScrollBar"
+                    parent: rightHalf
+                    x: rightHalf.width + Math.max(0, (container._insets.right - width) / 2)
+                    height: rightHalf.height
                 }
 
-                onLoaded: {
-                    const pane = container.pane
-                    if (!item || pane === null || pane === "sidePane")
-                        return
-                    if ("routeArguments" in item)
-                        item.routeArguments = pane.arguments
-                    // A view that can also be a popup learns it stands in a pane; closing it
-                    // puts the pane's default back instead of popping a route.
-                    if ("shownAsDialog" in item)
-                        item.shownAsDialog = false
-                    if (item.closeRequested)
-                        item.closeRequested.connect(() => rightHalf.resetPane())
+                Loader {
+                    id: paneLoader
+                    objectName: "adaptivePane"
+                    width: paneScroll.width
+                    height: paneScroll.overflows ? implicitHeight : paneScroll.height
+                    // A new descriptor (another view or other arguments) builds a new view.
+                    readonly property string key: container.pane === null ? ""
+                                                  : container.pane === "sidePane"
+                                                    ? "sidePane"
+                                                    : JSON.stringify([container.pane.view,
+                                                                      container.pane.arguments])
+                    onKeyChanged: show()
+                    Component.onCompleted: show()
+
+                    function show() {
+                        const pane = container.pane
+                        if (pane === null) {
+                            sourceComponent = undefined
+                            source = ""
+                        } else if (pane === "sidePane") {
+                            source = ""
+                            sourceComponent = container.sidePane
+                        } else {
+                            const url = AppRouter.viewUrl(pane.view)
+                            sourceComponent = undefined
+                            if (url.toString() === "")
+                                sourceComponent = placeholder
+                            else
+                                setSource(url)
+                        }
+                    }
+
+                    onLoaded: {
+                        const pane = container.pane
+                        if (!item || pane === null || pane === "sidePane")
+                            return
+                        if ("routeArguments" in item)
+                            item.routeArguments = pane.arguments
+                        // A view that can also be a popup learns it stands in a pane; closing it
+                        // puts the pane's default back instead of popping a route.
+                        if ("shownAsDialog" in item)
+                            item.shownAsDialog = false
+                        if (item.closeRequested)
+                            item.closeRequested.connect(() => rightHalf.resetPane())
+                    }
                 }
             }
 

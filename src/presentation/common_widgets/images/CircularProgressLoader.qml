@@ -70,7 +70,11 @@ Item {
         text: root.hasPercent ? root.percent + "%" : ""
         style: TextNumberStyle.H4
         color: root.isAccent ? AppTheme.accentRed : AppTheme.theme.hintColor
-        // Scaled down to fit inside 24 pixels of padding left and right.
-        scale: implicitWidth > 0 ? Math.min(1, Math.max(0, root.side - 48) / implicitWidth) : 1
+        // Scaled down to fit inside the ring: 24 pixels of padding left and right in the
+        // standard ring, less in a small one (the stroke and an eighth of the side).
+        readonly property real padding: Math.min(24, root.strokeWidth + root.side / 8)
+        scale: implicitWidth > 0 ? Math.min(1, Math.max(0, root.side - 2 * padding)
+                                               / implicitWidth)
+                                 : 1
     }
 }

@@ -77,18 +77,21 @@ Item {
         isStacked: false
         isHtml: false
         title: popup.shown.title
+        // As large as the frame lets the picture be, so the percentage in the sphere reads.
         image: Component {
             GirlWithSphere {
+                id: picture
                 objectName: "configCheckPicture"
-                implicitWidth: 130
-                implicitHeight: 130
+                implicitWidth: height
+                implicitHeight: 1000
                 alignmentX: -0.004
                 child: Component {
                     CircularProgressLoader {
                         objectName: "configCheckRing"
+                        size: picture.side
+                        strokeWidth: Math.max(2, picture.side / 12)
                         percent: popup.shown.percent
                         isAccent: true
-                        strokeWidth: 10
                         isSpinning: popup.shown.isSpinning
                     }
                 }

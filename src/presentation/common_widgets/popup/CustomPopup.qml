@@ -26,6 +26,9 @@ Item {
     signal closeRequested(var result)
 
     readonly property bool hasHeader: title !== undefined && title !== null
+    // Scrollable, the content scrolls under the header by itself; otherwise whoever holds the
+    // popup scrolls it whole when it is taller than its room.
+    property bool scrollsItself: isScrollable
     // Room for the scroll bar beside scrolling content.
     readonly property real _scrollGap: isScrollable ? 32 : 0
     readonly property real _contentTop: hasHeader ? header.implicitHeight + spacing : 0
@@ -62,23 +65,10 @@ Item {
             contentWidth: width
             contentHeight: contentColumn.implicitHeight
 
-            // In the room kept for it, always drawn while there is more to scroll to, so the
-            // popup shows that it scrolls; in the theme's colours.
-            ScrollBar.vertical: ScrollBar {
+            // In the room kept for it, drawn while there is more to scroll to.
+            ScrollBar.vertical: ScrollBarApp {
                 objectName: "customPopupScrollBar"
-                visible: popup.isScrollable && flick.contentHeight > flick.height
-                policy: ScrollBar.AlwaysOn
-                contentItem: Rectangle {
-                    implicitWidth: 4
-                    implicitHeight: 24
-                    radius: 2
-                    color: AppTheme.theme.hintColor
-                }
-                background: Rectangle {
-                    implicitWidth: 4
-                    radius: 2
-                    color: AppTheme.theme.focusColor
-                }
+                visible: popup.isScrollable && hasMore
             }
 
             Column {

@@ -204,6 +204,8 @@ Rectangle {
         id: desktopView
         objectName: "imagePopupDesktopView"
         width: popup.width
+        // Given more height than it needs (full screen, a side pane), it stands in the middle.
+        y: Math.max(0, (popup.height - implicitHeight) / 2)
         spacing: 24
 
         // Centred: the picture with the close icon over it, above the texts and buttons.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // One server notification as a sheet: its picture when it has one, a fixed heading, the message
@@ -67,6 +68,7 @@ Item {
     Flickable {
         id: scroller
         objectName: "notificationScroll"
+        ScrollBar.vertical: ScrollBarApp {}
         y: picture.height + root.inset
         x: root.inset
         width: parent.width - 2 * root.inset

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import VoveZaz
 
@@ -255,17 +256,43 @@ Item {
                     anchors.fill: parent
                 }
 
-                Loader {
-                    id: popupLoader
-                    objectName: "routePopup"
+                // A view taller than the frame allows scrolls inside the padding, so its end
+                // keeps the padding; a view that scrolls by itself gets the room as it is.
+                Flickable {
+                    id: popupScroll
+                    objectName: "routePopupScroll"
                     x: slot.frame.paddingLeft || 0
                     y: slot.frame.paddingTop || 0
                     width: popupFrame.width - x - (slot.frame.paddingRight || 0)
                     height: popupFrame.height - y - (slot.frame.paddingBottom || 0)
-                    onLoaded: slot.prepare(item)
-                    Component.onCompleted: {
-                        if (slot.isPopup)
-                            slot.show(popupLoader)
+                    readonly property bool overflows: popupLoader.item !== null
+                                                      && popupLoader.item.scrollsItself !== true
+                                                      && popupLoader.implicitHeight > height + 0.5
+                    clip: overflows
+                    interactive: overflows
+                    boundsBehavior: Flickable.StopAtBounds
+                    contentWidth: width
+                    contentHeight: popupLoader.height
+                    ScrollBar.vertical: ScrollBarApp {
+                        objectName: "routePopupScrollBar"
+                        // In the frame's right padding when it has one.
+                        parent: popupFrame
+                        x: popupFrame.width - Math.max(width, (slot.frame.paddingRight || 0)
+                                                              / 2 + width / 2)
+                        y: popupScroll.y
+                        height: popupScroll.height
+                    }
+
+                    Loader {
+                        id: popupLoader
+                        objectName: "routePopup"
+                        width: popupScroll.width
+                        height: popupScroll.overflows ? implicitHeight : popupScroll.height
+                        onLoaded: slot.prepare(item)
+                        Component.onCompleted: {
+                            if (slot.isPopup)
+                                slot.show(popupLoader)
+                        }
                     }
                 }
             }

@@ -60,32 +60,35 @@ Item {
             closeAction: screen.isOnboarding ? null : () => flow.close()
         }
 
-        ScrollView {
+        Flickable {
             id: scroll
             objectName: "authScroll"
             width: parent.width
             height: parent.height - header.height - parent.spacing
-            contentWidth: availableWidth
             clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            contentWidth: width
+            contentHeight: Math.max(bodyLoader.implicitHeight, height)
+            // Beside the column, clear of what it shows.
+            ScrollBar.vertical: ScrollBarApp {
+                parent: content
+                x: content.width + 8
+                y: scroll.y
+                height: scroll.height
+            }
 
-            Flickable {
-                boundsBehavior: Flickable.StopAtBounds
-                contentWidth: scroll.availableWidth
-                contentHeight: Math.max(bodyLoader.implicitHeight, scroll.availableHeight)
-
-                Loader {
-                    id: bodyLoader
-                    objectName: "authBody"
-                    width: scroll.availableWidth
-                    height: Math.max(implicitHeight, scroll.availableHeight)
-                    sourceComponent: {
-                        switch (screen.bodyName) {
-                        case "method": return methodBody
-                        case "email": return emailBody
-                        case "code": return codeBody
-                        case "qr": return qrBody
-                        default: return progressBody
-                        }
+            Loader {
+                id: bodyLoader
+                objectName: "authBody"
+                width: scroll.width
+                height: Math.max(implicitHeight, scroll.height)
+                sourceComponent: {
+                    switch (screen.bodyName) {
+                    case "method": return methodBody
+                    case "email": return emailBody
+                    case "code": return codeBody
+                    case "qr": return qrBody
+                    default: return progressBody
                     }
                 }
             }

@@ -25,7 +25,7 @@ Item {
         contentWidth: width
         contentHeight: page.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBarApp {}
 
         Column {
             id: page

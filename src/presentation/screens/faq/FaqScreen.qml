@@ -65,7 +65,7 @@ Item {
         spacing: 16
         boundsBehavior: Flickable.StopAtBounds
         model: screen.faqList
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBarApp {}
 
         delegate: ExpansionTileApp {
             id: entry

@@ -52,25 +52,22 @@ Item {
         height: popup.height
         isStacked: false
         title: AppLocalizations.current.pick("Speed testing", "Тестирование скорости")
+        // As large as the frame lets the picture be, so the percentage in the sphere reads.
         image: Component {
-            Item {
-                implicitWidth: 130
-                implicitHeight: 162
-
-                GirlWithSphere {
-                    objectName: "speedtestPicture"
-                    y: 32
-                    width: 130
-                    height: 130
-                    alignmentX: -0.004
-                    child: Component {
-                        CircularProgressLoader {
-                            objectName: "speedtestRing"
-                            percent: popup.checkState.totalProgress
-                            isAccent: true
-                            strokeWidth: 10
-                            isSpinning: true
-                        }
+            GirlWithSphere {
+                id: picture
+                objectName: "speedtestPicture"
+                implicitWidth: height
+                implicitHeight: 1000
+                alignmentX: -0.004
+                child: Component {
+                    CircularProgressLoader {
+                        objectName: "speedtestRing"
+                        size: picture.side
+                        strokeWidth: Math.max(2, picture.side / 12)
+                        percent: popup.checkState.totalProgress
+                        isAccent: true
+                        isSpinning: true
                     }
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // The log viewer of the developer menu: the shared logger's history, newest first, on its own
@@ -57,6 +58,7 @@ Rectangle {
 
     ListView {
         objectName: "talkerList"
+        ScrollBar.vertical: ScrollBarApp {}
         anchors.fill: parent
         anchors.topMargin: bar.y + bar.height + 12
         anchors.leftMargin: 16

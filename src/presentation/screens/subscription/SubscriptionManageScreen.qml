@@ -60,7 +60,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: width
         contentHeight: content.implicitHeight + 40
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBarApp {}
 
         Column {
             id: content

@@ -39,7 +39,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: width
         contentHeight: Math.max(height, content.implicitHeight + 32)
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBarApp {}
 
         Column {
             id: content

@@ -55,6 +55,7 @@ Item {
                 objectName: modelData === ModelEnums.ChatAction.sendLogs ? "chatActionSendLogs"
                                                                         : "chatActionCheckConfig"
                 Layout.fillWidth: true
+                Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 styleType: ButtonStyleType.Accent
                 isExpanded: true

@@ -145,7 +145,7 @@ Item {
         spacing: 16
         boundsBehavior: Flickable.StopAtBounds
         model: rows
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBarApp {}
         onContentHeightChanged: screen._keepEnd()
         onHeightChanged: screen._keepEnd()
         onMovementStarted: screen._pinnedToEnd = false

@@ -226,4 +226,53 @@ TEST_F(RouterViewTest, PageAndDialogStandOnTheThemeColours) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
+// A popup taller than the window allows scrolls inside the frame's padding with the scroll bar
+// shown, so its end keeps the padding; one that scrolls by itself gets the room as it is.
+TEST_F(RouterViewTest, APopupTallerThanTheWindowScrollsInsideItsPadding) {
+    const struct {
+        const char* name;
+        const char* extra;
+        bool outerScroll;
+    } cases[] = {{"TallPopup", "", true},
+                 {"SelfScrollingPopup", "readonly property bool scrollsItself: true", false}};
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".qml");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QByteArray("import QtQuick\nItem { objectName: \"tall\"; implicitHeight: 1000; ") +
+            c.extra + " }");
+        file.close();
+        router.registerView(QString::fromLatin1(c.name), QUrl::fromLocalFile(path));
+    }
+    QQuickItem* view = loadView();
+    ASSERT_NE(view, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        popups.request(QString::fromLatin1(c.name), {}, {}, false);
+        const QList<QQuickItem*> frames = visibleNamed(view, "popupFrame");
+        const QList<QQuickItem*> shown = visibleNamed(view, "tall");
+        ASSERT_EQ(frames.size(), 1);
+        ASSERT_EQ(shown.size(), 1);
+        // 600 less 16 above and below.
+        EXPECT_EQ(frames[0]->height(), 568);
+        QQuickItem* scroll = visibleNamed(view, "routePopupScroll").value(0);
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(visibleNamed(view, "routePopupScrollBar").size(), c.outerScroll ? 1 : 0);
+        EXPECT_EQ(scroll->property("interactive").toBool(), c.outerScroll);
+        EXPECT_EQ(shown[0]->height(), c.outerScroll ? 1000 : 568 - 48);
+        if (c.outerScroll) {
+            // Scrolled to the end, the view ends 24 above the frame's bottom and is clipped
+            // there, never at the frame's edge.
+            scroll->setProperty("contentY", 1000 - scroll->height());
+            const QRectF box = shown[0]->mapRectToItem(frames[0], shown[0]->boundingRect());
+            EXPECT_DOUBLE_EQ(box.bottom(), 568 - 24);
+            EXPECT_TRUE(scroll->clip());
+        }
+        router.pop();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import VoveZaz
 
@@ -127,6 +128,7 @@ CustomPopup {
         ListView {
             id: list
             objectName: "addAppsList"
+            ScrollBar.vertical: ScrollBarApp {}
             anchors.fill: parent
             clip: true
             spacing: 8

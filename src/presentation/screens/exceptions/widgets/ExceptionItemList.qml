@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // A column's entries, each with its delete icon, scrolling within the room it is given; a
@@ -15,6 +16,7 @@ Item {
     ListView {
         id: list
         objectName: "exceptionEntries"
+        ScrollBar.vertical: ScrollBarApp {}
         visible: root.hasItems
         width: root.width
         height: Math.min(contentHeight, root.height)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // The scrolling server list: the quick-connect row, the special servers and the locations, or
@@ -50,6 +51,7 @@ Item {
 
     Flickable {
         objectName: "serverListPlaceholders"
+        ScrollBar.vertical: ScrollBarApp {}
         visible: root.parts.placeholders
         anchors.fill: parent
         clip: true
@@ -77,6 +79,7 @@ Item {
     ListView {
         id: list
         objectName: "serverListView"
+        ScrollBar.vertical: ScrollBarApp {}
         visible: !root.parts.placeholders
         anchors.fill: parent
         clip: true

@@ -125,6 +125,13 @@ FocusScope {
                 id: lines
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, row.width - iconBox.width - speed.width - 12 - 8)
+                // Up to three lines share the row's height: each gets at most a line of the
+                // style and shrinks into its share. The first two also shrink to the width; the
+                // name is cut with an ellipsis.
+                readonly property int lineCount: (root.isQuickConnect ? 1 : 0)
+                                                 + (root.kindLine !== "" ? 1 : 0) + 1
+                readonly property real lineRoom: Math.min(nameLine.textStyle.font.pixelSize,
+                                                          row.height / lineCount)
 
                 TextApp {
                     objectName: "serverTileQuickConnect"
@@ -134,6 +141,9 @@ FocusScope {
                     style: TextNumberStyle.Title
                     overflow: TextApp.Ellipsis
                     lineHeight: 1.0
+                    height: lines.lineRoom
+                    fontSizeMode: Text.Fit
+                    minimumSize: 12
                 }
 
                 TextApp {
@@ -144,15 +154,22 @@ FocusScope {
                     style: TextNumberStyle.Title
                     overflow: TextApp.Ellipsis
                     lineHeight: 1.0
+                    height: lines.lineRoom
+                    fontSizeMode: Text.Fit
+                    minimumSize: 12
                 }
 
                 TextApp {
+                    id: nameLine
                     objectName: "serverTileName"
                     width: parent.width
                     text: root.name
                     style: TextNumberStyle.Title
                     overflow: TextApp.Ellipsis
                     lineHeight: 1.0
+                    height: lines.lineRoom
+                    fontSizeMode: Text.VerticalFit
+                    minimumSize: 12
                 }
             }
 

@@ -12,7 +12,7 @@ CustomPopup {
     readonly property var app: HomeNotices.appView(routeArguments ? routeArguments.app : undefined)
 
     title: AppLocalizations.current.pick("Conflicting software detected",
-                                         "Обнаружено конфликтующее ПО")
+                                         "Обнаружено конфликтующее\u00a0ПО")
     isScrollable: false
     crossAxisAlignment: Qt.AlignLeft
     spacing: 24

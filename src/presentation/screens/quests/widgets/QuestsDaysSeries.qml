@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import VoveZaz
 
 // The seven-day series under the wheel: a bar that fills with the draws of consecutive days
@@ -51,27 +50,49 @@ Item {
                 color: AppTheme.accentRed
             }
 
-            // The numbers 1 to 6 each start an equal share of the width; 7 stands on its gift.
-            RowLayout {
+            // The numbers 1 to 7 with equal space between them; 7 stands on its gift.
+            Item {
                 id: numbers
+                objectName: "daysSeriesNumbers"
                 x: 16
                 y: 8
                 width: parent.width - 32
-                spacing: 0
+                implicitHeight: 44
+                height: implicitHeight
+
+                // Equal gaps: what the days leave of the width, shared among the six gaps.
+                readonly property real gap: {
+                    let used = 0
+                    for (let i = 0; i < days.count; ++i)
+                        used += days.itemAt(i) ? days.itemAt(i).width : 0
+                    return Math.max(0, (width - used) / (series.seriesLength - 1))
+                }
 
                 Repeater {
+                    id: days
                     model: series.seriesLength
 
                     Item {
                         required property int index
                         readonly property bool isLast: index === series.seriesLength - 1
-                        Layout.fillWidth: !isLast
-                        Layout.preferredWidth: isLast ? 44 : number.implicitWidth
-                        Layout.preferredHeight: 44
+                        objectName: "daysSeriesSlot"
+                        width: isLast ? 44 : number.implicitWidth
+                        height: 44
+                        x: {
+                            let left = 0
+                            for (let i = 0; i < index; ++i)
+                                left += (days.itemAt(i) ? days.itemAt(i).width : 0) + numbers.gap
+                            return left
+                        }
 
+                        // The gift's drawing fills about 70 % of its picture: drawn larger, so
+                        // the gift itself is 44 pixels.
                         Image {
+                            objectName: "daysSeriesGift"
                             visible: parent.isLast
-                            anchors.fill: parent
+                            anchors.centerIn: parent
+                            width: 44 * 120 / 72
+                            height: width
                             sourceSize: Qt.size(width, height)
                             fillMode: Image.PreserveAspectFit
                             source: "qrc:/assets/images/svg/gift_second.svg"
@@ -81,9 +102,12 @@ Item {
                             id: number
                             objectName: "daysSeriesDay"
                             anchors.verticalCenter: parent.verticalCenter
+                            anchors.verticalCenterOffset: parent.isLast ? 8 : 0
                             x: parent.isLast ? (parent.width - width) / 2 : 0
                             text: index + 1
                             style: TextNumberStyle.H2
+                            // On the light gift the 7 is dark in either theme.
+                            color: parent.isLast ? "#FF1E2025" : undefined
                         }
                     }
                 }

@@ -71,7 +71,13 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 14
         anchors.horizontalCenter: parent.horizontalCenter
-        scale: Math.min(1, (card.width - 8) / Math.max(1, implicitWidth))
+        // 16 clear of each side of the card; a longer value shrinks into that.
+        width: Math.max(0, card.width - 32)
+        height: implicitHeight
+        textAlign: Text.AlignHCenter
+        overflow: TextApp.Ellipsis
+        fontSizeMode: Text.HorizontalFit
+        minimumSize: 12
         text: !card.item ? ""
               : card.isNothing ? AppLocalizations.current.pick("Tomorrow", "завтра")
                                : card.item.getLocalizedValue(card.language)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import VoveZaz
 
@@ -20,6 +21,8 @@ Item {
                                                              AppLocalizations.current.isRussian)
     readonly property bool hasContent: content.kind !== undefined
     readonly property bool isDowngrade: content.kind === "downgrade"
+    // Scrolls itself when the window is too low for it (below).
+    readonly property bool scrollsItself: true
 
     implicitWidth: popup.implicitWidth
     implicitHeight: hasContent ? popup.implicitHeight : 0
@@ -78,6 +81,7 @@ Item {
     Flickable {
         id: scroller
         objectName: "changePlanScroller"
+        ScrollBar.vertical: ScrollBarApp {}
         anchors.fill: parent
         visible: root.hasContent
         clip: true

@@ -24,6 +24,7 @@ CustomPopup {
     shownAsDialog: true
     // Scrolls only when the window is too low for every method, its note and "continue".
     isScrollable: height > 0 && implicitHeight > height + 1
+    scrollsItself: true
     title: AppLocalizations.current.pick("Payment method", "Выберите способ оплаты")
     crossAxisAlignment: Qt.AlignLeft
 

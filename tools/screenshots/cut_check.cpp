@@ -1,0 +1,85 @@
+#include "cut_check.h"
+
+#include <QQuickItem>
+#include <QRectF>
+#include <QVariant>
+
+namespace screenshots {
+namespace {
+
+// Half a pixel of rounding and one of anti-aliasing are not a cut.
+constexpr double kTolerance = 1.5;
+
+struct Bound {
+    double bottom = 0;
+    const QQuickItem* edge = nullptr;  // null: the window's edge
+    bool scrolls = false;
+};
+
+bool clipsOnPurpose(const QQuickItem* item) {
+    const QVariant flag = item->property("clipsOnPurpose");
+    return flag.isValid() && flag.toBool();
+}
+
+// A Flickable the user can move up and down to reach what it cuts.
+bool scrollsVertically(const QQuickItem* item) {
+    if (!item->inherits("QQuickFlickable")) return false;
+    return item->property("interactive").toBool() &&
+           item->property("contentHeight").toDouble() > item->height() + 0.5;
+}
+
+QString name(const QQuickItem* item) {
+    QString text = QString::fromLatin1(item->metaObject()->className());
+    const int suffix = text.indexOf(QLatin1String("_QML"));
+    if (suffix > 0) text.truncate(suffix);
+    if (!item->objectName().isEmpty()) text += QStringLiteral(" \"%1\"").arg(item->objectName());
+    return text;
+}
+
+QString describe(const QQuickItem* item) {
+    QString text = name(item);
+    QString shown = item->property("text").toString().simplified();
+    if (!shown.isEmpty()) {
+        if (shown.size() > 40) shown = shown.left(39) + QChar(0x2026);
+        text += QStringLiteral(" (\"%1\")").arg(shown);
+    }
+    // The nearest named ancestor tells where in the view it is.
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem())
+        if (!up->objectName().isEmpty()) {
+            text += QStringLiteral(" in %1").arg(name(up));
+            break;
+        }
+    return text;
+}
+
+void walk(const QQuickItem* item, Bound bound, QStringList* found) {
+    if (!item->isVisible() || item->opacity() <= 0 || clipsOnPurpose(item)) return;
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const bool draws = item->flags().testFlag(QQuickItem::ItemHasContents) && item->width() > 0 &&
+                       item->height() > 0;
+    if (draws && !bound.scrolls && box.top() < bound.bottom - kTolerance &&
+        box.bottom() > bound.bottom + kTolerance) {
+        found->append(QStringLiteral("%1 is cut off %2 px above its bottom by %3")
+                          .arg(describe(item))
+                          .arg(qRound(box.bottom() - bound.bottom))
+                          .arg(bound.edge ? QStringLiteral("the edge of ") + name(bound.edge)
+                                          : QStringLiteral("the window's edge")));
+        return;
+    }
+    if (item->clip() && box.bottom() < bound.bottom + kTolerance)
+        bound = Bound{box.bottom(), item, scrollsVertically(item)};
+    const QList<QQuickItem*> children = item->childItems();
+    for (const QQuickItem* child : children) walk(child, bound, found);
+}
+
+}  // namespace
+
+QStringList cutOffItems(QQuickItem* root) {
+    QStringList found;
+    if (!root) return found;
+    const QRectF window = root->mapRectToScene(QRectF(0, 0, root->width(), root->height()));
+    walk(root, Bound{window.bottom(), nullptr, false}, &found);
+    return found;
+}
+
+}  // namespace screenshots
