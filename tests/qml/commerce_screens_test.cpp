@@ -69,6 +69,36 @@ TEST_F(CommerceScreensTest, TariffScreenFiltersByPeriodAndPutsTheDefaultBackWhen
     EXPECT_TRUE(runUntil([&] { return purchase.state().selectedPeriodFilter == 30; }));
 }
 
+// An account on a yearly plan: the page opens on that plan; after leaving it shows the first
+// period (monthly) with one of its cards chosen, outlined and offering its button.
+TEST_F(CommerceScreensTest, ComingBackToTheTariffsShowsAChosenCard) {
+    signIn();
+    loadPlans();
+    ASSERT_EQ(purchase.state().currentPlan->callback, "premium365days");
+    const auto chosenCards = [&] {
+        QStringList chosen;
+        for (QQuickItem* card : findAllVisible(view.rootObject(), "planCard"))
+            if (card->property("isSelected").toBool() && findVisible(card, "productButtonBuy"))
+                chosen << card->property("plan").value<SubscriptionPlanModel>().callback;
+        return chosen;
+    };
+
+    router.go("/subscription");
+    ASSERT_TRUE(waitFor("planCard"));
+    settle();
+    EXPECT_EQ(purchase.state().selectedPeriodFilter, 365);
+    EXPECT_EQ(chosenCards(), QStringList{"premium365days"});
+
+    router.go("/settings");
+    pass(400ms);
+    router.go("/subscription");
+    ASSERT_TRUE(waitFor("planCard"));
+    settle();
+    EXPECT_EQ(purchase.state().selectedPeriodFilter, 30);
+    EXPECT_EQ(chosenCards(), QStringList{"simple30days"}) << "the first period's second plan";
+    EXPECT_EQ(findAllVisible(view.rootObject(), "productButtonBuy").size(), 1);
+}
+
 TEST_F(CommerceScreensTest, TheActionUnderThePlansFollowsTheAccount) {
     loadPlans();
     router.go("/subscription");

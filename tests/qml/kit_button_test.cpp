@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QTest>
+#include <QtMath>
 
 #include "kit_fixture.h"
 
@@ -278,17 +279,29 @@ TEST_F(ButtonMainTest, ALongLabelWrapsWhenExpandedAndIconsGiveWayWhenNarrow) {
     EXPECT_GE(item->height(), label->height() + 32);
     window->close();
 
+    // The widths follow the label's own: half of it, then room for one icon, then for two.
+    const auto connect = [&](int width) {
+        return show("ButtonMain { width: " + QByteArray::number(width) +
+                    "; text: \"Connect\"; pressedAction: () => {}; "
+                    "leadingIconPath: \"assets/icons/shield.svg\"; "
+                    "trailingIconPath: \"assets/icons/arrow_circle_right.svg\" }");
+    };
+    ASSERT_NE(connect(1000), nullptr);
+    settle();
+    const qreal labelWidth = find(window, "buttonLabel")->implicitWidth();
+    window->close();
+    const int half = qCeil(labelWidth / 2) + 40;  // the label at half its size and the paddings
+    const int iconRoom = 24 + 16;
     const struct {
         int width;
         bool leading;
         bool trailing;
-    } widths[] = {{400, true, true}, {150, true, false}, {90, false, false}};
+    } widths[] = {{qCeil(labelWidth) + 40 + 2 * iconRoom + 8, true, true},
+                  {half + iconRoom + 8, true, false},
+                  {half + 8, false, false}};
     for (const auto& w : widths) {
         SCOPED_TRACE(w.width);
-        QQuickItem* narrow = show("ButtonMain { width: " + QByteArray::number(w.width) +
-                                  "; text: \"Connect\"; pressedAction: () => {}; "
-                                  "leadingIconPath: \"assets/icons/shield.svg\"; "
-                                  "trailingIconPath: \"assets/icons/arrow_circle_right.svg\" }");
+        QQuickItem* narrow = connect(w.width);
         ASSERT_NE(narrow, nullptr);
         settle();
         EXPECT_EQ(find(window, "buttonLeadingIcon")->isVisible(), w.leading);
@@ -297,6 +310,27 @@ TEST_F(ButtonMainTest, ALongLabelWrapsWhenExpandedAndIconsGiveWayWhenNarrow) {
         window->close();
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// Every text style sets its lines at 1.0 times its size: a button is its label's size plus its
+// paddings tall, whatever room the face asks for between lines.
+TEST_F(ButtonMainTest, IsItsLabelSizePlusItsPaddingsTall) {
+    const struct {
+        const char* style;
+        int height;
+    } rows[] = {{"Button", 16 + 32 + 16}, {"Body", 16 + 20 + 16}, {"H3", 16 + 24 + 16}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.style);
+        QQuickItem* item =
+            show(QStringLiteral("ButtonMain { styleType: ButtonStyleType.Accent; text: \"Retry\"; "
+                                "textStyle: TextNumberStyle.%1 }")
+                     .arg(QLatin1String(row.style))
+                     .toUtf8());
+        ASSERT_NE(item, nullptr);
+        settle();
+        EXPECT_EQ(item->height(), row.height);
+        window->close();
+    }
 }
 
 }  // namespace

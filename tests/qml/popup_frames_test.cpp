@@ -192,7 +192,7 @@ TEST_F(PopupFramesTest, ImagePopupLeavesOutEmptyTextsAndShowsHeaderExtraOnlyStac
     ASSERT_NE(popup, nullptr);
     QQuickItem* text = find(popup, "imagePopupText");
     const qreal textBottom = text->mapToItem(popup, QPointF(0, text->height())).y();
-    EXPECT_EQ(find(popup, "extra")->mapToItem(popup, QPointF(0, 0)).y(), textBottom + 24);
+    EXPECT_NEAR(find(popup, "extra")->mapToItem(popup, QPointF(0, 0)).y(), textBottom + 24, 0.01);
 }
 
 TEST_F(PopupFramesTest, StackedImagePopupCentresShortTextsBesideThePictureAndButtonsBelowIt) {
@@ -216,7 +216,8 @@ TEST_F(PopupFramesTest, StackedImagePopupCentresShortTextsBesideThePictureAndBut
         ASSERT_TRUE(shown(buttons));
         // The buttons start below the 151-pixel picture, never over it.
         EXPECT_GE(buttons->mapToItem(popup, QPointF(0, 0)).y(), 151);
-        const qreal top = column->mapToItem(popup, QPointF(0, 0)).y();
+        // Measured in the header: given more room than it needs, the whole view is centred.
+        const qreal top = column->mapToItem(find(popup, "imagePopupHeader"), QPointF(0, 0)).y();
         if (c.tall) {
             EXPECT_EQ(top, 0);
         } else {

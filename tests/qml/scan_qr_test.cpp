@@ -107,7 +107,6 @@ TEST(ScanQrTest, ReadsTheSignInCodeBackFromAPicture) {
 class ScanQrControllerTest : public ::testing::Test {
 protected:
     ScanQrControllerTest() {
-        popupClose.setSingleShot(true);
         controller.setLinkHandler([this](QString text) -> QCoro::Task<bool> {
             handled << text;
             if (failHandling) throw AppException(QStringLiteral("refused by the backend"));

@@ -20,6 +20,7 @@
 #include "data/repositories/subscription_repository.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/app_launch/app_launch_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
@@ -375,8 +376,11 @@ TEST_F(ServersViewTest, ListShowsQuickConnectAndSpecialServersOnlyWithoutSearchO
     EXPECT_EQ(find("quickConnectTile"), nullptr);
     EXPECT_EQ(find("specialSection"), nullptr);
 
-    // Only special servers match: placeholders instead of any row.
-    search(QStringLiteral("moscow"));
+    // Only special servers match (the white-list server's shown name): placeholders instead of
+    // any row.
+    search(QStringLiteral("switz"));
+    EXPECT_TRUE(servers.state().filteredServers.regularServers.isEmpty());
+    EXPECT_FALSE(servers.state().filteredServers.specialServers.isEmpty());
     EXPECT_EQ(all("shimmerListItem").size(), 12);
     EXPECT_EQ(find("serverListView"), nullptr);
 
@@ -399,6 +403,65 @@ TEST_F(ServersViewTest, ListShowsQuickConnectAndSpecialServersOnlyWithoutSearchO
 
     click(find("planFilter_all"));
     EXPECT_TRUE(pumpUntil([&] { return find("quickConnectTile") != nullptr; }));
+}
+
+// The connect button follows the whole filtered list, special servers included: a search that
+// finds only them leaves it usable while the list shows placeholders; one that finds nothing
+// makes it load.
+TEST_F(ServersViewTest, ConnectButtonStaysUsableWhileASearchFindsOnlySpecialServers) {
+    const struct {
+        const char* query;
+        bool usable;
+        const char* word;
+    } cases[] = {{"switz", true, "CONNECT"}, {"zzz", false, "LOADING"}, {"", true, "CONNECT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        search(QString::fromUtf8(c.query));
+        QQuickItem* button = waitFor("connectVpnButton");
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(
+            pumpUntil([&] { return find("actionText")->property("text").toString() == c.word; }));
+        EXPECT_EQ(button->isEnabled(), c.usable);
+        EXPECT_EQ(find("connectionStatusIndicator")->opacity(), c.usable ? 1.0 : 0.0);
+    }
+}
+
+// With a premium plan the gaming server is the fastest open one, so the quick-connect row under
+// the banner names three lines: quick connect, the kind of server and its name. In both
+// languages each is drawn inside the 68 px tile's border.
+TEST_F(ServersViewTest, ThreeLinesOfAQuickConnectRowStayInsideTheTile) {
+    ServerState state = servers.state();
+    for (const ServerModel& server : state.servers)
+        if (server.isGameServer()) state.bestServer = server;
+    ASSERT_TRUE(state.bestServer.has_value());
+    state.bestServer->isAvailable = true;
+    state.selectedServer = state.bestServer;
+    state.isQuickConnectSelected = true;
+    servers.seed(state);
+
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        awaitTask(sl.get<LanguageCubit>().setLanguage(language));
+        QQuickItem* row = waitFor("selectedServer");
+        ASSERT_NE(row, nullptr);
+        QQuickItem* tile = findVisible(row, "serverListTile");
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
+        EXPECT_EQ(tile->height(), 68);
+        for (const char* name : {"serverTileQuickConnect", "serverTileKind", "serverTileName"}) {
+            SCOPED_TRACE(name);
+            QQuickItem* line = findVisible(tile, name);
+            ASSERT_NE(line, nullptr);
+            EXPECT_FALSE(line->property("shownText").toString().isEmpty());
+            QQuickItem* label = findVisible(line, "textAppLabel");
+            ASSERT_NE(label, nullptr);
+            const QRectF drawn = label->mapRectToItem(
+                tile, QRectF(0, 0, label->width(), label->property("contentHeight").toReal()));
+            EXPECT_GE(drawn.top(), 1.0);
+            EXPECT_LE(drawn.bottom(), tile->height() - 1.0);
+        }
+    }
+    awaitTask(sl.get<LanguageCubit>().setLanguage(0));
 }
 
 TEST_F(ServersViewTest, EmptyListShowsPlaceholderRows) {

@@ -25,6 +25,7 @@
 
 #include "app_harness.h"
 #include "core/config/di/service_locator.h"
+#include "core/config/http/http_client.h"
 #include "core/config/theme/theme_app.h"
 #include "core/config/window/window_app.h"
 #include "core/utils/services/popup_requester.h"
@@ -149,6 +150,19 @@ void waitForFrame(QQuickWindow& window, int limitMs) {
     QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
     window.update();
     loop.exec();
+}
+
+// Lets the app's requests end and their answers be taken in (they arrive from the network's
+// thread, so a quiet event loop alone does not mean they are in); false after `limitMs`.
+bool finishTransfers(QQuickWindow& window, int limitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        drainEvents();
+        if (HttpClient::activeTransfers() == 0) return true;
+        if (clock.elapsed() > limitMs) return false;
+        waitForFrame(window, 20);
+    }
 }
 
 QString describe(const QQuickItem* item) {
@@ -738,9 +752,11 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                         sheet->deleteLater();
                     }
                     // Stalled or refused paths of the shot go; what was held is answered now,
-                    // before the next shot.
+                    // and lands before the next shot stages its holders.
+                    refuseHeld();
                     app->backend.reset();
-                    drainEvents();
+                    if (!finishTransfers(view, options.settleTimeoutMs))
+                        recorder.add(QStringLiteral("requests still running after the shot"));
                 }
             }
         }

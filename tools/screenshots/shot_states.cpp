@@ -7,7 +7,11 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QJsonObject>
 #include <QTimer>
+#include <utility>
+
+#include "dev_backend.h"
 
 namespace screenshots {
 
@@ -22,6 +26,8 @@ QHash<QString, QList<ShotState>>& registry() {
 }
 
 devbackend::DevBackend* g_backend = nullptr;
+// The paths held by holdThenRefuse() in the shot being taken.
+QStringList g_refusedAfterShot;
 
 QQuickItem* findVisible(QQuickItem* root, const QString& name) {
     for (QQuickItem* child : root->childItems()) {
@@ -88,6 +94,26 @@ devbackend::DevBackend* backend() {
 
 void setBackend(devbackend::DevBackend* backend) {
     g_backend = backend;
+    g_refusedAfterShot.clear();
+}
+
+void holdThenRefuse(const QString& pathPattern) {
+    if (!g_backend) return;
+    g_backend->setStall(pathPattern);
+    g_refusedAfterShot.append(pathPattern);
+}
+
+void refuseHeld() {
+    const QStringList patterns = std::exchange(g_refusedAfterShot, {});
+    if (!g_backend) return;
+    // Released, the held requests meet the refusal; those of other held paths are held again.
+    for (const QString& pattern : patterns) {
+        g_backend->setReply(
+            QStringLiteral("*"), pattern,
+            devbackend::Reply::json(
+                QJsonObject{{QStringLiteral("detail"), QStringLiteral("The shot is over")}}, 409));
+        g_backend->setStall(pattern, false);
+    }
 }
 
 }  // namespace screenshots

@@ -59,4 +59,11 @@ void pause(int ms);
 devbackend::DevBackend* backend();
 void setBackend(devbackend::DevBackend* backend);
 
+// For `stage`: the backend holds the requests to `pathPattern` while the shot is taken, and
+// refuses them once it is over (a plain stall answers them as usual then). For a request whose
+// answer would act on the app after the shot, as a payment link opens the payment page.
+void holdThenRefuse(const QString& pathPattern);
+// For the tool, after each shot: refuses what holdThenRefuse() held.
+void refuseHeld();
+
 }  // namespace screenshots

@@ -58,7 +58,9 @@ SheetPage {
                 }
             }
             Repeater {
-                model: ServerCubit.state.servers
+                // The first four (the best one, some in the plan and some not) are all the
+                // column holds above the shimmer row; the sheet does not scroll.
+                model: ServerCubit.state.servers.slice(0, 4)
 
                 Cell {
                     id: tileCell

@@ -5,7 +5,6 @@
 #include "data/models/subscription_plan_model.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
-#include "dev_backend.h"
 #include "shot_states.h"
 
 namespace {
@@ -79,15 +78,13 @@ const screenshots::ShotStates changePlan(
 
 // The plan being bought, and its payment link held back by the backend: after "CONTINUE" the
 // popup stays busy. The Russian card (the first method) asks the card link, the others their
-// provider's.
+// provider's. A link answered after the shot would open the payment page over later shots.
 void buyingWithStalledLink() {
     paymentRegion(true)();
     PurchaseCubit& purchase = sl.get<PurchaseCubit>();
     purchase.seed(purchase.state().copyWith({.purchasedProduct = PurchasedProduct(legend())}));
-    if (devbackend::DevBackend* backend = screenshots::backend()) {
-        backend->setStall(QStringLiteral("/payment/generate/{user}/{callback}"));
-        backend->setStall(QStringLiteral("/payment/{provider}/create"));
-    }
+    screenshots::holdThenRefuse(QStringLiteral("/payment/generate/{user}/{callback}"));
+    screenshots::holdThenRefuse(QStringLiteral("/payment/{provider}/create"));
 }
 
 void selectFirstMethod(QQuickItem* shown) {

@@ -1,10 +1,14 @@
 // The home page in the states of its connect button: connecting, connected with a running
 // session time, after a network failure (the reload button and the no-internet notice), and
-// disconnected, which comes last so the pages shot after it see an idle connection again.
+// disconnected, which comes last so the pages shot after it see an idle connection again; and
+// a premium account, whose quick connect is the gaming server (three lines in its row).
 #include <chrono>
 
 #include "core/config/di/service_locator.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "shot_states.h"
 
@@ -24,10 +28,40 @@ void stage(VpnStatus status, bool networkError) {
             vpn.state().copyWith({.sessionDuration = std::chrono::milliseconds(1h + 23min + 45s)}));
 }
 
+// What a premium plan opens: the premium servers become available, and the fastest of them all,
+// the gaming server, becomes the best server and the quick-connect choice.
+void premiumAccount() {
+    stage(VpnStatus::disconnected, false);
+    for (const PlanGroup& group : sl.get<PurchaseCubit>().state().plans)
+        for (const SubscriptionPlanModel& plan : group.plans)
+            if (plan.callback == u"premium365days") {
+                SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
+                info.seed(info.state().copyWith({.isRegisteredUser = true,
+                                                 .plan = plan,
+                                                 .isDemo = false,
+                                                 .isFreePlan = false}));
+            }
+    ServerCubit& servers = sl.get<ServerCubit>();
+    ServerState state = servers.state();
+    const auto open = [](QList<ServerModel>& list) {
+        for (ServerModel& server : list)
+            if (server.type == PlanCallbackType::premium) server.isAvailable = true;
+    };
+    open(state.servers);
+    open(state.filteredServers.regularServers);
+    open(state.filteredServers.specialServers);
+    for (const ServerModel& server : state.servers)
+        if (server.isGameServer()) state.bestServer = server;
+    state.selectedServer = state.bestServer;
+    state.isQuickConnectSelected = true;
+    servers.seed(state);
+}
+
 const screenshots::ShotStates home(
     "HomeScreen", {{"connecting", {}, [] { stage(VpnStatus::connecting, false); }},
                    {"connected", {}, [] { stage(VpnStatus::connected, false); }},
                    {"error", {}, [] { stage(VpnStatus::disconnected, true); }},
+                   {"premium", {}, premiumAccount},
                    {"disconnected", {}, [] { stage(VpnStatus::disconnected, false); }}});
 
 }  // namespace

@@ -83,9 +83,10 @@ const screenshots::ShotStates serverList(
       [] { searchFor(isRussian() ? QStringLiteral("  ГЕР ") : QStringLiteral("  GER ")); },
       {},
       kHome},
+     // The white-list server's shown name (whatever the backend calls it).
      {"search_special_only",
       {},
-      [] { searchFor(isRussian() ? QStringLiteral("москва") : QStringLiteral("moscow")); },
+      [] { searchFor(isRussian() ? QStringLiteral("швейц") : QStringLiteral("switz")); },
       {},
       kHome},
      {"search_nothing", {}, [] { searchFor(QStringLiteral("zzz")); }, {}, kHome},

@@ -130,8 +130,14 @@ QCoro::Task<> PurchaseCubit::resetState() {
     co_await Clock::instance().delay(kResetDelay);
     if (!self || isClosed() || state().plans.isEmpty()) co_return;
     const PlanGroup first = state().plans.first();
+    // The account's plan only when the first period lists it: a plan of another period would
+    // leave none of the shown cards chosen (no outline, no buy button) until one is tapped.
     std::optional<SubscriptionPlanModel> plan = state().currentPlan;
-    if (!plan) plan = defaultOfGroup(first.plans);
+    const auto listed = [&](const SubscriptionPlanModel& candidate) {
+        return candidate.callback == plan->callback;
+    };
+    if (!plan || std::none_of(first.plans.cbegin(), first.plans.cend(), listed))
+        plan = defaultOfGroup(first.plans);
     std::optional<WhitelistPackageModel> package;
     if (!state().packages.isEmpty()) package = state().packages.first();
     emit(state().copyWith(

@@ -109,7 +109,8 @@ AbstractButton {
 
     contentItem: Item {
         // From the label's own width, so a label scaled down never shrinks the button.
-        implicitWidth: labelBox.visible ? labelBox.othersWidth + label.implicitWidth
+        // The icons count as shown: whether they fit depends on the width this sets.
+        implicitWidth: labelBox.visible ? labelBox.wantedOthersWidth + label.implicitWidth
                                         : content.implicitWidth
         implicitHeight: content.implicitHeight
 
@@ -129,6 +130,7 @@ AbstractButton {
             }
 
             SvgIconApp {
+                id: leadingIcon
                 objectName: "buttonLeadingIcon"
                 visible: root._leadingIconShown
                 anchors.verticalCenter: parent.verticalCenter
@@ -159,6 +161,27 @@ AbstractButton {
                     }
                     return used + shown * content.spacing
                 }
+                // The same with every icon asked for shown, whatever the width allows.
+                readonly property real wantedOthersWidth: {
+                    let used = 0
+                    let shown = 0
+                    for (let i = 0; i < content.children.length; ++i) {
+                        const child = content.children[i]
+                        if (child === labelBox)
+                            continue
+                        if (child === leadingIcon || child === trailingIcon) {
+                            if (child.path === "")
+                                continue
+                            used += root.iconSize
+                        } else if (child.visible) {
+                            used += child.width
+                        } else {
+                            continue
+                        }
+                        ++shown
+                    }
+                    return used + shown * content.spacing
+                }
                 readonly property real room: root.availableWidth - othersWidth
                 readonly property real labelScale: root.isExpanded || label.implicitWidth <= 0
                                                    ? 1
@@ -185,6 +208,7 @@ AbstractButton {
                 }
             }
             SvgIconApp {
+                id: trailingIcon
                 objectName: "buttonTrailingIcon"
                 visible: root._trailingIconShown
                 anchors.verticalCenter: parent.verticalCenter

@@ -43,12 +43,25 @@ Item {
                                                                                : textStyle.color
     readonly property real shownLineHeight: lineHeight !== undefined && lineHeight !== null
                                             ? lineHeight : textStyle.lineHeight
+    // A line is the line height times the font size tall, whatever room the face itself asks
+    // for between lines (Alumni Sans asks for about 1.2 times its size).
+    readonly property real linePixels: shownLineHeight * label.font.pixelSize
     readonly property string plainText: text === undefined || text === null ? "" : String(text)
     readonly property font font: label.font
     readonly property string shownText: label.text
 
+    // Plain text at the style's size sets its lines in boxes of exactly `linePixels`.
+    readonly property bool _fixedLines: !isHtml && fontSizeMode === Text.FixedSize
+    // Qt keeps the room a face asks for beyond a fixed line below the last line; the box of
+    // this item leaves it out, and the glyphs stand out of their lines above and below in the
+    // proportion of the face's ascent to its descent.
+    readonly property real _overhang: _fixedLines
+                                      ? Math.max(0, Math.trunc(Math.ceil(metrics.height)
+                                                               - linePixels))
+                                      : 0
+
     implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
+    implicitHeight: label.implicitHeight - _overhang
     clip: !isHtml && (overflow === TextApp.Clip || overflow === TextApp.Fade)
 
     function cssAlign() {
@@ -74,11 +87,17 @@ Item {
                 + SafeMarkup.html(plainText) + "</body></html>"
     }
 
+    FontMetrics {
+        id: metrics
+        font: label.font
+    }
+
     Text {
         id: label
         objectName: "textAppLabel"
+        y: metrics.height > 0 ? -root._overhang * metrics.ascent / metrics.height : 0
         width: root.width
-        height: root.height
+        height: root.height + root._overhang
         // Zero-width spaces give an address the break points a line breaker does not see in it.
         text: root.isHtml ? root.htmlDocument()
                           : root.isAddress ? root.plainText.replace(/([@./])/g, "\u200B$1")
@@ -86,8 +105,10 @@ Item {
         textFormat: root.isHtml ? Text.RichText : Text.PlainText
         font: TextStyleApp.fontFor(root.textStyle.font, root.plainText)
         color: root.shownColor
-        lineHeightMode: Text.ProportionalHeight
-        lineHeight: root.shownLineHeight
+        // A size fitted to the room changes the font's size as it is laid out: that text keeps
+        // the face's own line spacing.
+        lineHeightMode: root._fixedLines ? Text.FixedHeight : Text.ProportionalHeight
+        lineHeight: root._fixedLines ? root.linePixels : root.shownLineHeight
         horizontalAlignment: root.textAlign
         fontSizeMode: root.isHtml ? Text.FixedSize : root.fontSizeMode
         minimumPixelSize: Math.max(1, Math.round(root.minimumSize))

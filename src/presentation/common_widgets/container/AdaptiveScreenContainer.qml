@@ -146,9 +146,16 @@ FocusScope {
                 id: paneScroll
                 objectName: "adaptivePaneScroll"
                 anchors.fill: parent
-                readonly property bool overflows: paneLoader.item !== null
-                                                  && paneLoader.item.scrollsItself !== true
-                                                  && paneLoader.implicitHeight > height + 0.5
+                // Measured a turn after a change rather than bound: a view whose natural height
+                // follows the height it is given would otherwise chase its own size.
+                property bool overflows: false
+                property real neededHeight: 0
+                function measure() {
+                    neededHeight = paneLoader.implicitHeight
+                    overflows = paneLoader.item !== null && paneLoader.item.scrollsItself !== true
+                                && neededHeight > height + 0.5
+                }
+                onHeightChanged: Qt.callLater(measure)
                 clip: overflows
                 interactive: overflows
                 boundsBehavior: Flickable.StopAtBounds
@@ -164,8 +171,10 @@ FocusScope {
                 Loader {
                     id: paneLoader
                     objectName: "adaptivePane"
+                    onImplicitHeightChanged: Qt.callLater(paneScroll.measure)
+                    onItemChanged: Qt.callLater(paneScroll.measure)
                     width: paneScroll.width
-                    height: paneScroll.overflows ? implicitHeight : paneScroll.height
+                    height: paneScroll.overflows ? paneScroll.neededHeight : paneScroll.height
                     // A new descriptor (another view or other arguments) builds a new view.
                     readonly property string key: container.pane === null ? ""
                                                   : container.pane === "sidePane"

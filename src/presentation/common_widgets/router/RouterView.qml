@@ -265,9 +265,17 @@ Item {
                     y: slot.frame.paddingTop || 0
                     width: popupFrame.width - x - (slot.frame.paddingRight || 0)
                     height: popupFrame.height - y - (slot.frame.paddingBottom || 0)
-                    readonly property bool overflows: popupLoader.item !== null
-                                                      && popupLoader.item.scrollsItself !== true
-                                                      && popupLoader.implicitHeight > height + 0.5
+                    // Measured a turn after a change rather than bound: a view whose natural height
+                    // follows the height it is given would otherwise chase its own size.
+                    property bool overflows: false
+                    property real neededHeight: 0
+                    function measure() {
+                        neededHeight = popupLoader.implicitHeight
+                        overflows = popupLoader.item !== null
+                                    && popupLoader.item.scrollsItself !== true
+                                    && neededHeight > height + 0.5
+                    }
+                    onHeightChanged: Qt.callLater(measure)
                     clip: overflows
                     interactive: overflows
                     boundsBehavior: Flickable.StopAtBounds
@@ -286,8 +294,10 @@ Item {
                     Loader {
                         id: popupLoader
                         objectName: "routePopup"
+                        onImplicitHeightChanged: Qt.callLater(popupScroll.measure)
+                        onItemChanged: Qt.callLater(popupScroll.measure)
                         width: popupScroll.width
-                        height: popupScroll.overflows ? implicitHeight : popupScroll.height
+                        height: popupScroll.overflows ? popupScroll.neededHeight : popupScroll.height
                         onLoaded: slot.prepare(item)
                         Component.onCompleted: {
                             if (slot.isPopup)

@@ -189,6 +189,10 @@ CustomPopup {
 
         // The review shown; the arrows and swipes both keep it equal to the visible page.
         property int index: 0
+        // The pages' box in the layout. The pager reaches below it by the depth of the cards'
+        // drop shadow, so its clip does not slice the shadow off.
+        readonly property real boxHeight: 188
+        readonly property real shadowDepth: 5
 
         function moveTo(next) {
             index = Math.max(0, Math.min(root.reviews.length - 1, next))
@@ -199,14 +203,14 @@ CustomPopup {
         }
 
         width: parent.width
-        implicitHeight: 20 + pages.height + 8 + pagination.implicitHeight + 24
+        implicitHeight: 20 + boxHeight + 8 + pagination.implicitHeight + 24
 
         ListView {
             id: pages
             objectName: "reviewPages"
             y: 20
             width: parent.width
-            height: 188
+            height: slides.boxHeight + slides.shadowDepth
             clip: true
             orientation: ListView.Horizontal
             snapMode: ListView.SnapOneItem
@@ -216,7 +220,7 @@ CustomPopup {
                 required property var modelData
 
                 width: pages.width
-                height: pages.height
+                height: slides.boxHeight
                 entry: modelData
             }
             onMovementEnded: slides.index = Math.round(contentX / Math.max(1, width))
@@ -233,7 +237,7 @@ CustomPopup {
         IconButtonApp {
             objectName: "reviewBack"
             x: 4
-            anchors.verticalCenter: pages.verticalCenter
+            y: pages.y + (slides.boxHeight - height) / 2
             visible: slides.index > 0
             isFilled: true
             iconPath: "assets/icons/chevron_left.svg"
@@ -244,7 +248,7 @@ CustomPopup {
             objectName: "reviewForward"
             anchors.right: parent.right
             anchors.rightMargin: 4
-            anchors.verticalCenter: pages.verticalCenter
+            y: pages.y + (slides.boxHeight - height) / 2
             visible: slides.index + 1 !== root.reviews.length
             isFilled: true
             iconPath: "assets/icons/chevron_left.svg"
@@ -256,7 +260,7 @@ CustomPopup {
             id: pagination
             objectName: "reviewPagination"
             anchors.horizontalCenter: parent.horizontalCenter
-            y: pages.y + pages.height + 8
+            y: pages.y + slides.boxHeight + 8
             count: 3
             currentIndex: slides.index
         }

@@ -251,6 +251,8 @@ TEST_F(RouterViewTest, APopupTallerThanTheWindowScrollsInsideItsPadding) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         popups.request(QString::fromLatin1(c.name), {}, {}, false);
+        // The frame measures its view a turn after it is laid out.
+        testsupport::runUntilIdle();
         const QList<QQuickItem*> frames = visibleNamed(view, "popupFrame");
         const QList<QQuickItem*> shown = visibleNamed(view, "tall");
         ASSERT_EQ(frames.size(), 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -205,6 +207,89 @@ TEST(AppFontsTest, SlabHeadingsDrawCyrillicInTheSansFace) {
     EXPECT_EQ(draw(heading, QStringLiteral("в")), draw(sans, QStringLiteral("в")));
     const QString latin = QStringLiteral("Quests in");
     EXPECT_EQ(drawHeading(latin), draw(slab, latin));
+}
+
+// The counters (enclosed white areas) of `text` drawn black on white in `font`, as their
+// centres relative to the centre of the ink; specks of antialiasing are left out.
+QList<QPointF> countersOf(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 40, metrics.height() + 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(20, 20 + metrics.ascent()), text);
+    painter.end();
+    const int width = image.width();
+    const int height = image.height();
+    const auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    // -1: ink, 0: not reached yet, 1: the outside, 2 and on: one counter each.
+    QList<int> region(width * height, 0);
+    QPointF inkSum;
+    int inkCount = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (ink(x, y)) {
+                region[y * width + x] = -1;
+                inkSum += QPointF(x, y);
+                ++inkCount;
+            }
+    const QPointF inkCentre = inkSum / qMax(1, inkCount);
+    QList<QPointF> counters;
+    int next = 1;
+    for (int start = 0; start < width * height; ++start) {
+        if (region[start] != 0) continue;
+        QList<int> stack{start};
+        region[start] = next;
+        QPointF sum;
+        int area = 0;
+        while (!stack.isEmpty()) {
+            const int at = stack.takeLast();
+            const int x = at % width;
+            const int y = at / width;
+            sum += QPointF(x, y);
+            ++area;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                if (region[ny * width + nx] != 0) continue;
+                region[ny * width + nx] = next;
+                stack.append(ny * width + nx);
+            }
+        }
+        // The first region holds the image's corner: the outside, not a counter.
+        if (next > 1 && area >= 40) counters.append(sum / area - inkCentre);
+        ++next;
+    }
+    return counters;
+}
+
+// A percent sign's rings stand apart, the upper one left of the lower one, in every text style
+// (the plan card's slab discount is the face known to draw it). Alumni Sans's own weights blend
+// the rings' contours into each other and draw the rings on top of one another over the slash;
+// the bundled faces are blended again from its lightest and heaviest weight.
+TEST(AppFontsTest, EveryStyleDrawsAPercentSignWithTwoRings) {
+    AppFonts::registerAll();
+    const ThemeInfo dark = ThemeApp::items()[0];
+    for (int index = 0; index < TextNumberStyle::count; ++index) {
+        const auto style = static_cast<TextNumberStyle::Style>(index);
+        SCOPED_TRACE("style " + std::to_string(index));
+        // Drawn 160 px tall, so antialiasing cannot close or open a counter.
+        const double scale = 160.0 / TextStyleApp::spec(style).size;
+        const QFont font = TextStyleApp::getTextStyle(dark, style, true, true, false, scale).font;
+        const QList<QPointF> counters = countersOf(font, QStringLiteral("%"));
+        ASSERT_EQ(counters.size(), 2);
+        const QPointF upper = counters[0].y() < counters[1].y() ? counters[0] : counters[1];
+        const QPointF lower = counters[0].y() < counters[1].y() ? counters[1] : counters[0];
+        // Sound rings stand a seventh of the size or more from the middle; blended into each
+        // other, a thirteenth or less.
+        const double apart = 16;
+        EXPECT_LT(upper.x(), -apart);
+        EXPECT_LT(upper.y(), -apart);
+        EXPECT_GT(lower.x(), apart);
+        EXPECT_GT(lower.y(), apart);
+    }
 }
 
 }  // namespace

@@ -70,16 +70,19 @@ Item {
 
     Item {
         id: buttonSlot
+        objectName: "questsTryLuckSlot"
+
+        // 0 hidden, 1 shown. Only showing and hiding animate: the button settling its own
+        // height (its label laid out) is followed at once, so it is never sliced meanwhile.
+        property real shown: spinner.showButton ? 1 : 0
+
         anchors.top: box.bottom
         width: parent.width
-        height: spinner.showButton ? tryButton.implicitHeight + 16 : 0
-        opacity: spinner.showButton ? 1 : 0
+        height: (tryButton.implicitHeight + 16) * shown
+        opacity: shown
         clip: true
 
-        Behavior on height {
-            NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
-        }
-        Behavior on opacity {
+        Behavior on shown {
             NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
         }
 

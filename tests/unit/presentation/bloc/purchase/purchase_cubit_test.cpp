@@ -112,6 +112,45 @@ TEST_F(PurchaseCubitTest, PlansGroupByFirstAppearanceDearestFirst) {
     }
 }
 
+// The reset after leaving the tariff page shows the first period with one of its own plans
+// chosen: the account's plan when that period lists it, else the period's second plan.
+TEST_F(PurchaseCubitTest, ResetChoosesAPlanOfTheFirstPeriod) {
+    backend.addRoute("GET", "/payment/plans", [](const repotest::Request&) {
+        return repotest::Reply::json(QJsonArray{
+            planEntry(1, "simple30days", 30, 300), planEntry(2, "premium30days", 30, 500),
+            planEntry(3, "premium365days", 365, 3990), planEntry(4, "legend365days", 365, 5990)});
+    });
+    serve({});
+    awaitTask(cubit.initializeSubscriptionPlan());
+    ASSERT_EQ(cubit.state().plans.first().period, 30);
+
+    const struct {
+        const char* what;
+        std::optional<QString> current;
+        QString chosen;
+    } cases[] = {
+        {"the account's plan is in the first period", "premium30days", "premium30days"},
+        {"the account's plan is of another period", "premium365days", "simple30days"},
+        {"no plan of the account", std::nullopt, "simple30days"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PurchaseState state = cubit.state();
+        state.currentPlan.reset();
+        if (c.current)
+            state.currentPlan = planOf(*c.current, c.current->endsWith("365days") ? 365 : 30);
+        state.selectedPeriodFilter = 365;
+        state.selectedPlan = planOf("legend365days", 365);
+        cubit.seed(state);
+        QCoro::Task<> reset = cubit.resetState();
+        clock.clock.advance(PurchaseCubit::kResetDelay);
+        awaitTask(std::move(reset));
+        EXPECT_EQ(cubit.state().selectedPeriodFilter, 30);
+        ASSERT_TRUE(cubit.state().selectedPlan.has_value());
+        EXPECT_EQ(cubit.state().selectedPlan->callback, c.chosen);
+    }
+}
+
 TEST_F(PurchaseCubitTest, NoLinkWithoutProductOrForTheStore) {
     awaitTask(cubit.getPaymentLink(PaymentService::stripe));
     EXPECT_EQ(cubit.state(), PurchaseState{});
