@@ -21,8 +21,10 @@ bool clipsOnPurpose(const QQuickItem* item) {
     return flag.isValid() && flag.toBool();
 }
 
-// A Flickable the user can move up and down to reach what it cuts.
+// A Flickable the user can move up and down to reach what it cuts, or a wheel (a PathView
+// the user turns) whose items pass in and out of its window.
 bool scrollsVertically(const QQuickItem* item) {
+    if (item->inherits("QQuickPathView")) return item->property("interactive").toBool();
     if (!item->inherits("QQuickFlickable")) return false;
     return item->property("interactive").toBool() &&
            item->property("contentHeight").toDouble() > item->height() + 0.5;

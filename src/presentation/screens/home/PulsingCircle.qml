@@ -48,6 +48,11 @@ Item {
         height: width
         rotation: root.value * 360
         renderStrategy: Canvas.Cooperative
+        // Drawn only once it holds a picture: the texture of a canvas not yet painted can show
+        // as a black square for a frame where the connect button belongs.
+        property bool hasPainted: false
+        opacity: hasPainted ? 1 : 0
+        onPainted: hasPainted = true
 
         readonly property color disabledColor: AppTheme.theme.disabledColor
         readonly property bool calm: root.connected || root.busy
