@@ -70,6 +70,9 @@ void walk(const QQuickItem* item, Bound bound, QStringList* found) {
     }
     if (item->clip() && box.bottom() < bound.bottom + kTolerance)
         bound = Bound{box.bottom(), item, scrollsVertically(item)};
+    // The web engine's view holds items of a library built without type information (the
+    // sanitizers report any call on them); the page inside is not ours to check.
+    if (item->inherits("QQuickWebEngineView")) return;
     const QList<QQuickItem*> children = item->childItems();
     for (const QQuickItem* child : children) walk(child, bound, found);
 }

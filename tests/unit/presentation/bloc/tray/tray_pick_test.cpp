@@ -45,8 +45,10 @@ protected:
     }
     void TearDown() override {
         if (app) awaitTask(vpn().disconnect());
-        surface.reset();
+        // The menu holder lets go of the surface as it ends, so the surface outlives it (as in
+        // the app, where the locator ends them in the reverse order of their registration).
         app.reset();
+        surface.reset();
     }
 
     VpnCubit& vpn() { return sl.get<VpnCubit>(); }
