@@ -153,8 +153,9 @@ TEST_F(ScanQrControllerTest, AForeignCodeShowsThePopupAndScanningResumesAfterIt)
     EXPECT_EQ(popupsOpened, 1);
     EXPECT_TRUE(handled.isEmpty());
 
+    // Closed, the page reads frames again (the next one, 20 ms on, may already be read: being
+    // busy right after the close proves nothing either way).
     closePopup();
-    EXPECT_FALSE(controller.busy());
     ASSERT_TRUE(pumpUntil([&] { return popupsOpened == 2; })) << "the camera scans again";
     closePopup();
 }
