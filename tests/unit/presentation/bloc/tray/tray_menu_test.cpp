@@ -90,38 +90,39 @@ QStringList english(const char* quick, bool connectOn) {
             "Exit Vove ZAZ|on"};
 }
 
+QStringList russian(const QString& quick, bool connectOn) {
+    return {QStringLiteral("Самый быстрый: ") + quick + "|on",
+            "-",
+            connectOn ? QStringLiteral("Подключить|on") : QStringLiteral("Подключить|off"),
+            connectOn ? QStringLiteral("Отключить|off") : QStringLiteral("Отключить|on"),
+            "-",
+            QStringLiteral("Подключиться к|on"),
+            "  germany|on",
+            QStringLiteral("  Финляндия|on"),
+            "-",
+            QStringLiteral("Открыть Vove ZAZ|on"),
+            QStringLiteral("Настройки|on"),
+            QStringLiteral("Подписка|on"),
+            QStringLiteral("Поддержка|on"),
+            "-",
+            QStringLiteral("Выйти из Vove ZAZ|on")};
+}
+
 // Connect and Disconnect follow the connected status only: while connecting, Connect is on.
 INSTANTIATE_TEST_SUITE_P(
     Statuses, TrayMenuTest,
-    ::testing::Values(
-        MenuCase{"Disconnected", VpnStatus::disconnected, "germany", "en",
-                 english("Disconnected", true)},
-        MenuCase{"Connecting", VpnStatus::connecting, "germany", "en",
-                 english("Disconnected", true)},
-        MenuCase{"ConnectedToTheBest", VpnStatus::connected, "germany", "en",
-                 english("Connected", false)},
-        MenuCase{"ConnectedToAnother", VpnStatus::connected, "finland", "en",
-                 english("Disconnected", false)},
-        MenuCase{"RussianConnected",
-                 VpnStatus::connected,
-                 "germany",
-                 "ru",
-                 {QStringLiteral("Самый быстрый: Подключен|on"), "-",
-                  QStringLiteral("Подключить|off"), QStringLiteral("Отключить|on"), "-",
-                  QStringLiteral("Подключиться к|on"), "  germany|on",
-                  QStringLiteral("  Финляндия|on"), "-", QStringLiteral("Открыть Vove ZAZ|on"),
-                  QStringLiteral("Настройки|on"), QStringLiteral("Подписка|on"),
-                  QStringLiteral("Поддержка|on"), "-", QStringLiteral("Выйти из Vove ZAZ|on")}},
-        MenuCase{"RussianConnecting",
-                 VpnStatus::connecting,
-                 "finland",
-                 "ru",
-                 {QStringLiteral("Самый быстрый: Отключен|on"), "-",
-                  QStringLiteral("Подключить|on"), QStringLiteral("Отключить|off"), "-",
-                  QStringLiteral("Подключиться к|on"), "  germany|on",
-                  QStringLiteral("  Финляндия|on"), "-", QStringLiteral("Открыть Vove ZAZ|on"),
-                  QStringLiteral("Настройки|on"), QStringLiteral("Подписка|on"),
-                  QStringLiteral("Поддержка|on"), "-", QStringLiteral("Выйти из Vove ZAZ|on")}}),
+    ::testing::Values(MenuCase{"Disconnected", VpnStatus::disconnected, "germany", "en",
+                               english("Disconnected", true)},
+                      MenuCase{"Connecting", VpnStatus::connecting, "germany", "en",
+                               english("Disconnected", true)},
+                      MenuCase{"ConnectedToTheBest", VpnStatus::connected, "germany", "en",
+                               english("Connected", false)},
+                      MenuCase{"ConnectedToAnother", VpnStatus::connected, "finland", "en",
+                               english("Disconnected", false)},
+                      MenuCase{"RussianConnected", VpnStatus::connected, "germany", "ru",
+                               russian(QStringLiteral("Подключен"), false)},
+                      MenuCase{"RussianConnecting", VpnStatus::connecting, "finland", "ru",
+                               russian(QStringLiteral("Отключен"), true)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrayMenu, NoServersGiveAnEmptySubmenuAndPathsReachTheServers) {
