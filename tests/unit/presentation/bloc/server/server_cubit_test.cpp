@@ -61,6 +61,17 @@ protected:
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
 
+    // The regular and the special servers the holder shows, split by "|".
+    QStringList shown() {
+        return names(cubit.state().filteredServers.regularServers) + QStringList{"|"} +
+               names(cubit.state().filteredServers.specialServers);
+    }
+    // The same from the list models views bind to.
+    QStringList modelsShow() {
+        return names(cubit.regularServerModel()->items()) + QStringList{"|"} +
+               names(cubit.specialServerModel()->items());
+    }
+
     static QString nameOf(const std::optional<ServerModel>& server) {
         return server ? server->name : QStringLiteral("<none>");
     }
@@ -192,15 +203,6 @@ TEST_F(ServerCubitTest, SearchAndPlanFilterSplitRegularAndSpecialServers) {
            {"Gaming Europe", 6, "legend"}});
     awaitTask(cubit.getServers());
 
-    auto shown = [this] {
-        return names(cubit.state().filteredServers.regularServers) + QStringList{"|"} +
-               names(cubit.state().filteredServers.specialServers);
-    };
-    // The list models views bind to follow the same lists.
-    auto modelsShow = [this] {
-        return names(cubit.regularServerModel()->items()) + QStringList{"|"} +
-               names(cubit.specialServerModel()->items());
-    };
     EXPECT_EQ(shown(),
               (QStringList{"Germany", "France", "|", "Whitelist Moscow", "Gaming Europe"}));
     EXPECT_EQ(modelsShow(), shown());
@@ -254,14 +256,6 @@ TEST_F(ServerCubitTest, SearchAndPlanFilterSplitRegularAndSpecialServers) {
 TEST_F(ServerCubitTest, TheListStaysSearchedWhileTheFieldHoldsText) {
     serve({{"Finland", 9, "simple"}, {"Germany", 8, "simple"}, {"Whitelist Moscow", 7, "simple"}});
     awaitTask(cubit.getServers());
-    auto shown = [this] {
-        return names(cubit.state().filteredServers.regularServers) + QStringList{"|"} +
-               names(cubit.state().filteredServers.specialServers);
-    };
-    auto modelsShow = [this] {
-        return names(cubit.regularServerModel()->items()) + QStringList{"|"} +
-               names(cubit.specialServerModel()->items());
-    };
     const struct {
         const char* what;
         std::function<void()> change;
