@@ -11,7 +11,7 @@ class QJSEngine;
 // How a view reaches a state holder or a service: as a QML singleton of the module "VoveZaz"
 // that is the locator's instance. A class opts in with three lines:
 //
-//     class DnsCubit : public Cubit<DnsState>, public LocatorSingleton<DnsCubit> {
+//     class DnsCubit : public CUBIT_BASE(DnsState), public LocatorSingleton<DnsCubit> {
 //         Q_OBJECT
 //         QML_ELEMENT
 //         QML_SINGLETON

@@ -43,7 +43,7 @@ Item {
     RouterView {
         id: routerView
         anchors.fill: parent
-        branchTop: shellLoader.item ? shellLoader.item.pageTop : 0
+        branchTop: shellLoader.item ? (shellLoader.item as RootScreen).pageTop : 0
     }
 
     // Over the whole frame: a primary press brings the window forward (and still reaches the

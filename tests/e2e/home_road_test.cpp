@@ -35,6 +35,7 @@
 #include "presentation/router/route_table.h"
 #include "presentation/screens/home/home_screen_flow.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
@@ -42,7 +43,7 @@ using testsupport::findVisible;
 
 namespace {
 
-class HomeRoadTest : public ::testing::Test {
+class HomeRoadTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
     void SetUp() override {
         ASSERT_TRUE(firewallDir.isValid());
@@ -66,6 +67,7 @@ protected:
         app->preferences.setBool(KillSwitchStorage::kKillSwitchEnabled, killSwitch);
         view = std::make_unique<testsupport::AppRootWindow>();
         view->loadRoot();
+        drive(view.get());
         router().go(QStringLiteral("/home"));
         ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("homeScreen")) != nullptr; }));
         ASSERT_TRUE(runUntil([&] {
@@ -82,7 +84,6 @@ protected:
 
     AppRouter& router() { return sl.get<AppRouter>(); }
     VpnCubit& vpn() { return sl.get<VpnCubit>(); }
-    QQuickItem* find(const QString& name) { return findVisible(view->contentItem(), name); }
 
     // Closes what the start-up put over the home page (popups, the sign-in page of a
     // promotion); answers whether there was anything.
@@ -149,7 +150,7 @@ TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsI
     const ServerModel chosen = pickServer();
     ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("selectedServer")) != nullptr; }));
 
-    view->click(button);
+    click(button);
     ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }))
         << vpn().state().errorMessage.value_or("").toStdString();
 
@@ -177,7 +178,7 @@ TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsI
     time.clock.advance(3s);
     EXPECT_TRUE(runUntil([&] { return seconds() >= before + 3; })) << text(timer).toStdString();
 
-    view->click(button);
+    click(button);
     ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::disconnected; }));
     EXPECT_TRUE(runUntil([&] { return !alive(pid); }));
     EXPECT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }));
@@ -189,6 +190,7 @@ TEST_F(HomeRoadTest, AFirstLaunchSkipsTheSignInLoadsHomeAndConnects) {
     // A fresh preference store: the program has never started here.
     app = std::make_unique<AppHarness>(QStringLiteral(FAKE_CORE_PATH));
     view = std::make_unique<testsupport::AppRootWindow>();
+    drive(view.get());
     view->loadRoot(QSize(800, 652), /*runStart=*/true);
     const auto location = [&] {
         return router().stack().isEmpty() ? QString() : router().stack().last().location;
@@ -204,14 +206,14 @@ TEST_F(HomeRoadTest, AFirstLaunchSkipsTheSignInLoadsHomeAndConnects) {
     EXPECT_EQ(find(QStringLiteral("homeScreen")), nullptr);
 
     // Skipping asks once more; skipping there too leads home.
-    view->click(skip);
+    click(skip);
     QQuickItem* skipAgain = nullptr;
     ASSERT_TRUE(runUntil([&] {
         QQuickItem* popup = find(QStringLiteral("authSkipPopup"));
         skipAgain = findVisible(popup, QStringLiteral("imagePopupSecondaryButton"));
         return skipAgain != nullptr;
     }));
-    view->click(skipAgain);
+    click(skipAgain);
     ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("homeScreen")) != nullptr; }))
         << location().toStdString();
 
@@ -232,7 +234,7 @@ TEST_F(HomeRoadTest, AFirstLaunchSkipsTheSignInLoadsHomeAndConnects) {
     // Pick a server and connect from the button.
     pickServer();
     ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("selectedServer")) != nullptr; }));
-    view->click(find(QStringLiteral("connectVpnButton")));
+    click(find(QStringLiteral("connectVpnButton")));
     ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }))
         << vpn().state().errorMessage.value_or("").toStdString();
     EXPECT_TRUE(alive(corePid()));
@@ -244,7 +246,7 @@ TEST_F(HomeRoadTest, ACoreThatCannotStartEndsInTheServerErrorPopupThatSendsLogs)
     pickServer();
     // The core is gone from beside the executable: every start fails.
     ASSERT_TRUE(QFile::remove(xrayExecutablePath(app->appDir.path())));
-    view->click(find(QStringLiteral("connectVpnButton")));
+    click(find(QStringLiteral("connectVpnButton")));
 
     QQuickItem* send = nullptr;
     ASSERT_TRUE(
@@ -254,7 +256,7 @@ TEST_F(HomeRoadTest, ACoreThatCannotStartEndsInTheServerErrorPopupThatSendsLogs)
     EXPECT_TRUE(vpn().state().isServerError);
 
     // Closing it clears the flag and ends the attempts.
-    view->click(find(QStringLiteral("serverErrorOk")));
+    click(find(QStringLiteral("serverErrorOk")));
     ASSERT_TRUE(runUntil([&] { return !vpn().state().isServerError; }));
     ASSERT_TRUE(runUntil(
         [&] { return vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying(); }));
@@ -265,7 +267,7 @@ TEST_F(HomeRoadTest, WithTheKillSwitchAFailedRetryKeepsTrafficBlockedAndOffersRe
     qputenv("XRAY_FAKE_EXIT_CODE", "1");
     startOnHome(/*killSwitch=*/true);
     pickServer();
-    view->click(find(QStringLiteral("connectVpnButton")));
+    click(find(QStringLiteral("connectVpnButton")));
 
     // Every retry fails; the last one leaves the block in force.
     ASSERT_TRUE(runUntil([&] {
@@ -293,7 +295,7 @@ TEST_F(HomeRoadTest, WhileNoServerIsListedTheButtonLoadsAndTakesNoPress) {
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(find(QStringLiteral("connectionStatusIndicator"))->opacity(), 0.0);
     EXPECT_TRUE(find(QStringLiteral("pulsingCircle"))->property("busy").toBool());
-    view->click(button);
+    click(button);
     for (int i = 0; i < 10; ++i) time.clock.advance(100ms);
     QCoreApplication::processEvents();
     EXPECT_EQ(vpn().state().status, VpnStatus::disconnected);
@@ -371,7 +373,7 @@ TEST_F(HomeRoadTest, EveryPageALinkMayOpenShowsItselfWithItsDataAndLeadsBack) {
             if (!back) back = findVisible(page, QStringLiteral("imagePopupClose"));
         }
         ASSERT_NE(back, nullptr);
-        view->click(back);
+        click(back);
         EXPECT_TRUE(runUntil([&] {
             return router().getRouterPathList() == QStringList{QStringLiteral("/home")};
         })) << router().getRouterPathList().join(u',').toStdString();
@@ -391,6 +393,7 @@ TEST_F(HomeRoadTest, AFailedSubscriptionLoadSaysSoOffersARetryAndTellsNothingFal
                          if (action == u"push" && entry.isPopup) popups << entry.routeName;
                      });
     view = std::make_unique<testsupport::AppRootWindow>();
+    drive(view.get());
     view->loadRoot();
     router().go(QStringLiteral("/home"));
     ASSERT_TRUE(runUntil([&] { return HomeScreenFlow::forApp().hasFinishedStartUp(); }));
@@ -419,7 +422,7 @@ TEST_F(HomeRoadTest, AFailedSubscriptionLoadSaysSoOffersARetryAndTellsNothingFal
         return false;
     };
     app->backend.clearRequests();
-    view->click(findVisible(banner, QStringLiteral("homeBannerButton")));
+    click(findVisible(banner, QStringLiteral("homeBannerButton")));
     ASSERT_TRUE(runUntil([&] {
         return subscriptionAsked() &&
                sl.get<SubscriptionInfoCubit>().state().status == SubscriptionInfoStatus::error &&
@@ -429,7 +432,7 @@ TEST_F(HomeRoadTest, AFailedSubscriptionLoadSaysSoOffersARetryAndTellsNothingFal
     // Once the backend answers, a retry brings the account and the servers (they come with the
     // same request, so none could load before): the notice goes and the button connects.
     app->backend.reset();
-    view->click(
+    click(
         findVisible(find(QStringLiteral("loadFailedBanner")), QStringLiteral("homeBannerButton")));
     EXPECT_TRUE(runUntil([&] {
         return sl.get<SubscriptionInfoCubit>().state().status == SubscriptionInfoStatus::loaded &&

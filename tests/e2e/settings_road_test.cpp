@@ -30,6 +30,7 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
@@ -39,7 +40,7 @@ using testsupport::runUntilIdle;
 
 namespace {
 
-class SettingsRoadTest : public ::testing::Test {
+class SettingsRoadTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
     void SetUp() override {
         ASSERT_TRUE(firewallDir.isValid());
@@ -99,17 +100,17 @@ protected:
         }
         view = std::make_unique<testsupport::AppRootWindow>();
         view->loadRoot(QSize(1000, 760));
+        drive(view.get());
         sl.get<AppRouter>().go(QStringLiteral("/settings"));
         sl.get<AdaptiveScreenCubit>().resetAllScreensWidgets();
         ASSERT_TRUE(pumpUntil([&] { return find("settingsScreen") != nullptr; }));
         runUntilIdle();
     }
 
-    QQuickItem* find(const QString& name) { return findVisible(view->contentItem(), name); }
+    using ViewDriver::click;
+    // A click on the item named `name` and what it starts at once.
     void click(const QString& name) {
-        QQuickItem* item = find(name);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        view->click(item);
+        ViewDriver::click(name);
         runUntilIdle();
     }
     // Events are pumped while virtual time moves on in small steps.
@@ -183,9 +184,8 @@ TEST_F(SettingsRoadTest, ProblemReportTypedInTheSettingsReachesSupportWithTheLog
     ASSERT_NE(field, nullptr);
     QQuickItem* input = field->property("field").value<QQuickItem*>();
     ASSERT_NE(input, nullptr);
-    view->click(input);
     const QString message = QStringLiteral("The tunnel drops every ten minutes at home");
-    for (const QChar ch : message) QTest::keyClick(view.get(), ch.toLatin1());
+    typeInto(input, message);
     ASSERT_TRUE(pumpUntil([&] { return report.messageText() == message; }));
 
     click(QStringLiteral("crashreportSendButton"));

@@ -3,7 +3,7 @@
 #include <QList>
 
 #include "fuzz_common.h"
-#include "presentation/bloc/vpn/config/tunnel_config_edits.h"
+#include "data/tunnel_config/tunnel_config_edits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(fuzz::bytes(data, size));

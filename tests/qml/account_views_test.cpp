@@ -29,9 +29,11 @@
 #include "presentation/router/app_router.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using testsupport::awaitTask;
 using testsupport::pumpUntil;
+using testsupport::runUntilIdle;
 namespace fake = devbackend::fake;
 
 namespace {
@@ -52,11 +54,11 @@ QString textOf(QQuickItem* item) {
     return item ? item->property("text").toString() : QStringLiteral("<none>");
 }
 
-class AccountViewsTest : public ::testing::Test {
+class AccountViewsTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
     // The views are placed over the account route by the tests themselves; the panel's own
     // page would cover them, so its named placeholder stands there.
-    AccountViewsTest() {
+    AccountViewsTest() : ViewDriver(&view) {
         sl.get<AppRouter>().registerView(QStringLiteral("SubscriptionScreenDesktop"), QUrl());
         view.loadRoot();
     }
@@ -68,16 +70,8 @@ protected:
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
-    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
     QQuickItem* popup(const QString& routeName) {
         return find(QStringLiteral("routerEntry_") + routeName);
-    }
-    void settle() { EXPECT_TRUE(QQuickTest::qWaitForPolish(&view)); }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        settle();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
     }
 
     // A view of the module placed in the app root's window, as a screen would hold it: under
@@ -137,7 +131,7 @@ TEST_F(AccountViewsTest, AGuestCountsOneOfOneAndCannotOpenTheList) {
     EXPECT_EQ(textOf(find("devicesSubtitle")), "Log in to connect a device");
     EXPECT_EQ(find("devicesArrow"), nullptr);
     click(find("devicesHeader"));
-    QTest::qWait(20);
+    runUntilIdle();
     EXPECT_EQ(find("deviceList"), nullptr);
 
     awaitTask(sl.get<LanguageCubit>().setLanguage(1));
@@ -195,7 +189,7 @@ TEST_F(AccountViewsTest, DeletingADeviceWaitsForTheBackendAndThenRunsTheFollowUp
     click(find("confirmDeleteButton"));
     ASSERT_TRUE(pumpUntil([&] { return app.backend.stalledCount() == 1; }));
     EXPECT_TRUE(find("confirmDeleteButton")->property("isLoading").toBool());
-    QTest::qWait(20);
+    runUntilIdle();
     EXPECT_NE(popup("DeleteConfirmationPopup"), nullptr);
     EXPECT_EQ(block->property("followUps").toInt(), 0);
 
@@ -263,8 +257,8 @@ TEST_F(AccountViewsTest, AccountExitRunsItsStepsInOrderAndEndsAtHomeWithNothingO
     // A second press of either button, or a click outside, changes nothing while the exit runs.
     click(find("confirmExitButton"));
     click(find("cancelExitButton"));
-    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(8, 8));
-    QTest::qWait(50);
+    clickAt(QPoint(8, 8));
+    runUntilIdle();
     EXPECT_NE(popup("AccountExitPopup"), nullptr);
     EXPECT_EQ(app.backend.stalledCount(), 1);
 
@@ -303,7 +297,7 @@ TEST_F(AccountViewsTest, AnExitPopupClosedMeanwhileLeavesTheNavigationAlone) {
 
     // The reloads still run: the device ends up without the account, where the user is.
     EXPECT_TRUE(pumpUntil([&] { return !subscription.state().isRegisteredUser; }, 8000));
-    QTest::qWait(100);
+    runUntilIdle();
     EXPECT_EQ(router.currentLocation(), "/promocode");
     EXPECT_EQ(router.stack().size(), 2);
 }

@@ -21,6 +21,7 @@
 #include "presentation/screens/auth/widgets/captcha_puzzle.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using testsupport::pumpUntil;
 namespace fake = devbackend::fake;
@@ -29,9 +30,9 @@ namespace {
 
 using testsupport::findVisible;
 
-class AuthScreenE2eTest : public ::testing::Test {
+class AuthScreenE2eTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    AuthScreenE2eTest() {
+    AuthScreenE2eTest() : ViewDriver(&view) {
         view.loadRoot();
         EXPECT_TRUE(testsupport::finishHomeStartUp(router));
     }
@@ -40,22 +41,8 @@ protected:
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
-    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
-    QQuickItem* waitFor(const QString& name) {
-        QQuickItem* item = nullptr;
-        pumpUntil([&] { return (item = find(name)) != nullptr; });
-        return item;
-    }
     QPoint centreOf(QQuickItem* item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(item));
-    }
-    void type(const QString& text) {
-        for (QChar c : text) QTest::keyClick(&view, c.toLatin1());
     }
     // Moves the pressed mouse from `from` by `dx` in small steps; answers where it ends.
     QPoint moveBy(QPoint from, double dx) {
@@ -83,7 +70,7 @@ TEST_F(AuthScreenE2eTest, EmailSignInSolvesThePuzzleVerifiesTheCodeAndReturnsHom
     QQuickItem* emailField = find(QStringLiteral("emailInput"));
     ASSERT_NE(emailField, nullptr);
     click(findVisible(emailField, QStringLiteral("textFieldInput")));
-    type(QStringLiteral("user@example.com"));
+    typeText(QStringLiteral("user@example.com"));
     EXPECT_TRUE(pumpUntil([&] { return auth.emailText() == "user@example.com"; }));
 
     // CONTINUE without a solved puzzle keeps this step and marks the puzzle as required.
@@ -123,7 +110,7 @@ TEST_F(AuthScreenE2eTest, EmailSignInSolvesThePuzzleVerifiesTheCodeAndReturnsHom
     QQuickItem* first = find(QStringLiteral("tokenField0"));
     ASSERT_NE(first, nullptr);
     click(findVisible(first, QStringLiteral("textFieldInput")));
-    type(fake::kEmailCode);
+    typeText(fake::kEmailCode);
 
     // Verified: the sign-in route closes and the device-added popup opens over the home page.
     ASSERT_TRUE(pumpUntil([&] { return auth.state().status == AuthStatus::verified; }, 10000));

@@ -1,52 +1,81 @@
 #pragma once
 
-// The app root over the whole app logic and the local backend, with a product card or popup of
-// the purchase road shown over it and found, clicked and read by object name.
+// The app root over the whole app logic and the local backend for the commerce tests: a product
+// card or popup of the purchase road shown over a quiet page, or the tariff, subscription,
+// promo-code, traffic, product and web pages on virtual time; found, clicked, typed into and
+// read by object name.
 
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
 
 #include "app_harness.h"
 #include "app_root_window.h"
 #include "backend_routes.h"
 #include "core/config/di/service_locator.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
+#include "function_link_launcher.h"
+#include "manual_clock.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/router/app_router.h"
-#include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
-
-using testsupport::awaitTask;
-using testsupport::pumpUntil;
-using testsupport::runUntilIdle;
+#include "seam_guard.h"
+#include "view_driver.h"
 
 namespace commercetest {
 
+using namespace std::chrono_literals;
+using testsupport::awaitTask;
+using testsupport::findAllVisible;
 using testsupport::findVisible;
+using testsupport::pumpUntil;
+using testsupport::runUntilIdle;
 
 // The text a TextApp shows.
 inline QString textOf(QQuickItem* item) {
     return item ? item->property("shownText").toString() : QString();
 }
 
-class CommerceGround : public ::testing::Test {
+class CommerceGround : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    CommerceGround() {
-        view.loadRoot();
-        // A page without product cards of its own: the card under test is the only one.
-        router.go(QStringLiteral("/settings"));
-        awaitTask(purchase.initializeSubscriptionPlan());
+    enum class Ground {
+        // The system's clock, the app's smallest window, on the settings page (it has no
+        // product cards of its own) with the plans loaded: a card shown is the only one.
+        cards,
+        // Virtual time (countdowns and polls move as the test says) and a window wide enough
+        // for the pages and their side pane, nothing opened yet.
+        pages,
+    };
+
+    explicit CommerceGround(Ground ground = Ground::cards)
+        : ViewDriver(&view),
+          m_time(ground == Ground::pages ? std::make_unique<ScopedManualClock>() : nullptr) {
+        launcher.onLaunch = [this](const QUrl& url) {
+            launched << url.toString();
+            return true;
+        };
+        seams.use<LinkLauncher>(launcher);
+        if (ground == Ground::pages) {
+            view.loadRoot(QSize(1100, 760));
+        } else {
+            view.loadRoot();
+            router.go(QStringLiteral("/settings"));
+            awaitTask(purchase.initializeSubscriptionPlan());
+        }
+        drive(&view, view.rootObject());
     }
     ~CommerceGround() override {
         delete card;
@@ -54,12 +83,40 @@ protected:
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
+    // The virtual clock of a ground on virtual time.
+    ManualClock& clock() { return m_time->clock; }
+
+    // Runs the event loop until `done` holds; on virtual time, time moves on in small steps.
+    bool runUntil(const std::function<bool()>& done, int limitMs = 15000) {
+        if (!m_time) return pumpUntil(done, limitMs);
+        return QTest::qWaitFor(
+            [&] {
+                if (done()) return true;
+                m_time->clock.advance(50ms);
+                return false;
+            },
+            limitMs);
+    }
+    // Lets `span` of virtual time pass with the event loop running.
+    void pass(std::chrono::milliseconds span) {
+        // Views a navigation dropped go first (their last words may start timers).
+        runUntilIdle();
+        for (auto left = span; left > 0ms; left -= 50ms) {
+            m_time->clock.advance(std::min(left, std::chrono::milliseconds(50)));
+            QCoreApplication::processEvents();
+        }
+        runUntilIdle();
+    }
+
     void signIn() {
         app.preferences.setString(DeviceInfoStorage::kAccountId, devbackend::fake::kAccountId);
         awaitTask(info.initializeActualSubscriptionInfo(true));
         ASSERT_TRUE(info.state().isRegisteredUser);
     }
-
+    void loadPlans() {
+        awaitTask(purchase.initializeSubscriptionPlan());
+        ASSERT_FALSE(purchase.state().plans.isEmpty());
+    }
     SubscriptionPlanModel planOf(const QString& callback) {
         for (const PlanGroup& group : purchase.state().plans)
             for (const SubscriptionPlanModel& plan : group.plans)
@@ -89,30 +146,45 @@ protected:
         if (card) card->setVisible(false);
     }
 
+    // In the shown card first, then in the app root.
     QQuickItem* find(const QString& name) {
         if (card && card->isVisible())
             if (QQuickItem* found = findVisible(card, name)) return found;
-        return findVisible(view.rootObject(), name);
+        return ViewDriver::find(name);
     }
-    void settle() { EXPECT_TRUE(QQuickTest::qWaitForPolish(&view)); }
+    bool waitFor(const QString& name) {
+        return runUntil([&] { return find(name) != nullptr; });
+    }
+    // The pages and popups are taller than the window: the item is scrolled into view first.
     void click(QQuickItem* item) {
         ASSERT_NE(item, nullptr);
         settle();
-        view.scrollIntoView(item);
-        view.click(item);
+        scrollIntoView(item);
+        ViewDriver::click(item);
     }
+
     QString topPopup() const {
         const QList<RouterEntry>& stack = router.stack();
         return !stack.isEmpty() && stack.last().isPopup ? stack.last().routeName : QString();
     }
     bool waitForPopup(const QString& name) {
-        return pumpUntil([&] { return topPopup() == name; });
+        return runUntil([&] { return topPopup() == name; });
     }
     int requestsTo(const QString& method, const QString& pathStart) const {
         int count = 0;
         for (const devbackend::Request& r : app.backend.requests())
             if (r.method == method && r.path.startsWith(pathStart)) ++count;
         return count;
+    }
+    QVariantMap subscriptionPaneArguments() const {
+        const std::optional<PaneView>& pane =
+            sl.get<AdaptiveScreenCubit>().state().subscriptionScreenWidget;
+        return pane ? pane->arguments : QVariantMap();
+    }
+    QString subscriptionPane() const {
+        const std::optional<PaneView>& pane =
+            sl.get<AdaptiveScreenCubit>().state().subscriptionScreenWidget;
+        return pane ? pane->view : QString();
     }
 
     // The consent's "I agree", then "Foreign card" and "continue": the web view opens with the
@@ -139,10 +211,18 @@ protected:
         EXPECT_TRUE(pumpUntil([&] { return purchase.isPolling(); }));
     }
 
+private:
+    std::unique_ptr<ScopedManualClock> m_time;  // before the app logic, which reads the clock
+
+protected:
+    testsupport::FunctionLinkLauncher launcher;
+    QStringList launched;
     AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    testsupport::SeamGuard seams;
     AppRouter& router = sl.get<AppRouter>();
     PurchaseCubit& purchase = sl.get<PurchaseCubit>();
     SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
+    PromocodeCubit& promocodes = sl.get<PromocodeCubit>();
     testsupport::AppRootWindow view;
     QQuickItem* card = nullptr;
 };

@@ -10,13 +10,13 @@
 
 #include "core/config/http/http_client.h"
 #include "home_start_up.h"
-#include "commerce_screens_ground.h"
+#include "commerce_ground.h"
 #include "presentation/screens/webview/web_view_runtime.h"
 #include "routes_payment.h"
 
 namespace {
 
-using namespace commercescreens;
+using namespace commercetest;
 
 // Whether the web engine's library is mapped into this process.
 bool webEngineLoaded() {
@@ -41,8 +41,9 @@ const bool kFakeMediaDevices = [] {
     return true;
 }();
 
-class CommercePaymentE2eTest : public CommerceScreensGround {
+class CommercePaymentE2eTest : public CommerceGround {
 protected:
+    CommercePaymentE2eTest() : CommerceGround(Ground::pages) {}
     QQuickItem* webView() { return find("webEngineView"); }
     QString pageTitle() { return webView() ? webView()->property("title").toString() : QString(); }
     QString titleBar() { return textOf(find("webViewTitle")); }
@@ -187,7 +188,7 @@ TEST_F(CommercePaymentE2eTest, APageClosedBeforePayingEndsThePollWithoutSuccess)
     ASSERT_TRUE(runUntil([&] { return purchase.isPolling(); }));
     // The poll asks every 2 s for at most 180 s.
     for (int second = 0; second < 200 && purchase.isPolling(); ++second) {
-        time.clock.advance(1s);
+        clock().advance(1s);
         // Each question is answered before the clock moves on, however busy the machine.
         runUntil([] { return HttpClient::activeTransfers() == 0; }, 5000);
         testsupport::runUntilIdle();

@@ -8,10 +8,9 @@
 
 namespace {
 
-using commercetest::findVisible;
-using commercetest::textOf;
+using namespace commercetest;
 
-class CommerceRoadTest : public commercetest::CommerceGround {};
+class CommerceRoadTest : public CommerceGround {};
 
 TEST_F(CommerceRoadTest, AnUnregisteredUserSignsInFirstWithTheProductAlreadyStored) {
     ASSERT_FALSE(info.state().isRegisteredUser);

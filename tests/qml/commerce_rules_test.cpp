@@ -71,10 +71,10 @@ QString actionName(PlanCardAction action) {
             return "restore";
         case PlanCardAction::changePlan:
             return "changePlan";
-        case PlanCardAction::purchaseRoad:
+        case PlanCardAction::purchaseFlow:
             break;
     }
-    return "purchaseRoad";
+    return "purchaseFlow";
 }
 
 struct CardCase {
@@ -110,7 +110,7 @@ TEST(PlanCardRulesTest, LabelButtonStyleAndActionFollowTheAccount) {
         {"registered trial sees Select and the change popup", kLegendYear, Account::registeredDemo,
          kDemo, false, "Best choice", "Select", false, "changePlan"},
         {"unregistered trial takes the purchase road", kPremiumYear, Account::unregisteredDemo,
-         kDemo, false, "Popular", "Select", false, "purchaseRoad"},
+         kDemo, false, "Popular", "Select", false, "purchaseFlow"},
         {"free (ended) account: not current, Select", kPremiumYear, Account::registeredFree,
          kPremiumYear, false, "Popular", "Select", false, "changePlan"},
         {"a given action wins over restoring", kPremiumYear, Account::paidCancelled, kPremiumYear,

@@ -10,7 +10,7 @@
 #include "data/models/subscription_plan_model.h"
 #include "presentation/bloc/purchase/purchase_state.h"
 #include "presentation/bloc/subscription/subscription_info_state.h"
-#include "presentation/screens/promocode/promocode_screen_listener.h"
+#include "presentation/screens/promocode/promocode_screen_flow.h"
 #include "presentation/screens/subscription/subscription_screen_rules.h"
 #include "presentation/screens/traffic/product_detail_texts.h"
 #include "presentation/screens/webview/web_view_controller.h"
@@ -199,8 +199,8 @@ TEST(ProductDetailTexts, FiveProductsInBothLanguagesAndEmptyTextsForAnyOtherKey)
     }
 }
 
-TEST(PromocodeScreenListener, OnlyTheAttemptsOwnOutcomeIsAResult) {
-    using Outcome = PromocodeScreenListener::Outcome;
+TEST(PromocodeScreenFlow, OnlyTheAttemptsOwnOutcomeIsAResult) {
+    using Outcome = PromocodeScreenFlow::Outcome;
     const PromocodeState idle;
     const PromocodeState loading = idle.copyWith({.isLoading = true});
     const PromocodeState gift = idle.copyWith({.promocode = QStringLiteral("WELCOME7")});
@@ -224,7 +224,7 @@ TEST(PromocodeScreenListener, OnlyTheAttemptsOwnOutcomeIsAResult) {
          Outcome::success},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PromocodeScreenListener::outcomeOf(c.previous, c.now), c.outcome) << c.name;
+        EXPECT_EQ(PromocodeScreenFlow::outcomeOf(c.previous, c.now), c.outcome) << c.name;
 }
 
 TEST(WebEngineCheckTest, TheEngineIsLoadedOnlyWhereItCanStart) {

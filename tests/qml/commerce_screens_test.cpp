@@ -3,16 +3,17 @@
 // and the plans, what its buttons do, and that leaving the tariff and traffic pages puts the
 // default selection back.
 
-#include "commerce_screens_ground.h"
+#include "commerce_ground.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/purchase/discount_timer_cubit.h"
 
 namespace {
 
-using namespace commercescreens;
+using namespace commercetest;
 
-class CommerceScreensTest : public CommerceScreensGround {
+class CommerceScreensTest : public CommerceGround {
 protected:
+    CommerceScreensTest() : CommerceGround(Ground::pages) {}
     QStringList periodLabels() {
         QStringList labels;
         for (QQuickItem* item : findAllVisible(view.rootObject(), "buttonLabel")) {

@@ -11,10 +11,9 @@
 
 namespace {
 
-using commercetest::findVisible;
-using commercetest::textOf;
+using namespace commercetest;
 
-class CommerceViewsTest : public commercetest::CommerceGround {
+class CommerceViewsTest : public CommerceGround {
 protected:
     QColor borderOf(QQuickItem* card) {
         QQuickItem* frame = findVisible(card, "productCardFrame");

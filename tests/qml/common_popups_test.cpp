@@ -31,12 +31,13 @@
 #include "presentation/bloc/update/update_app_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/common_widgets/popup/common_popup_actions.h"
-#include "presentation/common_widgets/popup/notification_popup_controller.h"
-#include "presentation/common_widgets/popup/update_popup_controller.h"
+#include "presentation/common_widgets/popup/notification_popup_flow.h"
+#include "presentation/common_widgets/popup/update_popup_flow.h"
 #include "presentation/router/app_router.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
+#include "view_driver.h"
 #include "seam_guard.h"
 
 using testsupport::awaitTask;
@@ -58,21 +59,13 @@ import VoveZaz
 Window {
     width: 800; height: 652; visible: true
     RouterView { anchors.fill: parent }
-    RootScreenListeners {}
+    RootScreenFlow {}
 }
 )";
 
-QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    }
-    return nullptr;
-}
+using testsupport::findVisible;
 
-class CommonPopupsTest : public ::testing::Test {
+class CommonPopupsTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
     CommonPopupsTest() {
         // The support chat on the local backend.
@@ -98,6 +91,7 @@ protected:
         if (window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         }
+        drive(window.get());
         router.go(QStringLiteral("/faq"));
         runUntilIdle();
     }
@@ -115,23 +109,14 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return topName() == name; }));
         runUntilIdle();
     }
-    QQuickItem* find(const QString& name) {
-        return window ? findVisible(window->contentItem(), name) : nullptr;
-    }
     QStringList stackNames() const {
         QStringList names;
         for (const RouterEntry& entry : router.stack()) names << entry.routeName;
         return names;
     }
     QString topName() const { return router.stack().last().routeName; }
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(window.get()));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
     // A click on the dimmed page beside the dialog.
-    void clickOutside() { QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(8, 8)); }
+    void clickOutside() { clickAt(QPoint(8, 8)); }
     QString textOf(const char* name) { return find(name)->property("shownText").toString(); }
     // Messages posted to support whose body holds `text`.
     int postedWith(const QString& text) const {
@@ -227,7 +212,6 @@ TEST_F(CommonPopupsTest, APopupClosedWhileSendingShowsNothingAfterwards) {
 
     app.backend.setStall(kMessagesPath, false);
     ASSERT_TRUE(pumpUntil([&] { return postedWith("NETWORK ERROR") == 1; }));
-    QTest::qWait(200);
     runUntilIdle();
     EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
 }
@@ -267,7 +251,6 @@ TEST_F(CommonPopupsTest, StoreRetryGoesBackToThePaymentMethodChoiceInsteadOfFail
     open(QStringLiteral("ErrorPaymentPopup"), {{"paymentMethod", "google"}});
     click(find("errorPaymentRetry"));
     ASSERT_TRUE(pumpUntil([&] { return topName() == "SelectPaymentMethodPopup"; }));
-    QTest::qWait(100);
     runUntilIdle();
     // No failed store purchase, so the payment error does not come back.
     EXPECT_EQ(stackNames(), (QStringList{"FaqScreen", "SelectPaymentMethodPopup"}));
@@ -331,7 +314,7 @@ TEST(NotificationLinks, OnlyHttpsAddressesWithAHostAreOpenable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.toString().toStdString());
-        EXPECT_EQ(NotificationPopupController::isOpenableLink(c.url), c.openable);
+        EXPECT_EQ(NotificationPopupFlow::isOpenableLink(c.url), c.openable);
     }
 }
 
@@ -383,13 +366,11 @@ TEST_F(CommonPopupsTest, ClosingMarksReadUnlessThePressIsDemanded) {
          {{"notification", QVariant::fromValue(notification(22, std::nullopt, true))}}, options);
     app.backend.clearRequests();
     clickOutside();
-    QTest::qWait(100);
     runUntilIdle();
     EXPECT_EQ(topName(), "NotificationPopup");
     EXPECT_EQ(readMarks(), 0);
     click(find("notificationButton"));
     ASSERT_TRUE(pumpUntil([&] { return readMarks() == 1; }));
-    QTest::qWait(100);
     runUntilIdle();
     EXPECT_EQ(readMarks(), 1);
 }
@@ -529,17 +510,17 @@ protected:
 };
 
 TEST(UpdatePopupRules, ViewIsErrorThenLoadingThenPromptAndOnlyAStopWithoutErrorCloses) {
-    using View = UpdatePopupController::View;
+    using View = UpdatePopupFlow::View;
     const auto state = [](bool loading, bool error) {
         UpdateAppState s;
         s.isLoadingUpdateFile = loading;
         s.isError = error;
         return s;
     };
-    EXPECT_EQ(UpdatePopupController::viewFor(state(false, false)), View::Prompt);
-    EXPECT_EQ(UpdatePopupController::viewFor(state(true, false)), View::Loading);
-    EXPECT_EQ(UpdatePopupController::viewFor(state(true, true)), View::Error);
-    EXPECT_EQ(UpdatePopupController::viewFor(state(false, true)), View::Error);
+    EXPECT_EQ(UpdatePopupFlow::viewFor(state(false, false)), View::Prompt);
+    EXPECT_EQ(UpdatePopupFlow::viewFor(state(true, false)), View::Loading);
+    EXPECT_EQ(UpdatePopupFlow::viewFor(state(true, true)), View::Error);
+    EXPECT_EQ(UpdatePopupFlow::viewFor(state(false, true)), View::Error);
 
     const struct {
         bool wasLoading, loading, error, closes;
@@ -552,9 +533,9 @@ TEST(UpdatePopupRules, ViewIsErrorThenLoadingThenPromptAndOnlyAStopWithoutErrorC
     };
     for (const auto& e : edges) {
         SCOPED_TRACE(testing::Message() << e.wasLoading << e.loading << e.error);
-        EXPECT_EQ(UpdatePopupController::endsDownload(state(e.wasLoading, false),
-                                                      state(e.loading, e.error)),
-                  e.closes);
+        EXPECT_EQ(
+            UpdatePopupFlow::endsDownload(state(e.wasLoading, false), state(e.loading, e.error)),
+            e.closes);
     }
 }
 

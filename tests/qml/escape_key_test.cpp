@@ -14,16 +14,16 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 namespace {
 
-using testsupport::findVisible;
 using testsupport::pumpUntil;
 using testsupport::runUntilIdle;
 
-class EscapeKeyTest : public ::testing::Test {
+class EscapeKeyTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    EscapeKeyTest() {
+    EscapeKeyTest() : ViewDriver(&view) {
         view.loadRoot(QSize(1000, 760));
         view.requestActivate();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
@@ -33,7 +33,6 @@ protected:
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
-    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
     void pressEscape() {
         QTest::keyClick(&view, Qt::Key_Escape);
         runUntilIdle();

@@ -23,6 +23,7 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
+#include "view_driver.h"
 #include "softlist_plugin/softlist_plugin_c_api.h"
 
 using testsupport::awaitTask;
@@ -78,60 +79,51 @@ TEST(ExceptionsE2eTest, RulesAddedWhileConnectedShowTheNoticeAndReachTheNextConf
     ExceptionsCubit& exceptions = sl.get<ExceptionsCubit>();
     testsupport::AppRootWindow view;
     view.loadRoot();
-    const auto find = [&](const QString& name) { return findVisible(view.contentItem(), name); };
-    const auto waitFor = [&](const QString& name) {
-        QQuickItem* item = nullptr;
-        pumpUntil([&] { return (item = find(name)) != nullptr; }, 10000);
-        return item;
-    };
-    const auto waitGone = [&](const QString& name) {
-        return pumpUntil([&] { return find(name) == nullptr; }, 10000);
-    };
+    testsupport::ViewDriver ui(&view);
     ASSERT_TRUE(pumpUntil([&] { return exceptions.state().directDomainList.size() == 2; }));
 
     awaitTask(vpn.connect());
     ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000))
         << vpn.state().errorMessage.value_or("").toStdString();
     sl.get<AppRouter>().go(QStringLiteral("/exceptions"));
-    ASSERT_NE(waitFor(QStringLiteral("exceptionsScreen")), nullptr);
-    EXPECT_EQ(find(QStringLiteral("needReconnectVpnHintBox")), nullptr);
+    ASSERT_NE(ui.waitFor(QStringLiteral("exceptionsScreen")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("needReconnectVpnHintBox")), nullptr);
 
     // A website, typed as a user might.
-    view.click(find(QStringLiteral("addWebsiteButton")));
-    QQuickItem* dialog = waitFor(QStringLiteral("routerEntry_AddDomainExceptionPopup"));
+    ui.click(ui.find(QStringLiteral("addWebsiteButton")));
+    QQuickItem* dialog = ui.waitFor(QStringLiteral("routerEntry_AddDomainExceptionPopup"));
     ASSERT_NE(dialog, nullptr);
-    view.click(findVisible(findVisible(dialog, QStringLiteral("addDomainField")),
-                           QStringLiteral("textFieldInput")));
-    for (QChar c : QStringLiteral(" Stream.Example.NET")) QTest::keyClick(&view, c.toLatin1());
-    view.click(findVisible(dialog, QStringLiteral("addDomainButton")));
-    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddDomainExceptionPopup")));
-    QQuickItem* notice = waitFor(QStringLiteral("needReconnectVpnHintText"));
+    ui.typeInto(findVisible(dialog, QStringLiteral("addDomainField")),
+                QStringLiteral(" Stream.Example.NET"));
+    ui.click(findVisible(dialog, QStringLiteral("addDomainButton")));
+    ASSERT_TRUE(ui.waitGone(QStringLiteral("routerEntry_AddDomainExceptionPopup")));
+    QQuickItem* notice = ui.waitFor(QStringLiteral("needReconnectVpnHintText"));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->property("text").toString(),
               QStringLiteral("For the changes to take effect, restart your VPN connection."));
 
     // An application, picked as an executable file.
-    view.click(find(QStringLiteral("addAppButton")));
-    dialog = waitFor(QStringLiteral("routerEntry_AddServiceExceptionsPopup"));
+    ui.click(ui.find(QStringLiteral("addAppButton")));
+    dialog = ui.waitFor(QStringLiteral("routerEntry_AddServiceExceptionsPopup"));
     ASSERT_NE(dialog, nullptr);
     QQuickItem* choose = nullptr;
     ASSERT_TRUE(pumpUntil(
         [&] { return (choose = findVisible(dialog, QStringLiteral("chooseFileButton"))); }, 15000));
-    view.click(choose);
-    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+    ui.click(choose);
+    ASSERT_TRUE(ui.waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
     ASSERT_EQ(exceptions.state().directAppList.size(), 1);
     EXPECT_EQ(exceptions.state().directAppList.first().appIdentifier,
               QStringLiteral("VoveGame.exe"));
-    EXPECT_NE(find(QStringLiteral("needReconnectVpnHintBox")), nullptr);
+    EXPECT_NE(ui.find(QStringLiteral("needReconnectVpnHintBox")), nullptr);
 
     // The next status change takes the notice away; the next connect carries both rules.
     awaitTask(vpn.disconnect());
     ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
-    EXPECT_TRUE(waitGone(QStringLiteral("needReconnectVpnHintBox")));
+    EXPECT_TRUE(ui.waitGone(QStringLiteral("needReconnectVpnHintBox")));
     QFile::remove(harness.appDir.file(QStringLiteral("config.json")));
     awaitTask(vpn.connect());
     ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000));
-    EXPECT_EQ(find(QStringLiteral("needReconnectVpnHintBox")), nullptr);
+    EXPECT_EQ(ui.find(QStringLiteral("needReconnectVpnHintBox")), nullptr);
     const QJsonArray rules = routeRules(harness.appDir.file(QStringLiteral("config.json")));
     EXPECT_EQ(outboundOf(rules, "process_name", QStringLiteral("VoveGame.exe")),
               QStringLiteral("direct"));

@@ -17,6 +17,7 @@
 #include "presentation/router/app_router.h"
 #include "presentation/screens/exceptions/exceptions_view.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using testsupport::pumpUntil;
 
@@ -42,11 +43,6 @@ AppExceptionModel app(const QString& name, const QString& identifier,
     rule.appIdentifier = identifier;
     rule.outbound = outbound;
     return rule;
-}
-
-// Types `text` (plain ASCII) key by key into the focused item of `window`.
-void typeText(QWindow* window, const QString& text) {
-    for (QChar c : text) QTest::keyClick(window, c.toLatin1());
 }
 
 QStringList names(const QList<ExceptionModel>& entries) {
@@ -158,9 +154,9 @@ TEST(ExceptionsViewTest, NewWebsiteIsTrimmedLowerCasedWithTheSelectedOutbound) {
 
 // ---------- views ----------
 
-class ExceptionsViewsTest : public ::testing::Test {
+class ExceptionsViewsTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    ExceptionsViewsTest() {
+    ExceptionsViewsTest() : ViewDriver(&view) {
         view.loadRoot();
         // The start-up load of the account's rules ends before the test puts its own in place
         // (the local backend starts every account with the websites of filled()).
@@ -190,25 +186,8 @@ protected:
         return state;
     }
 
-    QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
-        return findVisible(under ? under : view.contentItem(), name);
-    }
-    QQuickItem* waitFor(const QString& name) {
-        QQuickItem* item = nullptr;
-        pumpUntil([&] { return (item = find(name)) != nullptr; });
-        return item;
-    }
-    bool waitGone(const QString& name) {
-        return pumpUntil([&] { return find(name) == nullptr; });
-    }
     QQuickItem* popup(const QString& name) {
         return waitFor(QStringLiteral("routerEntry_") + name);
-    }
-    void click(QQuickItem* item) { view.click(item); }
-    void typeInto(QQuickItem* field, const QString& text) {
-        ASSERT_NE(field, nullptr);
-        click(find(QStringLiteral("textFieldInput"), field));
-        typeText(&view, text);
     }
     QStringList shownNames(QQuickItem* section) {
         QStringList list;
@@ -257,7 +236,7 @@ TEST_F(ExceptionsViewsTest, SearchFiltersItsOwnColumnAndKeepsHeaderAndFieldOnNoM
     EXPECT_EQ(shownNames(websites()), QStringList{"bank.example.ru"});
     EXPECT_EQ(shownNames(apps()), QStringList{"Game"});  // the other column keeps its own
 
-    typeText(&view, QStringLiteral("zzz"));
+    typeText(QStringLiteral("zzz"));
     ASSERT_TRUE(pumpUntil([&] { return shownNames(websites()).isEmpty(); }));
     EXPECT_NE(find(QStringLiteral("sitesEmptyPicture"), websites()), nullptr);
     EXPECT_NE(find(QStringLiteral("deleteAllExceptionsButton"), websites()), nullptr);
@@ -446,7 +425,7 @@ TEST_F(ExceptionsViewsTest, RefusedSingleDeletionKeepsThePopupAndTheRule) {
     ASSERT_NE(dialog, nullptr);
     click(find(QStringLiteral("confirmDeleteExceptionButton"), dialog));
     ASSERT_TRUE(pumpUntil([&] { return exceptions.state().isError; }));
-    QTest::qWait(100);
+    testsupport::runUntilIdle();
     EXPECT_NE(find(QStringLiteral("routerEntry_DeleteExceptionPopup")), nullptr);
     EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
     EXPECT_EQ(shownNames(websites()), (QStringList{"bank.example.ru", "gosuslugi.ru"}));
@@ -458,7 +437,7 @@ TEST_F(ExceptionsViewsTest, ACompletedSignInReloadsTheAccountsRulesWhileThePageI
     AuthCubit& auth = sl.get<AuthCubit>();
     // A status found on attaching, or one that is not a completed sign-in, loads nothing.
     auth.setAuthStatus(AuthStatus::enterEmail);
-    QTest::qWait(100);
+    testsupport::runUntilIdle();
     EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
     EXPECT_EQ(exceptions.state().directAppList.size(), 1);  // the seeded rule, not reloaded
 

@@ -31,11 +31,6 @@ protected:
         seams.use<LinkLauncher>(launcher);
     }
 
-    void click(QQuickItem* item) {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-    }
-
     PopupRequester* popups = nullptr;
     QList<PopupRequest> requested;
     testsupport::FunctionLinkLauncher launcher;
@@ -65,9 +60,9 @@ TEST_F(KitActionsTest, RedirectRunsTheFirstOfActionLinkAndPopup) {
                                c.properties + " }");
         ASSERT_NE(row, nullptr);
         click(row);
-        ASSERT_TRUE(testsupport::QmlFixture::pumpUntil(
+        ASSERT_TRUE(testsupport::pumpUntil(
             [&] { return QByteArray(c.link).isEmpty() || !launched.isEmpty(); }));
-        testsupport::QmlFixture::pumpUntil([] { return false; }, 50);
+        testsupport::runUntilIdle();
         EXPECT_EQ(row->property("taps").toInt(), c.actions);
         EXPECT_EQ(launched.size(), QByteArray(c.link).isEmpty() ? 0 : 1);
         if (!launched.isEmpty()) {

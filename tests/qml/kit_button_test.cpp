@@ -57,10 +57,6 @@ protected:
         if (frame->property("width").toReal() == 0) return std::nullopt;
         return colorOf(frame, "color");
     }
-    void click(QQuickItem* item) {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-    }
 };
 
 TEST_F(ButtonMainTest, EachLookDrawsItsColoursInBothThemesFocusedOrNot) {

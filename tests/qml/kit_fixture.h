@@ -24,13 +24,14 @@
 #include "presentation/theme/text_style_app.h"
 #include "qml_fixture.h"
 #include "seam_guard.h"
+#include "view_driver.h"
 
 namespace testsupport {
 
 // The ground of a kit component test: the theme and language holders with their singletons,
 // and a shown window the component stands in, so that sizes, clicks and keys behave as on
-// screen. QML warnings of the engine are collected in `warnings`.
-class KitFixture : public ::testing::Test {
+// screen, driven through ViewDriver. QML warnings of the engine are collected in `warnings`.
+class KitFixture : public ::testing::Test, protected ViewDriver {
 protected:
     KitFixture() {
         seams.use<PreferenceStore>(prefs);
@@ -56,6 +57,7 @@ protected:
             "; visible: true\n" + body + "\n}\n";
         window = qobject_cast<QQuickWindow*>(qml.load(source));
         if (!window) return nullptr;
+        drive(window);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         const auto items = window->contentItem()->childItems();
         return items.isEmpty() ? nullptr : items.first();
@@ -72,6 +74,7 @@ protected:
         item->setWidth(width);
         if (item->height() == 0) item->setHeight(600);
         window = &appWindow;
+        drive(window);
         appWindow.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&appWindow));
         return item;
@@ -81,19 +84,6 @@ protected:
     static void drop(QQuickItem* item) {
         item->setVisible(false);
         item->setParentItem(nullptr);
-    }
-
-    // A left click in the middle of `item` (or at `at`, in its coordinates), in its window.
-    static void click(QQuickItem* item, QPointF at = QPointF(-1, -1)) {
-        ASSERT_NE(item, nullptr);
-        ASSERT_NE(item->window(), nullptr);
-        const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
-        QTest::mouseClick(item->window(), Qt::LeftButton, {}, item->mapToScene(local).toPoint());
-    }
-
-    // Types `text` into whatever has the focus in the current window, key by key.
-    void type(const char* text) {
-        for (const char* c = text; *c; ++c) QTest::keyClick(window, *c);
     }
 
     // Whether the item is there and drawn (every item above it visible too).

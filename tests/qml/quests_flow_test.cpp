@@ -24,6 +24,7 @@
 #include "presentation/screens/quests/quests_rewards.h"
 #include "presentation/screens/quests/quests_wheel.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using namespace std::chrono_literals;
 using devbackend::Reply;
@@ -91,7 +92,7 @@ TEST_F(QuestsFlowTest, TheSpinningLockIsReleasedOnEveryPath) {
         SCOPED_TRACE(c.name);
         if (c.reply) app.backend.setReply("GET", roll, *c.reply);
         quests.clearDailyPrize();
-        auto controller = std::make_unique<QuestsSpinnerController>(quests, true, nullptr);
+        auto controller = std::make_unique<QuestsSpinnerFlow>(quests, true, nullptr);
         controller->spin(800);
         EXPECT_TRUE(controller->spinning());
         EXPECT_TRUE(quests.state().isWheelSpinning);
@@ -284,14 +285,13 @@ TEST_F(QuestsFlowTest, ALinkTaskLeftWithinTheSecondStaysOpen) {
     EXPECT_TRUE(subscription.state().questsInfo->isSubscribedTg);
 }
 
-class QuestsPageTest : public ::testing::Test {
+class QuestsPageTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    QuestsPageTest() { view.loadRoot(); }
+    QuestsPageTest() : ViewDriver(&view) { view.loadRoot(); }
     ~QuestsPageTest() override {
         view.closeRoot();
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
-    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
 
     AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
     AppRouter& router = sl.get<AppRouter>();
@@ -317,7 +317,7 @@ TEST_F(QuestsPageTest, ThePageRefusesToCloseWhileTheWheelSpinsAndClosesAfter) {
 
     quests.setIsSpinning(false);
     ASSERT_TRUE(pumpUntil([&] { return find("screenHeaderClose") != nullptr; }));
-    view.click(find("screenHeaderClose"));
+    click(find("screenHeaderClose"));
     ASSERT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
 }
 
@@ -441,13 +441,13 @@ TEST_F(QuestsPageTest, TheBlogLinkPopupRefusesShortTextAndStartsCleanWhenReopene
     ASSERT_TRUE(pumpUntil([&] { return (scroll = find("aboutZodoScroll")) != nullptr; }));
     // The second card's button, scrolled into view.
     scroll->setProperty("contentY", 400);
-    view.click(find("aboutZodoSendLinks"));
+    click(find("aboutZodoSendLinks"));
     QQuickItem* popup = nullptr;
     ASSERT_TRUE(pumpUntil([&] { return (popup = find("sendBlogLinksPopup")) != nullptr; }));
 
     // Fourteen characters between blanks are too few: the error shows and the text stays.
     popup->setProperty("links", "  https://a.b/cd  ");
-    view.click(find("sendBlogLinksButton"));
+    click(find("sendBlogLinksButton"));
     ASSERT_TRUE(pumpUntil([&] { return quests.state().isBlogLinksError; }));
     EXPECT_EQ(popup->property("links").toString(), "  https://a.b/cd  ");
     EXPECT_FALSE(popup->property("isSent").toBool());
@@ -466,7 +466,7 @@ TEST_F(QuestsPageTest, TheBlogLinkPopupRefusesShortTextAndStartsCleanWhenReopene
                          devbackend::Reply::json(QJsonObject{{"detail", "boom"}}, 500));
     const QString links = QStringLiteral("https://blog.example/post/1");
     popup->setProperty("links", links);
-    view.click(find("sendBlogLinksButton"));
+    click(find("sendBlogLinksButton"));
     QQuickItem* field = find("sendBlogLinksField");
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(pumpUntil([&] {
@@ -481,14 +481,14 @@ TEST_F(QuestsPageTest, TheBlogLinkPopupRefusesShortTextAndStartsCleanWhenReopene
     EXPECT_EQ(popup->property("title").toString(), "Send links");
 
     app.backend.setReply("POST", blogMessages, devbackend::Reply::json(QJsonObject{{"id", 1}}));
-    view.click(find("sendBlogLinksButton"));
+    click(find("sendBlogLinksButton"));
     ASSERT_TRUE(pumpUntil([&] { return popup->property("isSent").toBool(); }));
     EXPECT_EQ(popup->property("title").toString(), "Links successfully sent!");
     EXPECT_FALSE(quests.state().isBlogLinksSendError);
 
     router.pop();
     ASSERT_TRUE(pumpUntil([&] { return find("sendBlogLinksPopup") == nullptr; }));
-    view.click(find("aboutZodoSendLinks"));
+    click(find("aboutZodoSendLinks"));
     ASSERT_TRUE(pumpUntil([&] { return (popup = find("sendBlogLinksPopup")) != nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return !quests.state().isBlogLinksError; }));
     EXPECT_EQ(popup->property("links").toString(), QString());

@@ -29,13 +29,13 @@ double cardCentreInWindow(int count, int round, int index, double offset) {
     return left + spinner::kCardWidth / 2 - offset;
 }
 
-TEST(QuestsSpinnerMath, TheStripStartsAfterTheCardsAWindowHolds) {
+TEST(QuestsSpinnerRules, TheStripStartsAfterTheCardsAWindowHolds) {
     EXPECT_EQ(spinner::startOffset(800), 808);  // six whole cards
     EXPECT_EQ(spinner::startOffset(127), 16);
     EXPECT_EQ(spinner::startOffset(1280), 10 * 132 + 16);
 }
 
-TEST(QuestsSpinnerMath, TheWonCardOfTheNextRoundStopsUnderTheMarker) {
+TEST(QuestsSpinnerRules, TheWonCardOfTheNextRoundStopsUnderTheMarker) {
     const double width = 800;
     const struct {
         int count;
@@ -64,7 +64,7 @@ TEST(QuestsSpinnerMath, TheWonCardOfTheNextRoundStopsUnderTheMarker) {
     }
 }
 
-TEST(QuestsSpinnerMath, WithThreeOrMoreItemsTheDecelerationAlwaysMovesForward) {
+TEST(QuestsSpinnerRules, WithThreeOrMoreItemsTheDecelerationAlwaysMovesForward) {
     for (int count : {3, 4, 7})
         for (double current : {0.0, 16.0, 808.0, 1000.0, 5000.5, 12345.0})
             for (int index = 0; index < count; ++index)
@@ -72,7 +72,7 @@ TEST(QuestsSpinnerMath, WithThreeOrMoreItemsTheDecelerationAlwaysMovesForward) {
                     << count << " items, at " << current << ", index " << index;
 }
 
-TEST(QuestsSpinnerMath, APrizeMatchingNoCardStopsOnePitchBeforeTheRound) {
+TEST(QuestsSpinnerRules, APrizeMatchingNoCardStopsOnePitchBeforeTheRound) {
     const QList<QuestsItemModel> items{item("discount10"), item("ext3"), item("nothing")};
     EXPECT_EQ(spinner::indexOf(items, item("ext3")), 1);
     EXPECT_EQ(spinner::indexOf(items, item("mystery")), -1);
@@ -83,7 +83,7 @@ TEST(QuestsSpinnerMath, APrizeMatchingNoCardStopsOnePitchBeforeTheRound) {
     EXPECT_DOUBLE_EQ(spinner::targetOffset(0, 0, 808, 800), 808);
 }
 
-TEST(QuestsSpinnerMath, TheSpeedRisesHoldsAndFallsToHalf) {
+TEST(QuestsSpinnerRules, TheSpeedRisesHoldsAndFallsToHalf) {
     EXPECT_DOUBLE_EQ(spinner::speedAt(0), 0);
     EXPECT_NEAR(spinner::speedAt(1.0 / 3), 2000, 1e-6);
     EXPECT_DOUBLE_EQ(spinner::speedAt(0.5), 2000);
@@ -95,7 +95,7 @@ TEST(QuestsSpinnerMath, TheSpeedRisesHoldsAndFallsToHalf) {
     EXPECT_GT(spinner::decelerate(0.5), 0.5);  // fast first
 }
 
-TEST(QuestsSpinnerMath, TheCountdownRunsADayFromTheLastRollAndMayBeOverdue) {
+TEST(QuestsSpinnerRules, TheCountdownRunsADayFromTheLastRollAndMayBeOverdue) {
     EXPECT_EQ(spinner::countdownSeconds(1'000'000, 1'000'000), 86400);
     EXPECT_EQ(spinner::countdownSeconds(1'000'000, 1'000'000 - 3600), 82800);
     EXPECT_EQ(spinner::countdownSeconds(1'000'000, 1'000'000 - 90000), -3600);

@@ -21,6 +21,7 @@
 #include "presentation/router/app_router.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using testsupport::awaitTask;
 using testsupport::pumpUntil;
@@ -29,22 +30,15 @@ namespace {
 
 using testsupport::findVisible;
 
-class RootScreenTest : public ::testing::Test {
+class RootScreenTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    RootScreenTest() { view.loadRoot(); }
+    RootScreenTest() : ViewDriver(&view) {
+        view.loadRoot();
+        drive(&view, view.rootObject());
+    }
     ~RootScreenTest() override {
         view.closeRoot();
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
-    }
-
-    QQuickItem* find(const QString& name) { return findVisible(view.rootObject(), name); }
-    // Rows lay out when the window polishes: wait for it before reading positions.
-    void settle() { EXPECT_TRUE(QQuickTest::qWaitForPolish(&view)); }
-    void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
-        ASSERT_NE(item, nullptr);
-        settle();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view, button, {}, centre.toPoint());
     }
 
     AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
@@ -86,7 +80,7 @@ TEST_F(RootScreenTest, TheTopRowSwitchesBranchesExceptOnTheSignInPage) {
     router.go("/auth");
     ASSERT_TRUE(pumpUntil([&] { return router.currentLocation() == "/auth"; }));
     click(find("tab_home"));
-    QTest::qWait(50);
+    testsupport::runUntilIdle();
     EXPECT_EQ(router.currentLocation(), "/auth");
 }
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,7 +21,7 @@
 #include "presentation/common_widgets/images/qr_code_item.h"
 #include "presentation/screens/scan_qr/qr_decoder.h"
 #include "presentation/screens/scan_qr/qr_frame_source.h"
-#include "presentation/screens/scan_qr/scan_qr_controller.h"
+#include "presentation/screens/scan_qr/scan_qr_flow.h"
 #include "await_task.h"
 #include "pump_until.h"
 #include "seam_guard.h"
@@ -81,7 +82,7 @@ TEST(ScanQrTest, AcceptsOnlyTheAppsLinksWithTheirParameters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ScanQrController::canHandleQr(QString::fromUtf8(c.text)), c.accepted);
+        EXPECT_EQ(ScanQrFlow::canHandleQr(QString::fromUtf8(c.text)), c.accepted);
     }
 }
 
@@ -91,7 +92,7 @@ TEST(ScanQrTest, ReadsTheSignInCodeBackFromAPicture) {
     const std::optional<QString> read = qr_decoder::decodeFile(savedQr(dir, "device", link));
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, link);
-    EXPECT_TRUE(ScanQrController::canHandleQr(*read));
+    EXPECT_TRUE(ScanQrFlow::canHandleQr(*read));
     EXPECT_EQ(DeeplinkApp::fromUrl(*read),
               (DeeplinkApp{DeeplinkApp::kAddDeviceAction, {"acc-1", kDeviceName}}));
 
@@ -104,9 +105,9 @@ TEST(ScanQrTest, ReadsTheSignInCodeBackFromAPicture) {
 
 // A scan page whose deep-link handling and error popup are recorded; the popup stays open
 // until the test closes it (`closePopup`).
-class ScanQrControllerTest : public ::testing::Test {
+class ScanQrFlowTest : public ::testing::Test {
 protected:
-    ScanQrControllerTest() {
+    ScanQrFlowTest() {
         controller.setLinkHandler([this](QString text) -> QCoro::Task<bool> {
             handled << text;
             if (failHandling) throw AppException(QStringLiteral("refused by the backend"));
@@ -131,11 +132,17 @@ protected:
         raw->start();
     }
 
+    // Lets the camera show `count` more frames.
+    void waitForFrames(int count) {
+        QSignalSpy frames(&controller, &ScanQrFlow::frameChanged);
+        EXPECT_TRUE(pumpUntil([&] { return frames.size() >= count; }));
+    }
+
     QTemporaryDir dir;
     // A plain signal: Qt's own signals carry a private tag that qCoro hands on as a reference to
     // nothing.
     ClockWake popupClose;
-    ScanQrController controller;
+    ScanQrFlow controller;
     QStringList handled;
     bool failHandling = false;
     // The user cancels what the code asks for (adding a device).
@@ -143,13 +150,13 @@ protected:
     int popupsOpened = 0;
 };
 
-TEST_F(ScanQrControllerTest, AForeignCodeShowsThePopupAndScanningResumesAfterIt) {
+TEST_F(ScanQrFlowTest, AForeignCodeShowsThePopupAndScanningResumesAfterIt) {
     const QString foreign = savedQr(dir, "foreign", "https://other.example/watch?v=1&t=2");
     feedFrames({foreign});
     ASSERT_TRUE(pumpUntil([&] { return popupsOpened == 1; }));
     EXPECT_TRUE(controller.busy());
     // While the popup is open further frames are ignored.
-    QTest::qWait(150);
+    waitForFrames(8);
     EXPECT_EQ(popupsOpened, 1);
     EXPECT_TRUE(handled.isEmpty());
 
@@ -160,13 +167,13 @@ TEST_F(ScanQrControllerTest, AForeignCodeShowsThePopupAndScanningResumesAfterIt)
     closePopup();
 }
 
-TEST_F(ScanQrControllerTest, OneCodePerPageLife) {
+TEST_F(ScanQrFlowTest, OneCodePerPageLife) {
     const QString link = deviceLink();
     const QString other =
         *SubscriptionInfoState::qrAuthLink(kBase, QStringLiteral("acc-2"), QStringLiteral("PC"));
     feedFrames({savedQr(dir, "first", link), savedQr(dir, "second", other)});
     ASSERT_TRUE(pumpUntil([&] { return !handled.isEmpty(); }));
-    QTest::qWait(200);
+    waitForFrames(10);  // both codes again, and again
     EXPECT_EQ(handled, QStringList{link});
     EXPECT_TRUE(controller.busy());
     EXPECT_EQ(popupsOpened, 0);
@@ -176,7 +183,7 @@ TEST_F(ScanQrControllerTest, OneCodePerPageLife) {
     EXPECT_EQ(handled, QStringList{link});
 }
 
-TEST_F(ScanQrControllerTest, ACancelledDeviceReturnsThePageToScanning) {
+TEST_F(ScanQrFlowTest, ACancelledDeviceReturnsThePageToScanning) {
     const QString link = deviceLink();
     userDeclines = true;
     testsupport::awaitTask(controller.onDetect(link));
@@ -213,7 +220,7 @@ public:
     int reads = 0;
 };
 
-TEST_F(ScanQrControllerTest, OnResumeThePermissionIsReadNotAskedAgain) {
+TEST_F(ScanQrFlowTest, OnResumeThePermissionIsReadNotAskedAgain) {
     CountingCameraFacility facility;
     testsupport::SeamGuard seams;
     seams.use<PermissionFacility>(facility);
@@ -248,7 +255,7 @@ TEST_F(ScanQrControllerTest, OnResumeThePermissionIsReadNotAskedAgain) {
     }
 }
 
-TEST_F(ScanQrControllerTest, RefusedReportsEndInThePopupAndAFailedHandlingToo) {
+TEST_F(ScanQrFlowTest, RefusedReportsEndInThePopupAndAFailedHandlingToo) {
     const struct {
         const char* name;
         std::optional<QString> text;
@@ -275,7 +282,7 @@ TEST_F(ScanQrControllerTest, RefusedReportsEndInThePopupAndAFailedHandlingToo) {
     }
 }
 
-TEST_F(ScanQrControllerTest, GalleryHandsOnAPicturesCodeAndACancelShowsThePopup) {
+TEST_F(ScanQrFlowTest, GalleryHandsOnAPicturesCodeAndACancelShowsThePopup) {
     const QString link = deviceLink();
     std::optional<QString> picked = savedQr(dir, "device", link);
     controller.setPicturePicker(

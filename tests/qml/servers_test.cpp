@@ -28,9 +28,10 @@
 #include "presentation/bloc/vpn/inspectors/windows_app.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
-#include "presentation/screens/home/server_list/server_list_rules.h"
+#include "presentation/screens/home/server_list/server_list_flow.h"
 #include "presentation/screens/home/widgets/home_notices.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using testsupport::awaitTask;
 using testsupport::findAllVisible;
@@ -116,7 +117,7 @@ ServerState listState(QList<ServerModel> regular, QList<ServerModel> special, Pl
 
 TEST(ServerListLayout, QuickConnectAndSpecialOnlyWithEveryPlanAndNoSearch) {
     using P = PlanCallbackType;
-    using L = ServerListRules::Layout;
+    using L = ServerListFlow::Layout;
     const QList<ServerModel> regular{server("Germany"), server("Finland", P::premium)};
     const QList<ServerModel> special{server("Whitelist Moscow")};
     const L placeholders{.placeholders = true};
@@ -144,8 +145,8 @@ TEST(ServerListLayout, QuickConnectAndSpecialOnlyWithEveryPlanAndNoSearch) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ServerListRules::layoutFor(c.state), c.expected);
-        const QVariantMap parts = ServerListRules().layout(QVariant::fromValue(c.state));
+        EXPECT_EQ(ServerListFlow::layoutFor(c.state), c.expected);
+        const QVariantMap parts = ServerListFlow().layout(QVariant::fromValue(c.state));
         EXPECT_EQ(parts.value("placeholders").toBool(), c.expected.placeholders);
         EXPECT_EQ(parts.value("quickConnect").toBool(), c.expected.quickConnect);
         EXPECT_EQ(parts.value("specialSection").toBool(), c.expected.specialSection);
@@ -153,7 +154,7 @@ TEST(ServerListLayout, QuickConnectAndSpecialOnlyWithEveryPlanAndNoSearch) {
 }
 
 TEST(ServerListLayout, ReactsToTheConnectionOnEdgesOnly) {
-    using R = ServerListRules::Reaction;
+    using R = ServerListFlow::Reaction;
     const int off = int(VpnStatus::disconnected);
     const int connecting = int(VpnStatus::connecting);
     const int on = int(VpnStatus::connected);
@@ -175,8 +176,8 @@ TEST(ServerListLayout, ReactsToTheConnectionOnEdgesOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(ServerListRules::vpnReaction(c.before, c.after, c.errorBefore, c.errorAfter,
-                                               c.whiteList),
+        EXPECT_EQ(ServerListFlow::vpnReaction(c.before, c.after, c.errorBefore, c.errorAfter,
+                                              c.whiteList),
                   c.expected);
     }
 }
@@ -214,16 +215,17 @@ TEST(ServerExtendedList, PreselectsTheFirstYearlyPlanOfTheServersKind) {
         PurchaseState purchase;
         purchase.plans = c.groups;
         const std::optional<SubscriptionPlanModel> chosen =
-            ServerListRules::planToSelect(purchase, c.type);
+            ServerListFlow::planToSelect(purchase, c.type);
         EXPECT_EQ(chosen ? chosen->callback : QString(), QString::fromLatin1(c.expected));
     }
 }
 
 // The app root over the whole app logic, on the home screen with the local backend's servers.
-class ServersViewTest : public ::testing::Test {
+class ServersViewTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    ServersViewTest() {
+    ServersViewTest() : ViewDriver(&view) {
         view.loadRoot();
+        drive(&view, view.rootObject());
         EXPECT_TRUE(testsupport::finishHomeStartUp(router));
         panes.resetHomeWidget();
         awaitTask(servers.getServers());
@@ -235,17 +237,10 @@ protected:
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
-    QQuickItem* find(const QString& name) { return findVisible(view.rootObject(), name); }
-    QQuickItem* waitFor(const QString& name) {
-        QQuickItem* item = nullptr;
-        pumpUntil([&] { return (item = find(name)) != nullptr; });
-        return item;
-    }
     QList<QQuickItem*> all(const QString& name) {
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
-        return findAllVisible(view.rootObject(), name);
+        settle();
+        return findAll(name);
     }
-    void click(QQuickItem* item) { view.click(item); }
 
     // A component of the module over the app root, as a screen would place it.
     QQuickItem* place(const QByteArray& body, qreal width = 360) {

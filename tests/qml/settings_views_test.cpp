@@ -44,9 +44,10 @@
 #include "presentation/router/app_router.h"
 #include "presentation/screens/settings/developer_menu.h"
 #include "presentation/screens/settings/settings_rules.h"
-#include "presentation/screens/settings/settings_screen_listeners.h"
+#include "presentation/screens/settings/settings_screen_flow.h"
 #include "presentation/screens/settings/speedtest_check_flow.h"
 #include "pump_until.h"
+#include "view_driver.h"
 #include "seam_guard.h"
 
 using testsupport::awaitTask;
@@ -302,7 +303,6 @@ TEST_F(SettingsAppTest, ContinueStopsWhenCancelledOrWhenTheFileCannotBeWritten) 
         if (cancelled) speedtest.seed(speedtest.state().copyWith({.isSpeedtestCanceled = true}));
         flow.continuePressed();
         runUntilIdle();
-        QTest::qWait(100);
         EXPECT_EQ(ready.count(), 0);
         // The popup stays, showing CANCEL.
         EXPECT_EQ(flow.phase(), SpeedtestCheckFlow::kSending);
@@ -342,8 +342,8 @@ TEST_F(SettingsAppTest, AWhiteListServerGivesWayToQuickConnectBeforeTheTestStart
 
 TEST_F(SettingsAppTest, ChatIsLeftOnceWhenThePaneStopsShowingIt) {
     panes.resetSettingsWidget();
-    SettingsScreenListeners listeners;
-    QSignalSpy left(&listeners, &SettingsScreenListeners::chatLeft);
+    SettingsScreenFlow listeners;
+    QSignalSpy left(&listeners, &SettingsScreenFlow::chatLeft);
     const struct {
         const char* step;
         QString pane;  // empty: the default
@@ -372,8 +372,8 @@ TEST_F(SettingsAppTest, ChatIsLeftOnceWhenThePaneStopsShowingIt) {
 
 TEST_F(SettingsAppTest, ChatShownWhenTheScreenAppearsIsLeftOnItsFirstChange) {
     panes.setSettingsWidget(QStringLiteral("SupportChatScreen"));
-    SettingsScreenListeners listeners;
-    QSignalSpy left(&listeners, &SettingsScreenListeners::chatLeft);
+    SettingsScreenFlow listeners;
+    QSignalSpy left(&listeners, &SettingsScreenFlow::chatLeft);
     panes.resetSettingsWidget();
     EXPECT_EQ(left.count(), 1);
 }
@@ -383,8 +383,8 @@ TEST_F(SettingsAppTest, SpeedTestErrorClosesThePopupResetsThePaneOnceAndRetries)
     panes.setSettingsWidget(QStringLiteral("CrashreportPopup"));
     // Found raised when the screen appears: no reaction.
     speedtest.seed(speedtest.state().copyWith({.isSpeedtestError = true}));
-    SettingsScreenListeners listeners;
-    QSignalSpy failed(&listeners, &SettingsScreenListeners::speedtestFailed);
+    SettingsScreenFlow listeners;
+    QSignalSpy failed(&listeners, &SettingsScreenFlow::speedtestFailed);
     speedtest.seed(speedtest.state().copyWith({.totalProgress = 3}));
     EXPECT_EQ(failed.count(), 0);
     speedtest.seed(speedtest.state().copyWith({.isSpeedtestError = false}));
@@ -405,9 +405,9 @@ TEST_F(SettingsAppTest, SpeedTestErrorClosesThePopupResetsThePaneOnceAndRetries)
 
 // ---- the views in the app root ------------------------------------------------------------------
 
-class SettingsViewsTest : public SettingsAppTest {
+class SettingsViewsTest : public SettingsAppTest, protected testsupport::ViewDriver {
 protected:
-    SettingsViewsTest() {
+    SettingsViewsTest() : ViewDriver(&view) {
         view.loadRoot(QSize(1000, 760));
         router.go(QStringLiteral("/settings"));
         panes.resetAllScreensWidgets();
@@ -422,7 +422,6 @@ protected:
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
-    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
     QQuickItem* in(const QString& parent, const QString& name) {
         return findVisible(find(parent), name);
     }
@@ -437,8 +436,9 @@ protected:
         const auto& pane = panes.state().settingsScreenWidget;
         return pane ? pane->view : QString();
     }
+    // A click and what it starts at once.
     void click(QQuickItem* item) {
-        view.click(item);
+        ViewDriver::click(item);
         runUntilIdle();
     }
     void clickRow(const QString& name) {

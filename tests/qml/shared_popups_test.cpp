@@ -26,6 +26,7 @@
 #include "presentation/router/app_router.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
+#include "view_driver.h"
 #include "seam_guard.h"
 
 using testsupport::pumpUntil;
@@ -34,9 +35,9 @@ namespace {
 
 using testsupport::findVisible;
 
-class SharedPopupsTest : public ::testing::Test {
+class SharedPopupsTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    SharedPopupsTest() {
+    SharedPopupsTest() : ViewDriver(&view) {
         launcher.onLaunch = [this](const QUrl& url) {
             opened << url.toString(QUrl::FullyEncoded);
             return linkOpens;
@@ -46,6 +47,7 @@ protected:
         // same name as the popup's: its named placeholder keeps the check on the popup alone.
         sl.get<AppRouter>().registerView(QStringLiteral("PromocodeScreen"), QUrl());
         view.loadRoot();
+        drive(&view, view.rootObject());
         EXPECT_TRUE(testsupport::finishHomeStartUp(router));
     }
     ~SharedPopupsTest() override {
@@ -56,18 +58,11 @@ protected:
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
-    QQuickItem* find(const QString& name) { return findVisible(view.rootObject(), name); }
     // What a button shows.
     static QString label(QQuickItem* button) {
         QQuickItem* text = findVisible(button, "buttonLabel");
         return text ? text->property("shownText").toString() : QString();
     }
-    QQuickItem* waitFor(const QString& name) {
-        QQuickItem* item = nullptr;
-        pumpUntil([&] { return (item = find(name)) != nullptr; });
-        return item;
-    }
-    void click(QQuickItem* item) { view.click(item); }
     // Opens `popup` as a dialog over `location`; answers the request's id.
     int openDialog(const QString& location, const QString& popup, const QVariantMap& arguments) {
         router.go(location);

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -29,12 +30,15 @@
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/common_widgets/images/qr_code_item.h"
 #include "presentation/router/app_router.h"
+#include "presentation/screens/scan_qr/scan_qr_flow.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "manual_clock.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using testsupport::awaitTask;
 using testsupport::pumpUntil;
+using testsupport::runUntilIdle;
 namespace fake = devbackend::fake;
 
 namespace {
@@ -50,20 +54,27 @@ QCoro::Task<> awaitPopup(QString name) {
     co_await PlatformService::openPopup(std::move(name));
 }
 
-class SignInViewsTest : public ::testing::Test {
+class SignInViewsTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    SignInViewsTest() { view.loadRoot(QSize(800, 700)); }
+    SignInViewsTest() : ViewDriver(&view) { view.loadRoot(QSize(800, 700)); }
     ~SignInViewsTest() override {
         for (QQuickItem* item : placed) delete item;
         view.closeRoot();
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
-    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
     QQuickItem* popup(const QString& routeName) {
         return find(QStringLiteral("routerEntry_") + routeName);
     }
-    void click(QQuickItem* item) { view.click(item); }
+    // Lets the scan page's camera show `count` more frames.
+    void waitForFrames(int count) {
+        QQuickItem* page = find("scanQrScreen");
+        ASSERT_NE(page, nullptr);
+        auto* flow = page->findChild<ScanQrFlow*>();
+        ASSERT_NE(flow, nullptr);
+        QSignalSpy frames(flow, &ScanQrFlow::frameChanged);
+        EXPECT_TRUE(pumpUntil([&] { return frames.size() >= count; }));
+    }
     // A view of the module placed under the app root, as the sign-in screen would hold it.
     QQuickItem* place(const QByteArray& body) {
         QQmlComponent component(view.engine());
@@ -215,7 +226,7 @@ TEST_F(SignInViewsTest, TheQrBodyPollsUntilThePhoneAddsThisDeviceThenShowsTheAdd
     const QString parentInfo = "GET /parent-info/" + deviceId();
     virtualTime.clock.advance(std::chrono::seconds(5));
     ASSERT_TRUE(pumpUntil([&] { return requestsTo(parentInfo) == 1; }));
-    QTest::qWait(20);
+    runUntilIdle();
     EXPECT_EQ(popup("AuthSuccessPopup"), nullptr);
 
     // The phone adds this device to its account.
@@ -229,7 +240,7 @@ TEST_F(SignInViewsTest, TheQrBodyPollsUntilThePhoneAddsThisDeviceThenShowsTheAdd
     EXPECT_FALSE(subaccounts.state().hasJoinedParentAccount);
     EXPECT_FALSE(subaccounts.isParentPollRunning());
     virtualTime.clock.advance(std::chrono::seconds(15));
-    QTest::qWait(50);
+    runUntilIdle();
     EXPECT_EQ(requestsTo(parentInfo), 2);
     EXPECT_EQ(findAllVisible(view.contentItem(), "routerEntry_AuthSuccessPopup").size(), 1);
 }
@@ -247,14 +258,14 @@ TEST_F(SignInViewsTest, BackStopsTheQrPollAndASecondEntryKeepsASingleOne) {
     const QString parentInfo = "GET /parent-info/" + deviceId();
     virtualTime.clock.advance(std::chrono::seconds(5));
     ASSERT_TRUE(pumpUntil([&] { return requestsTo(parentInfo) == 1; }));
-    QTest::qWait(20);
+    runUntilIdle();
     EXPECT_EQ(requestsTo(parentInfo), 1);
 
     click(find("qrAuthBack"));
     EXPECT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::initial);
     EXPECT_FALSE(subaccounts.isParentPollRunning());
     virtualTime.clock.advance(std::chrono::seconds(20));
-    QTest::qWait(50);
+    runUntilIdle();
     EXPECT_EQ(requestsTo(parentInfo), 1);
 }
 
@@ -291,7 +302,7 @@ TEST_F(SignInViewsTest, AScannedDeviceCodeIsAddedOnlyAfterTheUserConfirmsIt) {
     ASSERT_TRUE(pumpUntil([&] { return popup("ConfirmAddDevicePopup") != nullptr; }));
     qunsetenv("VOVE_QR_CAMERA_FRAMES");
     EXPECT_EQ(textOf(find("confirmAddDeviceName")), name);
-    QTest::qWait(300);  // more frames of the same code
+    waitForFrames(2);  // more frames of the same code
     EXPECT_EQ(requestsTo("POST /subaccount/add"), 0) << "nothing is added before the answer";
     EXPECT_EQ(findAllVisible(view.contentItem(), "routerEntry_ConfirmAddDevicePopup").size(), 1);
 
@@ -301,7 +312,7 @@ TEST_F(SignInViewsTest, AScannedDeviceCodeIsAddedOnlyAfterTheUserConfirmsIt) {
     ASSERT_EQ(subaccounts.state().deviceList.size(), before + 1);
     EXPECT_EQ(subaccounts.state().deviceList.last().deviceName, name);
     // The page handled its one code: the camera's later frames open nothing more.
-    QTest::qWait(300);
+    waitForFrames(2);
     EXPECT_EQ(popup("ConfirmAddDevicePopup"), nullptr);
     EXPECT_EQ(requestsTo("POST /subaccount/add"), 1);
 }

@@ -25,6 +25,7 @@
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using testsupport::awaitTask;
 using testsupport::findVisible;
@@ -189,16 +190,16 @@ TEST(SplashScreenTest, ShownAgainItCountsTheStartOnlyOnce) {
     EXPECT_EQ(started.app.preferences.values.value(AppLaunchStorage::kLaunchCount), QVariant(6));
 }
 
-class OnboardingScreenTest : public ::testing::Test {
+class OnboardingScreenTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
     OnboardingScreenTest() {
         started.view.loadRoot();
+        drive(&started.view, started.view.rootObject());
         started.router.go(QStringLiteral("/onboarding"));
         EXPECT_TRUE(pumpUntil([&] { return find("onboardingScreen") != nullptr; }));
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(&started.view));
+        settle();
     }
 
-    QQuickItem* find(const QString& name) { return findVisible(started.view.rootObject(), name); }
     QString text() { return find("onboardingText")->property("text").toString(); }
     QString picture() { return find("onboardingPicture")->property("source").toUrl().toString(); }
     QList<int> dotWidths() {
@@ -238,7 +239,7 @@ TEST_F(OnboardingScreenTest, ContinueWalksTheFourSlidesThenOpensSignInInItsOnboa
         EXPECT_EQ(dotWidths(), slide.dots);
         EXPECT_EQ(started.router.currentLocation(), "/onboarding");
         EXPECT_EQ(find("onboardingContinue")->property("shownText").toString(), "CONTINUE");
-        started.view.click(find("onboardingContinue"));
+        click(find("onboardingContinue"));
         testsupport::runUntilIdle();
     }
     ASSERT_TRUE(pumpUntil([&] { return started.router.currentLocation() == "/auth"; }));
@@ -254,7 +255,7 @@ TEST_F(OnboardingScreenTest, ContinueWalksTheFourSlidesThenOpensSignInInItsOnboa
 }
 
 TEST_F(OnboardingScreenTest, TheThemeSwapsThePictureAndTheLanguageBuildsTheTexts) {
-    started.view.click(find("onboardingContinue"));
+    click(find("onboardingContinue"));
     ASSERT_TRUE(pumpUntil([&] { return picture().endsWith("onboarding_2.svg"); }));
 
     awaitTask(sl.get<ThemeCubit>().selectThemeAt(1));

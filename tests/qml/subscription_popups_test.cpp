@@ -33,6 +33,7 @@
 #include "presentation/router/app_router.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using testsupport::awaitTask;
 using testsupport::pumpUntil;
@@ -193,14 +194,15 @@ QList<QQuickItem*> allVisible(QQuickItem* root, const QString& name) {
 }
 
 // The app root over the whole app logic, with popups opened by name as the holders open them.
-class SubscriptionPopupsTest : public ::testing::Test {
+class SubscriptionPopupsTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    SubscriptionPopupsTest() {
+    SubscriptionPopupsTest() : ViewDriver(&view) {
         // The subscribe buttons lead to the management page, whose own entry popup is not
         // what these tests look at: its named placeholder stands there instead.
         router.registerView(QStringLiteral("SubscriptionManageScreen"), QUrl());
         supportOutOfReach();
         view.loadRoot();
+        drive(&view, view.rootObject());
         EXPECT_TRUE(testsupport::finishHomeStartUp(router));
         seedAccount();
     }
@@ -247,14 +249,6 @@ protected:
                                    planOf(QStringLiteral("premium365days"), 365)}}};
         purchase.seed(offers);
     }
-
-    QQuickItem* find(const QString& name) { return findVisible(view.rootObject(), name); }
-    QQuickItem* waitFor(const QString& name) {
-        QQuickItem* item = nullptr;
-        pumpUntil([&] { return (item = find(name)) != nullptr; });
-        return item;
-    }
-    void click(QQuickItem* item) { view.click(item); }
 
     void open(const QString& name, const QVariantMap& arguments = {},
               const PopupOptions& options = {}) {

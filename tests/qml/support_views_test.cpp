@@ -37,6 +37,7 @@
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 using testsupport::awaitTask;
 using testsupport::findAllVisible;
@@ -66,9 +67,9 @@ public:
     }
 };
 
-class SupportViewsTest : public ::testing::Test {
+class SupportViewsTest : public ::testing::Test, protected testsupport::ViewDriver {
 protected:
-    SupportViewsTest() {
+    SupportViewsTest() : ViewDriver(&view) {
         useLocalChat(app.backend.baseUrl() + QStringLiteral("/chat"));
         chatService = devbackend::chatService(app.backend);
         if (chatService) chatService->setPingInterval(0);
@@ -87,10 +88,6 @@ protected:
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
-    QQuickItem* find(const QString& name) { return findVisible(view.contentItem(), name); }
-    QList<QQuickItem*> findAll(const QString& name) {
-        return findAllVisible(view.contentItem(), name);
-    }
     // Scrolls the page so that `item` is in view, as a user would before pressing it.
     QQuickItem* shown(QQuickItem* item) {
         QQuickItem* scroll = find("dnsScreenScroll");
@@ -102,27 +99,6 @@ protected:
         return item;
     }
     QQuickItem* popup(const QString& name) { return find(QStringLiteral("routerEntry_") + name); }
-    void click(QQuickItem* item) { view.click(item); }
-
-    // Key presses carrying `text`, one character each, to the focused item.
-    void typeText(const QString& text) {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(&view, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(&view, &release);
-        }
-    }
-
-    // Types into the text field inside `field` (a TextFieldApp) as a user would.
-    void type(QQuickItem* field, const QString& text) {
-        ASSERT_NE(field, nullptr);
-        QQuickItem* input = findVisible(field, QStringLiteral("textFieldInput"));
-        ASSERT_NE(input, nullptr);
-        click(input);
-        ASSERT_TRUE(pumpUntil([&] { return input->hasActiveFocus(); }));
-        typeText(text);
-    }
 
     QQuickItem* place(const QByteArray& body, QRectF geometry) {
         QQmlComponent component(view.engine());
@@ -201,7 +177,7 @@ TEST_F(SupportViewsTest, ChatRoundTripWithTheLocalChatServiceCarriesTextAttachme
 
     // The send icon shows with the first character.
     EXPECT_EQ(find("chatSendButton"), nullptr);
-    type(find("chatInput"), QStringLiteral("H"));
+    typeInto(find("chatInput"), QStringLiteral("H"));
     ASSERT_TRUE(pumpUntil([&] { return find("chatSendButton") != nullptr; }));
     typeText(QStringLiteral("ello, see https://a.test/x please"));
     QTest::keyClick(&view, Qt::Key_Return);
@@ -368,18 +344,19 @@ TEST_F(SupportViewsTest, RetryResendsTheFailedMessageAndTheErrorGoesAway) {
     app.backend.setReply(
         "POST", "/chat/public/api/v1/inboxes/{inbox}/contacts/{id}/conversations/{chat}/messages",
         refused);
-    type(find("chatInput"), QStringLiteral("are you there?"));
+    typeInto(find("chatInput"), QStringLiteral("are you there?"));
     click(find("chatSendButton"));
     ASSERT_TRUE(pumpUntil([&] { return find("chatSendError") != nullptr; }));
 
     // The buttons grow the last row: the list keeps its end in view.
     app.backend.reset();
-    QTest::qWait(400);  // the list glides to its end in 300 ms
+    // The list glides to its end; the press waits until it stands there.
     ASSERT_TRUE(pumpUntil([&] {
         QQuickItem* button = find("chatRetryButton");
         QQuickItem* list = find("chatMessageList");
-        return button && button->mapToScene({0, button->height()}).y() <=
-                             list->mapToScene({0, list->height()}).y() + 0.5;
+        return button && list->property("atYEnd").toBool() &&
+               button->mapToScene({0, button->height()}).y() <=
+                   list->mapToScene({0, list->height()}).y() + 0.5;
     }));
     click(find("chatRetryButton"));
     ASSERT_TRUE(pumpUntil([&] { return find("chatSendError") == nullptr; }));
@@ -444,12 +421,12 @@ TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
     // Both errors at once, then a stamp gets the stamp refusal.
     click(shown(find("addDnsButton")));
     ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") != nullptr; }));
-    type(find("dnsAddressField"), QStringLiteral("300.1.1.1"));
+    typeInto(find("dnsAddressField"), QStringLiteral("300.1.1.1"));
     click(find("dnsAddButton"));
     ASSERT_TRUE(pumpUntil([&] { return dns.state().isAddressError; }));
     EXPECT_EQ(textOf(findVisible(find("dnsNameField"), "textFieldError")), "Enter a name");
     EXPECT_EQ(textOf(findVisible(find("dnsAddressField"), "textFieldError")), "Invalid address");
-    type(find("dnsNameField"), QStringLiteral("Home"));
+    typeInto(find("dnsNameField"), QStringLiteral("Home"));
     QQuickItem* address = findVisible(find("dnsAddressField"), "textFieldInput");
     click(address);
     QTest::keySequence(&view, QKeySequence::SelectAll);
@@ -471,8 +448,8 @@ TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
     click(shown(find("addDnsButton")));
     ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") != nullptr; }));
     EXPECT_EQ(findVisible(find("dnsAddressField"), "textFieldError"), nullptr);
-    type(find("dnsNameField"), QStringLiteral("Home resolver"));
-    type(find("dnsAddressField"), QStringLiteral(" 192.168.1.53 "));
+    typeInto(find("dnsNameField"), QStringLiteral("Home resolver"));
+    typeInto(find("dnsAddressField"), QStringLiteral(" 192.168.1.53 "));
     click(find("dnsAddButton"));
     ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") == nullptr; }));
     entries = findAll("dnsEntry");
@@ -565,7 +542,7 @@ TEST_F(SupportViewsTest, PlatformsPageShowsCopiesSharesAndOpensTheAddressInUse) 
     router.go(QStringLiteral("/subscription_desktop"));
     QQuickItem* about = place("AboutUsBlock {}", {0, 0, 380, 600});
     ASSERT_NE(about, nullptr);
-    QMetaObject::invokeMethod(findVisible(about, "allPlatformsButton"), "tap");
+    press(findVisible(about, "allPlatformsButton"), "tap");
     ASSERT_TRUE(pumpUntil([&] {
         return panes.state().subscriptionScreenWidget &&
                panes.state().subscriptionScreenWidget->view == "PlatformsScreen";

@@ -81,7 +81,7 @@ TEST_F(TextFieldAppTest, ReachedLengthRefusesFurtherCharactersInOneAndSeveralLin
         ASSERT_NE(item, nullptr);
         QQuickItem* input = find(item, "textFieldInput");
         input->forceActiveFocus();
-        type("1234567");
+        typeText("1234567");
         EXPECT_EQ(input->property("text").toString(), QStringLiteral("12345"));
         EXPECT_EQ(item->property("reported").toList().last().toString(), QStringLiteral("12345"));
         drop(item);
@@ -102,7 +102,7 @@ TEST_F(TextFieldAppTest, EnterSubmitsOneLineAlwaysAndSeveralLinesOnlyWithAnInput
         QQuickItem* item = field(c.props + "; submittedAction: t => reported.push(t)");
         ASSERT_NE(item, nullptr);
         find(item, "textFieldInput")->forceActiveFocus();
-        type("hi");
+        typeText("hi");
         QTest::keyClick(window, Qt::Key_Return);
         EXPECT_EQ(item->property("reported").toList(),
                   c.submits ? QVariantList{QStringLiteral("hi")} : QVariantList{});

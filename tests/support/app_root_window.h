@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -24,42 +22,13 @@
 #include "core/utils/time/clock.h"
 #include "data/datasource/local/prefs/preference_store.h"
 #include "presentation/theme/tinted_image_provider.h"
+#include "view_driver.h"
 
 namespace testsupport {
 
-// Whether the items under `item` may be looked at. The web engine's view holds items of a
-// library built without type information: the sanitizers report any call on them, and none of
-// our items is inside.
-inline bool mayLookInside(const QQuickItem* item) {
-    return !item->inherits("QQuickWebEngineView");
-}
-
-// The first visible item named `name` under `root` (depth first), or null.
-inline QQuickItem* findVisible(QQuickItem* root, const QString& name) {
-    if (!root || !mayLookInside(root)) return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) return child;
-        if (QQuickItem* found = findVisible(child, name)) return found;
-    }
-    return nullptr;
-}
-
-// Every visible item named `name` under `root`, depth first.
-inline QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) {
-    QList<QQuickItem*> found;
-    if (!root || !mayLookInside(root)) return found;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == name) found << child;
-        found << findAllVisible(child, name);
-    }
-    return found;
-}
-
 // The real app root in a window, as the program shows it, over the app logic a test started
 // (AppHarness): declare it after the harness, so the views go before the holders they read.
-// Every QML warning is collected in `warnings`.
+// Every QML warning is collected in `warnings`. A test works it through a ViewDriver.
 class AppRootWindow : public QQuickView {
 public:
     AppRootWindow() {
@@ -87,30 +56,6 @@ public:
         setSource(QUrl());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         releaseSplash();
-    }
-
-    // A left click in the middle of `item`, once the window has laid itself out.
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(QQuickTest::qWaitForPolish(this));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(this, Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    // Scrolls the nearest scrolling parent of `item` until the item is wholly in view, as a
-    // user would before pressing it (a popup or page taller than the window).
-    void scrollIntoView(QQuickItem* item) {
-        for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
-            if (!up->inherits("QQuickFlickable") || !up->property("interactive").toBool()) continue;
-            const QPointF top = item->mapToItem(up, QPointF(0, 0));
-            if (top.y() >= 0 && top.y() + item->height() <= up->height()) return;
-            auto* content = up->property("contentItem").value<QQuickItem*>();
-            const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
-            const qreal most = up->property("contentHeight").toReal() - up->height();
-            up->setProperty("contentY", std::clamp(y + item->height() - up->height(), 0.0, most));
-            EXPECT_TRUE(QQuickTest::qWaitForPolish(this));
-            return;
-        }
     }
 
     QStringList warnings;

@@ -70,6 +70,7 @@
 #include "presentation/router/app_router.h"
 #include "presentation/router/route_table.h"
 #include "presentation/screens/home/home_screen_flow.h"
+#include "presentation/router/popup_names.h"
 
 namespace screenshots {
 namespace {
@@ -375,7 +376,7 @@ void showPane(AdaptiveScreenCubit& panes, const Target& target) {
         // there (an ended plan, a used-up allowance) are put in as their state.
         if (target.view == AdaptiveScreenCubit::kServerListContainer)
             panes.resetHomeWidget();
-        else if (target.view == AdaptiveScreenCubit::kWhiteListTrafficLimitReachedPopup)
+        else if (target.view == PopupNames::kWhiteListTrafficLimitReachedPopup)
             panes.setHomeWidget();
         else
             panes.seed(panes.state().copyWith(

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/server_model.h"
 
@@ -13,6 +14,7 @@
 // One device of the account.
 struct DeviceModel {
     Q_GADGET
+    QML_VALUE_TYPE(deviceModel)
     Q_PROPERTY(QString deviceName MEMBER deviceName)
     Q_PROPERTY(QString mac MEMBER mac)
 
@@ -40,6 +42,7 @@ struct SpeedtestResult {
 // The server list as shown: the regular servers and the special ones (white-list and gaming).
 struct ServerMapModel {
     Q_GADGET
+    QML_VALUE_TYPE(serverMapModel)
     Q_PROPERTY(QList<ServerModel> regularServers MEMBER regularServers)
     Q_PROPERTY(QList<ServerModel> specialServers MEMBER specialServers)
     Q_PROPERTY(bool isEmpty READ isEmpty)
@@ -57,6 +60,7 @@ public:
 // circular previews.
 struct StoryModel {
     Q_GADGET
+    QML_VALUE_TYPE(storyModel)
     Q_PROPERTY(QString id MEMBER id)
     Q_PROPERTY(QString picture MEMBER picture)
     Q_PROPERTY(QString pictureLight MEMBER pictureLight)

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/model_enums.h"
 
@@ -30,6 +31,7 @@ struct ChatInboxParams {
 // file being sent.
 struct ChatAttachmentModel {
     Q_GADGET
+    QML_VALUE_TYPE(chatAttachmentModel)
     Q_PROPERTY(QString fileName MEMBER fileName)
     Q_PROPERTY(QString dataUrl MEMBER dataUrl)
 
@@ -43,6 +45,7 @@ public:
 // One message of a support conversation.
 struct ChatMessageModel {
     Q_GADGET
+    QML_VALUE_TYPE(chatMessageModel)
     Q_PROPERTY(bool isUserMessage MEMBER isUserMessage)
     Q_PROPERTY(qint64 timeMs MEMBER timeMs)
     Q_PROPERTY(QVariant text READ textValue)

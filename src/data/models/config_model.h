@@ -3,10 +3,12 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // A test configuration of the tunnel; the test name "default" stands for the plain one.
 struct ConfigModel {
     Q_GADGET
+    QML_VALUE_TYPE(configModel)
     Q_PROPERTY(QString testName MEMBER testName)
     Q_PROPERTY(QString lbLocation MEMBER lbLocation)
     Q_PROPERTY(QString protocol MEMBER protocol)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/model_enums.h"
 
@@ -14,6 +15,7 @@
 // its row in the local table). Equal when the type and the address list (in order) are equal.
 struct DnsInfoModel {
     Q_GADGET
+    QML_VALUE_TYPE(dnsInfoModel)
     Q_PROPERTY(QVariant id READ idValue)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QVariant description READ descriptionValue)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <variant>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/model_enums.h"
 
@@ -15,6 +16,7 @@
 // inspector's answers.
 struct AppExceptionModel {
     Q_GADGET
+    QML_VALUE_TYPE(appExceptionModel)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QString appIdentifier MEMBER appIdentifier)
     Q_PROPERTY(ModelEnums::ExceptionOutboundType outbound MEMBER outbound)
@@ -46,6 +48,7 @@ public:
 // A rule for one domain, kept on the backend (id 0 until the backend assigned one).
 struct DomainExceptionModel {
     Q_GADGET
+    QML_VALUE_TYPE(domainExceptionModel)
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(ModelEnums::ExceptionOutboundType outbound MEMBER outbound)

@@ -3,10 +3,12 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // One entry of the backend's FAQ list.
 struct FAQModel {
     Q_GADGET
+    QML_VALUE_TYPE(faqModel)
     Q_PROPERTY(QString question MEMBER question)
     Q_PROPERTY(QString answer MEMBER answer)
 

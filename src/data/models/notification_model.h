@@ -10,10 +10,12 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // A server notification. Its picture is fetched while it is read, so reading is asynchronous.
 struct NotificationModel {
     Q_GADGET
+    QML_VALUE_TYPE(notificationModel)
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QString messageRu MEMBER messageRu)
     Q_PROPERTY(QString messageEn MEMBER messageEn)

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/model_enums.h"
 
@@ -64,6 +65,7 @@ public:
 // A quest or prize entry of the prize wheel. Equal when the callbacks are equal.
 struct QuestsItemModel {
     Q_GADGET
+    QML_VALUE_TYPE(questsItemModel)
     Q_PROPERTY(ModelEnums::QuestsItemType type MEMBER type)
     Q_PROPERTY(QString callback MEMBER callback)
     Q_PROPERTY(QVariantMap description READ descriptionMap)

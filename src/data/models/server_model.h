@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/model_enums.h"
 
@@ -13,6 +14,7 @@
 // cached "servers" rows. Equal when the names are equal.
 struct ServerModel {
     Q_GADGET
+    QML_VALUE_TYPE(serverModel)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QVariantMap nameTranslations READ nameTranslationsMap)
     Q_PROPERTY(QString location MEMBER location)

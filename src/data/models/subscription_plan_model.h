@@ -7,12 +7,14 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/model_enums.h"
 
 // One tariff plan. Its JSON object is also the "plan" column of the cached subscription.
 struct SubscriptionPlanModel {
     Q_GADGET
+    QML_VALUE_TYPE(subscriptionPlanModel)
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QVariantMap name READ nameMap)
     Q_PROPERTY(QString callback MEMBER callback)

@@ -8,10 +8,12 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // A packet of traffic for the white-list server. Equal when the ids are equal.
 struct WhitelistPackageModel {
     Q_GADGET
+    QML_VALUE_TYPE(whitelistPackageModel)
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QVariantMap name READ nameMap)
     Q_PROPERTY(QString callback MEMBER callback)

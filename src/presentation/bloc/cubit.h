@@ -125,6 +125,15 @@ private:
     bool m_closed = false;
 };
 
+// A holder names its base `CUBIT_BASE(State)`. moc reads that as CubitBase, the class whose
+// meta-object a holder's own derives from anyway (Cubit adds none), so the generated QML type
+// information links every holder to QObject and views may pass one where a QObject is expected.
+#ifdef Q_MOC_RUN
+#define CUBIT_BASE(State) CubitBase
+#else
+#define CUBIT_BASE(State) Cubit<State>
+#endif
+
 // A state holder that owns one immutable state value. `emit` replaces it, skipping a state
 // equal to the current one and anything after close().
 template <typename State>

@@ -26,6 +26,7 @@ struct PopupRequest;
 // asked for by name through PopupRequester, with its presentation options).
 struct RouterEntry {
     Q_GADGET
+    QML_VALUE_TYPE(routerEntry)
     Q_PROPERTY(int key MEMBER key)
     Q_PROPERTY(bool isPopup MEMBER isPopup)
     Q_PROPERTY(QString location MEMBER location)

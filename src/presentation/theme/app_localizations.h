@@ -18,6 +18,7 @@ class LanguageCubit;
 //                                           {gb: "0", period: "month"})
 struct Localization {
     Q_GADGET
+    QML_VALUE_TYPE(localization)
     Q_PROPERTY(QString localeName MEMBER localeName)
     Q_PROPERTY(bool isRussian READ isRussian)
     Q_PROPERTY(QString add READ add)

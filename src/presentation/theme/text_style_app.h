@@ -42,6 +42,7 @@ inline constexpr int count = Error + 1;
 // Everything a text needs to draw itself in one style.
 struct TextStyle {
     Q_GADGET
+    QML_VALUE_TYPE(textStyle)
     Q_PROPERTY(QFont font MEMBER font)
     Q_PROPERTY(QColor color MEMBER color)
     Q_PROPERTY(bool underline MEMBER underline)
@@ -60,6 +61,7 @@ Q_DECLARE_METATYPE(TextStyle)
 // property, so a binding re-evaluates whenever either of them changes.
 struct TextStyleTable {
     Q_GADGET
+    QML_VALUE_TYPE(textStyleTable)
 
 public:
     ThemeInfo theme;

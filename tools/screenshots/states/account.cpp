@@ -5,6 +5,7 @@
 #include "core/config/di/service_locator.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -16,13 +17,13 @@ void registeredAccount() {
                                      .emailAddress = QStringLiteral("demo@vovezaz.test")}));
 }
 
-const screenshots::ShotStates personalAccount("PersonalAccountPopup",
+const screenshots::ShotStates personalAccount(PopupNames::kPersonalAccountPopup,
                                               {{"registered", {}, registeredAccount}});
 
 const screenshots::ShotStates referral("ReferralInfo", {{"code", {}, registeredAccount}});
 
 const screenshots::ShotStates deleteConfirmation(
-    "DeleteConfirmationPopup",
+    PopupNames::kDeleteConfirmationPopup,
     {{"short_name", {}, {}},
      {"long_name",
       {{QStringLiteral("deviceName"),

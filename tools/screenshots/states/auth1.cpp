@@ -13,6 +13,7 @@
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/screens/auth/widgets/captcha_opener.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -148,30 +149,31 @@ const screenshots::ShotStates authScreen(
 // As the captcha button opens it: at most 450 wide, flush with its frame.
 const QVariantMap kCaptchaOptions = CaptchaOpener::popupOptions().toVariantMap();
 
-const screenshots::ShotStates captchaPopup(
-    "CaptchaPopup", {
-                        {"idle",
-                         {},
-                         staged({.status = AuthStatus::enterEmail, .captchaData = samplePuzzle()}),
-                         {},
-                         {},
-                         kCaptchaOptions},
-                        {"checking",
-                         {},
-                         staged({.status = AuthStatus::enterEmail,
-                                 .captchaData = samplePuzzle(),
-                                 .isCaptchaVerifying = true}),
-                         {},
-                         {},
-                         kCaptchaOptions},
-                        {"retry",
-                         {},
-                         staged({.status = AuthStatus::enterEmail,
-                                 .captchaData = samplePuzzle(),
-                                 .isCaptchaError = true}),
-                         {},
-                         {},
-                         kCaptchaOptions},
-                    });
+const screenshots::ShotStates captchaPopup(PopupNames::kCaptchaPopup,
+                                           {
+                                               {"idle",
+                                                {},
+                                                staged({.status = AuthStatus::enterEmail,
+                                                        .captchaData = samplePuzzle()}),
+                                                {},
+                                                {},
+                                                kCaptchaOptions},
+                                               {"checking",
+                                                {},
+                                                staged({.status = AuthStatus::enterEmail,
+                                                        .captchaData = samplePuzzle(),
+                                                        .isCaptchaVerifying = true}),
+                                                {},
+                                                {},
+                                                kCaptchaOptions},
+                                               {"retry",
+                                                {},
+                                                staged({.status = AuthStatus::enterEmail,
+                                                        .captchaData = samplePuzzle(),
+                                                        .isCaptchaError = true}),
+                                                {},
+                                                {},
+                                                kCaptchaOptions},
+                                           });
 
 }  // namespace

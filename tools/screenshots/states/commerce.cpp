@@ -6,6 +6,7 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ std::function<void()> paymentRegion(bool haveRussianPaymentMethods) {
 }
 
 const screenshots::ShotStates changePlan(
-    "ChangePlanPopup",
+    PopupNames::kChangePlanPopup,
     {
         {QStringLiteral("upgrade_legend"), planArgument(legend()), accountOn(premiumDiscounted())},
         {QStringLiteral("downgrade_simple"), planArgument(simple()), accountOn(legend())},
@@ -92,7 +93,7 @@ void selectFirstMethod(QQuickItem* shown) {
 }
 
 const screenshots::ShotStates paymentMethods(
-    "SelectPaymentMethodPopup",
+    PopupNames::kSelectPaymentMethodPopup,
     {
         {QStringLiteral("all_methods"), {}, paymentRegion(true)},
         {QStringLiteral("foreign_only"), {}, paymentRegion(false)},

@@ -14,6 +14,7 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/screens/exceptions/exceptions_view.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ std::function<void(QQuickItem*)> typeAndAdd(const QString& text, int waitMs = 30
 }
 
 const screenshots::ShotStates addDomain(
-    QStringLiteral("AddDomainExceptionPopup"),
+    PopupNames::kAddDomainExceptionPopup,
     {
         {"empty", {}, stage([] { return filled(); })},
         {"typed",
@@ -225,7 +226,7 @@ const screenshots::ShotStates addDomain(
          typeAndAdd(QStringLiteral("news.example.com"), 800)},
     });
 
-const screenshots::ShotStates addApps(QStringLiteral("AddServiceExceptionsPopup"),
+const screenshots::ShotStates addApps(PopupNames::kAddServiceExceptionsPopup,
                                       {
                                           {"loading",
                                            {},
@@ -264,7 +265,7 @@ QVariantMap deleteArgs(const QString& type, QVariant item = {}) {
 }
 
 const screenshots::ShotStates deletePopup(
-    QStringLiteral("DeleteExceptionPopup"),
+    PopupNames::kDeleteExceptionPopup,
     {
         {"website",
          deleteArgs(QStringLiteral("deleteException"),

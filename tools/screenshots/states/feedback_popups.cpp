@@ -6,6 +6,7 @@
 #include <QQuickItem>
 
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -22,13 +23,13 @@ void giveRetry(QQuickItem* shown) {
 const QString kSettings = QStringLiteral("/settings");
 
 const screenshots::ShotStates sendError(
-    QStringLiteral("CrashreportSendErrorPopup"),
+    PopupNames::kCrashreportSendErrorPopup,
     {{QStringLiteral("no_retry"), {}, {}},
      {QStringLiteral("retry"), {}, {}, giveRetry},
      {QStringLiteral("pane_no_retry"), {}, {}, {}, kSettings},
      {QStringLiteral("pane_retry"), {}, {}, giveRetry, kSettings}});
 
-const screenshots::ShotStates sendSuccess(QStringLiteral("CrashreportSendSuccessPopup"),
+const screenshots::ShotStates sendSuccess(PopupNames::kCrashreportSendSuccessPopup,
                                           {{QStringLiteral("dialog"), {}, {}},
                                            {QStringLiteral("pane"), {}, {}, {}, kSettings}});
 

@@ -11,6 +11,7 @@
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::function<void()> configCheck(int progress, bool paused, bool error) {
 const QVariantMap kStaged{{QStringLiteral("autoStart"), false}};
 
 const screenshots::ShotStates configCheckStates(
-    QStringLiteral("ConfigCheckPopup"),
+    PopupNames::kConfigCheckPopup,
     {
         {QStringLiteral("idle"), kStaged, configCheck(0, false, false)},
         {QStringLiteral("running"), kStaged, configCheck(32, false, false)},
@@ -86,8 +87,7 @@ QList<ShotState> promocodeModes() {
     return states;
 }
 
-const screenshots::ShotStates promocodeStates(QStringLiteral("ApplyPromocodePopup"),
-                                              promocodeModes());
+const screenshots::ShotStates promocodeStates(PopupNames::kApplyPromocodePopup, promocodeModes());
 
 // Three of five devices on the plan.
 void threeDevices() {
@@ -111,7 +111,7 @@ QVariantMap withPlan() {
 }
 
 const screenshots::ShotStates authSuccessStates(
-    QStringLiteral("AuthSuccessPopup"),
+    PopupNames::kAuthSuccessPopup,
     {
         {QStringLiteral("plan"), withPlan(), threeDevices},
         {QStringLiteral("no_plan"), {}, [] {}},
@@ -128,7 +128,7 @@ const screenshots::ShotStates authSuccessStates(
 
 // The popup clears the grade when it opens; the stars are chosen just after.
 const screenshots::ShotStates ratingStates(
-    QStringLiteral("RatingPopup"),
+    PopupNames::kRatingPopup,
     {
         {QStringLiteral("no_grade"), {}, [] {}},
         {QStringLiteral("four_stars"),

@@ -13,6 +13,7 @@
 #include "data/models/notification_model.h"
 #include "presentation/bloc/update/update_app_cubit.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void seedUpdate(bool loading, int percent, bool error) {
 }
 
 const screenshots::ShotStates errorWithLogs(
-    QStringLiteral("ErrorWithLogsPopup"),
+    PopupNames::kErrorWithLogsPopup,
     {{QStringLiteral("connection"), {}, {}},
      // The openers pass their texts in the current language.
      {QStringLiteral("network_ru"),
@@ -82,7 +83,7 @@ const screenshots::ShotStates errorWithLogs(
       {}}});
 
 const screenshots::ShotStates serverError(
-    QStringLiteral("ServerErrorPopup"),
+    PopupNames::kServerErrorPopup,
     {{QStringLiteral("default"), {}, {}},
      {QStringLiteral("custom"),
       {{QStringLiteral("config"),
@@ -96,12 +97,12 @@ const screenshots::ShotStates serverError(
 // The home screen opens server notifications without outer padding.
 const QVariantMap kNoPadding = PopupOptions{.customPadding = QMarginsF(0, 0, 0, 0)}.toVariantMap();
 const screenshots::ShotStates notificationPopup(
-    QStringLiteral("NotificationPopup"),
+    PopupNames::kNotificationPopup,
     {{QStringLiteral("picture"), notification(true), {}, {}, {}, kNoPadding},
      {QStringLiteral("text_only"), notification(false), {}, {}, {}, kNoPadding}});
 
 const screenshots::ShotStates permissionPopup(
-    QStringLiteral("PermissionRequiredPopup"),
+    PopupNames::kPermissionRequiredPopup,
     {{QStringLiteral("camera"), {}, {}},
      {QStringLiteral("camera_ru"),
       {{QStringLiteral("title"), QStringLiteral("Разрешите доступ к камере ")},
@@ -109,7 +110,7 @@ const screenshots::ShotStates permissionPopup(
       {}}});
 
 const screenshots::ShotStates updatePopup(
-    QStringLiteral("UpdateAppPopup"),
+    PopupNames::kUpdateAppPopup,
     {{QStringLiteral("prompt"), {}, [] { seedUpdate(false, 0, false); }},
      {QStringLiteral("loading_0"), {}, [] { seedUpdate(true, 0, false); }},
      {QStringLiteral("loading_57"), {}, [] { seedUpdate(true, 57, false); }},

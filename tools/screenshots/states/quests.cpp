@@ -15,6 +15,7 @@
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/screens/quests/quests_rewards.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ QVariantMap seriesReward() {
 }
 
 const screenshots::ShotStates winPopup(
-    "QuestsWinPopup",
+    PopupNames::kQuestsWinPopup,
     {{"discount",
       prizeArguments("discount", screenshots::inLanguage("DISCOUNT", "СКИДКА"),
                      QStringLiteral("10%"), "gift_first"),
@@ -184,7 +185,7 @@ const QVariantMap kFullWindow =
     PopupOptions{.isDismissible = false, .isFullScreen = true}.toVariantMap();
 
 const screenshots::ShotStates verification(
-    "ShareVerificationPopup",
+    PopupNames::kShareVerificationPopup,
     {{"processing", {}, {}, {}, {}, kFullWindow},
      {"error", {{QStringLiteral("mode"), QStringLiteral("error")}}, {}, {}, {}, kFullWindow},
      {"success", {{QStringLiteral("mode"), QStringLiteral("success")}}, {}, {}, {}, kFullWindow}});
@@ -197,7 +198,7 @@ void sendLinks(QQuickItem* shown) {
 }
 
 const screenshots::ShotStates blogLinks(
-    "SendBlogLinksPopup",
+    PopupNames::kSendBlogLinksPopup,
     {{"empty", {}, {}},
      {"too_short",
       {},

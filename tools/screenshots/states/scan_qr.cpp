@@ -13,6 +13,7 @@
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/common_widgets/images/qr_code_item.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void account(bool registered, std::optional<SubscriptionPlanModel> plan) {
 }
 
 const screenshots::ShotStates deviceLimit(
-    "DeviceLimitExceededPopup",
+    PopupNames::kDeviceLimitExceededPopup,
     {{"registered_offer",
       {},
       [] { account(true, planOf(QStringLiteral("premium365days"), 5, 2990)); }},

@@ -17,6 +17,7 @@
 #include "presentation/bloc/vpn/inspectors/windows_app.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ void usedUpTraffic(bool withReset) {
 }
 
 const screenshots::ShotStates whiteListLimit(
-    "WhiteListTrafficLimitReachedPopup",
+    PopupNames::kWhiteListTrafficLimitReachedPopup,
     {{"renewal", {}, [] { usedUpTraffic(true); }, {}, kHome},
      {"no_renewal", {}, [] { usedUpTraffic(false); }, {}, kHome}});
 
@@ -128,7 +129,7 @@ QVariant offeredServer(const QString& name, PlanCallbackType type) {
 }
 
 const screenshots::ShotStates extendedList(
-    "ServerExtendedListPopup",
+    PopupNames::kServerExtendedListPopup,
     {{"premium",
       {{QStringLiteral("type"), int(PlanCallbackType::premium)},
        {QStringLiteral("server"),
@@ -167,6 +168,7 @@ QVariant conflictingApp() {
 }
 
 const screenshots::ShotStates conflicting(
-    "ConflictingSoftwarePopup", {{"with_icon", {{QStringLiteral("app"), conflictingApp()}}, {}}});
+    PopupNames::kConflictingSoftwarePopup,
+    {{"with_icon", {{QStringLiteral("app"), conflictingApp()}}, {}}});
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ const screenshots::ShotStates screen(
 const screenshots::ShotStates support(QStringLiteral("DesktopAdditionalWidget"),
                                       {{QStringLiteral("unread"), {}, unreadMessages}});
 
-const screenshots::ShotStates report(QStringLiteral("CrashreportPopup"),
+const screenshots::ShotStates report(PopupNames::kCrashreportPopup,
                                      {{QStringLiteral("empty"), {}, {}},
                                       {QStringLiteral("too_short"), {}, {}, [](QQuickItem*) {
                                            shortReport();
@@ -117,7 +118,7 @@ const screenshots::ShotStates report(QStringLiteral("CrashreportPopup"),
 const QVariantMap kSpeedtestOpening{{QStringLiteral("isFullScreen"), true},
                                     {QStringLiteral("isDismissible"), false}};
 const screenshots::ShotStates check(
-    QStringLiteral("SpeedtestCheckPopup"),
+    PopupNames::kSpeedtestCheckPopup,
     {{QStringLiteral("running"), {}, [] { speedtestAt(37); }, {}, {}, kSpeedtestOpening},
      {QStringLiteral("finished"), {}, [] { speedtestAt(90); }, finishTest, {}, kSpeedtestOpening},
      {QStringLiteral("sending"),
@@ -127,15 +128,15 @@ const screenshots::ShotStates check(
       {},
       kSpeedtestOpening}});
 
-const screenshots::ShotStates result(QStringLiteral("SpeedtestResultPopup"),
+const screenshots::ShotStates result(PopupNames::kSpeedtestResultPopup,
                                      {{QStringLiteral("slow_50_00"), {}, [] { speed(50.0); }},
                                       {QStringLiteral("fast_50_01"), {}, [] { speed(50.01); }}});
 
-const screenshots::ShotStates restore(QStringLiteral("RestoreDefaultConfigPopup"),
+const screenshots::ShotStates restore(PopupNames::kRestoreDefaultConfigPopup,
                                       {{QStringLiteral("dialog"), {}, {}}});
 
 const screenshots::ShotStates picker(
-    QStringLiteral("DateTimePickerPopup"),
+    PopupNames::kDateTimePickerPopup,
     {{QStringLiteral("date"), {{QStringLiteral("mode"), QStringLiteral("date")}}, {}},
      {QStringLiteral("time"), {{QStringLiteral("mode"), QStringLiteral("time")}}, {}}});
 

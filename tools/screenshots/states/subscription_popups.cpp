@@ -10,6 +10,7 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -102,13 +103,13 @@ const auto withoutPlan = [] {
 // without one (PlanPopupOpener).
 
 const screenshots::ShotStates endSubscription(
-    "EndSubscriptionPopup",
+    PopupNames::kEndSubscriptionPopup,
     {{"plan", {}, withPlan},
      {"zero_limit", {}, [] { stage({.trafficLimit = QStringLiteral("0")}); }},
      {"pane_plan", {}, withPlan, {}, QStringLiteral("/home")}});
 
 const screenshots::ShotStates reachTrafficLimit(
-    "ReachTrafficLimitPopup",
+    PopupNames::kReachTrafficLimitPopup,
     {{"limit_and_reset", {}, withPlan},
      {"zero_limit",
       {},
@@ -121,7 +122,7 @@ const screenshots::ShotStates reachTrafficLimit(
      {"pane_limit_and_reset", {}, withPlan, {}, QStringLiteral("/home")}});
 
 const screenshots::ShotStates maximumProtection(
-    "MaximumProtectionPlanPopup",
+    PopupNames::kMaximumProtectionPlanPopup,
     {{"unsubscribe", {}, withPlan},
      {"offer", {{QStringLiteral("showUnsubscribe"), false}}, withPlan},
      {"unsubscribing",
@@ -139,7 +140,7 @@ const screenshots::ShotStates maximumProtection(
       },
       pressSecondary}});
 
-const screenshots::ShotStates restoreSubscription("RestoreSubscriptionPopup",
+const screenshots::ShotStates restoreSubscription(PopupNames::kRestoreSubscriptionPopup,
                                                   {{"plan", {}, withPlan},
                                                    {"restoring",
                                                     {},
@@ -161,13 +162,15 @@ const auto tickTwoReasons = [](QQuickItem* shown) {
     press(shown, QStringLiteral("unSubscriptionReason_0"));
     press(shown, QStringLiteral("unSubscriptionReason_4"));
 };
-const screenshots::ShotStates unsubscriptionReasons(
-    "UnSubscriptionReasonsPopup", {{"reasons", {}, {}},
-                                   {"reasons_ticked", {}, {}, tickTwoReasons},
-                                   {"description", {}, {}, [](QQuickItem* shown) {
-                                        tickTwoReasons(shown);
-                                        press(shown, QStringLiteral("imagePopupSecondaryButton"));
-                                    }}});
+const screenshots::ShotStates unsubscriptionReasons(PopupNames::kUnSubscriptionReasonsPopup,
+                                                    {{"reasons", {}, {}},
+                                                     {"reasons_ticked", {}, {}, tickTwoReasons},
+                                                     {"description", {}, {}, [](QQuickItem* shown) {
+                                                          tickTwoReasons(shown);
+                                                          press(shown,
+                                                                QStringLiteral(
+                                                                    "imagePopupSecondaryButton"));
+                                                      }}});
 
 // The carousel moves to a page in 400 ms.
 const auto nextReview = [](QQuickItem* shown) {
@@ -176,7 +179,7 @@ const auto nextReview = [](QQuickItem* shown) {
 };
 // The home screen opens the offer without outer padding.
 const QVariantMap kNoPadding = PopupOptions{.customPadding = QMarginsF(0, 0, 0, 0)}.toVariantMap();
-const screenshots::ShotStates stopCountingTraffic("StopCountingTrafficPopup",
+const screenshots::ShotStates stopCountingTraffic(PopupNames::kStopCountingTrafficPopup,
                                                   {{"review_1", {}, {}, {}, {}, kNoPadding},
                                                    {"review_2", {}, {}, nextReview, {}, kNoPadding},
                                                    {"review_3",
@@ -189,21 +192,21 @@ const screenshots::ShotStates stopCountingTraffic("StopCountingTrafficPopup",
                                                     {},
                                                     kNoPadding}});
 
-const screenshots::ShotStates unsubscriptionSuccess("UnsubscriptionSuccessPopup",
+const screenshots::ShotStates unsubscriptionSuccess(PopupNames::kUnsubscriptionSuccessPopup,
                                                     {{"plan", {}, withPlan},
                                                      {"no_plan", {}, withoutPlan}});
 
-const screenshots::ShotStates subscriptionSuccess("SubscriptionSuccessPopup",
+const screenshots::ShotStates subscriptionSuccess(PopupNames::kSubscriptionSuccessPopup,
                                                   {{"plan", {}, withPlan},
                                                    {"no_plan", {}, withoutPlan}});
 
 const screenshots::ShotStates recurringActive(
-    "RecurringActivePopup", {{"1_day", {}, [] { stage({.daysRemaining = 1}); }},
-                             {"0_days", {}, [] { stage({.daysRemaining = 0}); }},
-                             {"2_days_no_plan", {}, [] { stage({.hasPlan = false}); }}});
+    PopupNames::kRecurringActivePopup, {{"1_day", {}, [] { stage({.daysRemaining = 1}); }},
+                                        {"0_days", {}, [] { stage({.daysRemaining = 0}); }},
+                                        {"2_days_no_plan", {}, [] { stage({.hasPlan = false}); }}});
 
 const screenshots::ShotStates subscriptionExpiring(
-    "SubscriptionExpiringPopup",
+    PopupNames::kSubscriptionExpiringPopup,
     {{"0_days", {}, [] { stage({.daysRemaining = 0}); }},
      {"1_day", {}, [] { stage({.daysRemaining = 1}); }},
      {"2_days", {}, [] { stage({.daysRemaining = 2}); }},

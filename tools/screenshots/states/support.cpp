@@ -22,6 +22,7 @@
 #include "presentation/bloc/faq/faq_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "shot_states.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void formErrors(bool stamp) {
         {.isNameError = !stamp, .isAddressError = true, .isStampAddressError = stamp}));
 }
 
-const screenshots::ShotStates addDns("AddDnsServerPopup",
+const screenshots::ShotStates addDns(PopupNames::kAddDnsServerPopup,
                                      {{"empty", {}, {}},
                                       {"errors", {}, {}, [](QQuickItem*) { formErrors(false); }},
                                       {"stamp", {}, {}, [](QQuickItem*) { formErrors(true); }}});

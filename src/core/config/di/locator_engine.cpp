@@ -4,7 +4,7 @@
 #include "core/utils/process/process_inspector.h"
 #include "core/utils/process/process_launcher.h"
 #include "core/utils/services/job_object_manager_service.h"
-#include "presentation/bloc/vpn/config/host_resolver.h"
+#include "data/tunnel_config/host_resolver.h"
 #include "presentation/bloc/vpn/inspectors/ifacemon.h"
 #include "presentation/bloc/vpn/inspectors/softlist.h"
 

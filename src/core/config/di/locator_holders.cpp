@@ -31,8 +31,14 @@
 #include "presentation/bloc/server_sheet/server_sheet_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
-#include "presentation/bloc/vpn/config/host_resolver.h"
+#include "core/config/window/window_control.h"
+#include "data/tunnel_config/host_resolver.h"
+#include "presentation/bloc/vpn/connection_reactions.h"
+#include "core/utils/services/platform_service.h"
+#include "data/tunnel_config/connection_log_blocks.h"
+#include "data/tunnel_config/tunnel_config_service.h"
 #include "presentation/bloc/vpn/core_bridge_cubit.h"
+#include "presentation/bloc/vpn/inspectors/network_interfaces_check.h"
 #include "presentation/bloc/vpn/inspectors/ifacemon.h"
 #include "presentation/bloc/vpn/inspectors/softlist.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
@@ -49,24 +55,108 @@
 #include "core/config/di/locator_ui_state.h"
 #include "core/config/di/locator_tray.h"
 
+namespace {
+
+// The connection engine holder's own parts; the platform pieces are shared with the rest of the
+// app. Kept alive by the holder.
+struct EngineParts {
+    EngineParts()
+        : logBlocks(sl.get<AppLogger>(), sl.get<FeedBackRepository>()),
+          config(sl.get<AppLogger>(), sl.get<ServerRepository>(), sl.get<SubscriptionRepository>(),
+                 sl.get<ExceptionsRepository>(), sl.get<DnsStorage>(), logBlocks,
+                 sl.get<HostResolver>()) {}
+
+    ConnectionLogBlocks logBlocks;
+    TunnelConfigService config;
+    QtNetworkConnectivity connectivity;
+};
+
+QCoro::Task<> ping(HttpClient* client, QUrl url) {
+    co_await client->get(url);
+}
+
+QCoro::Task<> inspectAdapters(std::function<void(std::optional<WindowsApp>)> onBlockingApp) {
+    co_await checkNetworkInterfaces(sl.get<Ifacemon>(), sl.get<Softlist>(), sl.get<AppLogger>(),
+                                    onBlockingApp);
+}
+
+// Starts the refresh of every server configuration without waiting and builds the engine's
+// one state holder.
+std::unique_ptr<VpnCubit> makeVpnCubit() {
+    SubscriptionInfoCubit& notices = sl.get<SubscriptionInfoCubit>();
+    ServerCubit& servers = sl.get<ServerCubit>();
+    NetworkErrorCubit& network = sl.get<NetworkErrorCubit>();
+    ProcessLauncher& launcher = sl.get<ProcessLauncher>();
+    CommandRunner& commands = sl.get<CommandRunner>();
+    ProcessInspector& processes = sl.get<ProcessInspector>();
+    sl.get<HostResolver>();
+    sl.get<Ifacemon>();
+    sl.get<Softlist>();
+    JobObjectManagerService& jobObjectManager = sl.get<JobObjectManagerService>();
+    KillSwitchStorage& killSwitch = sl.get<KillSwitchStorage>();
+    sl.get<DnsStorage>();
+    sl.get<FeedBackRepository>();
+    sl.get<ExceptionsRepository>();
+    VpnRepository& vpnRepository = sl.get<VpnRepository>();
+    SubscriptionRepository& subscriptions = sl.get<SubscriptionRepository>();
+    ServerRepository& serverRepository = sl.get<ServerRepository>();
+    HttpClient* http = &sl.get<HttpClient>();
+    AppLogger& logger = sl.get<AppLogger>();
+    runDetached(serverRepository.getAllConfigs(),
+                QStringLiteral("server_repository getAllConfigs"));
+
+    auto parts = std::make_shared<EngineParts>();
+    EngineParts* p = parts.get();
+
+    VpnEngineServices services;
+    services.selectedServer = [&serverRepository] {
+        return serverRepository.getLastSelectedServer();
+    };
+    services.cachedSubscription = [&subscriptions] {
+        return subscriptions.getCachedSubscriptionInfo();
+    };
+    services.trafficInfo = [&subscriptions](bool isWhiteList) {
+        return subscriptions.getTrafficInfo(isWhiteList);
+    };
+    services.killSwitchSetting = [&killSwitch] { return killSwitch.getKillSwitchValue(); };
+    services.incrementConnectCount = [&vpnRepository] {
+        return vpnRepository.incrementVpnConnectCount();
+    };
+    services.incrementDisconnectCount = [&vpnRepository] {
+        return vpnRepository.incrementVpnDisconnectCount();
+    };
+    services.stopLoggingSession = [p] { return p->logBlocks.stopLoggingSession(); };
+    services.connectionKinds = [p] { return p->connectivity.checkConnectivity(); };
+    services.ping = [http](QUrl url) { return ping(http, std::move(url)); };
+    services.inspectorCheck = [](std::function<void(std::optional<WindowsApp>)> onBlockingApp) {
+        return inspectAdapters(std::move(onBlockingApp));
+    };
+    services.toggleConfigLogging = [p] { return p->config.toggleConfigLogging(); };
+    services.setDebugLogEnabled = [p](bool enabled) { p->logBlocks.setDebugLogEnabled(enabled); };
+
+    auto cubit = std::make_unique<CoreBridgeCubit>(
+        logger, std::move(services), p->config, servers, notices, network, &jobObjectManager,
+        CoreBridgePlatform{launcher, commands, processes, QString()});
+    cubit->adopt(std::move(parts));
+    cubit->useSessionTimer(vpnRepository);
+    return cubit;
+}
+
+}  // namespace
+
 // The state holders, in the order of their names (the connection holder first: start-up builds
 // it).
 void locator_parts::registerHolders() {
-    sl.registerLazySingleton<VpnCubit>([] {
-        VpnSubscriptionNotice& notices = sl.get<SubscriptionInfoCubit>();
-        ServerCubit& servers = sl.get<ServerCubit>();
-        NetworkErrorCubit& network = sl.get<NetworkErrorCubit>();
-        const VpnEnginePlatform platform{sl.get<ProcessLauncher>(),  sl.get<CommandRunner>(),
-                                         sl.get<ProcessInspector>(), sl.get<HostResolver>(),
-                                         sl.get<Ifacemon>(),         sl.get<Softlist>()};
-        std::unique_ptr<VpnCubit> cubit = VpnCubit::create(
-            sl.get<AppLogger>(), sl.get<HttpClient>(), servers, sl.get<ServerRepository>(), notices,
-            sl.get<SubscriptionRepository>(), sl.get<VpnRepository>(),
-            sl.get<ExceptionsRepository>(), sl.get<FeedBackRepository>(), sl.get<DnsStorage>(),
-            sl.get<KillSwitchStorage>(), network, sl.get<JobObjectManagerService>(), platform);
-        return cubit;
-    });
+    sl.registerLazySingleton<VpnCubit>(makeVpnCubit);
 
+    // Made with the first connect button: the app's own reactions to the connection for the
+    // rest of the run.
+    sl.registerLazySingleton<ConnectionReactions>([] {
+        return std::make_unique<ConnectionReactions>(
+            ConnectionReactions::Holders{sl.get<VpnCubit>(), sl.get<SubscriptionInfoCubit>(),
+                                         sl.get<DnsCubit>(), sl.get<SpeedtestCubit>()},
+            sl.find<WindowControl>());
+    });
     sl.registerLazySingleton<AutostartCubit>([] {
         auto cubit = std::make_unique<AutostartCubit>(
             sl.get<AppLogger>(), AutostartEntry::createForPlatform(sl.get<CommandRunner>()));

@@ -5,11 +5,13 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // The colours and scrollbar looks of one theme. Every role a view reads is here; roles the app
 // does not set keep the toolkit's defaults.
 struct ThemeData {
     Q_GADGET
+    QML_VALUE_TYPE(themeData)
     Q_PROPERTY(QColor primaryColor MEMBER primaryColor)
     Q_PROPERTY(QColor hintColor MEMBER hintColor)
     Q_PROPERTY(QColor placeholderColor MEMBER placeholderColor)
@@ -62,6 +64,7 @@ Q_DECLARE_METATYPE(ThemeData)
 // One of the app's two themes.
 struct ThemeInfo {
     Q_GADGET
+    QML_VALUE_TYPE(themeInfo)
     Q_PROPERTY(int index MEMBER index)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(ThemeData theme MEMBER theme)

@@ -6,12 +6,14 @@
 #include <optional>
 
 #include <qcoro/qcorotask.h>
+#include <QtQml/qqmlregistration.h>
 
 // What a view draws for a server's icon (24 by 24, fitted and centred): `source`, and when
 // that cannot be loaded, `fallbackSource` in its own colours. `accent` asks for the accent
 // tint (the globe shown for a broken icon).
 struct IconImage {
     Q_GADGET
+    QML_VALUE_TYPE(iconImage)
     Q_PROPERTY(QString source MEMBER source)
     Q_PROPERTY(QString fallbackSource MEMBER fallbackSource)
     Q_PROPERTY(bool accent MEMBER accent)

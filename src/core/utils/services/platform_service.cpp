@@ -19,6 +19,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/popup_requester.h"
 #include "data/repositories/language_repository.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ QCoro::Task<> PlatformService::share(std::function<void(bool)> afterShareAction,
     QString text = customText ? *customText : defaultShareText(currentLanguage());
     QVariantMap arguments{{QStringLiteral("mailSubject"), mailSubject},
                           {QStringLiteral("customText"), text}};
-    const QString component = QStringLiteral("DesktopSelectShareSourcePopup");
+    const QString component = PopupNames::kDesktopSelectShareSourcePopup;
     const PopupOptions options;
     const QVariant result = co_await openPopup(component, arguments, options);
     // The popup answers whether a target was opened, or false from its close control; a

@@ -5,6 +5,7 @@
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -39,6 +40,6 @@ QCoro::Task<> PlatformService::showDeviceAddedPopup(SubscriptionInfoCubit& subsc
     QVariantMap arguments{{QStringLiteral("plan"), plan ? QVariant::fromValue(*plan) : QVariant()}};
     PopupOptions options;
     options.isDismissible = false;
-    runDetached(openPopupNamed(QStringLiteral("AuthSuccessPopup"), arguments, options),
+    runDetached(openPopupNamed(PopupNames::kAuthSuccessPopup, arguments, options),
                 QStringLiteral("showDeviceAddedPopup"));
 }

@@ -21,6 +21,7 @@ class QJSEngine;
 // "customPadding" {left, top, right, bottom}).
 struct PopupRequest {
     Q_GADGET
+    QML_VALUE_TYPE(popupRequest)
     Q_PROPERTY(int id MEMBER id)
     Q_PROPERTY(QString component MEMBER component)
     Q_PROPERTY(QVariantMap arguments MEMBER arguments)

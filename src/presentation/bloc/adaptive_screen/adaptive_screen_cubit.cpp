@@ -1,13 +1,15 @@
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 
 #include "core/utils/logger/app_logger.h"
+#include "presentation/router/popup_names.h"
 
 AdaptiveScreenCubit::AdaptiveScreenCubit(AppLogger& logger, QObject* parent)
     : Cubit(QStringLiteral("AdaptiveScreenCubit"), AdaptiveScreenState{}, parent),
       m_logger(logger) {}
 
 void AdaptiveScreenCubit::setHomeWidget() {
-    emit(state().copyWith({.homeScreenWidget = PaneView{kWhiteListTrafficLimitReachedPopup, {}}}));
+    emit(state().copyWith(
+        {.homeScreenWidget = PaneView{PopupNames::kWhiteListTrafficLimitReachedPopup, {}}}));
 }
 
 void AdaptiveScreenCubit::setSettingsWidget(QString view, QVariantMap arguments) {

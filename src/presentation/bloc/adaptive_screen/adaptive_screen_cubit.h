@@ -15,7 +15,7 @@ class AppLogger;
 // The side panes of the desktop layout: which view each shows, as a name and its arguments.
 // Views put their content into a pane and reset it when they close; the root screen resets all
 // three on every switch of the navigation branch.
-class AdaptiveScreenCubit : public Cubit<AdaptiveScreenState>,
+class AdaptiveScreenCubit : public CUBIT_BASE(AdaptiveScreenState),
                             public SettingsPanelControl,
                             public LocatorSingleton<AdaptiveScreenCubit> {
     Q_OBJECT
@@ -24,13 +24,11 @@ class AdaptiveScreenCubit : public Cubit<AdaptiveScreenState>,
     Q_PROPERTY(AdaptiveScreenState state READ state NOTIFY stateChanged)
 
 public:
-    // The views the panes fall back to, and the one the home screen raises.
+    // The views the panes fall back to.
     static inline const QString kServerListContainer = QStringLiteral("ServerListContainer");
     static inline const QString kDesktopAdditionalWidget =
         QStringLiteral("DesktopAdditionalWidget");
     static inline const QString kAboutUsBlock = QStringLiteral("AboutUsBlock");
-    static inline const QString kWhiteListTrafficLimitReachedPopup =
-        QStringLiteral("WhiteListTrafficLimitReachedPopup");
 
     explicit AdaptiveScreenCubit(AppLogger& logger, QObject* parent = nullptr);
 

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // What a side pane shows: the view's name and its arguments. The pane's Loader builds the view.
 struct PaneView {
@@ -31,6 +32,7 @@ struct AdaptiveScreenStateChanges {
 // The contents of the three side panes of the desktop layout (none until the first reset).
 struct AdaptiveScreenState {
     Q_GADGET
+    QML_VALUE_TYPE(adaptiveScreenState)
     Q_PROPERTY(QVariant homeScreenWidget READ homeScreenWidgetValue)
     Q_PROPERTY(QVariant settingsScreenWidget READ settingsScreenWidgetValue)
     Q_PROPERTY(QVariant subscriptionScreenWidget READ subscriptionScreenWidgetValue)

@@ -21,7 +21,7 @@ class AppLogger;
 class AppRepository;
 
 // Picks the website address the app links to: the backend's first mirror, else the main site.
-class AppCubit : public Cubit<AppState>, public LocatorSingleton<AppCubit> {
+class AppCubit : public CUBIT_BASE(AppState), public LocatorSingleton<AppCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -12,6 +12,7 @@
 // How many times the app has started, this start included.
 struct AppLaunchState {
     Q_GADGET
+    QML_VALUE_TYPE(appLaunchState)
     Q_PROPERTY(qint64 launchCount MEMBER launchCount)
 
 public:
@@ -27,7 +28,7 @@ class AppLogger;
 
 // The launch count: 1 marks the first start (the splash then opens sign-in in its onboarding
 // mode). Views read it only after the splash screen has run init.
-class AppLaunchCubit : public Cubit<AppLaunchState>, public LocatorSingleton<AppLaunchCubit> {
+class AppLaunchCubit : public CUBIT_BASE(AppLaunchState), public LocatorSingleton<AppLaunchCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -57,7 +57,7 @@ public:
 // The sign-in: the slider captcha, the e-mail code with its resend counter, the six code boxes,
 // Google sign-in over a loopback listener, and signing out. Owns the e-mail input and the six
 // code boxes the sign-in screens bind to (an empty box holds one blank).
-class AuthCubit : public Cubit<AuthState>, public LocatorSingleton<AuthCubit> {
+class AuthCubit : public CUBIT_BASE(AuthState), public LocatorSingleton<AuthCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -59,6 +59,7 @@ struct AuthStateChanges {
 // resend counter, why the screen was opened, and the slider puzzle.
 struct AuthState {
     Q_GADGET
+    QML_VALUE_TYPE(authState)
     Q_PROPERTY(AuthStatusEnum::AuthStatus status MEMBER status)
     Q_PROPERTY(QString email MEMBER email)
     Q_PROPERTY(QString errorMessage MEMBER errorMessage)

@@ -15,7 +15,7 @@ class AutostartEntry;
 
 // Whether the app starts at log-on. The switch always shows what the system holds: each change
 // is followed by a look at the entry, so a change the system refused shows as such.
-class AutostartCubit : public Cubit<bool>, public LocatorSingleton<AutostartCubit> {
+class AutostartCubit : public CUBIT_BASE(bool), public LocatorSingleton<AutostartCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

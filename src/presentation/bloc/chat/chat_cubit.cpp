@@ -77,7 +77,11 @@ ChatCubit::ChatCubit(AppLogger& logger, ChatRepository& repository, LanguageRepo
       m_logger(logger),
       m_repository(repository),
       m_language(language),
-      m_pickAttachment(pickFileWithSystemDialog) {}
+      m_pickAttachment(pickFileWithSystemDialog) {
+    // Connected first, so the model already shows a state when other listeners hear of it.
+    connect(this, &CubitBase::stateChanged, this,
+            [this] { m_messageModel.setItems(state().messageList); });
+}
 
 ChatCubit::~ChatCubit() {
     if (m_subscription) QObject::disconnect(*m_subscription);

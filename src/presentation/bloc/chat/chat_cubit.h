@@ -14,6 +14,7 @@
 
 #include "presentation/bloc/chat/chat_state.h"
 #include "presentation/bloc/cubit.h"
+#include "presentation/gadget_list_model.h"
 #include "presentation/qml_singleton.h"
 
 class AppLogger;
@@ -25,12 +26,15 @@ class LanguageRepository;
 // is closed, sends the user's texts and files and keeps a failed one for resend or delete, sends
 // logs and result files for other views, and opens received attachments. Owns the text field of
 // the message being typed.
-class ChatCubit : public Cubit<ChatState>, public LocatorSingleton<ChatCubit> {
+class ChatCubit : public CUBIT_BASE(ChatState), public LocatorSingleton<ChatCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(ChatState state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString messageText READ messageText WRITE setMessageText NOTIFY messageTextChanged)
+    // The conversation as a list model: the list adds, removes and updates single rows, so it
+    // keeps its rows and its position when a message arrives or its send fails.
+    Q_PROPERTY(GadgetListModelBase* messageModel READ messageModel CONSTANT)
 
 public:
     static inline const QStringList kAllowedExtensions{
@@ -93,6 +97,8 @@ public:
     QString messageText() const { return m_messageText; }
     void setMessageText(const QString& text);
 
+    GadgetListModel<ChatMessageModel>* messageModel() { return &m_messageModel; }
+
 Q_SIGNALS:
     void messageTextChanged();
 
@@ -127,4 +133,8 @@ private:
     // Files the user picked in this process: the only local paths a save may copy from.
     QSet<QString> m_ownAttachmentPaths;
     std::optional<QMetaObject::Connection> m_subscription;
+    // Rows are messages by their local id; a message whose content changes reports dataChanged.
+    GadgetListModel<ChatMessageModel> m_messageModel{
+        [](const ChatMessageModel& message) { return QString::number(message.localId); }, this,
+        [](const ChatMessageModel& a, const ChatMessageModel& b) { return a == b; }};
 };

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/chat_models.h"
 
@@ -19,6 +20,7 @@ struct ChatStateChanges {
 // What the support chat view shows: the conversation, oldest first, and its flags.
 struct ChatState {
     Q_GADGET
+    QML_VALUE_TYPE(chatState)
     Q_PROPERTY(QList<ChatMessageModel> messageList MEMBER messageList)
     Q_PROPERTY(int unreadMessagesCount MEMBER unreadMessagesCount)
     Q_PROPERTY(bool isUserInChat MEMBER isUserInChat)

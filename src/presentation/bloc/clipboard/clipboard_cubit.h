@@ -26,7 +26,7 @@ public:
 
 // Takes a six-digit sign-in code from the clipboard when the user comes back to the app on the
 // code screen, and empties the clipboard so the code is used once.
-class ClipboardCubit : public Cubit<ClipboardState>, public LocatorSingleton<ClipboardCubit> {
+class ClipboardCubit : public CUBIT_BASE(ClipboardState), public LocatorSingleton<ClipboardCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

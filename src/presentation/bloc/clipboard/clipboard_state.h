@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 // Nothing found yet (isLoaded false), or a code taken from the clipboard: one text per box.
 struct ClipboardState {
     Q_GADGET
+    QML_VALUE_TYPE(clipboardState)
     Q_PROPERTY(bool isLoaded MEMBER isLoaded)
     Q_PROPERTY(QStringList texts MEMBER texts)
 

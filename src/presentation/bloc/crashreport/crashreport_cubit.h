@@ -16,7 +16,8 @@ class ChatRepository;
 // The problem-report form of the settings panel: a description of at least 40 characters,
 // sent as a support-chat message, with the app's diagnostics unless the user switched them off.
 // Owns the form's message field.
-class CrashreportCubit : public Cubit<CrashreportState>, public LocatorSingleton<CrashreportCubit> {
+class CrashreportCubit : public CUBIT_BASE(CrashreportState),
+                         public LocatorSingleton<CrashreportCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -29,6 +29,7 @@ struct CrashreportStateChanges {
 // The problem-report form: the outcome of the last send and the form's flags.
 struct CrashreportState {
     Q_GADGET
+    QML_VALUE_TYPE(crashreportState)
     Q_PROPERTY(CrashreportStatusEnum::CrashreportStatus status MEMBER status)
     Q_PROPERTY(QVariant errorMessage READ errorMessageValue)
     Q_PROPERTY(bool isMessageError MEMBER isMessageError)

@@ -13,6 +13,7 @@
 #include "presentation/bloc/promocode/promocode_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/router/route_table.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ QCoro::Task<bool> DeeplinkCubit::handleAddSubaccount(QStringList params) {
                          QStringLiteral("_handleAddSubaccount: no view to confirm the device"));
         co_return true;
     }
-    const QString component = kConfirmAddDevicePopup;
+    const QString component = PopupNames::kConfirmAddDevicePopup;
     const QVariantMap arguments{{QStringLiteral("deviceName"), params[1]}};
     const PopupOptions options;
     const QVariant answer = co_await PlatformService::openPopup(component, arguments, options);
@@ -191,7 +192,7 @@ QCoro::Task<> DeeplinkCubit::applyPromocode(QObject* view) {
             {QStringLiteral("daysPromocode"), m_promocodes.state().daysPromocode}};
         PopupOptions options;
         options.isFullScreen = true;
-        runDetached(openPopupNamed(kApplyPromocodePopup, arguments, options),
+        runDetached(openPopupNamed(PopupNames::kApplyPromocodePopup, arguments, options),
                     kLogPrefix + QStringLiteral("applyPromocode"));
     }
     emit(DeeplinkState{});

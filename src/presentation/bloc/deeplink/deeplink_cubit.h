@@ -38,6 +38,7 @@ public:
 // The promo code of a link that still waits to be applied; empty when none.
 struct DeeplinkState {
     Q_GADGET
+    QML_VALUE_TYPE(deeplinkState)
     Q_PROPERTY(QString promocode MEMBER promocode)
 
 public:
@@ -51,7 +52,7 @@ Q_DECLARE_METATYPE(DeeplinkState)
 // Carries out deep links from the command line or a scanned QR code: apply a promo code (now, or
 // once the home screen is up), add another device to this account after the user confirmed it,
 // open one of the pages a link may open.
-class DeeplinkCubit : public Cubit<DeeplinkState>, public LocatorSingleton<DeeplinkCubit> {
+class DeeplinkCubit : public CUBIT_BASE(DeeplinkState), public LocatorSingleton<DeeplinkCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -59,10 +60,6 @@ class DeeplinkCubit : public Cubit<DeeplinkState>, public LocatorSingleton<Deepl
     Q_PROPERTY(bool hasPromocodeDeeplink READ hasPromocodeDeeplink NOTIFY stateChanged)
 
 public:
-    // The popup that names the device and answers true when the user agrees to add it.
-    static inline const QString kConfirmAddDevicePopup = QStringLiteral("ConfirmAddDevicePopup");
-    static inline const QString kApplyPromocodePopup = QStringLiteral("ApplyPromocodePopup");
-
     DeeplinkCubit(AppLogger& logger, PromocodeCubit& promocodes, SubaccountCubit& subaccounts,
                   DeeplinkNavigator& navigator, QObject* parent = nullptr);
 

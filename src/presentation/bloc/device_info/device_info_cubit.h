@@ -20,7 +20,8 @@ class DeviceInfoRepository;
 // The device details and the user's country. The country is a weighted vote of what the
 // platform knows (store region, SIM, locale) and what the backend sees of the caller's address;
 // it ends up in the diagnostics header and defaults to "US".
-class DeviceInfoCubit : public Cubit<DeviceInfoState>, public LocatorSingleton<DeviceInfoCubit> {
+class DeviceInfoCubit : public CUBIT_BASE(DeviceInfoState),
+                        public LocatorSingleton<DeviceInfoCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -5,10 +5,12 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The device details read at start-up and the country the app settled on.
 struct DeviceInfoState {
     Q_GADGET
+    QML_VALUE_TYPE(deviceInfoState)
     Q_PROPERTY(QVariantMap deviceInfo MEMBER deviceInfo)
     Q_PROPERTY(QVariant countryCode READ countryCodeValue)
 

@@ -8,8 +8,8 @@
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/repositories/dns_repository.h"
-#include "presentation/bloc/vpn/config/host_resolver.h"
-#include "presentation/bloc/vpn/config/tunnel_config_edits.h"
+#include "data/tunnel_config/host_resolver.h"
+#include "data/tunnel_config/tunnel_config_edits.h"
 
 namespace {
 

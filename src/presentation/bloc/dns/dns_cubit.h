@@ -18,7 +18,7 @@ class HostResolver;
 // Which DNS servers the tunnel uses: the service's base or ad-free servers, a popular public
 // resolver or one of the user's own. The selection is stored; the tunnel configuration reads it
 // at every connect. Also owns the two text fields of the add-server form.
-class DnsCubit : public Cubit<DnsState>, public LocatorSingleton<DnsCubit> {
+class DnsCubit : public CUBIT_BASE(DnsState), public LocatorSingleton<DnsCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

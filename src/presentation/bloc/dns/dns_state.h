@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QVariant>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/dns_models.h"
 
@@ -24,6 +25,7 @@ struct DnsStateChanges {
 // The DNS choices the screens show and the add-server form's validation flags.
 struct DnsState {
     Q_GADGET
+    QML_VALUE_TYPE(dnsState)
     Q_PROPERTY(QVariant selectedDns READ selectedDnsValue)
     Q_PROPERTY(QVariant baseDns READ baseDnsValue)
     Q_PROPERTY(QVariant adFreeDns READ adFreeDnsValue)

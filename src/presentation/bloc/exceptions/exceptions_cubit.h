@@ -20,7 +20,8 @@ class ExceptionsRepository;
 // the running applications offered for adding. Every change of a rule list hands the joined list
 // to ExceptionsRepository, which the next connect builds its route rules from. Also owns the
 // search text of the add popup.
-class ExceptionsCubit : public Cubit<ExceptionsState>, public LocatorSingleton<ExceptionsCubit> {
+class ExceptionsCubit : public CUBIT_BASE(ExceptionsState),
+                        public LocatorSingleton<ExceptionsCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

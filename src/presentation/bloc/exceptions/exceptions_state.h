@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/exception_models.h"
 
@@ -28,6 +29,7 @@ struct ExceptionsStateChanges {
 // empty and are not shown.)
 struct ExceptionsState {
     Q_GADGET
+    QML_VALUE_TYPE(exceptionsState)
     Q_PROPERTY(ModelEnums::ExceptionOutboundType selectedOutbound MEMBER selectedOutbound)
     Q_PROPERTY(QList<DomainExceptionModel> directDomainList MEMBER directDomainList)
     Q_PROPERTY(QList<DomainExceptionModel> proxyDomainList MEMBER proxyDomainList)

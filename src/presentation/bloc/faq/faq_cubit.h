@@ -13,6 +13,7 @@
 // The questions and answers, in the stored language.
 struct FaqState {
     Q_GADGET
+    QML_VALUE_TYPE(faqState)
     Q_PROPERTY(QList<FAQModel> faqList MEMBER faqList)
 
 public:
@@ -27,7 +28,7 @@ class AppLogger;
 class FAQRepository;
 
 // The FAQ list, fetched each time the FAQ is opened; a failed fetch keeps the last list.
-class FAQCubit : public Cubit<FaqState>, public LocatorSingleton<FAQCubit> {
+class FAQCubit : public CUBIT_BASE(FaqState), public LocatorSingleton<FAQCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -11,6 +11,7 @@
 // Whether an on-screen keyboard covers the bottom of the window, and by how many physical pixels.
 struct KeyboardState {
     Q_GADGET
+    QML_VALUE_TYPE(keyboardState)
     Q_PROPERTY(bool isVisible MEMBER isVisible)
     Q_PROPERTY(int bottomInset MEMBER bottomInset)
 
@@ -27,7 +28,7 @@ class AppLogger;
 
 // Follows the platform's input panel. It is the one holder here that lets go of what it observes
 // when it is closed.
-class KeyboardCubit : public Cubit<KeyboardState>, public LocatorSingleton<KeyboardCubit> {
+class KeyboardCubit : public CUBIT_BASE(KeyboardState), public LocatorSingleton<KeyboardCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -12,7 +12,7 @@ class KillSwitchStorage;
 
 // The user's kill-switch setting. The core bridge reads the stored value at each connect, so a
 // change applies from the next one.
-class KillSwitchCubit : public Cubit<bool>, public LocatorSingleton<KillSwitchCubit> {
+class KillSwitchCubit : public CUBIT_BASE(bool), public LocatorSingleton<KillSwitchCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

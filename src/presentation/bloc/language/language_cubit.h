@@ -19,7 +19,7 @@ class LanguageRepository;
 // The interface language. It starts from the platform's language (English unless the platform
 // speaks Russian) and then takes the stored choice; the repository follows every change, so
 // the backend's error texts come in the same language.
-class LanguageCubit : public Cubit<LanguageState>, public LocatorSingleton<LanguageCubit> {
+class LanguageCubit : public CUBIT_BASE(LanguageState), public LocatorSingleton<LanguageCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // The interface language: a language code alone ("en" or "ru").
 struct LanguageState {
     Q_GADGET
+    QML_VALUE_TYPE(languageState)
     Q_PROPERTY(QString languageCode MEMBER languageCode)
 
 public:

@@ -10,6 +10,7 @@
 // Whether the hidden log screen and the developer menu are unlocked.
 struct LoggingScreenState {
     Q_GADGET
+    QML_VALUE_TYPE(loggingScreenState)
     Q_PROPERTY(bool isLogging MEMBER isLogging)
 
 public:
@@ -25,7 +26,7 @@ class IsLoggingScreenStorage;
 
 // The unlock flag of the hidden log screen. Every process starts locked; the about block's tap
 // sequence flips it.
-class LoggingScreenCubit : public Cubit<LoggingScreenState>,
+class LoggingScreenCubit : public CUBIT_BASE(LoggingScreenState),
                            public LocatorSingleton<LoggingScreenCubit> {
     Q_OBJECT
     QML_ELEMENT

@@ -6,6 +6,7 @@
 #include "core/utils/services/platform_service.h"
 #include "core/utils/services/popup_requester.h"
 #include "core/utils/time/clock.h"
+#include "presentation/router/popup_names.h"
 
 NetworkErrorCubit::NetworkErrorCubit(AppLogger& logger, QObject* parent)
     : Cubit(QStringLiteral("NetworkErrorCubit"), NetworkErrorState{}, parent), m_logger(logger) {}
@@ -39,7 +40,7 @@ QCoro::Task<> NetworkErrorCubit::showPopup(bool rateLimited) {
                              : QStringLiteral("No Internet connection");
     const QString message = ru ? QStringLiteral("Пожалуйста, проверьте ваше интернет-соединение")
                                : QStringLiteral("Please check your internet connection");
-    const QString component = kPopupComponent;
+    const QString component = PopupNames::kErrorWithLogsPopup;
     const QVariantMap arguments{{QStringLiteral("title"), title},
                                 {QStringLiteral("message"), message},
                                 {QStringLiteral("logText"), kLogText}};

@@ -7,13 +7,13 @@
 #include "presentation/bloc/cubit.h"
 #include "presentation/qml_singleton.h"
 #include "presentation/bloc/network_error/network_error_state.h"
-#include "presentation/bloc/vpn/vpn_holder_ports.h"
+#include "presentation/bloc/vpn/vpn_engine_notices.h"
 
 class AppLogger;
 
 // Checks the device's network before the engine works, tells the user when there is none and
 // remembers that the main data must be reloaded once the network is back.
-class NetworkErrorCubit : public Cubit<NetworkErrorState>,
+class NetworkErrorCubit : public CUBIT_BASE(NetworkErrorState),
                           public VpnNetworkNotice,
                           public LocatorSingleton<NetworkErrorCubit> {
     Q_OBJECT
@@ -24,7 +24,6 @@ class NetworkErrorCubit : public Cubit<NetworkErrorState>,
 public:
     // Fewest seconds between two popups that were not asked for by a connect attempt.
     static constexpr int kPopupIntervalSeconds = 10;
-    static inline const QString kPopupComponent = QStringLiteral("ErrorWithLogsPopup");
     static inline const QString kLogText = QStringLiteral("NETWORK ERROR");
 
     explicit NetworkErrorCubit(AppLogger& logger, QObject* parent = nullptr);

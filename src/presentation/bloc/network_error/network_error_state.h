@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QVariant>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The fields a copy may replace; an empty field keeps the current value.
 struct NetworkErrorStateChanges {
@@ -17,6 +18,7 @@ struct NetworkErrorStateChanges {
 // no-network popup's bookkeeping.
 struct NetworkErrorState {
     Q_GADGET
+    QML_VALUE_TYPE(networkErrorState)
     Q_PROPERTY(bool hasNetwork MEMBER hasNetwork)
     Q_PROPERTY(bool shouldUpdateData MEMBER shouldUpdateData)
     Q_PROPERTY(bool isShowing MEMBER isShowing)

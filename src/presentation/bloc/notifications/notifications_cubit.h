@@ -14,7 +14,7 @@ class NotificationsRepository;
 
 // The user's server notifications that are still due: fetched once per start of the home
 // screen, each marked read by its popup when the user has seen it.
-class NotificationsCubit : public Cubit<NotificationsState>,
+class NotificationsCubit : public CUBIT_BASE(NotificationsState),
                            public LocatorSingleton<NotificationsCubit> {
     Q_OBJECT
     QML_ELEMENT

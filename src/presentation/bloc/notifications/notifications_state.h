@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/notification_model.h"
 
@@ -16,6 +17,7 @@ struct NotificationsStateChanges {
 // The server notifications still due at the last fetch, and the last failure's text.
 struct NotificationsState {
     Q_GADGET
+    QML_VALUE_TYPE(notificationsState)
     Q_PROPERTY(QList<NotificationModel> notifications MEMBER notifications)
     Q_PROPERTY(QString errorMessage MEMBER errorMessage)
 

@@ -8,6 +8,7 @@
 // The onboarding slide on show.
 struct OnboardingState {
     Q_GADGET
+    QML_VALUE_TYPE(onboardingState)
     Q_PROPERTY(int slideIndex MEMBER slideIndex)
 
 public:
@@ -21,7 +22,8 @@ Q_DECLARE_METATYPE(OnboardingState)
 class AppLogger;
 
 // Counts the onboarding slides forward; the screen decides when the last one is passed.
-class OnboardingCubit : public Cubit<OnboardingState>, public LocatorSingleton<OnboardingCubit> {
+class OnboardingCubit : public CUBIT_BASE(OnboardingState),
+                        public LocatorSingleton<OnboardingCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -37,7 +37,7 @@ class SubscriptionRepository;
 
 // Chooses the promotional popup of a start (stop counting gigabytes, sign in, recommend us),
 // spaced by whole days of server time, and stores when the chosen one was shown.
-class PopupCubit : public Cubit<PopupState>, public LocatorSingleton<PopupCubit> {
+class PopupCubit : public CUBIT_BASE(PopupState), public LocatorSingleton<PopupCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -16,6 +16,7 @@
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/update/update_app_cubit.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
 
     // Demo start.
     if (known && m_holders.launchCount() == 1 && m_holders.subscription().isFirstDemoDay) {
-        const QString component = kStartDemoPopup;
+        const QString component = PopupNames::kStartDemoPopup;
         const QVariantMap arguments;
         const PopupOptions options;
         co_await PlatformService::openPopup(component, arguments, options);
@@ -140,7 +141,7 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
         const SubscriptionInfoState subscription = m_holders.subscription();
         if (subscription.isFreePlan && subscription.trafficInfo &&
             subscription.trafficInfo->isLimitExceeded)
-            showWithoutWaiting(kReachTrafficLimitPopup);
+            showWithoutWaiting(PopupNames::kReachTrafficLimitPopup);
     }
 
     // Promotion.
@@ -150,9 +151,9 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
             subscription.isFreePlan, subscription.isRegisteredUser);
         if (gone()) co_return;
         if (promo == PromoPopupType::recommend) {
-            showWithoutWaiting(kRecommendPopup);
+            showWithoutWaiting(PopupNames::kRecommendPopup);
         } else if (promo == PromoPopupType::countingGigabytes) {
-            showWithoutWaiting(kStopCountingTrafficPopup, {}, withoutPadding());
+            showWithoutWaiting(PopupNames::kStopCountingTrafficPopup, {}, withoutPadding());
         } else if (promo == PromoPopupType::auth) {
             m_holders.openSignInForPromotion();
         }
@@ -163,8 +164,8 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
         const bool expiring = co_await m_holders.isSubscriptionExpiring();
         if (gone()) co_return;
         if (expiring) {
-            QString component = kSubscriptionExpiringPopup;
-            if (m_holders.subscription().isRecurring) component = kRecurringActivePopup;
+            QString component = PopupNames::kSubscriptionExpiringPopup;
+            if (m_holders.subscription().isRecurring) component = PopupNames::kRecurringActivePopup;
             const QVariantMap arguments;
             const PopupOptions options;
             co_await PlatformService::openPopup(component, arguments, options);
@@ -183,7 +184,7 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
             const bool shown = co_await m_holders.isEndSubscriptionPopupShown();
             if (gone()) co_return;
             if (!shown) {
-                const QString component = kEndSubscriptionPopup;
+                const QString component = PopupNames::kEndSubscriptionPopup;
                 const QVariantMap arguments;
                 const PopupOptions options;
                 co_await PlatformService::openPopup(component, arguments, options);
@@ -202,12 +203,12 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
         if (gone()) co_return;
         for (const NotificationModel& notification : notifications) {
             const QVariant value = QVariant::fromValue(notification);
-            QString component = kNotificationPopup;
+            QString component = PopupNames::kNotificationPopup;
             QVariantMap arguments{{QStringLiteral("notification"), value}};
             PopupOptions options = withoutPadding();
             options.isDismissible = !notification.isClickMandatory;
             if (const std::optional<PromocodePopupMode> mode = promocodeMode(notification.type)) {
-                component = kApplyPromocodePopup;
+                component = PopupNames::kApplyPromocodePopup;
                 // The notice's own message is HTML.
                 arguments.insert(QStringLiteral("mode"), PromocodeEnums::popupModeName(*mode));
                 arguments.insert(QStringLiteral("isHtml"), true);
@@ -225,7 +226,7 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
         if (update.shouldUpdate && !update.isPopupShown) {
             PopupOptions options;
             options.isDismissible = false;
-            showWithoutWaiting(kUpdateAppPopup, {}, options);
+            showWithoutWaiting(PopupNames::kUpdateAppPopup, {}, options);
         }
     }
 

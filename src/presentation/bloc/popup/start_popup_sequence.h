@@ -71,19 +71,6 @@ class StartPopupSequence : public QObject, public LocatorSingleton<StartPopupSeq
     QML_SINGLETON
 
 public:
-    static inline const QString kStartDemoPopup = QStringLiteral("StartDemoPopup");
-    static inline const QString kReachTrafficLimitPopup = QStringLiteral("ReachTrafficLimitPopup");
-    static inline const QString kRecommendPopup = QStringLiteral("RecommendPopup");
-    static inline const QString kStopCountingTrafficPopup =
-        QStringLiteral("StopCountingTrafficPopup");
-    static inline const QString kRecurringActivePopup = QStringLiteral("RecurringActivePopup");
-    static inline const QString kSubscriptionExpiringPopup =
-        QStringLiteral("SubscriptionExpiringPopup");
-    static inline const QString kEndSubscriptionPopup = QStringLiteral("EndSubscriptionPopup");
-    static inline const QString kApplyPromocodePopup = QStringLiteral("ApplyPromocodePopup");
-    static inline const QString kNotificationPopup = QStringLiteral("NotificationPopup");
-    static inline const QString kUpdateAppPopup = QStringLiteral("UpdateAppPopup");
-
     StartPopupSequence(AppLogger& logger, StartPopupHolders& holders, QObject* parent = nullptr);
 
     // Runs the steps; stops after an awaited one when `view` (if given) is gone meanwhile.

@@ -15,6 +15,7 @@ class CanUsePromocodeStorage;
 // Whether the promo-code entry is offered; offered until a stored choice says otherwise.
 struct CanUsePromocodeState {
     Q_GADGET
+    QML_VALUE_TYPE(canUsePromocodeState)
     Q_PROPERTY(bool canUsePromocode MEMBER canUsePromocode)
 
 public:
@@ -25,7 +26,7 @@ public:
 
 Q_DECLARE_METATYPE(CanUsePromocodeState)
 
-class CanUsePromocodeCubit : public Cubit<CanUsePromocodeState>,
+class CanUsePromocodeCubit : public CUBIT_BASE(CanUsePromocodeState),
                              public LocatorSingleton<CanUsePromocodeCubit> {
     Q_OBJECT
     QML_ELEMENT

@@ -7,6 +7,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "data/models/dio_error_model.h"
 #include "data/repositories/promotions_repository.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ std::optional<PromocodePopupMode> PromocodeCubit::getApplyCodePopupMode() const 
 void PromocodeCubit::showApplyPromocodePopup() {
     const std::optional<PromocodePopupMode> mode = getApplyCodePopupMode();
     if (!mode || !m_pane) return;
-    m_pane->setSubscriptionWidget(kApplyPromocodePopup,
+    m_pane->setSubscriptionWidget(PopupNames::kApplyPromocodePopup,
                                   {{QStringLiteral("mode"), PromocodeEnums::popupModeName(*mode)},
                                    {QStringLiteral("daysPromocode"), state().daysPromocode}});
 }
@@ -137,7 +138,7 @@ std::optional<PromocodePopupMode> PromocodeCubit::latestAttemptPopupMode() const
 void PromocodeCubit::showLatestAttemptPopup() {
     const std::optional<PromocodePopupMode> mode = latestAttemptPopupMode();
     if (!mode || !m_pane) return;
-    m_pane->setSubscriptionWidget(kApplyPromocodePopup,
+    m_pane->setSubscriptionWidget(PopupNames::kApplyPromocodePopup,
                                   {{QStringLiteral("mode"), PromocodeEnums::popupModeName(*mode)},
                                    {QStringLiteral("daysPromocode"), state().daysPromocode}});
 }

@@ -25,15 +25,13 @@ public:
 
 // Applies a typed or linked code: ASCII digits only are another account's referral number,
 // anything else is a promo code worth free days.
-class PromocodeCubit : public Cubit<PromocodeState>, public LocatorSingleton<PromocodeCubit> {
+class PromocodeCubit : public CUBIT_BASE(PromocodeState), public LocatorSingleton<PromocodeCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(PromocodeState state READ state NOTIFY stateChanged)
 
 public:
-    static inline const QString kApplyPromocodePopup = QStringLiteral("ApplyPromocodePopup");
-
     PromocodeCubit(AppLogger& logger, PromotionsRepository& promotions, QObject* parent = nullptr);
 
     // The side pane that shows results; without one the result is only in the state.

@@ -45,6 +45,7 @@ struct PromocodeStateChanges {
 // latest attempt. A success stays recorded when a later attempt fails.
 struct PromocodeState {
     Q_GADGET
+    QML_VALUE_TYPE(promocodeState)
     Q_PROPERTY(QVariant promocode READ promocodeValue)
     Q_PROPERTY(qint64 daysPromocode MEMBER daysPromocode)
     Q_PROPERTY(QVariant referralId READ referralIdValue)

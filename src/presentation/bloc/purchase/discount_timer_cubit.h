@@ -16,6 +16,7 @@ class ClockTimer;
 // The time left of a 24-hour discount offer; none while no countdown runs.
 struct DiscountTimerState {
     Q_GADGET
+    QML_VALUE_TYPE(discountTimerState)
     Q_PROPERTY(QVariant remainingSeconds READ remainingSecondsValue)
 
 public:
@@ -26,7 +27,7 @@ public:
 };
 
 // Counts a discount offer down once a second from 24 hours minus the time already gone.
-class DiscountTimerCubit : public Cubit<DiscountTimerState>,
+class DiscountTimerCubit : public CUBIT_BASE(DiscountTimerState),
                            public LocatorSingleton<DiscountTimerCubit> {
     Q_OBJECT
     QML_ELEMENT

@@ -42,6 +42,7 @@ struct GooglePlayPurchaseStateChanges {
 
 struct GooglePlayPurchaseState {
     Q_GADGET
+    QML_VALUE_TYPE(googlePlayPurchaseState)
     Q_PROPERTY(bool purchasePending MEMBER purchasePending)
     Q_PROPERTY(QVariant purchaseError READ purchaseErrorValue)
     Q_PROPERTY(QVariant planCallback READ planCallbackValue)
@@ -59,7 +60,7 @@ public:
 
 // The store purchase of other platforms; on the desktop it can only report that the store is
 // unavailable.
-class GooglePlayPurchaseCubit : public Cubit<GooglePlayPurchaseState>,
+class GooglePlayPurchaseCubit : public CUBIT_BASE(GooglePlayPurchaseState),
                                 public LocatorSingleton<GooglePlayPurchaseCubit> {
     Q_OBJECT
     QML_ELEMENT

@@ -21,7 +21,7 @@ class SubscriptionRepository;
 
 // Plans grouped by period, the plan or packet the user picked, and one web payment: the link for
 // the chosen provider and, once the payment page is closed, the poll of its status.
-class PurchaseCubit : public Cubit<PurchaseState>, public LocatorSingleton<PurchaseCubit> {
+class PurchaseCubit : public CUBIT_BASE(PurchaseState), public LocatorSingleton<PurchaseCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

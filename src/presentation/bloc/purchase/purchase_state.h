@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <optional>
 #include <variant>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/subscription_plan_model.h"
 #include "data/models/whitelist_package_model.h"
@@ -56,6 +57,7 @@ struct PurchaseStateChanges {
 // Tariff plans by period, the account's current plan, what the user picked, and one web payment.
 struct PurchaseState {
     Q_GADGET
+    QML_VALUE_TYPE(purchaseState)
     Q_PROPERTY(QVariantList plans READ plansValue)
     Q_PROPERTY(QVariant currentPlan READ currentPlanValue)
     Q_PROPERTY(QVariant selectedPeriodFilter READ selectedPeriodFilterValue)

@@ -21,7 +21,7 @@ class QuestsRepository;
 // The quests page: the prize and task list, the daily prize wheel (a roll on the backend shown
 // for at least three seconds), the countdown to the next roll, links to the user's blog posts
 // for review and claims of completed tasks.
-class QuestsCubit : public Cubit<QuestsState>, public LocatorSingleton<QuestsCubit> {
+class QuestsCubit : public CUBIT_BASE(QuestsState), public LocatorSingleton<QuestsCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <chrono>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/quests_models.h"
 
@@ -25,6 +26,7 @@ struct QuestsStateChanges {
 // blog-link form's outcome.
 struct QuestsState {
     Q_GADGET
+    QML_VALUE_TYPE(questsState)
     Q_PROPERTY(QList<QuestsItemModel> itemList MEMBER itemList)
     Q_PROPERTY(QVariant dailyPrize READ dailyPrizeValue)
     Q_PROPERTY(bool isTimerActive MEMBER isTimerActive)

@@ -22,7 +22,7 @@ class VpnRepository;
 // Asks for a rating when the user has used the app long enough (after the first days, after
 // regular use, once after an update), and sends the grade with a comment to support; five stars
 // open the public review page instead. Owns the rating popup's comment field.
-class RatingCubit : public Cubit<RatingState>, public LocatorSingleton<RatingCubit> {
+class RatingCubit : public CUBIT_BASE(RatingState), public LocatorSingleton<RatingCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -29,6 +29,7 @@ struct RatingStateChanges {
 // The rating prompt: whether it is due, the chosen star and the outcome of the last send.
 struct RatingState {
     Q_GADGET
+    QML_VALUE_TYPE(ratingState)
     Q_PROPERTY(RatingStatusEnum::RatingStatus status MEMBER status)
     Q_PROPERTY(int grade MEMBER grade)
     Q_PROPERTY(bool shouldShowPopup MEMBER shouldShowPopup)

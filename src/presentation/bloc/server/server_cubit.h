@@ -15,7 +15,7 @@
 #include "presentation/bloc/server/server_state.h"
 #include "presentation/gadget_list_model.h"
 #include "presentation/qml_singleton.h"
-#include "presentation/bloc/vpn/vpn_holder_ports.h"
+#include "presentation/bloc/vpn/vpn_engine_notices.h"
 
 class AppLogger;
 class LanguageStorage;
@@ -24,7 +24,7 @@ class ServerRepository;
 // The servers the account may see, the best server and the user's selection (a server or quick
 // connect), filtered by the search field and the plan kind for the server lists and the tray.
 // The selection is saved through ServerRepository, whose copy is what the engine connects to.
-class ServerCubit : public Cubit<ServerState>,
+class ServerCubit : public CUBIT_BASE(ServerState),
                     public VpnServerSelection,
                     public LocatorSingleton<ServerCubit> {
     Q_OBJECT

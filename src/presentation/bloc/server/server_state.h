@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/app_values.h"
 #include "data/models/model_enums.h"
@@ -12,6 +13,7 @@
 
 namespace ServerStatusEnum {
 Q_NAMESPACE
+QML_ELEMENT
 enum class ServerStatus { initial, loading, loaded, error };
 Q_ENUM_NS(ServerStatus)
 }  // namespace ServerStatusEnum
@@ -38,6 +40,7 @@ struct ServerStateChanges {
 // menu show them.
 struct ServerState {
     Q_GADGET
+    QML_VALUE_TYPE(serverState)
     Q_PROPERTY(ServerStatusEnum::ServerStatus status MEMBER status)
     Q_PROPERTY(QList<ServerModel> servers MEMBER servers)
     Q_PROPERTY(ServerMapModel filteredServers MEMBER filteredServers)

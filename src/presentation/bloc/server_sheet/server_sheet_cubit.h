@@ -11,7 +11,8 @@ using ServerSheetState = bool;
 
 // Kept with the other state holders for the server sheet: a single flag, true from the start,
 // with no operations.
-class ServerSheetCubit : public Cubit<ServerSheetState>, public LocatorSingleton<ServerSheetCubit> {
+class ServerSheetCubit : public CUBIT_BASE(ServerSheetState),
+                         public LocatorSingleton<ServerSheetCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -19,6 +19,7 @@
 #include "data/repositories/subscription_repository.h"
 #include "presentation/bloc/speedtest/speedtest_result_text.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/router/popup_names.h"
 
 SpeedtestAddresses SpeedtestAddresses::fromSettings() {
     return {OutsideServices::speedtestFileUrl(), OutsideServices::configCheckObjectUrl()};
@@ -524,7 +525,7 @@ QCoro::Task<> SpeedtestCubit::openSpeedtestCheck() {
     PopupOptions options;
     options.isDismissible = false;
     options.isFullScreen = true;
-    const QString component = QStringLiteral("SpeedtestCheckPopup");
+    const QString component = PopupNames::kSpeedtestCheckPopup;
     const QVariantMap arguments;
     co_await PlatformService::openPopup(component, arguments, options);
 }
@@ -533,7 +534,7 @@ QCoro::Task<> SpeedtestCubit::openConfigCheckPopup() {
     if (m_settingsPanel) m_settingsPanel->resetSettingsWidget();
     PopupOptions options;
     options.isDismissible = false;
-    const QString component = QStringLiteral("ConfigCheckPopup");
+    const QString component = PopupNames::kConfigCheckPopup;
     const QVariantMap arguments;
     co_await PlatformService::openPopup(component, arguments, options);
 }

@@ -51,7 +51,7 @@ struct SpeedtestAddresses {
 //
 // Only one diagnostic runs at a time: starting one, pausing or cancelling retires the run in
 // progress, which then ends without touching the state or the connection again.
-class SpeedtestCubit : public Cubit<SpeedtestState>, public LocatorSingleton<SpeedtestCubit> {
+class SpeedtestCubit : public CUBIT_BASE(SpeedtestState), public LocatorSingleton<SpeedtestCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

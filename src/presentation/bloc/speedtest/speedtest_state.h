@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QVariant>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "data/models/config_model.h"
 
@@ -25,6 +26,7 @@ struct SpeedtestStateChanges {
 // The picture of the speed test and of the configuration check.
 struct SpeedtestState {
     Q_GADGET
+    QML_VALUE_TYPE(speedtestState)
     Q_PROPERTY(bool shouldToggleVpn MEMBER shouldToggleVpn)
     Q_PROPERTY(int totalProgress MEMBER totalProgress)
     Q_PROPERTY(int downloadTimeMs MEMBER downloadTimeMs)

@@ -10,7 +10,7 @@
 
 // The four built-in stories and which of them the user has viewed in this process (the flags
 // are not stored).
-class StoryCubit : public Cubit<StoryState>, public LocatorSingleton<StoryCubit> {
+class StoryCubit : public CUBIT_BASE(StoryState), public LocatorSingleton<StoryCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

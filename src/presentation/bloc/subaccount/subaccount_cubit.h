@@ -20,7 +20,8 @@ class SubaccountRepository;
 
 // The devices of the account: lists, deletes and adds them; on an unsigned device that shows
 // its QR code it polls until another device has added it to an account.
-class SubaccountCubit : public Cubit<SubaccountState>, public LocatorSingleton<SubaccountCubit> {
+class SubaccountCubit : public CUBIT_BASE(SubaccountState),
+                        public LocatorSingleton<SubaccountCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -30,6 +30,7 @@ struct SubaccountStateChanges {
 // The account's devices and this device's place among them.
 struct SubaccountState {
     Q_GADGET
+    QML_VALUE_TYPE(subaccountState)
     Q_PROPERTY(SubaccountStatusEnum::SubaccountStatus status MEMBER status)
     Q_PROPERTY(QString deviceId MEMBER deviceId)
     Q_PROPERTY(QList<DeviceModel> deviceList MEMBER deviceList)

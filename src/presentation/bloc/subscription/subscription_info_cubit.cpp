@@ -15,6 +15,7 @@
 #include "data/repositories/subaccount_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "presentation/bloc/subscription/subscription_time_rules.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 const QString kLogPrefix = QStringLiteral("subscription_info_cubit ");
@@ -272,7 +273,8 @@ void SubscriptionInfoCubit::setShouldShowNoSubscriptionPopup(bool value) {
 
 QCoro::Task<QVariant> SubscriptionInfoCubit::openPurchasePopup() {
     QPointer<SubscriptionInfoCubit> self(this);
-    const QString component = state().acceptedTos ? kPaymentMethodPopup : kTosPopup;
+    const QString component =
+        state().acceptedTos ? PopupNames::kSelectPaymentMethodPopup : PopupNames::kTosPopup;
     QVariant result;
     QString failure;
     try {

@@ -11,7 +11,7 @@
 #include "data/models/subscription_info_model.h"
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/subscription/subscription_info_state.h"
-#include "presentation/bloc/vpn/vpn_holder_ports.h"
+#include "presentation/bloc/vpn/vpn_engine_notices.h"
 #include "presentation/qml_singleton.h"
 
 class AppLogger;
@@ -26,7 +26,7 @@ class SubscriptionRepository;
 // derives what the screens and the purchase flow read, keeps the device-membership and traffic
 // timers, answers the expiring/ended popup rules and starts the purchase flow. It is also the
 // connection engine's subscription notice.
-class SubscriptionInfoCubit : public Cubit<SubscriptionInfoState>,
+class SubscriptionInfoCubit : public CUBIT_BASE(SubscriptionInfoState),
                               public VpnSubscriptionNotice,
                               public LocatorSingleton<SubscriptionInfoCubit> {
     Q_OBJECT
@@ -37,8 +37,6 @@ class SubscriptionInfoCubit : public Cubit<SubscriptionInfoState>,
 public:
     static constexpr std::chrono::seconds kStatusCheckInterval{60};
     static constexpr std::chrono::seconds kTrafficInterval{60};
-    static inline const QString kTosPopup = QStringLiteral("TosPopup");
-    static inline const QString kPaymentMethodPopup = QStringLiteral("SelectPaymentMethodPopup");
 
     SubscriptionInfoCubit(AppLogger& logger, SubscriptionRepository& subscriptions,
                           PaymentRepository& payments, AuthRepository& auth,

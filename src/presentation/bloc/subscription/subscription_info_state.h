@@ -56,6 +56,7 @@ struct SubscriptionInfoStateChanges {
 // quest flags, terms and membership.
 struct SubscriptionInfoState {
     Q_GADGET
+    QML_VALUE_TYPE(subscriptionInfoState)
     Q_PROPERTY(SubscriptionInfoStatusEnum::SubscriptionInfoStatus status MEMBER status)
     Q_PROPERTY(bool isStatusActive MEMBER isStatusActive)
     Q_PROPERTY(bool acceptedTos MEMBER acceptedTos)

@@ -15,7 +15,8 @@ class TestDomainStorage;
 
 // Lets a developer pick the API domain the app talks to. The choice is stored and the app ends,
 // so the next start uses it (the domain in use never changes within a run).
-class TestDomainCubit : public Cubit<TestDomainState>, public LocatorSingleton<TestDomainCubit> {
+class TestDomainCubit : public CUBIT_BASE(TestDomainState),
+                        public LocatorSingleton<TestDomainCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The developer's choice of API domain: the one selected in the popup and the choices.
 struct TestDomainState {
     Q_GADGET
+    QML_VALUE_TYPE(testDomainState)
     Q_PROPERTY(QVariant currentDomain READ currentDomainValue)
     Q_PROPERTY(QStringList domains MEMBER domains)
 

@@ -14,7 +14,7 @@ class AppLogger;
 class ThemeStorage;
 
 // The selected theme: dark until the stored choice is read, then whatever the user picked.
-class ThemeCubit : public Cubit<ThemeInfo>, public LocatorSingleton<ThemeCubit> {
+class ThemeCubit : public CUBIT_BASE(ThemeInfo), public LocatorSingleton<ThemeCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

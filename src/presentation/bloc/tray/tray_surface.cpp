@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -49,7 +48,6 @@ private:
 SystemTraySurface::SystemTraySurface(QObject* parent)
     : QObject(parent),
       m_icon(new QSystemTrayIcon(this)),
-      m_returnTimer(new QTimer(this)),
       m_watch([] { return QSystemTrayIcon::isSystemTrayAvailable(); },
               [this] {
                   // A hide and show registers the icon with the new shell.
@@ -60,9 +58,6 @@ SystemTraySurface::SystemTraySurface(QObject* parent)
                      [this](QSystemTrayIcon::ActivationReason reason) {
                          if (reason == QSystemTrayIcon::Trigger && onPrimaryClick) onPrimaryClick();
                      });
-    m_returnTimer->setInterval(kReturnPollMs);
-    QObject::connect(m_returnTimer, &QTimer::timeout, this, [this] { m_watch.poll(); });
-    m_returnTimer->start();
     installShellRestartFilter();
 }
 
@@ -84,10 +79,12 @@ void SystemTraySurface::setIcon(const QString& assetPath) {
 }
 
 void SystemTraySurface::setToolTip(const QString& text) {
+    m_watch.poll();
     m_icon->setToolTip(text);
 }
 
 void SystemTraySurface::setMenu(const QList<TrayMenuEntry>& entries) {
+    m_watch.poll();
     // The new menu is in place before the old one goes.
     auto menu = std::make_unique<QMenu>();
     fill(menu.get(), entries);
@@ -99,6 +96,7 @@ void SystemTraySurface::setMenu(const QList<TrayMenuEntry>& entries) {
 }
 
 void SystemTraySurface::show() {
+    m_watch.poll();
     m_icon->show();
 }
 

@@ -10,7 +10,6 @@
 
 class QMenu;
 class QSystemTrayIcon;
-class QTimer;
 class ShellRestartFilter;
 
 // The system tray as the menus need it: an icon, a tooltip, a native menu that is replaced as a
@@ -32,7 +31,10 @@ public:
 };
 
 // Puts the tray icon back when the desktop shell comes back: the shell drops every icon when it
-// restarts, and the tray reports itself unavailable meanwhile. Polled by its owner.
+// restarts, and the tray reports itself unavailable meanwhile. Its owner polls it whenever it
+// touches the icon, never on a timer: a process that sits in the tray must not wake up for it.
+// Windows announces a new shell itself ("TaskbarCreated"), and Qt puts the icon back into a
+// returning X11 or D-Bus tray on its own.
 class TrayReturnWatch {
 public:
     TrayReturnWatch(std::function<bool()> available, std::function<void()> reshow)
@@ -53,8 +55,6 @@ private:
 class SystemTraySurface : public QObject, public TraySurface {
     Q_OBJECT
 public:
-    static constexpr int kReturnPollMs = 2000;
-
     explicit SystemTraySurface(QObject* parent = nullptr);
     ~SystemTraySurface() override;
 
@@ -70,7 +70,6 @@ private:
 
     QSystemTrayIcon* m_icon = nullptr;
     std::unique_ptr<QMenu> m_menu;
-    QTimer* m_returnTimer = nullptr;
     TrayReturnWatch m_watch;
     std::unique_ptr<ShellRestartFilter> m_shellFilter;
 };

@@ -24,7 +24,7 @@ class PopupRepository;
 // Keeps the app up to date: compares the running version with the latest one the backend
 // announces and downloads the installer with a progress percentage. What happens with the
 // installer is the platform variant's part (UpdateWindowsAppCubit, the only one).
-class UpdateAppCubit : public Cubit<UpdateAppState>, public LocatorSingleton<UpdateAppCubit> {
+class UpdateAppCubit : public CUBIT_BASE(UpdateAppState), public LocatorSingleton<UpdateAppCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 // The fields a copy may replace; a field not given keeps its value.
 struct UpdateAppStateChanges {
@@ -20,6 +21,7 @@ struct UpdateAppStateChanges {
 // Whether a newer version is offered, and how its download and installation go.
 struct UpdateAppState {
     Q_GADGET
+    QML_VALUE_TYPE(updateAppState)
     Q_PROPERTY(QVariant appVersion READ appVersionValue)
     Q_PROPERTY(bool hasUpdated MEMBER hasUpdated)
     Q_PROPERTY(bool shouldUpdate MEMBER shouldUpdate)

@@ -13,13 +13,13 @@
 using namespace std::chrono_literals;
 
 CoreBridgeCubit::CoreBridgeCubit(AppLogger& logger, VpnEngineServices services,
-                                 VpnServerSelection& serverSelection,
+                                 TunnelConfigBuilder& config, VpnServerSelection& serverSelection,
                                  VpnSubscriptionNotice& subscriptionNotice,
                                  VpnNetworkNotice& networkNotice,
                                  JobObjectManagerService* jobObjectManager,
                                  CoreBridgePlatform platform, QObject* parent)
-    : VpnCubit(QStringLiteral("CoreBridgeCubit"), logger, std::move(services), serverSelection,
-               subscriptionNotice, networkNotice, parent),
+    : VpnCubit(QStringLiteral("CoreBridgeCubit"), logger, std::move(services), config,
+               serverSelection, subscriptionNotice, networkNotice, parent),
       m_jobObjectManager(jobObjectManager),
       m_platform(std::move(platform)) {}
 

@@ -7,6 +7,7 @@
 #include "presentation/bloc/vpn/vpn_cubit.h"
 
 class CommandRunner;
+class JobObjectManagerService;
 class CoreBridge;
 class ProcessInspector;
 class ProcessLauncher;
@@ -26,7 +27,7 @@ class CoreBridgeCubit : public VpnCubit {
     Q_OBJECT
 
 public:
-    CoreBridgeCubit(AppLogger& logger, VpnEngineServices services,
+    CoreBridgeCubit(AppLogger& logger, VpnEngineServices services, TunnelConfigBuilder& config,
                     VpnServerSelection& serverSelection, VpnSubscriptionNotice& subscriptionNotice,
                     VpnNetworkNotice& networkNotice, JobObjectManagerService* jobObjectManager,
                     CoreBridgePlatform platform, QObject* parent = nullptr);

@@ -7,16 +7,19 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/permissions_service.h"
 #include "core/utils/time/clock.h"
+#include "data/tunnel_config/tunnel_config_builder.h"
 #include "presentation/bloc/vpn/logging/session_timer.h"
 
 using namespace std::chrono_literals;
 
 VpnCubit::VpnCubit(QString typeName, AppLogger& logger, VpnEngineServices services,
-                   VpnServerSelection& serverSelection, VpnSubscriptionNotice& subscriptionNotice,
-                   VpnNetworkNotice& networkNotice, QObject* parent)
+                   TunnelConfigBuilder& config, VpnServerSelection& serverSelection,
+                   VpnSubscriptionNotice& subscriptionNotice, VpnNetworkNotice& networkNotice,
+                   QObject* parent)
     : Cubit<VpnState>(std::move(typeName), VpnState{}, parent),
       m_logger(logger),
       m_services(std::move(services)),
+      m_config(config),
       m_serverSelection(serverSelection),
       m_subscriptionNotice(subscriptionNotice),
       m_networkNotice(networkNotice) {}
@@ -162,7 +165,7 @@ QCoro::Task<bool> VpnCubit::checkCanConnect() {
         if (!allowed) co_return false;
 
         const std::optional<ConfigModel> noTest;
-        const QString config = co_await m_services.buildConfig(selected, noTest);
+        const QString config = co_await m_config.buildConfig(selected, noTest);
         if (!self) co_return false;
         m_currentConfig = config;
         co_return true;
@@ -253,7 +256,7 @@ QCoro::Task<> VpnCubit::checkConfig(ConfigModel config) {
         throw AppException(QStringLiteral("v2ray_cubit checkConfig - selectedServer is empty"));
     const ServerModel selected = *server;
     const std::optional<ConfigModel> test = config;
-    const QString built = co_await m_services.buildConfig(selected, test);
+    const QString built = co_await m_config.buildConfig(selected, test);
     if (self) m_currentConfig = built;
 }
 

@@ -20,27 +20,16 @@
 
 #include "presentation/bloc/cubit.h"
 #include "presentation/qml_singleton.h"
-#include "presentation/bloc/vpn/vpn_holder_ports.h"
+#include "presentation/bloc/vpn/vpn_engine_notices.h"
 #include "presentation/bloc/vpn/vpn_state.h"
 
 class AppLogger;
-class CoreBridgeCubit;
 class SessionTimer;
-class DnsStorage;
-class ExceptionsRepository;
-class FeedBackRepository;
-class HttpClient;
-class JobObjectManagerService;
-class KillSwitchStorage;
-class ServerRepository;
-class SubscriptionRepository;
+class TunnelConfigBuilder;
 class VpnRepository;
-namespace engine {
-class BinaryMessenger;
-}
 
-// The data and platform facilities the connection engine reads and writes. VpnCubit::create
-// binds them to the repositories, storages and services; tests bind their own. An empty
+// The data and platform facilities the connection engine reads and writes. The locator binds
+// them to the repositories, storages and services; tests bind their own. An empty
 // counter or log function is skipped.
 struct VpnEngineServices {
     // The server the user selected (held by the server repository).
@@ -48,8 +37,6 @@ struct VpnEngineServices {
     std::function<QCoro::Task<std::optional<SubscriptionInfoModel>>()> cachedSubscription;
     // The white-list traffic for true, the ordinary traffic for false.
     std::function<QCoro::Task<TrafficInfoModel>(bool isWhiteList)> trafficInfo;
-    // The tunnel core's configuration for the server (with a test configuration for a check).
-    std::function<QCoro::Task<QString>(ServerModel, std::optional<ConfigModel>)> buildConfig;
     std::function<QCoro::Task<bool>()> killSwitchSetting;
     std::function<QCoro::Task<>()> incrementConnectCount;
     std::function<QCoro::Task<>()> incrementDisconnectCount;
@@ -72,7 +59,7 @@ struct VpnEngineServices {
 // itself is driven by the subclass (CoreBridgeCubit), the only kind ever created.
 //
 // Views reach it as the singleton "VpnCubit" (the instance is a CoreBridgeCubit).
-class VpnCubit : public Cubit<VpnState>, public LocatorSingleton<VpnCubit> {
+class VpnCubit : public CUBIT_BASE(VpnState), public LocatorSingleton<VpnCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -91,21 +78,6 @@ public:
     static constexpr std::chrono::milliseconds kConnectionCheckDelay{10000};
     static constexpr std::chrono::milliseconds kConnectCountDelay{30000};
     static constexpr std::chrono::milliseconds kReconnectPause{2000};
-
-    // The factory below would hide the QML singleton's create(), leaving "VpnCubit" undefined in
-    // views.
-    using LocatorSingleton<VpnCubit>::create;
-    // Starts the refresh of every server configuration without waiting and gives the engine's
-    // one state holder. `platform` holds the process, command and inspector pieces it shares with
-    // the app.
-    static std::unique_ptr<CoreBridgeCubit> create(
-        AppLogger& logger, HttpClient& httpClient, VpnServerSelection& serverCubit,
-        ServerRepository& serverRepository, VpnSubscriptionNotice& subscriptionInfoCubit,
-        SubscriptionRepository& subscriptionRepository, VpnRepository& vpnRepository,
-        ExceptionsRepository& exceptionsRepository, FeedBackRepository& feedBackRepository,
-        DnsStorage& dnsStorage, KillSwitchStorage& killSwitchStorage,
-        VpnNetworkNotice& networkErrorCubit, JobObjectManagerService& jobObjectManager,
-        const VpnEnginePlatform& platform);
 
     // Never throw.
     virtual QCoro::Task<> connect(bool isRetry = false, bool isSwitchToWhiteList = false) = 0;
@@ -182,8 +154,9 @@ public:
 
 protected:
     VpnCubit(QString typeName, AppLogger& logger, VpnEngineServices services,
-             VpnServerSelection& serverSelection, VpnSubscriptionNotice& subscriptionNotice,
-             VpnNetworkNotice& networkNotice, QObject* parent);
+             TunnelConfigBuilder& config, VpnServerSelection& serverSelection,
+             VpnSubscriptionNotice& subscriptionNotice, VpnNetworkNotice& networkNotice,
+             QObject* parent);
 
     // The engine's status change: connected or disconnected, with the handlers unless a
     // configuration check drives the connection. The same status again drops `error`.
@@ -201,6 +174,7 @@ protected:
 
     AppLogger& m_logger;
     VpnEngineServices m_services;
+    TunnelConfigBuilder& m_config;
     bool m_suppressRetry = false;
     // Counts the user's stops: an attempt or a waiting retry that sees it change was cancelled.
     quint64 m_userStops = 0;

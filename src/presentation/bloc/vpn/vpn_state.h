@@ -5,12 +5,14 @@
 #include <QVariant>
 #include <chrono>
 #include <optional>
+#include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/vpn/corebridge/utils/connection_type.h"
 #include "presentation/bloc/vpn/inspectors/windows_app.h"
 
 namespace VpnStatusEnum {
 Q_NAMESPACE
+QML_ELEMENT
 enum class VpnStatus { disconnected, connecting, connected };
 Q_ENUM_NS(VpnStatus)
 }  // namespace VpnStatusEnum
@@ -40,6 +42,7 @@ struct VpnStateChanges {
 // The one picture of the VPN connection that screens, the tray and the speed test observe.
 struct VpnState {
     Q_GADGET
+    QML_VALUE_TYPE(vpnState)
     Q_PROPERTY(VpnStatusEnum::VpnStatus status MEMBER status)
     Q_PROPERTY(bool isConnected READ isConnected)
     Q_PROPERTY(bool isConnecting READ isConnecting)

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import VoveZaz
 
 // Asks before leaving the account. "Exit" runs the exit (AccountExit): while it runs neither
@@ -39,29 +38,18 @@ CustomPopup {
         }
     }
 
-    RowLayout {
+    ButtonPair {
         width: parent.width
-        spacing: 16
-
-        ButtonMain {
-            objectName: "cancelExitButton"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            styleType: ButtonStyleType.Transparent
-            text: AppLocalizations.current.pick("CANCEL", "Отменить")
-            pressedAction: () => {
-                if (!root.exiting)
-                    root.closeRequested(undefined)
-            }
+        secondaryObjectName: "cancelExitButton"
+        secondaryText: AppLocalizations.current.pick("CANCEL", "Отменить")
+        onSecondaryClicked: {
+            if (!root.exiting)
+                root.closeRequested(undefined)
         }
-        ButtonMain {
-            objectName: "confirmExitButton"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            styleType: ButtonStyleType.Color
-            text: AppLocalizations.current.pick("Exit", "Выйти")
-            isLoading: root.exiting
-            pressedAction: () => accountExit.exit()
-        }
+        primaryObjectName: "confirmExitButton"
+        primaryStyle: ButtonStyleType.Color
+        primaryText: AppLocalizations.current.pick("Exit", "Выйти")
+        primaryLoading: root.exiting
+        onPrimaryClicked: accountExit.exit()
     }
 }

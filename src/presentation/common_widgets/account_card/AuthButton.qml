@@ -18,7 +18,7 @@ Item {
 
     function tap() {
         if (root.isRegistered) {
-            AdaptiveScreenCubit.setSubscriptionWidget("PersonalAccountPopup", {})
+            AdaptiveScreenCubit.setSubscriptionWidget(PopupNames.personalAccountPopup, {})
         } else {
             AuthCubit.setAuthScreenMode(AuthStatusEnum.AuthScreenMode.base)
             AppRouter.push("/auth")

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import VoveZaz
 
 // A dotted connector of the device list: a strip 4 thick along its whole length (a horizontal
 // line is as wide as it is made, a vertical one as tall), with dashes 2 long and 2 thick every

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import VoveZaz
 
 // Asks before a device leaves the account.
@@ -51,27 +50,16 @@ CustomPopup {
         isSecondary: true
     }
 
-    RowLayout {
+    ButtonPair {
         width: parent.width
-        spacing: 16
-
-        ButtonMain {
-            objectName: "cancelDeleteButton"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            styleType: ButtonStyleType.Transparent
-            text: AppLocalizations.current.pick("CANCEL", "Отменить")
-            pressedAction: () => root.closeRequested(false)
-        }
-        ButtonMain {
-            objectName: "confirmDeleteButton"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            styleType: ButtonStyleType.Color
-            text: AppLocalizations.current.pick("Delete", "Удалить")
-            isLoading: root.isDeleting
-            pressedAction: () => root.deleteDevice()
-        }
+        secondaryObjectName: "cancelDeleteButton"
+        secondaryText: AppLocalizations.current.pick("CANCEL", "Отменить")
+        onSecondaryClicked: root.closeRequested(false)
+        primaryObjectName: "confirmDeleteButton"
+        primaryStyle: ButtonStyleType.Color
+        primaryText: AppLocalizations.current.pick("Delete", "Удалить")
+        primaryLoading: root.isDeleting
+        onPrimaryClicked: root.deleteDevice()
     }
 
     ErrorText {

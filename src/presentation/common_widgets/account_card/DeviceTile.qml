@@ -117,7 +117,7 @@ Item {
     // The popup answers true once the device is gone from the account.
     function askToDelete() {
         const action = root.afterDeletionAction
-        Platform.startOpenPopup("DeleteConfirmationPopup", {
+        Platform.startOpenPopup(PopupNames.deleteConfirmationPopup, {
                                     "mac": root.mac,
                                     "deviceName": root.deviceName
                                 }).then(function(deleted) {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -49,7 +50,7 @@ Item {
             enabled: root.isRegistered
             focusPolicy: root.isRegistered ? Qt.StrongFocus : Qt.NoFocus
             activeFocusOnTab: root.isRegistered
-            implicitHeight: Math.max(48, headerContent.implicitHeight + 8)
+            implicitHeight: Math.max(48, implicitContentHeight + 8)
 
             onClicked: root.toggle()
             Keys.onReturnPressed: root.toggle()
@@ -61,7 +62,6 @@ Item {
             }
 
             contentItem: RowLayout {
-                id: headerContent
                 spacing: 10
 
                 ColumnLayout {
@@ -109,9 +109,7 @@ Item {
 
                 // Up while the list is open, down while it is closed.
                 Shape {
-                    id: arrow
                     objectName: "devicesArrow"
-                    readonly property bool pointsUp: root.showsList
                     visible: root.isRegistered
                     Layout.alignment: Qt.AlignVCenter
                     implicitWidth: 22
@@ -123,9 +121,9 @@ Item {
                         capStyle: ShapePath.RoundCap
                         joinStyle: ShapePath.RoundJoin
                         startX: 6
-                        startY: arrow.pointsUp ? 14 : 8
-                        PathLine { x: 11; y: arrow.pointsUp ? 9 : 13 }
-                        PathLine { x: 16; y: arrow.pointsUp ? 14 : 8 }
+                        startY: root.showsList ? 14 : 8
+                        PathLine { x: 11; y: root.showsList ? 9 : 13 }
+                        PathLine { x: 16; y: root.showsList ? 14 : 8 }
                     }
                 }
             }

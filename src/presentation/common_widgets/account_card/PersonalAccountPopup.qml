@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import VoveZaz
 
 // The personal account panel of the subscription screen's side pane: the account's e-mail
@@ -59,7 +58,7 @@ CustomPopup {
         objectName: "accountExitButton"
         styleType: ButtonStyleType.Transparent
         text: AppLocalizations.current.pick("Account exit", "Выйти из аккаунта")
-        pressedAction: () => Platform.startOpenPopup("AccountExitPopup", {})
+        pressedAction: () => Platform.startOpenPopup(PopupNames.accountExitPopup, {})
     }
 
     // A title and a subtitle beside a switch that is on at first; the value is neither stored

@@ -78,8 +78,9 @@ AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     onClicked: {
-        if (!isLoading && pressedAction)
-            pressedAction()
+        const action = pressedAction
+        if (!isLoading && action)
+            action()
     }
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
@@ -107,7 +108,12 @@ AbstractButton {
         }
     }
 
-    contentItem: Item {
+    // Declared here and named, as its parts are reached from outside it: the control takes it
+    // as it is instead of creating it late.
+    contentItem: contentBox
+
+    Item {
+        id: contentBox
         // From the label's own width, so a label scaled down never shrinks the button.
         // The icons count as shown: whether they fit depends on the width this sets.
         implicitWidth: labelBox.visible ? labelBox.wantedOthersWidth + label.implicitWidth

@@ -44,8 +44,9 @@ AbstractButton {
     function tap() {
         if (isDisabled)
             return
-        if (tapAction)
-            tapAction()
+        const action = tapAction
+        if (action)
+            action()
         else if (link !== "")
             Platform.startOpenLink(link)
         else if (popup !== "")
@@ -55,14 +56,23 @@ AbstractButton {
     onClicked: tap()
     Keys.onReturnPressed: tap()
     Keys.onEnterPressed: tap()
-    onActiveFocusChanged: if (activeFocus && focusAction) focusAction()
+    onActiveFocusChanged: {
+        const action = focusAction
+        if (activeFocus && action)
+            action()
+    }
 
     background: Rectangle {
         objectName: "redirectBackground"
         color: root.focused ? AppTheme.theme.focusColor : "transparent"
     }
 
-    contentItem: Item {
+    // Declared here and named, as its parts name each other: the control takes it as it is
+    // instead of creating it late.
+    contentItem: contentBox
+
+    Item {
+        id: contentBox
         implicitWidth: icon.implicitWidth + texts.implicitWidth + arrow.width
         implicitHeight: Math.max(texts.implicitHeight, arrow.height)
 

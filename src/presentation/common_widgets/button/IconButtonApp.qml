@@ -28,7 +28,11 @@ AbstractButton {
     // A button that does nothing must not look pressable.
     opacity: enabled ? 1 : 0.38
 
-    onClicked: if (pressedAction) pressedAction()
+    onClicked: {
+        const action = pressedAction
+        if (action)
+            action()
+    }
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 

@@ -21,6 +21,7 @@ Q_ENUM_NS(Type)
 // The colours of one button look in one theme.
 struct ButtonColors {
     Q_GADGET
+    QML_VALUE_TYPE(buttonColors)
     Q_PROPERTY(QColor backgroundColor MEMBER backgroundColor)
     Q_PROPERTY(QColor backgroundColorFocus MEMBER backgroundColorFocus)
     Q_PROPERTY(bool hasBorder MEMBER hasBorder)

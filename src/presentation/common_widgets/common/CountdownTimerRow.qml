@@ -22,26 +22,33 @@ Item {
     implicitWidth: isBoxed ? boxed.implicitWidth : plain.implicitWidth
     implicitHeight: isBoxed ? boxed.implicitHeight : plain.implicitHeight
 
+    // The parts are types of their own: the row hands them its look.
     component DigitBox: ContainerApp {
         id: digitBox
         property string digit
-        width: root.isCompact ? 28 : 40
+        property bool compact: false
+        property bool inverted: false
+        width: compact ? 28 : 40
         padding: PaddingApp.only({left: 8, top: 8, right: 8, bottom: 8})
         radius: 8
-        color: root.isInverted ? AppTheme.theme.hintColor : AppTheme.theme.primaryColor
+        color: inverted ? AppTheme.theme.hintColor : AppTheme.theme.primaryColor
         // Compact boxes carry a border only when inverted, in the primary colour.
-        hasBorder: !root.isCompact || root.isInverted
-        isBorderPrimary: root.isCompact
+        hasBorder: !compact || inverted
+        isBorderPrimary: compact
+        // Qt 6.4: a Loader cannot create a bound component, so this component reaches the
+        // file's ids through its context.
+        // qmllint disable unqualified
         child: Component {
             TextApp {
                 objectName: "digit"
                 text: digitBox.digit
                 textAlign: Text.AlignHCenter
-                style: root.isCompact ? TextNumberStyle.Discount : TextNumberStyle.H1
-                lineHeight: root.isCompact ? 0.9 : undefined
-                color: root.isInverted ? AppTheme.theme.primaryColor : AppTheme.theme.hintColor
+                style: digitBox.compact ? TextNumberStyle.Discount : TextNumberStyle.H1
+                lineHeight: digitBox.compact ? 0.9 : undefined
+                color: digitBox.inverted ? AppTheme.theme.primaryColor : AppTheme.theme.hintColor
             }
         }
+        // qmllint enable unqualified
     }
 
     component NumberBox: Column {
@@ -49,16 +56,28 @@ Item {
         property string pair
         property string caption
         property string name
+        property bool compact: false
+        property bool inverted: false
         spacing: ScaleFactor.scaled(4)
 
         Row {
             spacing: ScaleFactor.scaled(4)
-            DigitBox { objectName: numberBox.name + "0"; digit: numberBox.pair.charAt(0) }
-            DigitBox { objectName: numberBox.name + "1"; digit: numberBox.pair.charAt(1) }
+            DigitBox {
+                objectName: numberBox.name + "0"
+                digit: numberBox.pair.charAt(0)
+                compact: numberBox.compact
+                inverted: numberBox.inverted
+            }
+            DigitBox {
+                objectName: numberBox.name + "1"
+                digit: numberBox.pair.charAt(1)
+                compact: numberBox.compact
+                inverted: numberBox.inverted
+            }
         }
         TextApp {
             objectName: numberBox.name + "Caption"
-            visible: !root.isCompact
+            visible: !numberBox.compact
             text: numberBox.caption
             style: TextNumberStyle.Body
             color: AppTheme.theme.hintColor
@@ -66,16 +85,19 @@ Item {
     }
 
     component Colon: Item {
-        readonly property real lift: root.isCompact ? 4 : 36
+        id: colonItem
+        property bool compact: false
+        property bool inverted: false
+        readonly property real lift: compact ? 4 : 36
         implicitWidth: colon.implicitWidth
         implicitHeight: colon.implicitHeight + lift
         TextApp {
             id: colon
             objectName: "colon"
             text: ":"
-            style: root.isCompact ? TextNumberStyle.Discount : TextNumberStyle.H1
-            color: root.isCompact && root.isInverted ? AppTheme.theme.primaryColor
-                                                     : AppTheme.theme.hintColor
+            style: colonItem.compact ? TextNumberStyle.Discount : TextNumberStyle.H1
+            color: colonItem.compact && colonItem.inverted ? AppTheme.theme.primaryColor
+                                                           : AppTheme.theme.hintColor
         }
     }
 
@@ -97,20 +119,36 @@ Item {
         NumberBox {
             anchors.verticalCenter: parent.verticalCenter
             name: "hours"
+            compact: root.isCompact
+            inverted: root.isInverted
             pair: root.parts.hours
             caption: AppLocalizations.current.pick("Hours", "Часы")
         }
-        Colon { objectName: "colonHours"; anchors.verticalCenter: parent.verticalCenter }
+        Colon {
+            objectName: "colonHours"
+            anchors.verticalCenter: parent.verticalCenter
+            compact: root.isCompact
+            inverted: root.isInverted
+        }
         NumberBox {
             anchors.verticalCenter: parent.verticalCenter
             name: "minutes"
+            compact: root.isCompact
+            inverted: root.isInverted
             pair: root.parts.minutes
             caption: AppLocalizations.current.pick("Minutes", "Минуты")
         }
-        Colon { objectName: "colonMinutes"; anchors.verticalCenter: parent.verticalCenter }
+        Colon {
+            objectName: "colonMinutes"
+            anchors.verticalCenter: parent.verticalCenter
+            compact: root.isCompact
+            inverted: root.isInverted
+        }
         NumberBox {
             anchors.verticalCenter: parent.verticalCenter
             name: "seconds"
+            compact: root.isCompact
+            inverted: root.isInverted
             pair: root.parts.seconds
             caption: AppLocalizations.current.pick("Seconds", "Секунды")
         }

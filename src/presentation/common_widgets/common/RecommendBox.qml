@@ -50,7 +50,8 @@ Item {
                 objectName: "recommendImage"
                 Layout.preferredWidth: 96
                 Layout.preferredHeight: 96
-                sourceSize: Qt.size(96, 96)
+                sourceSize.width: 96
+                sourceSize.height: 96
                 fillMode: Image.PreserveAspectFit
                 source: "qrc:/assets/images/svg/box.svg"
             }

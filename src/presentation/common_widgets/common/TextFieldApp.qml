@@ -42,7 +42,7 @@ Column {
                                                     || verticalPadding === null
                                                     ? 8 : verticalPadding)
     // The inner control (TextField, or TextArea for several lines): focus and cursor go here.
-    readonly property Item field: fieldLoader.item
+    readonly property Item field: fieldLoader.item as Item
     readonly property bool isFocused: field ? field.activeFocus : false
     readonly property var _style: TextStyleApp.styles.get(textStyle, false, false)
     readonly property bool _showSuffix: suffix !== null
@@ -52,19 +52,33 @@ Column {
     spacing: 8
 
     function _report(value) {
-        if (typeof root.changedAction === "function")
-            root.changedAction(value)
+        const action = root.changedAction
+        if (typeof action === "function")
+            action(value)
     }
 
-    function _submit() {
-        if (typeof root.submittedAction === "function")
-            root.submittedAction(root.field ? root.field.text : root.text)
+    // `text` is the inner control's.
+    function _submit(text) {
+        const action = root.submittedAction
+        if (typeof action === "function")
+            action(text)
+    }
+
+    function _tap() {
+        const action = root.tapAction
+        if (typeof action === "function")
+            action()
     }
 
     function clear() {
-        if (!root.field)
+        const line = root.field as TextField
+        const area = root.field as TextArea
+        if (line)
+            line.clear()
+        else if (area)
+            area.clear()
+        else
             return
-        root.field.clear()
         root._report("")
     }
 
@@ -133,6 +147,9 @@ Column {
         isError: root.isError
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so these components reach the file's ids
+    // through their context.
+    // qmllint disable unqualified
     Component {
         id: lineComponent
 
@@ -166,11 +183,8 @@ Column {
                 if (!activeFocus)
                     cursorPosition = 0
             }
-            onAccepted: root._submit()
-            onPressed: {
-                if (typeof root.tapAction === "function")
-                    root.tapAction()
-            }
+            onAccepted: root._submit(text)
+            onPressed: root._tap()
         }
     }
 
@@ -222,15 +236,12 @@ Column {
             }
             Keys.onReturnPressed: event => area.submitOrBreak(event)
             Keys.onEnterPressed: event => area.submitOrBreak(event)
-            onPressed: {
-                if (typeof root.tapAction === "function")
-                    root.tapAction()
-            }
+            onPressed: root._tap()
 
             function submitOrBreak(event) {
                 if (root.textInputAction !== undefined && root.textInputAction !== null
                         && root.textInputAction !== "newline") {
-                    root._submit()
+                    root._submit(area.text)
                     event.accepted = true
                 } else {
                     event.accepted = false
@@ -238,4 +249,5 @@ Column {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -156,7 +156,7 @@ CustomPopup {
         isExpanded: true
         textStyle: TextNumberStyle.Button
         // Not waited for: the block stays as it is while the popup shows.
-        pressedAction: () => Platform.startOpenPopup("RatingPopup", {})
+        pressedAction: () => Platform.startOpenPopup(PopupNames.ratingPopup, {})
     }
 
     Buttons {

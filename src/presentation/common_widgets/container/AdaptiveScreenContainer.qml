@@ -62,7 +62,7 @@ FocusScope {
     function paneDismissal() {
         const shown = paneLoader.item
         if (container.pane === null || container.pane === "sidePane" || !shown
-                || shown.refusesDismiss === true)
+                || viewFlag(shown, "refusesDismiss"))
             return null
         const icon = closeIconIn(shown)
         if (icon === null)
@@ -71,6 +71,12 @@ FocusScope {
             if (icon.visible && icon.enabled)
                 icon.clicked()
         }
+    }
+
+    // Whether `view` declares the optional property `name` (as RouterView reads them) and it is
+    // true now. Views are of any type, so this reads it by name.
+    function viewFlag(view, name) {
+        return !!view && view[name] === true
     }
 
     function closeIconIn(item) {
@@ -152,10 +158,15 @@ FocusScope {
                 property real neededHeight: 0
                 function measure() {
                     neededHeight = paneLoader.implicitHeight
-                    overflows = paneLoader.item !== null && paneLoader.item.scrollsItself !== true
+                    overflows = paneLoader.item !== null
+                                && !container.viewFlag(paneLoader.item, "scrollsItself")
                                 && neededHeight > height + 0.5
                 }
-                onHeightChanged: Qt.callLater(measure)
+                // (qmllint 6.4 takes the Qt object's callLater() for a property.)
+                function measureLater() {
+                    Qt.callLater(measure) // qmllint disable type
+                }
+                onHeightChanged: measureLater()
                 clip: overflows
                 interactive: overflows
                 boundsBehavior: Flickable.StopAtBounds
@@ -171,8 +182,8 @@ FocusScope {
                 Loader {
                     id: paneLoader
                     objectName: "adaptivePane"
-                    onImplicitHeightChanged: Qt.callLater(paneScroll.measure)
-                    onItemChanged: Qt.callLater(paneScroll.measure)
+                    onImplicitHeightChanged: paneScroll.measureLater()
+                    onItemChanged: paneScroll.measureLater()
                     width: paneScroll.width
                     height: paneScroll.overflows ? paneScroll.neededHeight : paneScroll.height
                     // A new descriptor (another view or other arguments) builds a new view.
@@ -232,6 +243,9 @@ FocusScope {
                 }
             }
 
+            // Qt 6.4: a Loader cannot create a bound component, so this component reaches the
+            // file's ids through its context.
+            // qmllint disable unqualified
             Component {
                 id: placeholder
 
@@ -245,6 +259,7 @@ FocusScope {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -39,7 +39,7 @@ Item {
                                        : isBorderFocus ? AppTheme.theme.focusColor
                                        : isBorderPrimary ? AppTheme.theme.primaryColor
                                        : AppTheme.theme.hintColor
-    readonly property Item item: content.item
+    readonly property Item item: content.item as Item
 
     implicitWidth: content.implicitWidth + insets.left + insets.right
     implicitHeight: content.implicitHeight + insets.top + insets.bottom

@@ -28,14 +28,15 @@ Item {
         if (!hasGrade || isSending)
             return
         isSending = true
-        if (sendAction)
-            sendAction()
+        const action = sendAction
+        if (action)
+            action()
         RatingCubit.startSendFeedBack().then(function() {
             if (popup.isShown !== true)
                 return
             const platform = Platform
             popup.closeRequested(undefined)
-            platform.startOpenPopup("FeedbackSuccessPopup", {})
+            platform.startOpenPopup(PopupNames.feedbackSuccessPopup, {})
         })
     }
 
@@ -59,7 +60,8 @@ Item {
 
                 Image {
                     anchors.fill: parent
-                    sourceSize: Qt.size(width, height)
+                    sourceSize.width: Math.round(width)
+                    sourceSize.height: Math.round(height)
                     fillMode: Image.PreserveAspectFit
                     source: "qrc:/assets/images/svg/girl_heart_hands.svg"
                 }
@@ -88,7 +90,7 @@ Item {
                         id: star
 
                         required property int index
-                        readonly property bool filled: index <= popup.grade
+                        readonly property bool filled: index <= RatingCubit.state.grade
 
                         objectName: "ratingStar_" + index
                         width: 40

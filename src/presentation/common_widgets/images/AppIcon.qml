@@ -25,7 +25,8 @@ Item {
         Image {
             objectName: "appIconImage"
             anchors.fill: parent
-            sourceSize: Qt.size(root.size, root.size)
+            sourceSize.width: Math.round(root.size)
+            sourceSize.height: Math.round(root.size)
             fillMode: Image.PreserveAspectFit
             horizontalAlignment: Image.AlignHCenter
             verticalAlignment: Image.AlignVCenter

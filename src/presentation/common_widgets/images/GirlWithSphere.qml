@@ -1,5 +1,4 @@
 import QtQuick
-import VoveZaz
 
 // The girl-with-a-sphere picture with an element inside the sphere.
 //   child       Component drawn in the sphere, scaled down into a square of 18% of the shorter
@@ -19,7 +18,8 @@ Item {
     Image {
         objectName: "girlWithSphereImage"
         anchors.fill: parent
-        sourceSize: Qt.size(width, height)
+        sourceSize.width: Math.round(width)
+        sourceSize.height: Math.round(height)
         fillMode: Image.PreserveAspectFit
         source: "qrc:/assets/images/svg/girl_sphere.svg"
     }

@@ -39,7 +39,8 @@ Item {
         id: picture
         objectName: "svgIconImage"
         anchors.fill: parent
-        sourceSize: Qt.size(root.size, root.size)
+        sourceSize.width: Math.round(root.size)
+        sourceSize.height: Math.round(root.size)
         fillMode: Image.Stretch
         source: root.path === "" ? ""
               : root.keepColors ? "qrc:/" + root.path

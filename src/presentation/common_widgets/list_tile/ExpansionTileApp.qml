@@ -23,8 +23,9 @@ FocusScope {
 
     function toggle() {
         tile.expanded = !tile.expanded
-        if (typeof tile.expansionChangedAction === "function")
-            tile.expansionChangedAction()
+        const action = tile.expansionChangedAction
+        if (typeof action === "function")
+            action()
     }
 
     activeFocusOnTab: true

@@ -20,6 +20,9 @@ ListTileFrame {
                          : (iconPath !== undefined && iconPath !== null ? iconTrailing
                                                                         : buttonTrailing)
 
+    // Qt 6.4: a Loader cannot create a bound component, so these components reach the file's ids
+    // through their context.
+    // qmllint disable unqualified
     Component {
         id: iconTrailing
 
@@ -50,4 +53,5 @@ ListTileFrame {
             pressedAction: root.pressedAction
         }
     }
+    // qmllint enable unqualified
 }

@@ -16,9 +16,13 @@ ListTileFrame {
     leftPadding: 0
     rightPadding: 0
     tapAction: () => {
-        if (typeof root.changedAction === "function")
-            root.changedAction(!root.value)
+        const action = root.changedAction
+        if (typeof action === "function")
+            action(!root.value)
     }
+    // Qt 6.4: a Loader cannot create a bound component, so this component reaches the file's ids
+    // through its context.
+    // qmllint disable unqualified
     trailing: Component {
         Row {
             spacing: 16
@@ -52,4 +56,5 @@ ListTileFrame {
             }
         }
     }
+    // qmllint enable unqualified
 }

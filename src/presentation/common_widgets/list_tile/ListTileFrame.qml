@@ -24,15 +24,16 @@ FocusScope {
     readonly property real _gap: 16
 
     function activate() {
-        if (tile.isTappable)
-            tile.tapAction()
+        const action = tile.tapAction
+        if (typeof action === "function")
+            action()
     }
 
     activeFocusOnTab: isTappable
     // Rows take the width of their list; the texts wrap in what is left.
     implicitWidth: leftPadding + rightPadding
-                   + (leadingLoader.item ? leadingLoader.item.implicitWidth + _gap : 0)
-                   + (trailingLoader.item ? trailingLoader.item.implicitWidth + _gap : 0)
+                   + (leadingLoader.item ? (leadingLoader.item as Item).implicitWidth + _gap : 0)
+                   + (trailingLoader.item ? (trailingLoader.item as Item).implicitWidth + _gap : 0)
     implicitHeight: Math.max((hasSubtitle ? 64 : 48) - (compact ? 8 : 0),
                              texts.implicitHeight + 8, leadingLoader.implicitHeight,
                              trailingLoader.implicitHeight)

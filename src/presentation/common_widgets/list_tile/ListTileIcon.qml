@@ -10,6 +10,9 @@ ListTileFrame {
 
     leftPadding: 0
     rightPadding: 0
+    // Qt 6.4: a Loader cannot create a bound component, so this component reaches the file's ids
+    // through its context.
+    // qmllint disable unqualified
     trailing: Component {
         SvgIconApp {
             objectName: "listTileIconIcon"
@@ -17,4 +20,5 @@ ListTileFrame {
             size: 24
         }
     }
+    // qmllint enable unqualified
 }

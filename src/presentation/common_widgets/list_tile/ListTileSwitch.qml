@@ -11,14 +11,18 @@ ListTileFrame {
     property var changedAction: null
 
     function report(newValue) {
-        if (typeof root.changedAction === "function")
-            root.changedAction(newValue)
+        const action = root.changedAction
+        if (typeof action === "function")
+            action(newValue)
     }
 
     compact: true
     leftPadding: 0
     rightPadding: 0
     tapAction: () => root.report(!root.value)
+    // Qt 6.4: a Loader cannot create a bound component, so this component reaches the file's ids
+    // through its context.
+    // qmllint disable unqualified
     // The switch shows `value`; a click on it only reports, like a tap on the row.
     trailing: Component {
         Rectangle {
@@ -51,4 +55,5 @@ ListTileFrame {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -20,8 +20,9 @@ Item {
     readonly property var notification: routeArguments && routeArguments.notification
                                         ? routeArguments.notification : null
     readonly property bool isHtml: routeArguments && routeArguments.isHtml === true
-    readonly property bool isErrorMode: ["errorCommon", "errorAlreadyAppliedPromo",
-                                         "errorAlreadyAppliedRef"].includes(mode)
+    readonly property bool isErrorMode: mode === "errorCommon"
+                                        || mode === "errorAlreadyAppliedPromo"
+                                        || mode === "errorAlreadyAppliedRef"
     readonly property var mainText: {
         switch (mode) {
         case "friendUsedPromocode":
@@ -113,6 +114,9 @@ Item {
         mainPressedAction: popup.mainText === undefined ? null : () => popup.pressMain()
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     Component {
         id: assetPicture
 
@@ -123,12 +127,14 @@ Item {
 
             Image {
                 anchors.fill: parent
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: Math.round(width)
+                sourceSize.height: Math.round(height)
                 fillMode: Image.PreserveAspectFit
                 source: popup.picture === "" ? "" : "qrc:/" + popup.picture
             }
         }
     }
+    // qmllint enable unqualified
 
     Component {
         id: errorPicture

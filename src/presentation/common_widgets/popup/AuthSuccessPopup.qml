@@ -55,7 +55,8 @@ Item {
 
                 Image {
                     anchors.fill: parent
-                    sourceSize: Qt.size(width, height)
+                    sourceSize.width: Math.round(width)
+                    sourceSize.height: Math.round(height)
                     fillMode: Image.PreserveAspectFit
                     source: "qrc:/assets/images/svg/new_device.svg"
                 }

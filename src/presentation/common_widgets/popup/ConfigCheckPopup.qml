@@ -78,6 +78,9 @@ Item {
         isHtml: false
         title: popup.shown.title
         // As large as the frame lets the picture be, so the percentage in the sphere reads.
+        // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+        // reach its ids through their context.
+        // qmllint disable unqualified
         image: Component {
             GirlWithSphere {
                 id: picture
@@ -97,6 +100,7 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
         mainText: popup.shown.mainText
         mainPressedAction: () => popup.run(popup.shown.mainAction)
         secondaryText: popup.shown.secondaryText
@@ -109,6 +113,7 @@ Item {
             hasBorder: true
             isPrimary: true
             padding: PaddingApp.symmetric({horizontal: 16, vertical: 12})
+            // qmllint disable unqualified
             child: Component {
                 Column {
                     // The status row, its indicator, the estimate and the description.
@@ -183,6 +188,7 @@ Item {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

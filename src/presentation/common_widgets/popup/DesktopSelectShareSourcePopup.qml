@@ -64,11 +64,15 @@ Item {
                     leftPadding: 0
                     rightPadding: 0
                     title: row.modelData.title
+                    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded
+                    // components reach its ids through their context.
+                    // qmllint disable unqualified
                     leading: Component {
                         SvgIconApp {
                             path: row.modelData.iconPath
                         }
                     }
+                    // qmllint enable unqualified
                     tapAction: () => popup.share(row.modelData.link)
                 }
             }

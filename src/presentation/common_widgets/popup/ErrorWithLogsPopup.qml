@@ -29,24 +29,18 @@ CustomPopup {
         style: TextNumberStyle.Title
     }
 
-    ButtonMain {
-        objectName: "errorWithLogsOk"
+    ButtonPair {
         width: parent.width
-        isExpanded: true
-        styleType: ButtonStyleType.Accent
-        text: AppLocalizations.current.pick("OK", "ОК")
-        pressedAction: () => root.closeRequested(undefined)
-    }
-
-    ButtonMain {
-        objectName: "errorWithLogsSend"
-        width: parent.width
-        isExpanded: true
-        styleType: ButtonStyleType.Color
-        text: AppLocalizations.current.pick("Send logs", "Отправить логи")
-        isLoading: sendLogs.sending
-        pressedAction: () => sendLogs.send(root.args.logText !== undefined
-                                           && root.args.logText !== null
-                                           ? String(root.args.logText) : "")
+        vertical: true
+        primaryObjectName: "errorWithLogsOk"
+        primaryText: AppLocalizations.current.pick("OK", "ОК")
+        onPrimaryClicked: root.closeRequested(undefined)
+        secondaryObjectName: "errorWithLogsSend"
+        secondaryStyle: ButtonStyleType.Color
+        secondaryText: AppLocalizations.current.pick("Send logs", "Отправить логи")
+        secondaryLoading: sendLogs.sending
+        onSecondaryClicked: sendLogs.send(root.args.logText !== undefined
+                                          && root.args.logText !== null
+                                          ? String(root.args.logText) : "")
     }
 }

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import VoveZaz
 
 // The illustrated popup frame: picture, title, text, body elements and up to two buttons,
@@ -44,18 +44,16 @@ Rectangle {
     implicitHeight: desktopView.implicitHeight
     color: AppTheme.theme.primaryColor
 
-    // The parts read the popup they belong to through `scope`.
     component HeaderPart: Item {
         id: headerPart
 
-        property Item scope
-        readonly property bool stacked: scope.isStacked
+        readonly property bool stacked: popup.isStacked
         readonly property int align: stacked ? Text.AlignLeft : Text.AlignHCenter
-        readonly property bool hasTitle: scope.title !== ""
-        readonly property bool hasExtra: stacked && scope.headerExtra !== null
+        readonly property bool hasTitle: popup.title !== ""
+        readonly property bool hasExtra: stacked && popup.headerExtra !== null
 
         objectName: "imagePopupHeader"
-        visible: hasTitle || scope.hasText || hasExtra
+        visible: hasTitle || popup.hasText || hasExtra
         // Stacked, the texts stand centred beside the picture and take at least its height,
         // so what follows them (body, buttons) starts below the picture, not over it.
         implicitHeight: !visible ? 0
@@ -75,29 +73,28 @@ Rectangle {
                 objectName: "imagePopupTitle"
                 visible: headerPart.hasTitle
                 width: parent.width
-                text: headerPart.scope.title
+                text: popup.title
                 style: TextNumberStyle.Title
                 lineHeight: 0.9
                 textAlign: headerPart.align
-                isHtml: headerPart.scope.isHtml
+                isHtml: popup.isHtml
             }
 
             Item {
                 width: 1
                 visible: titleText.visible && bodyText.visible
-                height: headerPart.stacked ? 8 : (headerPart.scope.spacing === undefined
-                                                  ? 20 : headerPart.scope.spacing)
+                height: headerPart.stacked ? 8 : (popup.spacing === undefined ? 20 : popup.spacing)
             }
 
             TextApp {
                 id: bodyText
                 objectName: "imagePopupText"
-                visible: headerPart.scope.hasText
+                visible: popup.hasText
                 width: parent.width
-                text: headerPart.scope.hasText ? headerPart.scope.text : ""
+                text: popup.hasText ? popup.text : ""
                 style: TextNumberStyle.Body
                 textAlign: headerPart.align
-                isHtml: headerPart.scope.isHtml
+                isHtml: popup.isHtml
             }
 
             Item {
@@ -111,18 +108,17 @@ Rectangle {
                 width: parent.width
                 active: headerPart.hasExtra
                 visible: active
-                sourceComponent: headerPart.scope.headerExtra
+                sourceComponent: popup.headerExtra
             }
         }
     }
 
     component ImagePart: Item {
-        property Item scope
-        readonly property real minHeight: scope.windowHeight * 0.2
-        readonly property real maxHeight: scope.windowHeight * 0.32
+        readonly property real minHeight: popup.windowHeight * 0.2
+        readonly property real maxHeight: popup.windowHeight * 0.32
 
         objectName: "imagePopupImage"
-        implicitHeight: scope.isStacked
+        implicitHeight: popup.isStacked
                         ? 151
                         : Math.min(maxHeight, Math.max(minHeight, imageLoader.implicitHeight))
 
@@ -131,71 +127,59 @@ Rectangle {
             objectName: "imagePopupImageLoader"
             // Stacked: pinned to the top, 16 from the right edge; centred: in the middle.
             anchors.top: parent.top
-            anchors.right: parent.scope.isStacked ? parent.right : undefined
+            anchors.right: popup.isStacked ? parent.right : undefined
             anchors.rightMargin: 16
-            anchors.horizontalCenter: parent.scope.isStacked ? undefined
-                                                              : parent.horizontalCenter
+            anchors.horizontalCenter: popup.isStacked ? undefined : parent.horizontalCenter
             height: parent.height
-            sourceComponent: parent.scope.image
+            sourceComponent: popup.image
         }
     }
 
     component CloseButtonPart: Item {
-        property Item scope
-
         objectName: "imagePopupCloseBox"
         anchors.top: parent.top
         anchors.right: parent.right
         width: closeButton.implicitWidth
         height: closeButton.implicitHeight
-        visible: typeof scope.closeAction === "function"
+        visible: typeof popup.closeAction === "function"
 
         IconButtonApp {
             id: closeButton
             objectName: "imagePopupClose"
             isFilled: false
             iconPath: "assets/icons/close.svg"
-            pressedAction: () => parent.scope.closeAction()
+            pressedAction: () => popup.closeAction()
         }
     }
 
     component ButtonsPart: Item {
-        id: buttonsPart
-
-        property Item scope
-
         objectName: "imagePopupButtons"
-        visible: scope.hasMainButton || scope.hasSecondaryButton
-        implicitHeight: visible ? buttonRow.implicitHeight + 16 : 0
+        visible: popup.hasMainButton || popup.hasSecondaryButton
+        implicitHeight: visible ? buttons.implicitHeight + 16 : 0
 
         // Each present button takes an equal share: secondary on the left, main on the right.
-        RowLayout {
-            id: buttonRow
+        // The actions are the caller's functions, held in var properties: called through a local.
+        ButtonPair {
+            id: buttons
             y: 16
             width: parent.width
             spacing: 8
-
-            ButtonMain {
-                objectName: "imagePopupSecondaryButton"
-                visible: buttonsPart.scope.hasSecondaryButton
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                pressedAction: buttonsPart.scope.secondaryPressedAction
-                text: visible ? buttonsPart.scope.secondaryText : ""
-                styleType: buttonsPart.scope.secondaryStyleType
-                isLoading: buttonsPart.scope.isSecondaryLoading
+            primaryObjectName: "imagePopupMainButton"
+            primaryText: popup.hasMainButton ? popup.mainText : ""
+            primaryStyle: popup.mainStyleType
+            primaryTrailingIconPath: popup.mainTrailingIconPath || ""
+            primaryLoading: popup.isMainLoading
+            onPrimaryClicked: {
+                const action = popup.mainPressedAction
+                action()
             }
-
-            ButtonMain {
-                objectName: "imagePopupMainButton"
-                visible: buttonsPart.scope.hasMainButton
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                pressedAction: buttonsPart.scope.mainPressedAction
-                text: visible ? buttonsPart.scope.mainText : ""
-                styleType: buttonsPart.scope.mainStyleType
-                trailingIconPath: buttonsPart.scope.mainTrailingIconPath || ""
-                isLoading: buttonsPart.scope.isMainLoading
+            secondaryObjectName: "imagePopupSecondaryButton"
+            secondaryText: popup.hasSecondaryButton ? popup.secondaryText : ""
+            secondaryStyle: popup.secondaryStyleType
+            secondaryLoading: popup.isSecondaryLoading
+            onSecondaryClicked: {
+                const action = popup.secondaryPressedAction
+                action()
             }
         }
     }
@@ -216,14 +200,11 @@ Rectangle {
 
             ImagePart {
                 id: centredImage
-                scope: popup
                 width: parent.width
                 height: parent.height
             }
 
-            CloseButtonPart {
-                scope: popup
-            }
+            CloseButtonPart {}
         }
 
         // Stacked: the texts overlay the area beside the picture, the close icon in the corner.
@@ -235,7 +216,6 @@ Rectangle {
 
             ImagePart {
                 id: stackedImage
-                scope: popup
                 visible: popup.isStacked
                 width: parent.width
                 height: implicitHeight
@@ -247,7 +227,6 @@ Rectangle {
                 spacing: popup.isStacked ? 0 : 16
 
                 HeaderPart {
-                    scope: popup
                     width: parent.width
                 }
 
@@ -268,13 +247,11 @@ Rectangle {
                 }
 
                 ButtonsPart {
-                    scope: popup
                     width: parent.width
                 }
             }
 
             CloseButtonPart {
-                scope: popup
                 visible: popup.isStacked && typeof popup.closeAction === "function"
             }
         }

@@ -38,27 +38,20 @@ CustomPopup {
         opacity: 0.7
     }
 
-    ButtonMain {
-        objectName: "killSwitchLiftRetry"
+    ButtonPair {
         width: parent.width
-        isExpanded: true
-        styleType: ButtonStyleType.Accent
-        text: AppLocalizations.current.pick("Try again", "Попробовать снова")
-        pressedAction: () => {
+        vertical: true
+        primaryObjectName: "killSwitchLiftRetry"
+        primaryText: AppLocalizations.current.pick("Try again", "Попробовать снова")
+        onPrimaryClicked: {
             // Taken first: closing ends this popup's scope.
             const vpn = VpnCubit
             root.closeRequested(undefined)
             vpn.startLiftBlock()
         }
-    }
-
-    ButtonMain {
-        objectName: "killSwitchLiftSettings"
-        width: parent.width
-        isExpanded: true
-        styleType: ButtonStyleType.Transparent
-        text: AppLocalizations.current.pick("Settings", "Настройки")
-        pressedAction: () => {
+        secondaryObjectName: "killSwitchLiftSettings"
+        secondaryText: AppLocalizations.current.pick("Settings", "Настройки")
+        onSecondaryClicked: {
             const router = AppRouter
             root.closeRequested(undefined)
             router.go("/settings")

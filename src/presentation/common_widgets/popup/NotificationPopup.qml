@@ -31,7 +31,7 @@ Item {
     implicitWidth: 432
     implicitHeight: picture.height + body.implicitHeight + 2 * inset
 
-    NotificationPopupController {
+    NotificationPopupFlow {
         id: controller
         notification: root.routeArguments ? root.routeArguments.notification : undefined
     }
@@ -61,7 +61,8 @@ Item {
         visible: controller.hasImage
         width: parent.width
         height: visible ? width / 1.7777777777777777 : 0
-        image: controller.image
+        // (qmllint 6.4 knows no QImage; the image goes from C++ to C++ untouched.)
+        image: controller.image // qmllint disable type
         topRadius: root.topRadius
     }
 

@@ -20,13 +20,16 @@ Item {
     implicitHeight: Math.max(titleText.implicitHeight,
                              closeButton.visible ? closeButton.implicitHeight : 0)
 
+    // Both are the popup's functions, held in var properties: called through locals.
     function close() {
-        if (typeof header.closeRoute === "function")
-            header.closeRoute()
+        const route = header.closeRoute
+        if (typeof route === "function")
+            route()
         else
             AppRouter.pop()
-        if (typeof header.closeAction === "function")
-            header.closeAction()
+        const action = header.closeAction
+        if (typeof action === "function")
+            action()
     }
 
     TextApp {

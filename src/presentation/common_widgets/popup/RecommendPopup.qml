@@ -29,7 +29,8 @@ Item {
 
                 Image {
                     anchors.fill: parent
-                    sourceSize: Qt.size(width, height)
+                    sourceSize.width: Math.round(width)
+                    sourceSize.height: Math.round(height)
                     fillMode: Image.PreserveAspectFit
                     source: "qrc:/assets/images/svg/promocode_plus_14_days.svg"
                 }
@@ -57,10 +58,12 @@ Item {
                 ]
 
                 delegate: Row {
+                    id: step
+
                     required property string modelData
                     required property int index
 
-                    objectName: "recommendStep_" + index
+                    objectName: "recommendStep_" + step.index
                     width: parent.width
                     spacing: 20
 
@@ -74,7 +77,7 @@ Item {
                         TextApp {
                             id: numberText
                             x: 8
-                            text: index + 1
+                            text: step.index + 1
                             style: TextNumberStyle.H4
                         }
                     }
@@ -82,7 +85,7 @@ Item {
                     TextApp {
                         width: parent.width - number.width - parent.spacing
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData
+                        text: step.modelData
                         style: TextNumberStyle.Body
                     }
                 }

@@ -44,56 +44,35 @@ CustomPopup {
         style: TextNumberStyle.H1
     }
 
-    ButtonMain {
-        objectName: "serverErrorOk"
+    ButtonPair {
         visible: root.isDefault
         width: parent.width
-        isExpanded: true
-        styleType: ButtonStyleType.Accent
-        text: AppLocalizations.current.pick("OK", "ОК")
-        pressedAction: () => root.closeRequested(undefined)
+        vertical: true
+        primaryObjectName: "serverErrorOk"
+        primaryText: AppLocalizations.current.pick("OK", "ОК")
+        onPrimaryClicked: root.closeRequested(undefined)
+        secondaryObjectName: "serverErrorSend"
+        secondaryStyle: ButtonStyleType.Color
+        secondaryText: AppLocalizations.current.pick("Send logs", "Отправить логи")
+        secondaryLoading: sendLogs.sending
+        onSecondaryClicked: sendLogs.send("SERVER ERROR")
     }
 
-    ButtonMain {
-        objectName: "serverErrorSend"
-        visible: root.isDefault
-        width: parent.width
-        isExpanded: true
-        styleType: ButtonStyleType.Color
-        text: AppLocalizations.current.pick("Send logs", "Отправить логи")
-        isLoading: sendLogs.sending
-        pressedAction: () => sendLogs.send("SERVER ERROR")
-    }
-
-    Row {
-        id: customButtons
+    ButtonPair {
         objectName: "serverErrorCustomButtons"
         visible: !root.isDefault
         width: parent.width
-        spacing: 16
-
-        readonly property real buttonWidth: (width - spacing) / 2
-
-        ButtonMain {
-            objectName: "serverErrorClose"
-            width: customButtons.buttonWidth
-            isExpanded: true
-            styleType: ButtonStyleType.Transparent
-            text: AppLocalizations.current.pick("CLOSE", "ЗАКРЫТЬ")
-            pressedAction: () => root.closeRequested(undefined)
-        }
-
-        ButtonMain {
-            objectName: "serverErrorRestore"
-            width: customButtons.buttonWidth
-            isExpanded: true
-            styleType: ButtonStyleType.Color
-            text: AppLocalizations.current.pick("Restore", "Сбросить")
-            pressedAction: () => {
-                // Not waited for: the popup goes at once, the reset finishes behind it.
-                SpeedtestCubit.startRestoreDefaultConfig()
-                root.closeRequested(undefined)
-            }
+        isExpanded: true
+        secondaryObjectName: "serverErrorClose"
+        secondaryText: AppLocalizations.current.pick("CLOSE", "ЗАКРЫТЬ")
+        onSecondaryClicked: root.closeRequested(undefined)
+        primaryObjectName: "serverErrorRestore"
+        primaryStyle: ButtonStyleType.Color
+        primaryText: AppLocalizations.current.pick("Restore", "Сбросить")
+        onPrimaryClicked: {
+            // Not waited for: the popup goes at once, the reset finishes behind it.
+            SpeedtestCubit.startRestoreDefaultConfig()
+            root.closeRequested(undefined)
         }
     }
 }

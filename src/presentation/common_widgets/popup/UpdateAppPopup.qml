@@ -13,7 +13,7 @@ Item {
     signal closeRequested(var result)
 
     // A download under way is not left by a click outside, whatever the opener allowed.
-    readonly property bool refusesDismiss: controller.view === UpdatePopupController.Loading
+    readonly property bool refusesDismiss: controller.view === UpdatePopupFlow.Loading
 
     // Closing is asked for once: "Go to website" closes the popup and its state change asks
     // again.
@@ -52,7 +52,7 @@ Item {
     implicitWidth: viewLoader.implicitWidth
     implicitHeight: viewLoader.implicitHeight
 
-    UpdatePopupController {
+    UpdatePopupFlow {
         id: controller
         onCloseDue: root.close()
     }
@@ -61,11 +61,14 @@ Item {
         id: viewLoader
         objectName: "updateAppView"
         width: root.width
-        sourceComponent: controller.view === UpdatePopupController.Error ? errorView
-                       : controller.view === UpdatePopupController.Loading ? loadingView
+        sourceComponent: controller.view === UpdatePopupFlow.Error ? errorView
+                       : controller.view === UpdatePopupFlow.Loading ? loadingView
                        : promptView
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     Component {
         id: promptView
 
@@ -83,27 +86,22 @@ Item {
                 style: TextNumberStyle.Title
             }
 
-            ButtonMain {
-                objectName: "updateNow"
+            ButtonPair {
                 width: parent.width
-                isExpanded: true
-                styleType: ButtonStyleType.Accent
-                text: AppLocalizations.current.pick("UPDATE", "Обновить")
+                vertical: true
+                primaryObjectName: "updateNow"
+                primaryText: AppLocalizations.current.pick("UPDATE", "Обновить")
                 // Stays open: the holder's state turns it into the download view.
-                pressedAction: () => UpdateAppCubit.startInitUpdate()
-            }
-
-            ButtonMain {
-                objectName: "updateLater"
-                width: parent.width
-                isExpanded: true
-                styleType: ButtonStyleType.Transparent
-                text: AppLocalizations.current.pick("LATER", "ПОЗЖЕ")
-                pressedAction: () => root.later()
+                onPrimaryClicked: UpdateAppCubit.startInitUpdate()
+                secondaryObjectName: "updateLater"
+                secondaryText: AppLocalizations.current.pick("LATER", "ПОЗЖЕ")
+                onSecondaryClicked: root.later()
             }
         }
     }
+    // qmllint enable unqualified
 
+    // qmllint disable unqualified
     Component {
         id: loadingView
 
@@ -128,7 +126,9 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 
+    // qmllint disable unqualified
     Component {
         id: errorView
 
@@ -147,23 +147,17 @@ Item {
                 style: TextNumberStyle.Title
             }
 
-            ButtonMain {
-                objectName: "updateGoToWebsite"
+            ButtonPair {
                 width: parent.width
-                isExpanded: true
-                styleType: ButtonStyleType.Accent
-                text: AppLocalizations.current.pick("Go to website", "Перейти на сайт")
-                pressedAction: () => root.goToWebsite()
-            }
-
-            ButtonMain {
-                objectName: "updateCancel"
-                width: parent.width
-                isExpanded: true
-                styleType: ButtonStyleType.Transparent
-                text: AppLocalizations.current.pick("CANCEL", "Отменить")
-                pressedAction: () => root.cancel()
+                vertical: true
+                primaryObjectName: "updateGoToWebsite"
+                primaryText: AppLocalizations.current.pick("Go to website", "Перейти на сайт")
+                onPrimaryClicked: root.goToWebsite()
+                secondaryObjectName: "updateCancel"
+                secondaryText: AppLocalizations.current.pick("CANCEL", "Отменить")
+                onSecondaryClicked: root.cancel()
             }
         }
     }
+    // qmllint enable unqualified
 }

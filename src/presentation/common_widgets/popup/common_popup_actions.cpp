@@ -9,6 +9,7 @@
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ QCoro::Task<> CommonPopupActions::retryPayment(QString paymentMethod) {
         co_return;
     }
     if (*service == PaymentService::google) {
-        co_await PlatformService::openPopup(SubscriptionInfoCubit::kPaymentMethodPopup);
+        co_await PlatformService::openPopup(PopupNames::kSelectPaymentMethodPopup);
         co_return;
     }
     co_await sl.get<PurchaseCubit>().getPaymentLink(*service);

@@ -7,6 +7,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ QCoro::Task<> SendLogsOperation::run(QString text) {
     setSending(false);
     // The popup closes itself on this signal and may be deleted by the time it returns.
     Q_EMIT finished();
-    runDetached(openResultPopup(failed ? kErrorPopup : kSuccessPopup),
+    runDetached(openResultPopup(failed ? PopupNames::kCrashreportSendErrorPopup
+                                       : PopupNames::kCrashreportSendSuccessPopup),
                 QStringLiteral("popup_error result popup"));
 }
 

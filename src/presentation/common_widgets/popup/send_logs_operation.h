@@ -24,9 +24,6 @@ class SendLogsOperation : public QObject {
     Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
 
 public:
-    static inline const QString kSuccessPopup = QStringLiteral("CrashreportSendSuccessPopup");
-    static inline const QString kErrorPopup = QStringLiteral("CrashreportSendErrorPopup");
-
     explicit SendLogsOperation(QObject* parent = nullptr);
 
     bool sending() const { return m_sending; }

@@ -15,6 +15,9 @@ ProductCard {
                                                             AppLocalizations.current.isRussian)
 
     product: whitelistPackage
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     title: Component {
         Row {
             spacing: 12
@@ -33,6 +36,7 @@ ProductCard {
             }
         }
     }
+    // qmllint enable unqualified
     conditions: look.conditions || []
     price: whitelistPackage ? whitelistPackage.price : 0
     discountAmount: whitelistPackage ? whitelistPackage.discountAmount : undefined

@@ -25,6 +25,9 @@ ProductCard {
                                                      AppLocalizations.current.isRussian)
 
     product: plan
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     title: Component {
         PlanName {
             type: card.plan ? card.plan.type : undefined
@@ -33,6 +36,7 @@ ProductCard {
             showFreePlan: false
         }
     }
+    // qmllint enable unqualified
     conditions: look.conditions || []
     price: look.shownPrice || 0
     topLabel: look.topLabel
@@ -50,9 +54,9 @@ ProductCard {
         case "given":
             return card.pressedAction
         case "restore":
-            return () => PurchaseRoad.startRestore()
+            return () => PurchaseFlow.startRestore()
         case "changePlan":
-            return () => PurchaseRoad.startChangePlan(card.plan, card)
+            return () => PurchaseFlow.startChangePlan(card.plan, card)
         default:
             return null
         }

@@ -49,6 +49,6 @@ ButtonMain {
                 done()
             return
         }
-        PurchaseRoad.startBuy(product, root)
+        PurchaseFlow.startBuy(product, root)
     }
 }

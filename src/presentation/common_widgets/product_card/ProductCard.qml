@@ -49,9 +49,11 @@ FocusScope {
     implicitHeight: column.implicitHeight + 12
     activeFocusOnTab: true
 
+    // The caller's function, held in a var property: called through a local.
     function tap() {
-        if (typeof tapAction === "function")
-            tapAction()
+        const action = root.tapAction
+        if (typeof action === "function")
+            action()
     }
 
     Keys.onSpacePressed: tap()

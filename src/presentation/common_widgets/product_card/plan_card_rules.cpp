@@ -53,10 +53,10 @@ QString actionName(PlanCardAction action) {
             return QStringLiteral("restore");
         case PlanCardAction::changePlan:
             return QStringLiteral("changePlan");
-        case PlanCardAction::purchaseRoad:
+        case PlanCardAction::purchaseFlow:
             break;
     }
-    return QStringLiteral("purchaseRoad");
+    return QStringLiteral("purchaseFlow");
 }
 
 QVariantList conditionList(const QList<ProductConditionModel>& conditions) {
@@ -92,7 +92,7 @@ PlanCardLook PlanCardRules::look(const SubscriptionPlanModel& plan,
     else if (info.isRegisteredUser)
         look.action = PlanCardAction::changePlan;
     else
-        look.action = PlanCardAction::purchaseRoad;
+        look.action = PlanCardAction::purchaseFlow;
     look.shownPrice = ProductPricing::shownPrice(plan);
     look.priceSuffix = ProductPricing::priceSuffix(look.shownPrice, plan.period, russian);
     look.conditions = conditions(plan, russian);

@@ -21,7 +21,7 @@ enum class PlanCardAction {
     given,         // the action the card's owner passed in
     restore,       // turn the cancelled auto-renewal back on, then reload the subscription
     changePlan,    // store the plan as the purchase and confirm the change in a popup
-    purchaseRoad,  // the buy button's own road: sign-in first, else consent and payment method
+    purchaseFlow,  // the buy button's own purchase: sign-in first, else consent and payment method
 };
 
 // Everything a plan card shows and does, derived from the plan, the account and the purchase
@@ -36,7 +36,7 @@ struct PlanCardLook {
     std::optional<QString> topLabel;
     QString buttonText;  // as written; the button upper-cases it
     bool outlined = false;
-    PlanCardAction action = PlanCardAction::purchaseRoad;
+    PlanCardAction action = PlanCardAction::purchaseFlow;
     qint64 shownPrice = 0;
     QString priceSuffix;
     QList<ProductConditionModel> conditions;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -39,6 +40,12 @@ Item {
     Component.onCompleted: AppRouter.attachPopupHost()
     Component.onDestruction: AppRouter.detachPopupHost()
 
+    // Whether `view` declares the optional property `name` (see above) and it is true now. Views
+    // are of any type, so this reads it by name.
+    function viewFlag(view, name) {
+        return !!view && view[name] === true
+    }
+
     // What Escape closes now, as a function, or null when it closes nothing.
     function escapeAction() {
         const top = entriesRepeater.itemAt(entriesRepeater.count - 1)
@@ -47,7 +54,7 @@ Item {
         if (top.isPopup) {
             // The same rule as the scrim's: refused for now, not dismissible, or no outside.
             const key = top.modelData.key
-            if ((top.view && top.view.refusesDismiss === true) || !AppRouter.canDismissPopup(key))
+            if (viewFlag(top.view, "refusesDismiss") || !AppRouter.canDismissPopup(key))
                 return null
             return () => AppRouter.dismissPopup(key)
         }
@@ -75,11 +82,16 @@ Item {
     property bool _menuOpen: false
     readonly property bool _overlayShown: routerView.T.Overlay.overlay !== null
                                           && routerView.T.Overlay.overlay.visible
-    on_OverlayShownChanged: Qt.callLater(() => routerView._menuOpen = routerView._overlayShown)
+    function _followOverlay() {
+        routerView._menuOpen = routerView._overlayShown
+    }
+    // (qmllint 6.4 takes the Qt object's callLater() for a property.)
+    on_OverlayShownChanged: Qt.callLater(_followOverlay) // qmllint disable type
 
     Shortcut {
         objectName: "escapeShortcut"
-        sequences: [StandardKey.Cancel]
+        // (qmllint 6.4 does not find QtQuick's StandardKey.)
+        sequences: [StandardKey.Cancel] // qmllint disable unqualified
         context: Qt.WindowShortcut
         enabled: !routerView._menuOpen
         onActivated: {
@@ -103,7 +115,7 @@ Item {
             readonly property bool fullScreen: isPopup
                                                && modelData.options.isFullScreen === true
             // The entry's view once loaded.
-            readonly property Item view: isPopup ? popupLoader.item : pageLoader.item
+            readonly property Item view: (isPopup ? popupLoader.item : pageLoader.item) as Item
             // Read once: the frame keeps the insets of the window size it opened in.
             property var frame: ({})
 
@@ -122,12 +134,17 @@ Item {
                                                  modelData.options)
             }
 
-            // The registered view of the entry, or the named placeholder while it has none.
+            // The registered view of the entry, or the named placeholder while it has none. The
+            // placeholders live in files of their own: a Loader cannot create a component of this
+            // file (Qt 6.4).
             function show(loader) {
                 const url = AppRouter.viewUrl(modelData.routeName)
                 if (url.toString() === "")
-                    loader.sourceComponent = routerView.twoPaneScreens.includes(
-                                modelData.routeName) ? twoPanePlaceholder : placeholder
+                    loader.setSource(Qt.resolvedUrl(routerView.twoPaneScreens.includes(
+                                                        modelData.routeName)
+                                                    ? "TwoPaneRoutePlaceholder.qml"
+                                                    : "RoutePlaceholder.qml"),
+                                     { routeName: modelData.routeName })
                 else
                     loader.setSource(url)
             }
@@ -145,44 +162,6 @@ Item {
                     item.closeRequested.connect(function(result) {
                         AppRouter.closeEntry(slot.modelData.key, result)
                     })
-            }
-
-            Component {
-                id: placeholder
-
-                Item {
-                    implicitWidth: placeholderText.implicitWidth
-                    implicitHeight: placeholderText.implicitHeight * 4
-
-                    Text {
-                        id: placeholderText
-                        objectName: "routePlaceholder"
-                        anchors.centerIn: parent
-                        text: slot.modelData.routeName
-                        color: AppTheme.theme.hintColor
-                        font.pixelSize: 18
-                    }
-                }
-            }
-
-            // A two-pane screen without its view yet: the name on the left, the side pane that
-            // the screen would hold on the right.
-            Component {
-                id: twoPanePlaceholder
-
-                AdaptiveScreenContainer {
-                    child: Component {
-                        Item {
-                            Text {
-                                objectName: "routePlaceholder"
-                                anchors.centerIn: parent
-                                text: slot.modelData.routeName
-                                color: AppTheme.theme.hintColor
-                                font.pixelSize: 18
-                            }
-                        }
-                    }
-                }
             }
 
             readonly property real pageTop: !isPopup && modelData.branch >= 0 ? routerView.branchTop
@@ -227,7 +206,7 @@ Item {
                     anchors.fill: parent
                     onClicked: {
                         // A popup may refuse for a while (a download or an exit under way).
-                        if (popupLoader.item && popupLoader.item.refusesDismiss === true)
+                        if (routerView.viewFlag(popupLoader.item, "refusesDismiss"))
                             return
                         AppRouter.dismissPopup(slot.modelData.key)
                     }
@@ -269,13 +248,20 @@ Item {
                     // follows the height it is given would otherwise chase its own size.
                     property bool overflows: false
                     property real neededHeight: 0
+                    // Reads the view's optional flag by name itself, not through routerView:
+                    // this may run while the entry is being removed, out of reach of outer ids.
                     function measure() {
+                        const flag = "scrollsItself"
+                        const view = popupLoader.item
                         neededHeight = popupLoader.implicitHeight
-                        overflows = popupLoader.item !== null
-                                    && popupLoader.item.scrollsItself !== true
+                        overflows = view !== null && view[flag] !== true
                                     && neededHeight > height + 0.5
                     }
-                    onHeightChanged: Qt.callLater(measure)
+                    // (qmllint 6.4 takes the Qt object's callLater() for a property.)
+                    function measureLater() {
+                        Qt.callLater(measure) // qmllint disable type
+                    }
+                    onHeightChanged: measureLater()
                     clip: overflows
                     interactive: overflows
                     boundsBehavior: Flickable.StopAtBounds
@@ -294,8 +280,8 @@ Item {
                     Loader {
                         id: popupLoader
                         objectName: "routePopup"
-                        onImplicitHeightChanged: Qt.callLater(popupScroll.measure)
-                        onItemChanged: Qt.callLater(popupScroll.measure)
+                        onImplicitHeightChanged: popupScroll.measureLater()
+                        onItemChanged: popupScroll.measureLater()
                         width: popupScroll.width
                         height: popupScroll.overflows ? popupScroll.neededHeight : popupScroll.height
                         onLoaded: slot.prepare(item)

@@ -16,7 +16,7 @@ Item {
 
     readonly property var scaledWidth: ScaleFactor.scaled(boxWidth)
     readonly property var scaledHeight: ScaleFactor.scaled(boxHeight)
-    readonly property Item item: content.item
+    readonly property Item item: content.item as Item
 
     implicitWidth: scaledWidth !== undefined && scaledWidth !== null ? scaledWidth
                                                                      : content.implicitWidth

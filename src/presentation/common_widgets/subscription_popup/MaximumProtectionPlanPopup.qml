@@ -49,7 +49,7 @@ ImagePopup {
                     return
                 root.isBusy = false
                 root.closeRequested(undefined)
-                PlanPopups.startOpen("RestoreSubscriptionPopup", { "isAfterUnsubscribe": true })
+                PlanPopups.startOpen(PopupNames.restoreSubscriptionPopup, { "isAfterUnsubscribe": true })
             })
         })
     }
@@ -82,6 +82,9 @@ ImagePopup {
         }
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     Component {
         id: planRow
 
@@ -105,6 +108,7 @@ ImagePopup {
             }
         }
     }
+    // qmllint enable unqualified
 
     PlanAdvantageList {
         objectName: "maximumProtectionAdvantages"

@@ -2,45 +2,23 @@ import QtQuick
 import VoveZaz
 
 // The last days of a subscription that renews by itself: says when the next charge happens.
-CustomPopup {
+SubscriptionStatePopup {
     id: root
     objectName: "recurringActivePopup"
 
-    property var routeArguments
-
-    readonly property var plan: SubscriptionInfoCubit.state.plan
-    readonly property bool hasPlan: plan !== undefined && plan !== null
-
-    shownAsDialog: true
     title: AppLocalizations.current.pick("Auto-renewal is active", "Автопродление активно")
-    showCloseButton: false
-    isScrollable: false
-    closeRoute: () => root.closeRequested(undefined)
+    showsPlan: true
+    buttons.primaryObjectName: "recurringActiveContinueButton"
+    buttons.primaryText: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
+    buttons.onPrimaryClicked: root.closeRequested(undefined)
 
     TextApp {
         objectName: "recurringActiveText"
         width: parent.width
-        text: SubscriptionPopupTexts.recurring(SubscriptionInfoCubit.state.daysRemaining,
-                                               SubscriptionInfoCubit.state.expirationDateSec,
-                                               AppLocalizations.current.isRussian)
+        // (qmllint 6.4 has no description of qint64, which QML reads as a number.)
+        text: SubscriptionPopupTexts.recurring(
+                  SubscriptionInfoCubit.state.daysRemaining, // qmllint disable type
+                  SubscriptionInfoCubit.state.expirationDateSec, AppLocalizations.current.isRussian)
         style: TextNumberStyle.Title
-    }
-
-    PlanCard {
-        visible: root.hasPlan
-        width: parent.width
-        plan: root.plan
-        isInfoView: true
-        showButton: false
-        isHighlighted: false
-    }
-
-    ButtonMain {
-        objectName: "recurringActiveContinueButton"
-        width: parent.width
-        isExpanded: true
-        styleType: ButtonStyleType.Accent
-        text: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
-        pressedAction: () => root.closeRequested(undefined)
     }
 }

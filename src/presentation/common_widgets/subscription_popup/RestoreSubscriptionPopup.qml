@@ -27,7 +27,7 @@ ImagePopup {
         const confirm = root.isAfterUnsubscribe
         root.closeRequested(undefined)
         if (confirm)
-            Platform.startOpenPopup("UnsubscriptionSuccessPopup", {})
+            Platform.startOpenPopup(PopupNames.unsubscriptionSuccessPopup, {})
     }
 
     function restore() {
@@ -74,6 +74,9 @@ ImagePopup {
         }
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     Component {
         id: planRow
 
@@ -97,6 +100,7 @@ ImagePopup {
             }
         }
     }
+    // qmllint enable unqualified
 
     PlanAdvantageList {
         objectName: "restoreSubscriptionAdvantages"

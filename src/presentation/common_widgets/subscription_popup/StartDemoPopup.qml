@@ -2,17 +2,15 @@ import QtQuick
 import VoveZaz
 
 // Greets a trial that has just started.
-CustomPopup {
+SubscriptionStatePopup {
     id: root
     objectName: "startDemoPopup"
 
-    property var routeArguments
-
-    shownAsDialog: true
     title: AppLocalizations.current.pick("The trial period is activated",
                                          "Пробный период активирован")
-    showCloseButton: false
-    closeRoute: () => root.closeRequested(undefined)
+    buttons.primaryObjectName: "startDemoContinueButton"
+    buttons.primaryText: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
+    buttons.onPrimaryClicked: root.closeRequested(undefined)
 
     TextApp {
         objectName: "startDemoText"
@@ -29,14 +27,5 @@ CustomPopup {
         text: AppLocalizations.current.pick("Enjoy a secure and fast internet connection!",
                                             "Наслаждайтесь безопасным и быстрым интернетом!")
         style: TextNumberStyle.Title
-    }
-
-    ButtonMain {
-        objectName: "startDemoContinueButton"
-        width: parent.width
-        isExpanded: true
-        styleType: ButtonStyleType.Accent
-        text: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
-        pressedAction: () => root.closeRequested(undefined)
     }
 }

@@ -81,6 +81,9 @@ CustomPopup {
             radius: 8
             padding: PaddingApp.symmetric({horizontal: 28, vertical: 20})
 
+            // Qt 6.4: a Loader cannot create a bound component, so this file is not bound: its
+            // loaded card and its pages reach its ids through their context.
+            // qmllint disable unqualified
             child: Component {
                 Column {
                     spacing: 24
@@ -95,7 +98,8 @@ CustomPopup {
                             Image {
                                 objectName: "reviewPhoto"
                                 anchors.fill: parent
-                                sourceSize: Qt.size(112, 112)
+                                sourceSize.width: 112
+                                sourceSize.height: 112
                                 fillMode: Image.PreserveAspectCrop
                                 source: "qrc:/" + review.entry.photo
                             }
@@ -151,6 +155,7 @@ CustomPopup {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 
@@ -216,6 +221,7 @@ CustomPopup {
             snapMode: ListView.SnapOneItem
             boundsBehavior: Flickable.StopAtBounds
             model: root.reviews
+            // qmllint disable unqualified
             delegate: ReviewBlock {
                 required property var modelData
 
@@ -223,6 +229,7 @@ CustomPopup {
                 height: slides.boxHeight
                 entry: modelData
             }
+            // qmllint enable unqualified
             onMovementEnded: slides.index = Math.round(contentX / Math.max(1, width))
         }
 

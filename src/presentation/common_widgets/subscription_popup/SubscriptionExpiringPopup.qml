@@ -2,22 +2,25 @@ import QtQuick
 import VoveZaz
 
 // The last days of a subscription that does not renew by itself: offers to renew.
-CustomPopup {
+SubscriptionStatePopup {
     id: root
     objectName: "subscriptionExpiringPopup"
 
-    property var routeArguments
-
     readonly property bool _isRussian: AppLocalizations.current.isRussian
-    readonly property var plan: SubscriptionInfoCubit.state.plan
-    readonly property bool hasPlan: plan !== undefined && plan !== null
-    readonly property int days: SubscriptionInfoCubit.state.daysRemaining
+    // (qmllint 6.4 has no description of qint64, which QML reads as a number.)
+    readonly property int days: SubscriptionInfoCubit.state.daysRemaining // qmllint disable type
 
-    shownAsDialog: true
     title: SubscriptionPopupTexts.expiringTitleOf(days, _isRussian)
-    showCloseButton: false
-    isScrollable: false
-    closeRoute: () => root.closeRequested(undefined)
+    showsPlan: true
+    buttons.primaryObjectName: "subscriptionExpiringRenewButton"
+    buttons.primaryText: AppLocalizations.current.pick("Renew subscription", "Продлить подписку")
+    buttons.onPrimaryClicked: {
+        root.closeRequested(undefined)
+        Platform.goToSubscription(false)
+    }
+    buttons.secondaryObjectName: "subscriptionExpiringContinueButton"
+    buttons.secondaryText: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
+    buttons.onSecondaryClicked: root.closeRequested(undefined)
 
     Repeater {
         model: SubscriptionPopupTexts.expiringLinesOf(root.days, root._isRussian)
@@ -31,35 +34,5 @@ CustomPopup {
             text: modelData
             style: TextNumberStyle.Title
         }
-    }
-
-    PlanCard {
-        visible: root.hasPlan
-        width: parent.width
-        plan: root.plan
-        isInfoView: true
-        showButton: false
-        isHighlighted: false
-    }
-
-    ButtonMain {
-        objectName: "subscriptionExpiringRenewButton"
-        width: parent.width
-        isExpanded: true
-        styleType: ButtonStyleType.Accent
-        text: AppLocalizations.current.pick("Renew subscription", "Продлить подписку")
-        pressedAction: () => {
-            root.closeRequested(undefined)
-            Platform.goToSubscription(false)
-        }
-    }
-
-    ButtonMain {
-        objectName: "subscriptionExpiringContinueButton"
-        width: parent.width
-        isExpanded: true
-        styleType: ButtonStyleType.Transparent
-        text: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
-        pressedAction: () => root.closeRequested(undefined)
     }
 }

@@ -45,7 +45,7 @@ ImagePopup {
             if (!life.alive)
                 return
             root.closeRequested(undefined)
-            PlanPopups.startOpen("MaximumProtectionPlanPopup", { "showUnsubscribe": true })
+            PlanPopups.startOpen(PopupNames.maximumProtectionPlanPopup, { "showUnsubscribe": true })
         })
     }
 
@@ -85,6 +85,9 @@ ImagePopup {
         isBorderFocus: true
         radius: 8
 
+        // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+        // reach its ids through their context.
+        // qmllint disable unqualified
         child: Component {
             Column {
                 Repeater {
@@ -119,6 +122,7 @@ ImagePopup {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 
     TextFieldApp {

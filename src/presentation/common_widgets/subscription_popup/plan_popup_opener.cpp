@@ -6,16 +6,17 @@
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
 bool needsOfferedPlan(const QString& component) {
-    return component == PlanPopupOpener::kMaximumProtectionPlanPopup;
+    return component == PopupNames::kMaximumProtectionPlanPopup;
 }
 
 bool needsAccountPlan(const QString& component) {
-    return component == PlanPopupOpener::kRestoreSubscriptionPopup ||
-           component == PlanPopupOpener::kEndSubscriptionPopup;
+    return component == PopupNames::kRestoreSubscriptionPopup ||
+           component == PopupNames::kEndSubscriptionPopup;
 }
 
 QVariantMap planErrorArguments() {
@@ -52,13 +53,13 @@ QCoro::Task<QVariant> PlanPopupOpener::open(QString component, QVariantMap argum
         if (AppLogger* logger = AppLogger::current())
             logger->error(QStringLiteral("plan_popup_opener no plan for ") + component);
         // The renewal is already off: confirm that rather than offer to undo it.
-        if (component == kRestoreSubscriptionPopup &&
+        if (component == PopupNames::kRestoreSubscriptionPopup &&
             arguments.value(QStringLiteral("isAfterUnsubscribe")).toBool()) {
             const QVariant confirmed =
-                co_await PlatformService::openPopup(kUnsubscriptionSuccessPopup);
+                co_await PlatformService::openPopup(PopupNames::kUnsubscriptionSuccessPopup);
             co_return confirmed;
         }
-        co_await PlatformService::openPopup(kErrorWithLogsPopup, planErrorArguments());
+        co_await PlatformService::openPopup(PopupNames::kErrorWithLogsPopup, planErrorArguments());
         co_return QVariant();
     }
     const QVariant result = co_await PlatformService::openPopup(component, arguments);

@@ -15,7 +15,7 @@
 // when missing, and when it still is not, the user gets the error popup instead of an empty box.
 // Right after a cancellation the restore offer is skipped for the confirmation, which needs no
 // plan. Any other popup opens as it is.
-//     PlanPopups.startOpen("RestoreSubscriptionPopup", { "isAfterUnsubscribe": false })
+//     PlanPopups.startOpen(PopupNames.restoreSubscriptionPopup, { "isAfterUnsubscribe": false })
 class PlanPopupOpener : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(PlanPopups)
@@ -23,15 +23,6 @@ class PlanPopupOpener : public QObject {
 
 public:
     using QObject::QObject;
-
-    static inline const QString kMaximumProtectionPlanPopup =
-        QStringLiteral("MaximumProtectionPlanPopup");
-    static inline const QString kRestoreSubscriptionPopup =
-        QStringLiteral("RestoreSubscriptionPopup");
-    static inline const QString kEndSubscriptionPopup = QStringLiteral("EndSubscriptionPopup");
-    static inline const QString kUnsubscriptionSuccessPopup =
-        QStringLiteral("UnsubscriptionSuccessPopup");
-    static inline const QString kErrorWithLogsPopup = QStringLiteral("ErrorWithLogsPopup");
 
     // Resolves to the popup's result once it has closed (null when nothing was opened).
     static QCoro::Task<QVariant> open(QString component, QVariantMap arguments);

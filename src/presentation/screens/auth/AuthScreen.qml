@@ -36,7 +36,7 @@ Item {
 
     AuthScreenFlow {
         id: flow
-        onGoogleSignInFailed: Platform.startOpenPopup("GoogleAuthErrorPopup", {})
+        onGoogleSignInFailed: Platform.startOpenPopup(PopupNames.googleAuthErrorPopup, {})
     }
 
     // After the first frame, as the flow expects (a screenshot state may seed it afterwards).

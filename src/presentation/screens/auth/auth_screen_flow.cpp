@@ -10,12 +10,13 @@
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/router/app_router.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 const QString kSuccessLog = QStringLiteral("screen_auth _handleAuthSuccess error: ");
 
 QCoro::Task<> openDeviceLimitPopup() {
-    co_await PlatformService::openPopup(QStringLiteral("DeviceLimitExceededPopup"));
+    co_await PlatformService::openPopup(PopupNames::kDeviceLimitExceededPopup);
 }
 
 template <typename T>

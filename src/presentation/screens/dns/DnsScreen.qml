@@ -94,7 +94,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 styleType: ButtonStyleType.Color
                 text: AppLocalizations.current.pick("Add DNS", "Добавить DNS")
-                pressedAction: () => Platform.startOpenPopup("AddDnsServerPopup", {})
+                pressedAction: () => Platform.startOpenPopup(PopupNames.addDnsServerPopup, {})
             }
 
             Item {
@@ -135,6 +135,9 @@ Item {
         Repeater {
             model: section.entries
 
+            // Qt 6.4: a Loader cannot create a bound component (the row's remove icon), so the
+            // rows reach the section's ids through their context.
+            // qmllint disable unqualified
             ListTileCheckbox {
                 id: tile
                 required property var modelData
@@ -153,11 +156,12 @@ Item {
                     IconButtonApp {
                         objectName: "dnsRemoveButton"
                         iconPath: "assets/icons/trash.svg"
-                        pressedAction: () => Platform.startOpenPopup("RemoveDnsServerPopup",
+                        pressedAction: () => Platform.startOpenPopup(PopupNames.removeDnsServerPopup,
                                                                      {"entry": tile.modelData})
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

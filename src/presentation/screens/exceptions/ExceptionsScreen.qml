@@ -10,7 +10,7 @@ Item {
 
     property var routeArguments
 
-    ExceptionsScreenController {
+    ExceptionsScreenFlow {
         id: controller
     }
 

@@ -143,44 +143,30 @@ QString ExceptionsView::fallbackIcon(bool isDarkTheme) {
     return AppExceptionModel::fallbackIconAsset(isDarkTheme);
 }
 
-QVariantList ExceptionsView::filteredApps() {
-    QVariantList apps;
-    if (ExceptionsCubit* exceptions = located<ExceptionsCubit>())
-        for (const AppExceptionModel& app : exceptions->getFilteredApps())
-            apps << QVariant::fromValue(app);
-    return apps;
-}
+// ---------- ExceptionsScreenFlow ----------
 
-bool ExceptionsView::isTicked(const QVariant& app) {
-    ExceptionsCubit* exceptions = located<ExceptionsCubit>();
-    if (!exceptions || !app.canView<AppExceptionModel>()) return false;
-    return exceptions->state().addedApps.contains(app.value<AppExceptionModel>());
-}
-
-// ---------- ExceptionsScreenController ----------
-
-ExceptionsScreenController::ExceptionsScreenController(QObject* parent)
+ExceptionsScreenFlow::ExceptionsScreenFlow(QObject* parent)
     : QObject(parent), m_exceptions(located<ExceptionsCubit>()), m_auth(located<AuthCubit>()) {
     if (m_auth) {
         m_lastStatus = m_auth->state().status;
-        connect(m_auth, &AuthCubit::stateChanged, this, &ExceptionsScreenController::onAuthChanged);
+        connect(m_auth, &AuthCubit::stateChanged, this, &ExceptionsScreenFlow::onAuthChanged);
     }
 }
 
-ExceptionsScreenController::ExceptionsScreenController(ExceptionsCubit& exceptions, AuthCubit& auth,
-                                                       QObject* parent)
+ExceptionsScreenFlow::ExceptionsScreenFlow(ExceptionsCubit& exceptions, AuthCubit& auth,
+                                           QObject* parent)
     : QObject(parent), m_exceptions(&exceptions), m_auth(&auth) {
     m_lastStatus = auth.state().status;
-    connect(&auth, &AuthCubit::stateChanged, this, &ExceptionsScreenController::onAuthChanged);
+    connect(&auth, &AuthCubit::stateChanged, this, &ExceptionsScreenFlow::onAuthChanged);
 }
 
-void ExceptionsScreenController::open() {
+void ExceptionsScreenFlow::open() {
     if (m_exceptions)
         runDetached(m_exceptions->getDefaultLists(),
                     QStringLiteral("screen_exceptions getDefaultLists"));
 }
 
-void ExceptionsScreenController::onAuthChanged() {
+void ExceptionsScreenFlow::onAuthChanged() {
     const AuthStatus status = m_auth->state().status;
     const bool becameVerified = status == AuthStatus::verified && m_lastStatus != status;
     m_lastStatus = status;

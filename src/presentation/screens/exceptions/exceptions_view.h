@@ -115,11 +115,6 @@ public:
     // The model's fallback icon for the current theme.
     Q_INVOKABLE static QString fallbackIcon(bool isDarkTheme);
 
-    // The applications the add popup offers (the holder's filtered list).
-    Q_INVOKABLE static QVariantList filteredApps();
-    // Whether `app` is ticked in the add popup (in the holder's pending list).
-    Q_INVOKABLE static bool isTicked(const QVariant& app);
-
     Q_INVOKABLE static QString deleteTypeText(DeleteExceptionPopupType type) {
         return toString(type);
     }
@@ -128,14 +123,14 @@ public:
 // The screen's reactions while it exists: the running applications after its first frame, and
 // the account's website rules again whenever a sign-in completes (a status change into
 // verified, never the status found on attaching).
-class ExceptionsScreenController : public QObject {
+class ExceptionsScreenFlow : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
 public:
     // Without holders the locator's are used.
-    explicit ExceptionsScreenController(QObject* parent = nullptr);
-    ExceptionsScreenController(ExceptionsCubit& exceptions, AuthCubit& auth, QObject* parent);
+    explicit ExceptionsScreenFlow(QObject* parent = nullptr);
+    ExceptionsScreenFlow(ExceptionsCubit& exceptions, AuthCubit& auth, QObject* parent);
 
     Q_INVOKABLE void open();
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import VoveZaz
@@ -103,6 +105,7 @@ Item {
                     model: screen.platforms
 
                     Rectangle {
+                        id: cell
                         required property var modelData
                         objectName: "platformCell_" + modelData.name.replace(" ", "_")
                         width: (cells.width - cells.columnSpacing) / 2
@@ -118,12 +121,12 @@ Item {
 
                             SvgIconApp {
                                 anchors.verticalCenter: parent.verticalCenter
-                                path: modelData.icon
+                                path: cell.modelData.icon
                             }
 
                             TextApp {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: modelData.name.toUpperCase()
+                                text: cell.modelData.name.toUpperCase()
                                 style: TextNumberStyle.H3
                             }
                         }

@@ -4,7 +4,7 @@ import VoveZaz
 
 // The round connect button of the home page with the ring around it and, inside, the session
 // time, the status pill, the action word and the plan with what is left of it. Presses and the
-// button's own reactions are ConnectButtonController's; the button is enabled only while
+// button's own reactions are ConnectButtonFlow's; the button is enabled only while
 // servers are listed.
 Item {
     id: root
@@ -23,7 +23,7 @@ Item {
                                                                       : 0.85 * windowWidth,
                                           width, height)
 
-    ConnectButtonController {
+    ConnectButtonFlow {
         id: controller
     }
 
@@ -65,65 +65,63 @@ Item {
                 color: button.focused ? AppTheme.theme.focusColor : AppTheme.theme.primaryColor
             }
 
-            contentItem: Item {
-                Column {
-                    id: content
-                    objectName: "connectVpnContent"
-                    anchors.centerIn: parent
-                    width: parent.width - 16
-                    readonly property var textColor: button.focused
-                                                     ? (AppTheme.isDark ? "#c3c2bd" : "#2e3139")
-                                                     : undefined
+            Column {
+                id: content
+                objectName: "connectVpnContent"
+                anchors.centerIn: parent
+                width: parent.width - 16
+                readonly property var textColor: button.focused
+                                                 ? (AppTheme.isDark ? "#c3c2bd" : "#2e3139")
+                                                 : undefined
 
-                    // The session time, or the reserved space for it.
-                    Item {
-                        objectName: "sessionTimeBox"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        readonly property bool shown: root.isConnected
-                                                      && root.sessionDuration !== null
-                                                      && root.sessionDuration !== undefined
-                        width: shown ? timer.implicitWidth : 1
-                        height: shown ? timer.implicitHeight + 8 : 20
+                // The session time, or the reserved space for it.
+                Item {
+                    objectName: "sessionTimeBox"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    readonly property bool shown: root.isConnected
+                                                  && root.sessionDuration !== null
+                                                  && root.sessionDuration !== undefined
+                    width: shown ? timer.implicitWidth : 1
+                    height: shown ? timer.implicitHeight + 8 : 20
 
-                        CountdownTimerRow {
-                            id: timer
-                            objectName: "sessionTime"
-                            visible: parent.shown
-                            duration: parent.shown ? Math.floor(root.sessionDuration / 1000) : 0
-                        }
+                    CountdownTimerRow {
+                        id: timer
+                        objectName: "sessionTime"
+                        visible: parent.shown
+                        duration: parent.shown ? Math.floor(root.sessionDuration / 1000) : 0
                     }
+                }
 
-                    SvgIconApp {
-                        objectName: "connectUpdateIcon"
-                        visible: root.networkError
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        path: "assets/icons/update.svg"
-                        color: content.textColor
-                    }
+                SvgIconApp {
+                    objectName: "connectUpdateIcon"
+                    visible: root.networkError
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    path: "assets/icons/update.svg"
+                    color: content.textColor
+                }
 
-                    ConnectionStatusIndicator {
-                        visible: !root.networkError
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        status: root.status
-                        serversEmpty: root.serversEmpty
-                    }
+                ConnectionStatusIndicator {
+                    visible: !root.networkError
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    status: root.status
+                    serversEmpty: root.serversEmpty
+                }
 
-                    ActionText {
-                        width: parent.width
-                        status: root.status
-                        networkError: root.networkError
-                        serversEmpty: root.serversEmpty
-                        color: content.textColor
-                    }
+                ActionText {
+                    width: parent.width
+                    status: root.status
+                    networkError: root.networkError
+                    serversEmpty: root.serversEmpty
+                    color: content.textColor
+                }
 
-                    SubscriptionInfo {
-                        width: parent.width
-                    }
+                SubscriptionInfo {
+                    width: parent.width
+                }
 
-                    Item {
-                        width: 1
-                        height: 32
-                    }
+                Item {
+                    width: 1
+                    height: 32
                 }
             }
         }

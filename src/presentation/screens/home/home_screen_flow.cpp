@@ -27,6 +27,7 @@
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -330,7 +331,7 @@ QCoro::Task<> HomeScreenFlow::runAdditionalSteps() {
 void HomeScreenFlow::checkHaveOtherActiveVpn() {
     const std::optional<WindowsApp> app = m_ports.vpn().otherActiveVpnApp;
     if (!app) return;
-    m_ports.showPopup(kConflictingSoftwarePopup,
+    m_ports.showPopup(PopupNames::kConflictingSoftwarePopup,
                       {{QStringLiteral("app"), QVariant::fromValue(*app)}}, {});
 }
 
@@ -413,7 +414,7 @@ QCoro::Task<> HomeScreenFlow::showRatingPopup() {
     QPointer<HomeScreenFlow> self(this);
     PopupOptions options;
     options.isFullScreen = false;
-    co_await m_ports.openPopup(kRatingPopup, {}, options);
+    co_await m_ports.openPopup(PopupNames::kRatingPopup, {}, options);
     if (!self) co_return;
     m_ports.resetRating();
 }
@@ -434,7 +435,7 @@ QCoro::Task<> HomeScreenFlow::showExtendedServerPopup() {
                           {QStringLiteral("server"), QVariant::fromValue(*server)}};
     PopupOptions options;
     options.isFullScreen = false;
-    co_await m_ports.openPopup(kServerExtendedListPopup, std::move(arguments), options);
+    co_await m_ports.openPopup(PopupNames::kServerExtendedListPopup, std::move(arguments), options);
     if (!self) co_return;
     m_ports.clearUnavailableServerForPopup();
 }
@@ -452,7 +453,7 @@ QCoro::Task<> HomeScreenFlow::showVpnError() {
             showConnectionError();
             break;
         case VpnErrorAction::trafficLimitPopup:
-            m_ports.showPopup(kReachTrafficLimitPopup, {}, {});
+            m_ports.showPopup(PopupNames::kReachTrafficLimitPopup, {}, {});
             break;
         case VpnErrorAction::whiteListLimitPane:
             m_ports.showWhiteListLimitPane();
@@ -467,7 +468,7 @@ void HomeScreenFlow::showConnectionError() {
     const QString message =
         ru ? QStringLiteral("Пожалуйста, попробуйте снова или выберите другой сервер")
            : QStringLiteral("Please try again or select other server");
-    m_ports.showPopup(kErrorWithLogsPopup,
+    m_ports.showPopup(PopupNames::kErrorWithLogsPopup,
                       {{QStringLiteral("title"), title},
                        {QStringLiteral("message"), message},
                        {QStringLiteral("logText"), QStringLiteral("CONNECTION ERROR")}},
@@ -481,7 +482,7 @@ QCoro::Task<> HomeScreenFlow::showServerError() {
     const ConfigModel config = co_await m_ports.getBestConfig();
     if (!self) co_return;
     QVariantMap arguments{{QStringLiteral("config"), QVariant::fromValue(config)}};
-    co_await m_ports.openPopup(kServerErrorPopup, std::move(arguments), PopupOptions{});
+    co_await m_ports.openPopup(PopupNames::kServerErrorPopup, std::move(arguments), PopupOptions{});
     if (!self) co_return;
     m_ports.clearServerError();
     m_ports.disconnect();
@@ -495,7 +496,7 @@ QCoro::Task<> HomeScreenFlow::showEndSubscriptionPopup() {
     if (subscription.isStatusActive || subscription.isDemo || !subscription.plan) co_return;
     const bool shown = co_await m_ports.isEndSubscriptionPopupShown();
     if (!self || shown) co_return;
-    co_await m_ports.openPopup(kEndSubscriptionPopup, {}, PopupOptions{});
+    co_await m_ports.openPopup(PopupNames::kEndSubscriptionPopup, {}, PopupOptions{});
     if (!self) co_return;
     co_await m_ports.saveEndSubscriptionPopupShown();
 }

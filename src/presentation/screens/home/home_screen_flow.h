@@ -147,15 +147,6 @@ class HomeScreenFlow : public QObject {
 
 public:
     static constexpr std::chrono::seconds kRatingDelay{40};
-    static inline const QString kConflictingSoftwarePopup =
-        QStringLiteral("ConflictingSoftwarePopup");
-    static inline const QString kRatingPopup = QStringLiteral("RatingPopup");
-    static inline const QString kServerExtendedListPopup =
-        QStringLiteral("ServerExtendedListPopup");
-    static inline const QString kErrorWithLogsPopup = QStringLiteral("ErrorWithLogsPopup");
-    static inline const QString kServerErrorPopup = QStringLiteral("ServerErrorPopup");
-    static inline const QString kReachTrafficLimitPopup = QStringLiteral("ReachTrafficLimitPopup");
-    static inline const QString kEndSubscriptionPopup = QStringLiteral("EndSubscriptionPopup");
 
     // What one change of the connection state asks of the screen.
     struct VpnReaction {

@@ -2,7 +2,7 @@ import QtQuick
 import VoveZaz
 
 // The code entry, in the account panel's side pane or as its own page: a picture, two lines
-// and the field. The outcome of an attempt shows in the side pane (PromocodeScreenListener).
+// and the field. The outcome of an attempt shows in the side pane (PromocodeScreenFlow).
 Item {
     id: screen
     objectName: "promocodeScreen"
@@ -11,7 +11,7 @@ Item {
     property bool shownAsDialog: false
     signal closeRequested(var result)
 
-    PromocodeScreenListener {
+    PromocodeScreenFlow {
         id: listener
         onAttemptEnded: field.clearEntry()
     }
@@ -35,7 +35,8 @@ Item {
 
                 Image {
                     anchors.fill: parent
-                    sourceSize: Qt.size(width, height)
+                    sourceSize.width: width
+                    sourceSize.height: height
                     fillMode: Image.PreserveAspectFit
                     source: "qrc:/assets/images/svg/promocode.svg"
                 }

@@ -66,7 +66,7 @@ Item {
                 buttonText: AppLocalizations.current.pick("Leave a review", "Оставить отзыв")
                 pressedAction: () => {
                     const action = taskAction
-                    Platform.startOpenPopup("RatingPopup", {sendAction: () => action.complete()})
+                    Platform.startOpenPopup(PopupNames.ratingPopup, {sendAction: () => action.complete()})
                 }
             }
 

@@ -18,6 +18,7 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ QString languageCode() {
 // Opens the prize popup and answers whether it closed on a share whose link opened.
 QCoro::Task<bool> openWinPopup(QVariantMap arguments) {
     const QVariant result =
-        co_await PlatformService::openPopup(QStringLiteral("QuestsWinPopup"), arguments);
+        co_await PlatformService::openPopup(PopupNames::kQuestsWinPopup, arguments);
     co_return result.toString() == quests_rewards::kShared;
 }
 
@@ -66,7 +67,7 @@ QCoro::Task<bool> verifyShare() {
     if (!requester) co_return false;
     const PopupOptions options{.isDismissible = false, .isFullScreen = true};
     const QVariant result = co_await requester->requestAndWait(
-        QStringLiteral("ShareVerificationPopup"), QVariantMap(), options.toVariantMap());
+        PopupNames::kShareVerificationPopup, QVariantMap(), options.toVariantMap());
     co_return result.toBool();
 }
 

@@ -72,45 +72,44 @@ qint64 countdownSeconds(qint64 serverTime, qint64 rollTime) {
 using namespace quests_spinner;
 using namespace std::chrono_literals;
 
-QuestsSpinnerController::QuestsSpinnerController(QObject* parent) : QObject(parent) {
+QuestsSpinnerFlow::QuestsSpinnerFlow(QObject* parent) : QObject(parent) {
     try {
         m_quests = &sl.get<QuestsCubit>();
     } catch (...) {
     }
 }
 
-QuestsSpinnerController::QuestsSpinnerController(QuestsCubit& quests, bool openPopup,
-                                                 QObject* parent)
+QuestsSpinnerFlow::QuestsSpinnerFlow(QuestsCubit& quests, bool openPopup, QObject* parent)
     : QObject(parent), m_quests(&quests), m_openPopup(openPopup) {}
 
-QuestsSpinnerController::~QuestsSpinnerController() {
+QuestsSpinnerFlow::~QuestsSpinnerFlow() {
     // A page left mid-draw (another branch of the shell) must not stay locked.
     releaseLock();
 }
 
-void QuestsSpinnerController::reset(double windowWidth) {
+void QuestsSpinnerFlow::reset(double windowWidth) {
     if (m_spinning) return;
     setOffset(startOffset(windowWidth));
 }
 
-void QuestsSpinnerController::spin(double windowWidth) {
+void QuestsSpinnerFlow::spin(double windowWidth) {
     if (m_spinning) return;
     runDetached(draw(windowWidth), QStringLiteral("quests_spinner _startSpinning"));
 }
 
-void QuestsSpinnerController::setOffset(double value) {
+void QuestsSpinnerFlow::setOffset(double value) {
     if (value == m_offset) return;
     m_offset = value;
     Q_EMIT offsetChanged();
 }
 
-void QuestsSpinnerController::setSpinning(bool value) {
+void QuestsSpinnerFlow::setSpinning(bool value) {
     if (value == m_spinning) return;
     m_spinning = value;
     Q_EMIT spinningChanged();
 }
 
-void QuestsSpinnerController::onSpinTick() {
+void QuestsSpinnerFlow::onSpinTick() {
     const qint64 now = Clock::instance().nowMs();
     const qint64 elapsed = std::min<qint64>(now - m_spinStartMs, kSpinMs);
     const double speed = speedAt(double(elapsed) / kSpinMs);
@@ -120,9 +119,9 @@ void QuestsSpinnerController::onSpinTick() {
     if (elapsed >= kSpinMs && m_spinTimer) m_spinTimer->cancel();
 }
 
-QCoro::Task<> QuestsSpinnerController::draw(double windowWidth) {
+QCoro::Task<> QuestsSpinnerFlow::draw(double windowWidth) {
     if (m_spinning || !m_quests) co_return;
-    QPointer<QuestsSpinnerController> self(this);
+    QPointer<QuestsSpinnerFlow> self(this);
     QPointer<QuestsCubit> quests = m_quests;
     setOffset(startOffset(windowWidth));
     setSpinning(true);
@@ -159,7 +158,7 @@ QCoro::Task<> QuestsSpinnerController::draw(double windowWidth) {
                     QStringLiteral("quests_spinner _openWinPopup"));
 }
 
-QCoro::Task<> QuestsSpinnerController::decelerateTo(double target) {
+QCoro::Task<> QuestsSpinnerFlow::decelerateTo(double target) {
     // From here on the deceleration alone moves the strip.
     m_spinTimer.reset();
     const double start = m_offset;
@@ -177,7 +176,7 @@ QCoro::Task<> QuestsSpinnerController::decelerateTo(double target) {
     co_await qCoro(&done, &ClockWake::fired);
 }
 
-void QuestsSpinnerController::releaseLock() {
+void QuestsSpinnerFlow::releaseLock() {
     if (!m_holdsLock) return;
     m_holdsLock = false;
     if (m_quests) m_quests->setIsSpinning(false);

@@ -47,7 +47,7 @@ qint64 countdownSeconds(qint64 serverTime, qint64 rollTime);
 }  // namespace quests_spinner
 
 // The strip's numbers for views.
-class QuestsSpinnerMath : public QObject {
+class QuestsSpinnerRules : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -55,7 +55,7 @@ class QuestsSpinnerMath : public QObject {
     Q_PROPERTY(double padding READ padding CONSTANT)
 
 public:
-    explicit QuestsSpinnerMath(QObject* parent = nullptr) : QObject(parent) {}
+    explicit QuestsSpinnerRules(QObject* parent = nullptr) : QObject(parent) {}
     double pitch() const { return quests_spinner::kPitch; }
     double padding() const { return quests_spinner::kPadding; }
     Q_INVOKABLE double startOffset(double windowWidth) const {
@@ -66,7 +66,7 @@ public:
 // One prize strip's draw: spins the strip on the clock, asks the quests holder for the day's
 // prize, decelerates onto it, then releases the page and shows the prize popup. The page lock
 // (the holder's isWheelSpinning) is released on every path, also when the view goes mid-draw.
-class QuestsSpinnerController : public QObject {
+class QuestsSpinnerFlow : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double offset READ offset NOTIFY offsetChanged)
@@ -74,9 +74,9 @@ class QuestsSpinnerController : public QObject {
 
 public:
     // Without holders the locator's are used.
-    explicit QuestsSpinnerController(QObject* parent = nullptr);
-    QuestsSpinnerController(QuestsCubit& quests, bool openPopup, QObject* parent);
-    ~QuestsSpinnerController() override;
+    explicit QuestsSpinnerFlow(QObject* parent = nullptr);
+    QuestsSpinnerFlow(QuestsCubit& quests, bool openPopup, QObject* parent);
+    ~QuestsSpinnerFlow() override;
 
     double offset() const { return m_offset; }
     bool spinning() const { return m_spinning; }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import VoveZaz
 
@@ -25,7 +26,7 @@ Item {
         return pair ? AppLocalizations.current.pick(pair[0], pair[1]) : ""
     }
 
-    RootScreenListeners {
+    RootScreenFlow {
         id: listeners
     }
 
@@ -58,12 +59,12 @@ Item {
             TitleBarButton {
                 objectName: "minimizeButton"
                 iconPath: "assets/icons/collapse.svg"
-                pressedAction: () => ContextMenuApp.startMinimizeWindow()
+                onClicked: ContextMenuApp.startMinimizeWindow()
             }
             TitleBarButton {
                 objectName: "closeButton"
                 iconPath: "assets/icons/close.svg"
-                pressedAction: () => ContextMenuApp.startHideToTray()
+                onClicked: ContextMenuApp.startHideToTray()
             }
         }
     }
@@ -112,7 +113,8 @@ Item {
             }
 
             Repeater {
-                model: AppRouter.navigationItems().slice(0, 4)
+                // The first four navigation items, as a plain array to cut.
+                model: Array.from(AppRouter.navigationItems()).slice(0, 4)
 
                 delegate: Item {
                     id: tab

@@ -3,12 +3,12 @@ import QtQuick.Controls.Basic
 import VoveZaz
 
 // A compact icon button of the title bar: a 20-pixel icon on a rounded square that darkens
-// (dark theme) or greys (light theme) under the pointer and while pressed.
+// (dark theme) or greys (light theme) under the pointer and while pressed. Its user acts on
+// `clicked`.
 AbstractButton {
     id: button
 
     property string iconPath
-    property var pressedAction: null
 
     implicitWidth: 28
     implicitHeight: 28
@@ -28,6 +28,4 @@ AbstractButton {
             size: 20
         }
     }
-
-    onClicked: if (pressedAction) pressedAction()
 }

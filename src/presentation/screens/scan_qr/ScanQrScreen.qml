@@ -9,7 +9,7 @@ Item {
 
     property var routeArguments
 
-    ScanQrController {
+    ScanQrFlow {
         id: scanner
         objectName: "scanQrController"
     }

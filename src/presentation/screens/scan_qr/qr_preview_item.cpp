@@ -4,12 +4,12 @@
 
 QrPreviewItem::QrPreviewItem(QQuickItem* parent) : QQuickPaintedItem(parent) {}
 
-void QrPreviewItem::setController(ScanQrController* controller) {
+void QrPreviewItem::setController(ScanQrFlow* controller) {
     if (m_controller == controller) return;
     disconnect(m_frames);
     m_controller = controller;
     if (controller)
-        m_frames = connect(controller, &ScanQrController::frameChanged, this, [this] { update(); });
+        m_frames = connect(controller, &ScanQrFlow::frameChanged, this, [this] { update(); });
     update();
     Q_EMIT controllerChanged();
 }

@@ -25,6 +25,9 @@ Item {
         sourceComponent: row.isSwitch ? switchRow : offerRow
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     Component {
         id: switchRow
 
@@ -39,7 +42,9 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 
+    // qmllint disable unqualified
     Component {
         id: offerRow
 
@@ -48,7 +53,8 @@ Item {
             title: row.title
             subtitle: row.subtitle
             buttonText: AppLocalizations.current.pick("Open", "Открыть")
-            pressedAction: () => AdaptiveScreenCubit.setSettingsWidget("UnlockAdsBlockPopup", {})
+            pressedAction: () => AdaptiveScreenCubit.setSettingsWidget(PopupNames.unlockAdsBlockPopup, {})
         }
     }
+    // qmllint enable unqualified
 }

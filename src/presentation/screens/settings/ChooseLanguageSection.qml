@@ -23,6 +23,9 @@ CustomPopup {
     Repeater {
         model: SettingsRules.languages()
 
+        // Qt 6.4: a Loader cannot create a bound component (the flag), so this file is not bound:
+        // the entries reach its ids through their context.
+        // qmllint disable unqualified
         ButtonMain {
             id: entry
             required property var modelData
@@ -48,5 +51,6 @@ CustomPopup {
             }
             pressedAction: () => LanguageCubit.startSetLanguage(modelData.index)
         }
+        // qmllint enable unqualified
     }
 }

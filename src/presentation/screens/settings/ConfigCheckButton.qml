@@ -11,7 +11,7 @@ Item {
     readonly property var check: SpeedtestCubit.state
     readonly property var traffic: SubscriptionInfoCubit.state.trafficInfo
     readonly property var pane: AdaptiveScreenCubit.state.settingsScreenWidget
-    readonly property bool isCheckInPanel: !!pane && pane.view === "ConfigCheckPopup"
+    readonly property bool isCheckInPanel: !!pane && pane.view === PopupNames.configCheckPopup
     readonly property var entry: SettingsRules.configEntry(
                                      SubscriptionInfoCubit.state.isStatusActive === true,
                                      !!traffic && traffic.isLimitExceeded === true,
@@ -32,6 +32,9 @@ Item {
                          : root.entry.kind === "restore" ? restoreRow : null
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     Component {
         id: checkRow
 
@@ -46,7 +49,9 @@ Item {
                                              : null
         }
     }
+    // qmllint enable unqualified
 
+    // qmllint disable unqualified
     Component {
         id: restoreRow
 
@@ -57,7 +62,8 @@ Item {
             title: AppLocalizations.current.pick("Custom configuration", "Кастомная конфигурация")
             subtitle: best ? best.testName : ""
             buttonText: AppLocalizations.current.pick("Restore", "Сбросить")
-            pressedAction: () => Platform.startOpenPopup("RestoreDefaultConfigPopup", {})
+            pressedAction: () => Platform.startOpenPopup(PopupNames.restoreDefaultConfigPopup, {})
         }
     }
+    // qmllint enable unqualified
 }

@@ -37,9 +37,9 @@ CustomPopup {
             popup.isBusy = false
             const status = popup.reportStatus
             if (status === CrashreportStatus.CrashreportStatus.feedbackSent)
-                AdaptiveScreenCubit.setSettingsWidget("CrashreportSendSuccessPopup", {})
+                AdaptiveScreenCubit.setSettingsWidget(PopupNames.crashreportSendSuccessPopup, {})
             else if (status === CrashreportStatus.CrashreportStatus.error)
-                AdaptiveScreenCubit.setSettingsWidget("CrashreportSendErrorPopup", {})
+                AdaptiveScreenCubit.setSettingsWidget(PopupNames.crashreportSendErrorPopup, {})
         })
     }
 

@@ -24,8 +24,15 @@ CustomPopup {
         second.currentIndex = isDate ? now.getMonth() : now.getMinutes()
         third.currentIndex = Math.max(0, Math.min(100, now.getFullYear() - 2000))
     }
-    onIsDateChanged: Qt.callLater(startAtNow)
-    Component.onCompleted: Qt.callLater(startAtNow)
+    onIsDateChanged: startLater.restart()
+    Component.onCompleted: startLater.restart()
+
+    // Once after this turn of the event loop, however often it is asked for meanwhile.
+    Timer {
+        id: startLater
+        interval: 0
+        onTriggered: popup.startAtNow()
+    }
 
     function daysIn(year, month) {
         return new Date(year, month, 0).getDate()

@@ -26,12 +26,12 @@ Column {
     // picker was dismissed.
     function pickDateTimeInSeconds(done) {
         const life = menu._life
-        Platform.startOpenPopup("DateTimePickerPopup", { "mode": "date" }).then(date => {
+        Platform.startOpenPopup(PopupNames.dateTimePickerPopup, { "mode": "date" }).then(date => {
             if (!date || !life.alive) {
                 done(null)
                 return
             }
-            Platform.startOpenPopup("DateTimePickerPopup", { "mode": "time" }).then(time => {
+            Platform.startOpenPopup(PopupNames.dateTimePickerPopup, { "mode": "time" }).then(time => {
                 if (!time) {
                     done(null)
                     return
@@ -77,7 +77,7 @@ Column {
         objectName: "developerCharles"
         width: menu.width
         title: "Настройка Charles"
-        tapAction: () => Platform.startOpenPopup("CharlesParamsPopup", {})
+        tapAction: () => Platform.startOpenPopup(PopupNames.charlesParamsPopup, {})
     }
 
     Rule {}
@@ -87,13 +87,15 @@ Column {
         width: menu.width
         title: "Выбор домена"
         subtitle: TestDomainCubit.state.currentDomain || ""
-        tapAction: () => Platform.startOpenPopup("SelectDomainPopup", {})
+        tapAction: () => Platform.startOpenPopup(PopupNames.selectDomainPopup, {})
     }
     ButtonRedirect {
         objectName: "developerServerTime"
         width: menu.width
         title: "Установка времени сервера"
-        subtitle: DeveloperMenu.serverTimeText(SubscriptionInfoCubit.state.serverTime)
+        // (qmllint 6.4 has no description of qint64, which QML reads as a number.)
+        subtitle: DeveloperMenu.serverTimeText(
+                      SubscriptionInfoCubit.state.serverTime) // qmllint disable type
         tapAction: () => menu.pickDateTimeInSeconds(
                        seconds => DeveloperMenu.saveTestServerTime(seconds))
     }

@@ -10,11 +10,11 @@ Item {
 
     property var routeArguments
 
-    SettingsScreenListeners {
+    SettingsScreenFlow {
         id: listeners
         onSpeedtestFailed: {
             const retry = () => listeners.retrySpeedtest()
-            AdaptiveScreenCubit.setSettingsWidget("CrashreportSendErrorPopup",
+            AdaptiveScreenCubit.setSettingsWidget(PopupNames.crashreportSendErrorPopup,
                                                   { "retryAction": retry })
         }
     }
@@ -71,19 +71,11 @@ Item {
                                                              "Язык и оформление")
                         isLast: true
 
-                        ButtonRedirect {
-                            objectName: "chooseLanguageButton"
+                        ChooseLanguageButton {
                             width: parent.width
-                            title: AppLocalizations.current.pick("Choose language", "Выбор языка")
-                            tapAction: () => AdaptiveScreenCubit.setSettingsWidget(
-                                           "ChooseLanguageSection", {})
                         }
-                        ButtonRedirect {
-                            objectName: "chooseThemeButton"
+                        ChooseThemeButton {
                             width: parent.width
-                            title: AppLocalizations.current.pick("Theme", "Тема")
-                            tapAction: () => AdaptiveScreenCubit.setSettingsWidget(
-                                           "ThemeSelectionPopup", {})
                         }
                         DeveloperDebugButtons {
                             width: parent.width

@@ -26,7 +26,7 @@ Item {
             if (!popup.isShown)
                 return
             popup.closeRequested(undefined)
-            AdaptiveScreenCubit.setSettingsWidget("SpeedtestResultPopup", {})
+            AdaptiveScreenCubit.setSettingsWidget(PopupNames.speedtestResultPopup, {})
         }
     }
 
@@ -53,6 +53,9 @@ Item {
         isStacked: false
         title: AppLocalizations.current.pick("Speed testing", "Тестирование скорости")
         // As large as the frame lets the picture be, so the percentage in the sphere reads.
+        // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+        // reach its ids through their context.
+        // qmllint disable unqualified
         image: Component {
             GirlWithSphere {
                 id: picture
@@ -72,6 +75,7 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
         text: AppLocalizations.current.pick("Please wait for the test to complete",
                                             "Пожалуйста, ожидайте окончания проверки")
         mainText: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")

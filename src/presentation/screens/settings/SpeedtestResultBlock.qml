@@ -13,6 +13,9 @@ ContainerApp {
     isRedBorder: true
     radius: 8
     padding: PaddingApp.symmetric({horizontal: 16, vertical: 22})
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     child: Component {
         Item {
             implicitHeight: Math.max(icon.height, label.implicitHeight, value.implicitHeight)
@@ -42,4 +45,5 @@ ContainerApp {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -16,7 +16,7 @@ CustomPopup {
     implicitWidth: 432
 
     function onRedirectToConfigCheck() {
-        AdaptiveScreenCubit.setSettingsWidget("ConfigCheckPopup", {})
+        AdaptiveScreenCubit.setSettingsWidget(PopupNames.configCheckPopup, {})
     }
 
     function onRedirectToSupport() {

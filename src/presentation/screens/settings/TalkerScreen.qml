@@ -14,20 +14,21 @@ Rectangle {
     color: "#FF212121"
 
     component BarButton: Item {
+        id: barButton
         property string iconPath
-        property var pressedAction
+        signal clicked
         width: 32
         height: 32
 
         SvgIconApp {
             anchors.centerIn: parent
-            path: parent.iconPath
+            path: barButton.iconPath
             color: "#FFFFFFFF"
         }
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: parent.pressedAction()
+            onClicked: barButton.clicked()
         }
     }
 
@@ -40,7 +41,7 @@ Rectangle {
         BarButton {
             objectName: "talkerBack"
             iconPath: "assets/icons/chevron_left.svg"
-            pressedAction: () => AppRouter.pop()
+            onClicked: AppRouter.pop()
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -52,7 +53,7 @@ Rectangle {
         BarButton {
             objectName: "talkerRefresh"
             iconPath: "assets/icons/update.svg"
-            pressedAction: () => screen.entries = DeveloperMenu.logHistory()
+            onClicked: screen.entries = DeveloperMenu.logHistory()
         }
     }
 
@@ -68,6 +69,7 @@ Rectangle {
         model: screen.entries
 
         delegate: Rectangle {
+            id: entry
             required property var modelData
             objectName: "talkerEntry"
             width: ListView.view.width
@@ -83,7 +85,8 @@ Rectangle {
                 wrapMode: Text.Wrap
                 color: "#FFFFFFFF"
                 font.pixelSize: 13
-                text: "[" + modelData.kind + "] " + modelData.time + "\n" + modelData.message
+                text: "[" + entry.modelData.kind + "] " + entry.modelData.time + "\n"
+                      + entry.modelData.message
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import VoveZaz
@@ -53,13 +54,14 @@ Item {
         Repeater {
             model: [[20, 0.08], [16, 0.12], [12, 0.18], [8, 0.3], [4, 0.45]]
             delegate: Shape {
+                id: bandShape
                 required property var modelData
                 anchors.fill: parent
                 opacity: modelData[1]
 
                 ShapePath {
                     id: band
-                    readonly property real half: modelData[0] / 2
+                    readonly property real half: bandShape.modelData[0] / 2
                     strokeColor: "transparent"
                     fillRule: ShapePath.OddEvenFill
                     fillGradient: ConicalGradient {
@@ -72,7 +74,7 @@ Item {
                         GradientStop { position: 0.75; color: ringRoot.redColor }
                         GradientStop { position: 1; color: ringRoot.greyColor }
                     }
-                    startX: ringRoot.width / 2 + ringRoot.radius + half
+                    startX: ringRoot.width / 2 + ringRoot.radius + band.half
                     startY: ringRoot.height / 2
                     PathAngleArc {
                         centerX: ringRoot.width / 2

@@ -22,7 +22,8 @@ Rectangle {
     Image {
         anchors.fill: parent
         anchors.margins: 5
-        sourceSize: Qt.size(width, height)
+        sourceSize.width: Math.round(width)
+        sourceSize.height: Math.round(height)
         fillMode: Image.PreserveAspectFit
         source: !circle.story ? ""
                 : "qrc:/" + (AppTheme.isDark ? circle.story.circlePicture

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import VoveZaz
 
@@ -70,13 +71,15 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: parent.width
             height: Math.max(0, parent.height - 80)
-            sourceSize: Qt.size(width, height)
+            sourceSize.width: Math.round(width)
+            sourceSize.height: Math.round(height)
             fillMode: Image.PreserveAspectFit
             source: !root.current ? ""
                     : "qrc:/" + (AppTheme.isDark ? root.current.picture : root.current.pictureLight)
         }
 
         Row {
+            id: progressBars
             objectName: "storyProgressBars"
             x: 16
             y: 20
@@ -87,9 +90,11 @@ Item {
                 model: player.stories.length
 
                 Rectangle {
+                    id: progressBar
                     required property int index
                     objectName: "storyProgress_" + index
-                    width: (parent.width - parent.spacing * (player.stories.length - 1))
+                    width: (progressBars.width
+                            - progressBars.spacing * (player.stories.length - 1))
                            / Math.max(1, player.stories.length)
                     height: 3
                     radius: 1.5
@@ -100,8 +105,8 @@ Item {
                         height: parent.height
                         radius: parent.radius
                         color: AppTheme.accentRed
-                        width: parent.width * (index < player.currentIndex ? 1
-                                               : index > player.currentIndex ? 0
+                        width: parent.width * (progressBar.index < player.currentIndex ? 1
+                                               : progressBar.index > player.currentIndex ? 0
                                                : player.progress)
                     }
                 }

@@ -21,10 +21,8 @@ Item {
                                        SubscriptionInfoCubit.state, managing,
                                        AppLocalizations.current.isRussian)
 
-    // Once, after the first frame.
-
-    function showInitialPopup() {
-        const popup = SubscriptionScreenRules.initialManagePopup(SubscriptionInfoCubit.state)
+    // Once, after the first frame: `popup` is the rules' {name, arguments}, empty for none.
+    function showInitialPopup(popup) {
         if (popup.name)
             PlanPopups.startOpen(popup.name, popup.arguments)
     }
@@ -160,6 +158,9 @@ Item {
         }
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     Component {
         id: noteText
 
@@ -169,6 +170,7 @@ Item {
             style: TextNumberStyle.Body
         }
     }
+    // qmllint enable unqualified
 
     // Runs after this turn of the event loop and never after the view is gone (a deferred call
     // of a method would reach a destroyed object).
@@ -176,6 +178,7 @@ Item {
         id: showLater
         interval: 0
         running: true
-        onTriggered: screen.showInitialPopup()
+        onTriggered: screen.showInitialPopup(
+                         SubscriptionScreenRules.initialManagePopup(SubscriptionInfoCubit.state))
     }
 }

@@ -24,7 +24,7 @@ Item {
             AppRouter.push("/auth")
             break
         case "cancelSubscription":
-            Platform.startOpenPopup("UnSubscriptionReasonsPopup", {})
+            Platform.startOpenPopup(PopupNames.unSubscriptionReasonsPopup, {})
             break
         default:
             Platform.startOpenLink(SubscriptionScreenRules.tariffDetailsLink())
@@ -58,41 +58,8 @@ Item {
                 closeAction: () => AppRouter.pop()
             }
 
-            // The money-back pill, centred with 24 above and below.
-            Item {
-                objectName: "refundGuarantee"
+            RefundGuarantee {
                 width: parent.width
-                height: pill.height + 48
-
-                Rectangle {
-                    id: pill
-                    anchors.centerIn: parent
-                    width: pillRow.implicitWidth + 32
-                    height: pillRow.implicitHeight + 24
-                    radius: 40
-                    color: "transparent"
-                    border.width: 1
-                    border.color: AppTheme.theme.hintColor
-
-                    Row {
-                        id: pillRow
-                        anchors.centerIn: parent
-                        spacing: 4
-
-                        SvgIconApp {
-                            anchors.verticalCenter: parent.verticalCenter
-                            path: "assets/icons/shield.svg"
-                        }
-                        TextApp {
-                            objectName: "refundGuaranteeText"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: AppLocalizations.current.pick(
-                                      "30-day money-back guarantee",
-                                      "30-дневная гарантия возврата средств")
-                            style: TextNumberStyle.Body
-                        }
-                    }
-                }
             }
 
             TimerDiscount {

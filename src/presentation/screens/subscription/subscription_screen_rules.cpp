@@ -3,6 +3,7 @@
 #include "core/utils/constant/api_const.h"
 #include "presentation/bloc/purchase/purchase_state.h"
 #include "presentation/bloc/subscription/subscription_info_state.h"
+#include "presentation/router/popup_names.h"
 
 namespace subscription_screen {
 
@@ -49,13 +50,13 @@ QString extraActionText(ExtraAction action, bool russian) {
 QVariantMap initialManagePopup(const SubscriptionInfoState& info) {
     const bool active = info.isStatusActive && !info.isDemo;
     if (active && !info.isRecurring)
-        return {{QStringLiteral("name"), QStringLiteral("RestoreSubscriptionPopup")},
+        return {{QStringLiteral("name"), PopupNames::kRestoreSubscriptionPopup},
                 {QStringLiteral("arguments"),
                  QVariantMap{{QStringLiteral("isAfterUnsubscribe"), false}}}};
     // No plan counts as not the maximum one.
     if (active && !(info.plan && info.plan->isMaxPlan()))
         return {
-            {QStringLiteral("name"), QStringLiteral("MaximumProtectionPlanPopup")},
+            {QStringLiteral("name"), PopupNames::kMaximumProtectionPlanPopup},
             {QStringLiteral("arguments"), QVariantMap{{QStringLiteral("showUnsubscribe"), false}}}};
     return {};
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import VoveZaz
@@ -34,7 +35,7 @@ Item {
         if (action === ModelEnums.ChatAction.sendLogs)
             ChatCubit.startSendErrorWithLogs(undefined)
         else if (action === ModelEnums.ChatAction.checkConfig)
-            AdaptiveScreenCubit.setSettingsWidget("ConfigCheckPopup", {})
+            AdaptiveScreenCubit.setSettingsWidget(PopupNames.configCheckPopup, {})
     }
 
     visible: _shown.length > 0

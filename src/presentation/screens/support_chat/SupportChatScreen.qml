@@ -19,16 +19,6 @@ Item {
     // Set until 1.5 s after the first scroll to the end; never set again.
     property bool firstScroll: true
 
-    // The list's rows follow only the conversation's length, so a changed message updates its
-    // row in place and the list keeps its position.
-    function _syncRows() {
-        const length = ChatCubit.state.messageList.length
-        while (rows.count < length)
-            rows.append({"slot": rows.count})
-        while (rows.count > length)
-            rows.remove(rows.count - 1)
-    }
-
     // What the list listener saw last, so it acts on changes only.
     property int _seenCount: 0
     property bool _seenFileSizeError: false
@@ -42,7 +32,6 @@ Item {
     }
 
     function _onStateChanged() {
-        _syncRows()
         const state = ChatCubit.state
         const countChanged = state.messageList.length !== _seenCount
         const fileErrorRose = state.isFileSizeError && !_seenFileSizeError
@@ -83,7 +72,7 @@ Item {
 
     function _showFileLimitPopup() {
         ChatCubit.setIsFileSizeError(false)
-        Platform.startOpenPopup("FileLimitExceededPopup", {})
+        Platform.startOpenPopup(PopupNames.fileLimitExceededPopup, {})
     }
 
     // Closing the chat puts the settings pane's default view back wherever the chat is shown
@@ -94,10 +83,13 @@ Item {
             closeRequested(undefined)
     }
 
-    Component.onCompleted: {
-        _syncRows()
-        _rememberState()
-        Qt.callLater(() => ChatCubit.startOnOpenChat())
+    Component.onCompleted: _rememberState()
+
+    // Opens the chat after the first frame.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: ChatCubit.startOnOpenChat()
     }
 
     Connections {
@@ -105,10 +97,6 @@ Item {
         function onStateChanged() {
             screen._onStateChanged()
         }
-    }
-
-    ListModel {
-        id: rows
     }
 
     Timer {
@@ -144,17 +132,18 @@ Item {
         clip: true
         spacing: 16
         boundsBehavior: Flickable.StopAtBounds
-        model: rows
+        // Rows follow the conversation one message each: a changed message updates its row in
+        // place and the list keeps its position.
+        model: ChatCubit.messageModel
         ScrollBar.vertical: ScrollBarApp {}
         onContentHeightChanged: screen._keepEnd()
         onHeightChanged: screen._keepEnd()
         onMovementStarted: screen._pinnedToEnd = false
 
         delegate: ChatMessage {
-            required property int index
-            width: messageList.width - 16
-            message: index < ChatCubit.state.messageList.length
-                     ? ChatCubit.state.messageList[index] : null
+            required property var modelData
+            width: ListView.view.width - 16
+            message: modelData
         }
     }
 

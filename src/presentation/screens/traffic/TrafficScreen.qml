@@ -11,9 +11,14 @@ Item {
 
     property var routeArguments
 
-    // After the first frame; the packages are loaded only once per run.
-    Component.onCompleted: Qt.callLater(() => PurchaseCubit.startLoadWhiteListPackages())
     Component.onDestruction: PurchaseCubit.startResetState()
+
+    // After the first frame; the packages are loaded only once per run.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: PurchaseCubit.startLoadWhiteListPackages()
+    }
 
     Flickable {
         id: scroller

@@ -24,7 +24,7 @@ Item {
     // the engine cannot start (it would end the program) the page goes to the browser.
     function start() {
         controller.initialize(address)
-        if (controller.url.toString() === "")
+        if (String(controller.url) === "")
             return
         if (controller.engineCanRun())
             pageLoader.setSource(Qt.resolvedUrl("WebViewPage.qml"), {"controller": controller})
@@ -105,23 +105,9 @@ Item {
             background: Rectangle {
                 color: AppTheme.theme.focusColor
             }
-            contentItem: Item {
-                clip: true
-
-                Rectangle {
-                    id: runner
-                    width: parent.width / 3
-                    height: parent.height
-                    color: AppTheme.accentRed
-
-                    XAnimator on x {
-                        from: -runner.width
-                        to: body.width
-                        duration: 1200
-                        loops: Animation.Infinite
-                        running: controller.isLoading
-                    }
-                }
+            contentItem: LoadingRunner {
+                running: controller.isLoading
+                travel: body.width
             }
         }
 
@@ -136,6 +122,32 @@ Item {
                       "The payment page cannot be shown here. Go back and try again later.",
                       "Страницу оплаты нельзя показать здесь. Вернитесь назад и попробуйте позже.")
             style: TextNumberStyle.Title
+        }
+    }
+
+    // A third of the bar that runs across it, from beyond its start to `travel`, while
+    // `running`.
+    component LoadingRunner: Item {
+        id: track
+
+        property bool running
+        property real travel
+
+        clip: true
+
+        Rectangle {
+            id: runner
+            width: track.width / 3
+            height: track.height
+            color: AppTheme.accentRed
+
+            XAnimator on x {
+                from: -runner.width
+                to: track.travel
+                duration: 1200
+                loops: Animation.Infinite
+                running: track.running
+            }
         }
     }
 

@@ -10,6 +10,7 @@
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/screens/webview/web_view_runtime.h"
+#include "presentation/router/popup_names.h"
 
 WindowsWebViewController::WindowsWebViewController(QObject* parent)
     : WindowsWebViewController(sl.get<SubscriptionInfoCubit>(), parent) {}
@@ -119,8 +120,8 @@ QCoro::Task<> WindowsWebViewController::askPermission(QUrl origin, int feature) 
     QPointer<WindowsWebViewController> self(this);
     QVariantMap arguments{{QStringLiteral("feature"), feature},
                           {QStringLiteral("origin"), origin.toDisplayString()}};
-    const QVariant result =
-        co_await PlatformService::openPopup(kPermissionPopup, std::move(arguments));
+    const QVariant result = co_await PlatformService::openPopup(PopupNames::kWebViewPermissionPopup,
+                                                                std::move(arguments));
     // The page has gone with its request.
     if (!self) co_return;
     Q_EMIT permissionAnswered(origin, feature, result.toString() == u"allow");

@@ -38,8 +38,6 @@ public:
     // The web view's load states.
     enum class LoadStatus { started, stopped, succeeded, failed };
 
-    static inline const QString kPermissionPopup = QStringLiteral("WebViewPermissionPopup");
-
     // From the locator.
     explicit WindowsWebViewController(QObject* parent = nullptr);
     WindowsWebViewController(SubscriptionInfoCubit& subscription, QObject* parent = nullptr);

@@ -12,7 +12,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/prefs/stored_json.h"
 #include "data/datasource/remote/api_request.h"
-#include "presentation/bloc/vpn/config/tunnel_config_edits.h"
+#include "data/tunnel_config/tunnel_config_edits.h"
 
 namespace {
 

@@ -23,25 +23,16 @@
 #include "core/utils/services/popup_requester.h"
 #include "presentation/router/app_router.h"
 #include "qml_fixture.h"
+#include "view_driver.h"
 
+using testsupport::findAllVisible;
 using testsupport::QmlFixture;
 
 namespace {
 
-// The visible items named `objectName` in the visual tree under `root`, in stacking order.
-QList<QQuickItem*> visibleNamed(QQuickItem* root, const QString& objectName) {
-    QList<QQuickItem*> found;
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == objectName) found.append(child);
-        found.append(visibleNamed(child, objectName));
-    }
-    return found;
-}
-
 QStringList visibleTexts(QQuickItem* root, const QString& objectName) {
     QStringList texts;
-    for (QQuickItem* item : visibleNamed(root, objectName))
+    for (QQuickItem* item : findAllVisible(root, objectName))
         texts.append(item->property("text").toString());
     return texts;
 }
@@ -90,7 +81,7 @@ TEST_F(RouterViewTest, ShowsTheTopPageAndPopupsAboveItByName) {
     popups.request(QStringLiteral("RatePopup"), {}, {{QStringLiteral("isDismissible"), true}},
                    false);
     EXPECT_EQ(visibleTexts(view, "routePlaceholder"), (QStringList{"FaqScreen", "RatePopup"}));
-    const QList<QQuickItem*> frames = visibleNamed(view, "popupFrame");
+    const QList<QQuickItem*> frames = findAllVisible(view, "popupFrame");
     ASSERT_EQ(frames.size(), 1);
     EXPECT_EQ(frames[0]->x(), 160);
     EXPECT_EQ(frames[0]->width(), 480);
@@ -98,7 +89,7 @@ TEST_F(RouterViewTest, ShowsTheTopPageAndPopupsAboveItByName) {
     router.pop();
     router.pop();
     EXPECT_EQ(visibleTexts(view, "routePlaceholder"), QStringList{"SplashScreen"});
-    EXPECT_TRUE(visibleNamed(view, "popupFrame").isEmpty());
+    EXPECT_TRUE(findAllVisible(view, "popupFrame").isEmpty());
 }
 
 TEST_F(RouterViewTest, RegisteredViewLearnsHowItIsShownAndClosesItself) {
@@ -131,23 +122,23 @@ TEST_F(RouterViewTest, RegisteredViewLearnsHowItIsShownAndClosesItself) {
         finished = true;
     };
     auto waiting = body();
-    QList<QQuickItem*> shown = visibleNamed(view, "choice");
+    QList<QQuickItem*> shown = findAllVisible(view, "choice");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0]->property("shownAsDialog").toBool());
     // The frame wraps the view's height and the default padding.
-    ASSERT_EQ(visibleNamed(view, "popupFrame").size(), 1);
-    EXPECT_EQ(visibleNamed(view, "popupFrame")[0]->height(), 148);
+    ASSERT_EQ(findAllVisible(view, "popupFrame").size(), 1);
+    EXPECT_EQ(findAllVisible(view, "popupFrame")[0]->height(), 148);
 
     QMetaObject::invokeMethod(shown[0], "choose");
     ASSERT_TRUE(QmlFixture::pumpUntil([&] { return finished; }));
     EXPECT_EQ(result.toString(), u"yearly!");
-    EXPECT_TRUE(visibleNamed(view, "choice").isEmpty());
+    EXPECT_TRUE(findAllVisible(view, "choice").isEmpty());
 
     // The same view as a page is no dialog.
     router.go(QStringLiteral("/home"));
     router.registerView(QStringLiteral("FaqScreen"), QUrl::fromLocalFile(path));
     router.push(QStringLiteral("/faq"));
-    shown = visibleNamed(view, "choice");
+    shown = findAllVisible(view, "choice");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_FALSE(shown[0]->property("shownAsDialog").toBool());
     EXPECT_EQ(shown[0]->mapToScene(QPointF(0, 0)), QPointF(0, 0));
@@ -156,7 +147,7 @@ TEST_F(RouterViewTest, RegisteredViewLearnsHowItIsShownAndClosesItself) {
     router.go(QStringLiteral("/home"));
     router.registerView(QStringLiteral("FaqScreen"), QUrl::fromLocalFile(path), true);
     router.push(QStringLiteral("/faq"));
-    shown = visibleNamed(view, "choice");
+    shown = findAllVisible(view, "choice");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0]->mapToScene(QPointF(0, 0)), QPointF(24, 24));
 }
@@ -175,20 +166,18 @@ TEST_F(RouterViewTest, AClickOutsideClosesAPopupUnlessItRefusesForNow) {
     QQuickItem* view = loadView();
     ASSERT_NE(view, nullptr);
     popups.request(QStringLiteral("BusyPopup"), {}, {}, false);
-    ASSERT_EQ(visibleNamed(view, "busy").size(), 1);
+    ASSERT_EQ(findAllVisible(view, "busy").size(), 1);
     const auto clickOutside = [&] {
-        QList<QQuickItem*> scrims = visibleNamed(view, "popupScrimArea");
+        QList<QQuickItem*> scrims = findAllVisible(view, "popupScrimArea");
         ASSERT_EQ(scrims.size(), 1);
-        void* noEvent = nullptr;
-        QMetaObject::invokeMethod(scrims[0], "clicked",
-                                  QGenericArgument("QQuickMouseEvent*", &noEvent));
+        testsupport::ViewDriver::press(scrims[0]);
     };
 
     clickOutside();
-    EXPECT_EQ(visibleNamed(view, "busy").size(), 1) << "refused while busy";
-    visibleNamed(view, "busy")[0]->setProperty("refusesDismiss", false);
+    EXPECT_EQ(findAllVisible(view, "busy").size(), 1) << "refused while busy";
+    findAllVisible(view, "busy")[0]->setProperty("refusesDismiss", false);
     clickOutside();
-    EXPECT_TRUE(visibleNamed(view, "busy").isEmpty());
+    EXPECT_TRUE(findAllVisible(view, "busy").isEmpty());
 }
 
 // A page and a dialog above it in both themes: each stands on its theme's colour, the dialog
@@ -253,15 +242,15 @@ TEST_F(RouterViewTest, APopupTallerThanTheWindowScrollsInsideItsPadding) {
         popups.request(QString::fromLatin1(c.name), {}, {}, false);
         // The frame measures its view a turn after it is laid out.
         testsupport::runUntilIdle();
-        const QList<QQuickItem*> frames = visibleNamed(view, "popupFrame");
-        const QList<QQuickItem*> shown = visibleNamed(view, "tall");
+        const QList<QQuickItem*> frames = findAllVisible(view, "popupFrame");
+        const QList<QQuickItem*> shown = findAllVisible(view, "tall");
         ASSERT_EQ(frames.size(), 1);
         ASSERT_EQ(shown.size(), 1);
         // 600 less 16 above and below.
         EXPECT_EQ(frames[0]->height(), 568);
-        QQuickItem* scroll = visibleNamed(view, "routePopupScroll").value(0);
+        QQuickItem* scroll = findAllVisible(view, "routePopupScroll").value(0);
         ASSERT_NE(scroll, nullptr);
-        EXPECT_EQ(visibleNamed(view, "routePopupScrollBar").size(), c.outerScroll ? 1 : 0);
+        EXPECT_EQ(findAllVisible(view, "routePopupScrollBar").size(), c.outerScroll ? 1 : 0);
         EXPECT_EQ(scroll->property("interactive").toBool(), c.outerScroll);
         EXPECT_EQ(shown[0]->height(), c.outerScroll ? 1000 : 568 - 48);
         if (c.outerScroll) {

@@ -34,7 +34,8 @@ Item {
                 objectName: "authSkipPicture"
                 width: 180
                 height: 151
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: width
+                sourceSize.height: height
                 fillMode: Image.PreserveAspectFit
                 source: "qrc:/assets/images/svg/girl_key.svg"
             }

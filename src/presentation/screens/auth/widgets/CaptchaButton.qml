@@ -81,7 +81,8 @@ Item {
         anchors.topMargin: -6
         height: 44
         width: 44
-        sourceSize: Qt.size(width, height)
+        sourceSize.width: width
+        sourceSize.height: height
         fillMode: Image.PreserveAspectFit
         source: "qrc:/assets/images/svg/girl_shield_small.svg"
     }

@@ -100,23 +100,10 @@ Item {
                     HoverHandler {
                         cursorShape: Qt.PointingHandCursor
                     }
-                    DragHandler {
+                    CaptchaDrag {
                         objectName: "captchaPieceDrag"
-                        target: null
-                        xAxis.enabled: true
-                        yAxis.enabled: false
-                        property real lastX: 0
-                        onActiveChanged: {
-                            if (active) {
-                                lastX = 0
-                            } else {
-                                puzzle.release()
-                            }
-                        }
-                        onTranslationChanged: {
-                            puzzle.dragPiece(translation.x - lastX)
-                            lastX = translation.x
-                        }
+                        onMoved: dx => puzzle.dragPiece(dx)
+                        onDropped: puzzle.release()
                     }
                 }
 
@@ -170,23 +157,10 @@ Item {
                         HoverHandler {
                             cursorShape: Qt.OpenHandCursor
                         }
-                        DragHandler {
+                        CaptchaDrag {
                             objectName: "captchaThumbDrag"
-                            target: null
-                            xAxis.enabled: true
-                            yAxis.enabled: false
-                            property real lastX: 0
-                            onActiveChanged: {
-                                if (active) {
-                                    lastX = 0
-                                } else {
-                                    puzzle.release()
-                                }
-                            }
-                            onTranslationChanged: {
-                                puzzle.dragThumb(translation.x - lastX)
-                                lastX = translation.x
-                            }
+                            onMoved: dx => puzzle.dragThumb(dx)
+                            onDropped: puzzle.release()
                         }
                     }
                 }
@@ -256,7 +230,8 @@ Item {
                         anchors.right: parent.right
                         height: 44
                         width: 44
-                        sourceSize: Qt.size(width, height)
+                        sourceSize.width: width
+                        sourceSize.height: height
                         fillMode: Image.PreserveAspectFit
                         source: "qrc:/assets/images/svg/girl_shield_small.svg"
                     }

@@ -32,6 +32,9 @@ Item {
         Platform.goToSubscriptionWithPlan(false, plan)
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     Component {
         id: planOffer
         PlanCard {
@@ -43,6 +46,7 @@ Item {
             pressedAction: () => popup.upgrade()
         }
     }
+    // qmllint enable unqualified
 
     CustomPopup {
         id: registeredForm
@@ -169,7 +173,8 @@ Item {
 
                 Image {
                     anchors.fill: parent
-                    sourceSize: Qt.size(width, height)
+                    sourceSize.width: width
+                    sourceSize.height: height
                     fillMode: Image.PreserveAspectFit
                     source: "qrc:/assets/images/svg/girl_shield.svg"
                 }

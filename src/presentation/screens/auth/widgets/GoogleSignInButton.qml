@@ -22,25 +22,23 @@ AbstractButton {
         border.color: "#8E918F"
     }
 
-    contentItem: Item {
-        Row {
-            id: row
-            anchors.centerIn: parent
-            spacing: 10
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 10
 
-            SvgIconApp {
-                anchors.verticalCenter: parent.verticalCenter
-                path: "assets/icons/google.svg"
-                keepColors: true
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: AppLocalizations.current.pick("Sign in with Google", "Войти через Google")
-                font.family: "Roboto"
-                font.pixelSize: 14
-                font.weight: Font.Medium
-                color: "#E3E3E3"
-            }
+        SvgIconApp {
+            anchors.verticalCenter: parent.verticalCenter
+            path: "assets/icons/google.svg"
+            keepColors: true
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: AppLocalizations.current.pick("Sign in with Google", "Войти через Google")
+            font.family: "Roboto"
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: "#E3E3E3"
         }
     }
 }

@@ -25,7 +25,7 @@ Item {
     }
 
     function onClose() {
-        AuthCubit.setAuthStatus(AuthStatusEnum.initial)
+        AuthCubit.setAuthStatus(AuthStatusEnum.AuthStatus.initial)
         SubaccountCubit.cancelCheckHasParentTimer()
     }
 

@@ -23,7 +23,7 @@ Item {
         CanUsePromocodeCubit.startLoadCanUsePromocode().then(function() {
             if (body.isShown !== true)
                 return
-            Platform.startOpenPopup("AuthSkipPopup", {})
+            Platform.startOpenPopup(PopupNames.authSkipPopup, {})
             resetTimer.start()
         })
     }

@@ -10,6 +10,8 @@ TextFieldApp {
     required property int index
     property var entry: null
     property string shownText: " "
+    // The box's inner line (a single-line TextFieldApp holds a TextField).
+    readonly property TextInput input: field as TextInput
 
     textAlign: Text.AlignHCenter
     textStyle: TextNumberStyle.H1
@@ -21,19 +23,19 @@ TextFieldApp {
     text: shownText
 
     function focusBox() {
-        if (!field)
+        if (!input)
             return
-        field.forceActiveFocus()
-        field.cursorPosition = field.text.length
+        input.forceActiveFocus()
+        input.cursorPosition = input.text.length
     }
 
     // Puts the holder's text back into the box, whatever the edit left there.
     function sync() {
         const value = AuthCubit.codeDigits[index]
         shownText = value === undefined ? " " : value
-        if (field && field.text !== shownText) {
-            field.text = shownText
-            field.cursorPosition = field.text.length
+        if (input && input.text !== shownText) {
+            input.text = shownText
+            input.cursorPosition = input.text.length
         }
     }
 
@@ -44,8 +46,8 @@ TextFieldApp {
         sync()
     }
     tapAction: () => Qt.callLater(() => {
-        if (field)
-            field.cursorPosition = field.text.length
+        if (box.input)
+            box.input.cursorPosition = box.input.text.length
     })
 
     Component.onCompleted: sync()

@@ -6,6 +6,7 @@
 #include "core/utils/async/detached.h"
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/router/popup_names.h"
 
 CaptchaOpener::CaptchaOpener(QObject* parent) : QObject(parent) {}
 
@@ -25,7 +26,7 @@ QCoro::Task<> CaptchaOpener::run() {
     co_await auth->getCaptchaData();
     if (!self || !auth || !auth->state().captchaData) co_return;
     const PopupOptions options = popupOptions();
-    co_await PlatformService::openPopup(QStringLiteral("CaptchaPopup"), {}, options);
+    co_await PlatformService::openPopup(PopupNames::kCaptchaPopup, {}, options);
 }
 
 PopupOptions CaptchaOpener::popupOptions() {

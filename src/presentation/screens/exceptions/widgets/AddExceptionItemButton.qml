@@ -13,6 +13,6 @@ ButtonMain {
     isExpanded: true
     text: isWebsites ? AppLocalizations.current.pick("Add website", "Добавить сайт")
                      : AppLocalizations.current.pick("Add app", "Добавить приложение")
-    pressedAction: () => Platform.startOpenPopup(isWebsites ? "AddDomainExceptionPopup"
-                                                            : "AddServiceExceptionsPopup", {})
+    pressedAction: () => Platform.startOpenPopup(isWebsites ? PopupNames.addDomainExceptionPopup
+                                                            : PopupNames.addServiceExceptionsPopup, {})
 }

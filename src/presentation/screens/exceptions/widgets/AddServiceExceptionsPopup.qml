@@ -19,34 +19,10 @@ CustomPopup {
     }
 
     readonly property bool isLoadingLists: ExceptionsCubit.state.isLoadingDefaultLists
-    // Rebuilt on every state of the holder and every change of its search text.
-    property bool haveItems: false
-    property var apps: []
-    property int revision: 0
+    readonly property bool haveItems: choice.haveItems
 
-    function refresh() {
-        haveItems = ExceptionsCubit.haveAvailableItemsToAdd()
-        // The list is replaced only when other applications are offered, so a tick keeps the
-        // list where it was scrolled to.
-        const next = ExceptionsView.filteredApps()
-        const key = list => list.map(app => app.appIdentifier).join("\n")
-        if (key(next) !== key(apps))
-            apps = next
-        revision += 1
-    }
-
-    Component.onCompleted: refresh()
-
-    Connections {
-        target: ExceptionsCubit
-
-        function onStateChanged() {
-            popup.refresh()
-        }
-
-        function onSearchTextChanged() {
-            popup.refresh()
-        }
+    AddAppsFlow {
+        id: choice
     }
 
     function closeUnlessFailed() {
@@ -133,22 +109,26 @@ CustomPopup {
             clip: true
             spacing: 8
             boundsBehavior: Flickable.StopAtBounds
-            model: popup.apps
+            model: choice.apps
 
             delegate: ListTileCheckbox {
                 id: tile
-                required property var modelData
+                required property var app
+                required property bool ticked
                 objectName: "addAppTile"
-                width: list.width
-                title: modelData.name
-                value: popup.revision > 0 && ExceptionsView.isTicked(modelData)
-                changedAction: () => ExceptionsCubit.toggleServiceIsSelected(tile.modelData,
-                                                                             tile.value)
+                width: ListView.view.width
+                title: app.name
+                value: ticked
+                changedAction: () => ExceptionsCubit.toggleServiceIsSelected(tile.app, tile.value)
+                // Qt 6.4: a Loader cannot create a bound component, so this file's loaded
+                // components reach its ids through their context.
+                // qmllint disable unqualified
                 leading: Component {
                     ExceptionIcon {
-                        entry: tile.modelData
+                        entry: tile.app
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

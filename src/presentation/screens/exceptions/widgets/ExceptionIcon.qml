@@ -18,7 +18,8 @@ Item {
         objectName: "exceptionIconImage"
         visible: root.source !== ""
         anchors.fill: parent
-        sourceSize: Qt.size(48, 48)
+        sourceSize.width: 48
+        sourceSize.height: 48
         source: root.source
     }
 

@@ -13,9 +13,13 @@ ListTileButton {
     title: ExceptionsView.entryName(entry)
     iconPath: "assets/icons/trash.svg"
     pressedAction: typeof deleteAction === "function" ? deleteAction : null
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     leading: Component {
         ExceptionIcon {
             entry: row.entry
         }
     }
+    // qmllint enable unqualified
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import VoveZaz
@@ -28,7 +30,7 @@ Item {
             required property var modelData
             width: list.width
             entry: modelData
-            deleteAction: () => Platform.startOpenPopup("DeleteExceptionPopup", {
+            deleteAction: () => Platform.startOpenPopup(PopupNames.deleteExceptionPopup, {
                 "type": "deleteException",
                 "item": modelData
             })
@@ -42,7 +44,8 @@ Item {
         width: Math.min(240, root.width)
         height: Math.min(200, root.height)
         fillMode: Image.PreserveAspectFit
-        sourceSize: Qt.size(480, 400)
+        sourceSize.width: 480
+        sourceSize.height: 400
         source: root.isWebsites ? "qrc:/assets/images/svg/sites_polygon.svg"
                                 : "qrc:/assets/images/svg/services_polygon.svg"
     }

@@ -29,7 +29,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         iconPath: "assets/icons/trash.svg"
-        pressedAction: () => Platform.startOpenPopup("DeleteExceptionPopup", {
+        pressedAction: () => Platform.startOpenPopup(PopupNames.deleteExceptionPopup, {
             "type": header.isWebsites ? "deleteAllDomains" : "deleteAllApps"
         })
     }

@@ -21,13 +21,16 @@ ImagePopup {
     function selectTariff() {
         const type = root.planType
         root.closeRequested(undefined)
-        ServerListRules.goToPlansFor(type)
+        ServerListFlow.goToPlansFor(type)
     }
 
     isStacked: true
     title: AppLocalizations.current.pick(
                "Change your subscription and get an extended list of locations!",
                "Смени подписку и получи расширенный список локаций!").toUpperCase()
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     image: Component {
         GirlWithSphere {
             implicitWidth: 151
@@ -73,6 +76,7 @@ ImagePopup {
             }
         }
     }
+    // qmllint enable unqualified
     closeAction: () => root.closeRequested(undefined)
     mainText: AppLocalizations.current.pick("Select tariff", "Выбрать тариф")
     mainPressedAction: () => root.selectTariff()

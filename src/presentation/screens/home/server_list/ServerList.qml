@@ -19,7 +19,7 @@ Item {
     property real rightInset: 36
 
     readonly property var serverState: ServerCubit.state
-    readonly property var parts: ServerListRules.layout(serverState)
+    readonly property var parts: ServerListFlow.layout(serverState)
     readonly property string selectedName: serverState.selectedServer
                                            && !serverState.isQuickConnectSelected
                                            ? serverState.selectedServer.name : ""
@@ -39,13 +39,13 @@ Item {
         function onStateChanged() {
             const vpn = VpnCubit.state
             const selected = root.serverState.selectedServer
-            const reaction = ServerListRules.reactionTo(root._lastStatus, vpn.status,
+            const reaction = ServerListFlow.reactionTo(root._lastStatus, vpn.status,
                                                         root._lastServerError, vpn.isServerError,
                                                         !!selected && selected.isWhiteList)
             root._lastStatus = vpn.status
             root._lastServerError = vpn.isServerError
-            if (reaction !== ServerListRules.NoReaction)
-                ServerListRules.startReaction(reaction)
+            if (reaction !== ServerListFlow.NoReaction)
+                ServerListFlow.startReaction(reaction)
         }
     }
 
@@ -69,7 +69,7 @@ Item {
                 model: root.parts.placeholders ? 12 : 0
 
                 ShimmerListItem {
-                    width: placeholderColumn.width
+                    width: parent.width
                     height: 68
                 }
             }
@@ -99,6 +99,9 @@ Item {
             }
         }
 
+        // Qt 6.4: a list cannot create a bound header, so this file is not bound: its header and
+        // rows reach its ids through their context.
+        // qmllint disable unqualified
         header: Column {
             width: list.width
 
@@ -138,7 +141,9 @@ Item {
                 rightInset: root.rightInset
             }
         }
+        // qmllint enable unqualified
 
+        // qmllint disable unqualified
         delegate: Item {
             id: rowItem
             required property var modelData
@@ -155,5 +160,6 @@ Item {
                 rowAction: root.rowAction
             }
         }
+        // qmllint enable unqualified
     }
 }

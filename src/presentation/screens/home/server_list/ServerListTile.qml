@@ -25,7 +25,7 @@ FocusScope {
     readonly property bool isAvailable: hasServer && server.isAvailable
     readonly property bool isFocused: activeFocus
     readonly property string name: hasServer
-                                   ? ServerListRules.localizedName(
+                                   ? ServerListFlow.localizedName(
                                          server, LanguageCubit.state.languageCode)
                                    : ""
     readonly property string kindLine: !hasServer ? ""
@@ -46,14 +46,15 @@ FocusScope {
     function tap() {
         if (!hasServer)
             return
-        if (typeof rowAction === "function")
-            rowAction()
+        const before = rowAction
+        if (typeof before === "function")
+            before()
         if (isAvailable) {
             const chosen = server
             const quick = isQuickConnect
-            debounce.call(() => ServerListRules.startConnectServer(chosen, quick))
+            debounce.call(() => ServerListFlow.startConnectServer(chosen, quick))
         } else {
-            ServerListRules.askForUnavailableServer(server)
+            ServerListFlow.askForUnavailableServer(server)
         }
     }
 

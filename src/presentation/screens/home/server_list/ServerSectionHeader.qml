@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import VoveZaz
 
 // The title row of a server section with its divider and 4 px below.

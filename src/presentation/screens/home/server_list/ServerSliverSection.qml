@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import VoveZaz
 
@@ -32,6 +34,7 @@ Column {
         model: root.showRows ? root.model : null
 
         Item {
+            id: rowItem
             required property var modelData
             width: root.width
             height: 68 + 16
@@ -40,8 +43,8 @@ Column {
                 x: root.leftInset
                 width: parent.width - root.leftInset - root.rightInset
                 height: 68
-                server: parent.modelData
-                isSelected: root.selectedName !== "" && parent.modelData.name === root.selectedName
+                server: rowItem.modelData
+                isSelected: root.selectedName !== "" && rowItem.modelData.name === root.selectedName
                 rowAction: root.rowAction
             }
         }

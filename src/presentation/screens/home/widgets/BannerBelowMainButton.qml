@@ -7,9 +7,10 @@ Item {
     id: root
     objectName: "bannerBelowMainButton"
 
-    readonly property int banner: HomeNotices.bannerFor(SubscriptionInfoCubit.state,
-                                                        UpdateAppCubit.state,
-                                                        AppLaunchCubit.state.launchCount)
+    // (qmllint 6.4 has no description of qint64, which QML reads as a number.)
+    readonly property int banner: HomeNotices.bannerFor(
+                                      SubscriptionInfoCubit.state, UpdateAppCubit.state,
+                                      AppLaunchCubit.state.launchCount) // qmllint disable type
 
     visible: banner !== HomeNotices.NoBanner
     implicitWidth: 0

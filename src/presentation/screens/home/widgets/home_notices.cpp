@@ -11,6 +11,7 @@
 #include "presentation/bloc/update/update_app_state.h"
 #include "presentation/bloc/vpn/inspectors/windows_app.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ QCoro::Task<> HomeNotices::openUpdatePopup(UpdateAppCubit& update) {
     update.markErrorAsShown();
     PopupOptions options;
     options.isDismissible = false;
-    co_await PlatformService::openPopup(QStringLiteral("UpdateAppPopup"), {}, options);
+    co_await PlatformService::openPopup(PopupNames::kUpdateAppPopup, {}, options);
 }
 
 QCoro::QmlTask HomeNotices::startOpenUpdatePopup() {

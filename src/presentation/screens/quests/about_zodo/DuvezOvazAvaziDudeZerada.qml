@@ -122,7 +122,7 @@ Item {
                     objectName: "aboutZodoSendLinks"
                     styleType: ButtonStyleType.Accent
                     text: AppLocalizations.current.pick("Send links", "Отправить ссылки")
-                    pressedAction: () => Platform.startOpenPopup("SendBlogLinksPopup", {})
+                    pressedAction: () => Platform.startOpenPopup(PopupNames.sendBlogLinksPopup, {})
                 }
             }
 

@@ -96,7 +96,8 @@ Item {
             width: side
             height: 10 + Math.random() * (side - 10)
             rotation: Math.random() * 360
-            sourceSize: Qt.size(36, 36)
+            sourceSize.width: 36
+            sourceSize.height: 36
             fillMode: Image.Stretch
             source: AppTheme.tintedIconSource("assets/icons/star_red.svg",
                                               colors[Math.floor(Math.random() * 3)])

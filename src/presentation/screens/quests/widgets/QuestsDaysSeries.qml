@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import VoveZaz
 
@@ -73,6 +75,7 @@ Item {
                     model: series.seriesLength
 
                     Item {
+                        id: slot
                         required property int index
                         readonly property bool isLast: index === series.seriesLength - 1
                         objectName: "daysSeriesSlot"
@@ -93,7 +96,8 @@ Item {
                             anchors.centerIn: parent
                             width: 44 * 120 / 72
                             height: width
-                            sourceSize: Qt.size(width, height)
+                            sourceSize.width: width
+                            sourceSize.height: height
                             fillMode: Image.PreserveAspectFit
                             source: "qrc:/assets/images/svg/gift_second.svg"
                         }
@@ -104,7 +108,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             anchors.verticalCenterOffset: parent.isLast ? 8 : 0
                             x: parent.isLast ? (parent.width - width) / 2 : 0
-                            text: index + 1
+                            text: slot.index + 1
                             style: TextNumberStyle.H2
                             // On the light gift the 7 is dark in either theme.
                             color: parent.isLast ? "#FF1E2025" : undefined

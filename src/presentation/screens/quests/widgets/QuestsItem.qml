@@ -28,10 +28,10 @@ Rectangle {
         anchors.centerIn: picture
         width: 120
         height: 120
-        sourceSize: Qt.size(width * 1.2, height * 1.2)
+        sourceSize.width: Math.round(width * 1.2)
+        sourceSize.height: Math.round(height * 1.2)
         fillMode: Image.PreserveAspectFit
         source: card.item ? "qrc:/" + card.item.shadowPicture : ""
-        scale: 1
 
         NumberAnimation on scale {
             running: card.isSelected
@@ -61,7 +61,8 @@ Rectangle {
         anchors.centerIn: parent
         width: 120
         height: 120
-        sourceSize: Qt.size(width, height)
+        sourceSize.width: width
+        sourceSize.height: height
         fillMode: Image.PreserveAspectFit
         source: card.item ? "qrc:/" + card.item.picture : ""
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import VoveZaz
 
@@ -14,7 +16,7 @@ Item {
 
     implicitHeight: box.height + buttonSlot.height
 
-    QuestsSpinnerController {
+    QuestsSpinnerFlow {
         id: controller
         objectName: "questsSpinnerController"
     }
@@ -43,21 +45,22 @@ Item {
             visible: spinner.items.length > 0
 
             readonly property int first: Math.max(
-                0, Math.floor((controller.offset - QuestsSpinnerMath.padding)
-                              / QuestsSpinnerMath.pitch))
+                0, Math.floor((controller.offset - QuestsSpinnerRules.padding)
+                              / QuestsSpinnerRules.pitch))
 
             Repeater {
                 model: spinner.items.length > 0
-                       ? Math.ceil(strip.width / QuestsSpinnerMath.pitch) + 2 : 0
+                       ? Math.ceil(strip.width / QuestsSpinnerRules.pitch) + 2 : 0
 
                 QuestsItem {
                     required property int index
                     readonly property int cardIndex: strip.first + index
-                    x: QuestsSpinnerMath.padding + cardIndex * QuestsSpinnerMath.pitch
+                    x: QuestsSpinnerRules.padding + cardIndex * QuestsSpinnerRules.pitch
                        - controller.offset
                     height: strip.height
                     item: spinner.items[cardIndex % spinner.items.length]
-                    isSelected: !controller.spinning && !!spinner.prize
+                    // `item` may not be set yet when this is first read.
+                    isSelected: !controller.spinning && !!spinner.prize && !!item
                                 && spinner.prize.callback === item.callback
                 }
             }

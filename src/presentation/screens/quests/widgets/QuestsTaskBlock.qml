@@ -40,6 +40,9 @@ Item {
         action: block.isShare ? shareButton : mainButton
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     Component {
         id: mainButton
 
@@ -55,7 +58,9 @@ Item {
                                                           : block.pressedAction
         }
     }
+    // qmllint enable unqualified
 
+    // qmllint disable unqualified
     Component {
         id: shareButton
 
@@ -66,4 +71,5 @@ Item {
             afterShareAction: opened => action.verifyShareAndComplete(opened)
         }
     }
+    // qmllint enable unqualified
 }

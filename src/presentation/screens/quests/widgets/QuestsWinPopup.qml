@@ -67,7 +67,8 @@ CustomPopup {
             Image {
                 objectName: "questsWinShadow"
                 anchors.fill: parent
-                sourceSize: Qt.size(width * 1.2, height * 1.2)
+                sourceSize.width: Math.round(width * 1.2)
+                sourceSize.height: Math.round(height * 1.2)
                 fillMode: Image.PreserveAspectFit
                 source: popup.args.shadowPicture ? "qrc:/" + popup.args.shadowPicture : ""
             }
@@ -75,7 +76,8 @@ CustomPopup {
             Image {
                 objectName: "questsWinPicture"
                 anchors.fill: parent
-                sourceSize: Qt.size(width * 1.2, height * 1.2)
+                sourceSize.width: Math.round(width * 1.2)
+                sourceSize.height: Math.round(height * 1.2)
                 fillMode: Image.PreserveAspectFit
                 source: popup.args.picture ? "qrc:/" + popup.args.picture : ""
             }

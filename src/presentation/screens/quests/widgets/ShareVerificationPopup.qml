@@ -78,6 +78,9 @@ Item {
                                                                     : null
     }
 
+    // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
+    // reach its ids through their context.
+    // qmllint disable unqualified
     Component {
         id: spherePicture
 
@@ -92,6 +95,7 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 
     Component {
         id: loader
@@ -108,7 +112,8 @@ Item {
 
         Image {
             objectName: "shareVerificationError"
-            sourceSize: Qt.size(128, 128)
+            sourceSize.width: 128
+            sourceSize.height: 128
             fillMode: Image.PreserveAspectFit
             source: "qrc:/assets/images/svg/error.svg"
         }
@@ -123,7 +128,8 @@ Item {
 
             Image {
                 anchors.fill: parent
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: width
+                sourceSize.height: height
                 fillMode: Image.PreserveAspectFit
                 source: "qrc:/assets/images/svg/girl_heart_hands.svg"
             }

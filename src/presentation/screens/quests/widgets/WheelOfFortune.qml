@@ -66,7 +66,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 96
                 height: 96
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: width
+                sourceSize.height: height
                 fillMode: Image.PreserveAspectFit
                 source: "qrc:/assets/images/svg/quests.svg"
             }
@@ -84,7 +85,8 @@ Item {
             objectName: "wheelCountdown"
             x: 16
             visible: !wheel.isRollAvailable
-            duration: QuestsCubit.state.timerValueMs / 1000
+            // (qmllint 6.4 has no description of qint64, which QML reads as a number.)
+            duration: QuestsCubit.state.timerValueMs / 1000 // qmllint disable type
             isBoxed: true
             isInverted: true
             isCompact: false

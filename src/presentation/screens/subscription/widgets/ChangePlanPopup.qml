@@ -33,7 +33,7 @@ Item {
 
     function confirm() {
         // Taken before closing: the popup's own scope goes with it.
-        const road = PurchaseRoad
+        const road = PurchaseFlow
         root.closeRequested(true)
         road.startContinuePurchase()
     }
@@ -53,7 +53,8 @@ Item {
                     Image {
                         objectName: "changePlanSphereImage"
                         source: "qrc:/assets/images/svg/error.svg"
-                        sourceSize: Qt.size(48, 48)
+                        sourceSize.width: 48
+                        sourceSize.height: 48
                     }
                 }
             }
@@ -71,7 +72,8 @@ Item {
                 objectName: "changePlanHeartImage"
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectFit
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: Math.round(width)
+                sourceSize.height: Math.round(height)
                 source: "qrc:/assets/images/svg/girl_heart_hands_plus.svg"
             }
         }

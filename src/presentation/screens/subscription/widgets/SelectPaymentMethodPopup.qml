@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import VoveZaz
@@ -55,7 +56,8 @@ CustomPopup {
         property var brandIcons: []
         property string note
         property bool isSelected: false
-        property var tapAction: null
+
+        signal tapped
 
         spacing: 8
 
@@ -66,7 +68,7 @@ CustomPopup {
             padding: 16
             focusPolicy: Qt.StrongFocus
             activeFocusOnTab: true
-            onClicked: if (typeof method.tapAction === "function") method.tapAction()
+            onClicked: method.tapped()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
 
@@ -79,38 +81,10 @@ CustomPopup {
                 border.color: AppTheme.theme.hintColor
             }
 
-            contentItem: Row {
-                spacing: 8
-
-                SvgIconApp {
-                    id: methodIcon
-                    anchors.verticalCenter: parent.verticalCenter
-                    path: method.icon
-                }
-                TextApp {
-                    objectName: "paymentMethodTitle"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: button.availableWidth - methodIcon.width - brands.width
-                           - 2 * parent.spacing
-                    text: method.title.toUpperCase()
-                    style: TextNumberStyle.Button
-                }
-                Row {
-                    id: brands
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-
-                    Repeater {
-                        model: method.brandIcons
-
-                        delegate: SvgIconApp {
-                            required property var modelData
-                            path: modelData
-                            size: 24
-                            keepColors: true
-                        }
-                    }
-                }
+            contentItem: MethodLabel {
+                icon: method.icon
+                title: method.title
+                brandIcons: method.brandIcons
             }
         }
 
@@ -120,6 +94,47 @@ CustomPopup {
             width: method.width
             text: method.note
             style: TextNumberStyle.Body
+        }
+    }
+
+    // The inside of a method's button, as wide as the button lets it be: the icon, the title
+    // taking what is left and the brand icons.
+    component MethodLabel: Row {
+        id: label
+
+        property string icon
+        property string title
+        property var brandIcons: []
+
+        spacing: 8
+
+        SvgIconApp {
+            id: methodIcon
+            anchors.verticalCenter: parent.verticalCenter
+            path: label.icon
+        }
+        TextApp {
+            objectName: "paymentMethodTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            width: label.width - methodIcon.width - brands.width - 2 * label.spacing
+            text: label.title.toUpperCase()
+            style: TextNumberStyle.Button
+        }
+        Row {
+            id: brands
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Repeater {
+                model: label.brandIcons
+
+                delegate: SvgIconApp {
+                    required property var modelData
+                    path: modelData
+                    size: 24
+                    keepColors: true
+                }
+            }
         }
     }
 
@@ -141,6 +156,7 @@ CustomPopup {
         model: root.loading ? [] : root.methods
 
         delegate: PaymentMethodButton {
+            id: offered
             required property var modelData
             objectName: "paymentMethod_" + modelData.provider
             width: root.width
@@ -149,7 +165,7 @@ CustomPopup {
             brandIcons: modelData.brandIcons
             note: modelData.note
             isSelected: root.selected === modelData.provider
-            tapAction: () => root.selectService(modelData.provider)
+            onTapped: root.selectService(offered.modelData.provider)
         }
     }
 

@@ -20,12 +20,12 @@ CustomPopup {
     Component.onDestruction: guard.shown = false
 
     function openTerms() {
-        Platform.startOpenLink(PurchaseRoad.terms())
+        Platform.startOpenLink(PurchaseFlow.terms())
     }
 
     function agree() {
         const guard = root.guard
-        const road = PurchaseRoad
+        const road = PurchaseFlow
         root.busy = true
         SubscriptionInfoCubit.startAcceptTos().then(function(accepted) {
             if (!guard.shown)

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTest>
@@ -11,6 +10,7 @@
 #include <memory>
 
 #include "function_link_launcher.h"
+#include "pump_until.h"
 #include "seam_guard.h"
 #include "await_task.h"
 #include "core/config/firebase/firebase_auth.h"
@@ -126,14 +126,16 @@ public:
     // Runs the loop, moving virtual time on in `step`s, until `done` (false after 15 s real).
     bool drive(const std::function<bool()>& done,
                std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > 15000) return false;
-            QTest::qWait(2);
-            if (!done()) time.clock.advance(step);
-        }
-        return true;
+        // Events first, then each step of time.
+        bool pumped = false;
+        return testsupport::pumpUntil(
+            [&] {
+                if (done()) return true;
+                if (pumped) time.clock.advance(step);
+                pumped = true;
+                return false;
+            },
+            15000);
     }
 
     // Starts `task` and tells when it ended.

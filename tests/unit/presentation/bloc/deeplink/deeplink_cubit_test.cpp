@@ -6,6 +6,7 @@
 #include "backend_routes.h"
 #include "data/models/dio_error_model.h"
 #include "pump_until.h"
+#include "presentation/router/popup_names.h"
 
 using namespace promotest;
 using testsupport::awaitTask;
@@ -108,7 +109,7 @@ TEST_F(DeeplinkCubitTest, ActionsAreDispatchedByTheirWord) {
         SCOPED_TRACE(c.what);
         backend.clearRequests();
         popups.requests.clear();
-        popups.answers = {{DeeplinkCubit::kConfirmAddDevicePopup, c.confirm}};
+        popups.answers = {{PopupNames::kConfirmAddDevicePopup, c.confirm}};
         navigator.pages = c.pages;
         navigator.pushed.clear();
         SubaccountCubit subaccountHolder{logger, subaccounts};
@@ -126,7 +127,7 @@ TEST_F(DeeplinkCubitTest, ActionsAreDispatchedByTheirWord) {
         EXPECT_EQ(sent("POST", "/promocode/apply"), c.promoRequests);
         EXPECT_EQ(cubit.state().promocode, c.waitingCode);
         EXPECT_EQ(navigator.pushed, c.pushed);
-        const QList<PopupRequest> asked = popups.named(DeeplinkCubit::kConfirmAddDevicePopup);
+        const QList<PopupRequest> asked = popups.named(PopupNames::kConfirmAddDevicePopup);
         ASSERT_EQ(asked.size(), c.confirmations);
         if (!asked.isEmpty()) {
             EXPECT_EQ(asked.first().arguments.value("deviceName"), "Kitchen_PC");
@@ -136,7 +137,7 @@ TEST_F(DeeplinkCubitTest, ActionsAreDispatchedByTheirWord) {
         EXPECT_EQ(sent("POST", "/subaccount/add"), c.addRequests);
         EXPECT_EQ(subaccountHolder.state().showNewDeviceAddedPopup, c.addRequests > 0);
         if (c.promoRequests) {
-            const QList<PopupRequest> result = popups.named(DeeplinkCubit::kApplyPromocodePopup);
+            const QList<PopupRequest> result = popups.named(PopupNames::kApplyPromocodePopup);
             ASSERT_EQ(result.size(), 1);
             EXPECT_EQ(result.first().arguments.value("mode"), "youUsedGiftPromocode");
             EXPECT_EQ(result.first().arguments.value("daysPromocode").toLongLong(), 7);
@@ -162,7 +163,7 @@ TEST_F(DeeplinkCubitTest, WaitingCodeIsAppliedByTheHomeScreenAndStopsWaitingEven
     }
     EXPECT_FALSE(cubit.hasPromocodeDeeplink());
     EXPECT_TRUE(promoHolder.state().isError);
-    EXPECT_TRUE(popups.named(DeeplinkCubit::kApplyPromocodePopup).isEmpty());
+    EXPECT_TRUE(popups.named(PopupNames::kApplyPromocodePopup).isEmpty());
 
     // Nothing waits any more: applying again sends nothing.
     backend.clearRequests();
@@ -185,11 +186,11 @@ TEST_F(DeeplinkCubitTest, OneLinkAppliesItsCodeOnceWhoeverElseAsks) {
 
     EXPECT_EQ(sent("POST", "/promocode/apply"), 1);
     EXPECT_FALSE(promoHolder.state().isError) << "a single-use code is not spent twice";
-    EXPECT_EQ(popups.named(DeeplinkCubit::kApplyPromocodePopup).size(), 1);
+    EXPECT_EQ(popups.named(PopupNames::kApplyPromocodePopup).size(), 1);
 }
 
 TEST_F(DeeplinkCubitTest, DeviceLimitRefusalAndFailedPagesReachTheCaller) {
-    popups.answers = {{DeeplinkCubit::kConfirmAddDevicePopup, true}};
+    popups.answers = {{PopupNames::kConfirmAddDevicePopup, true}};
     DeeplinkCubit cubit{logger, promocodes, subaccountCubit, navigator};
     // The account starts with two devices; three more fill it.
     for (int i = 0; i < 3; ++i)

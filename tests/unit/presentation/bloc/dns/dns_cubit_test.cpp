@@ -22,8 +22,8 @@
 #include "backend_ground.h"
 #include "log_lines.h"
 #include "pump_until.h"
-#include "presentation/bloc/vpn/config/host_resolver.h"
-#include "presentation/bloc/vpn/config/tunnel_config_edits.h"
+#include "data/tunnel_config/host_resolver.h"
+#include "data/tunnel_config/tunnel_config_edits.h"
 #include "temp_app_dir.h"
 #include "seam_guard.h"
 

@@ -4,6 +4,7 @@
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
 #include "presentation/bloc/promocode/can_use_promocode_cubit.h"
 #include "promo_fixture.h"
+#include "presentation/router/popup_names.h"
 
 using namespace promotest;
 using testsupport::awaitTask;
@@ -132,7 +133,7 @@ TEST_F(PromocodeCubitTest, ResultPopupGoesIntoTheSubscriptionPaneByModeName) {
     promocodes.showApplyPromocodePopup();
 
     ASSERT_EQ(pane.shown.size(), 2);
-    EXPECT_EQ(pane.shown[0].first, PromocodeCubit::kApplyPromocodePopup);
+    EXPECT_EQ(pane.shown[0].first, PopupNames::kApplyPromocodePopup);
     EXPECT_EQ(pane.shown[0].second.value("mode"), "errorAlreadyAppliedPromo");
     EXPECT_EQ(pane.shown[1].second.value("mode"), "youUsedGiftPromocode");
     EXPECT_EQ(pane.shown[1].second.value("daysPromocode").toLongLong(), 7);

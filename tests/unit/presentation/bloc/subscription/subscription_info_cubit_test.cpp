@@ -7,6 +7,7 @@
 #include "presentation/screens/webview/web_view_controller.h"
 #include "scoped_popup_requester.h"
 #include "subscription_fixture.h"
+#include "presentation/router/popup_names.h"
 
 using namespace subtest;
 using namespace std::chrono_literals;
@@ -372,7 +373,7 @@ TEST_F(SubscriptionInfoCubitTest, WebViewControllerLoadsOnlyWebPagesAnswersPermi
         const qsizetype before = answers.size();
         page.onPermissionRequested(pay, int(Feature::notifications));
         ASSERT_TRUE(waitFor([&] { return answers.size() == before + 1; }));
-        EXPECT_EQ(asked.last().component, WindowsWebViewController::kPermissionPopup);
+        EXPECT_EQ(asked.last().component, PopupNames::kWebViewPermissionPopup);
         EXPECT_EQ(answers.last()[2].toBool(), given.isValid()) << given.toString().toStdString();
     }
 

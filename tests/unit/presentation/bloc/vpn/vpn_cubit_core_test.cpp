@@ -11,6 +11,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/process_inspector.h"
 #include "core/utils/process/process_launcher.h"
+#include "data/tunnel_config/tunnel_config_builder.h"
 #include "log_lines.h"
 #include "manual_clock.h"
 #include "presentation/bloc/vpn/core_bridge_cubit.h"
@@ -37,8 +38,13 @@ struct AlwaysOk : VpnServerSelection, VpnSubscriptionNotice, VpnNetworkNotice {
     QCoro::Task<bool> checkHasNetworkAndShowPopup(bool) override { co_return true; }
 };
 
-class VpnCubitCoreTest : public ::testing::Test {
+// The fixture is also the engine's configuration source: `config` as it is.
+class VpnCubitCoreTest : public ::testing::Test, public TunnelConfigBuilder {
 protected:
+    QCoro::Task<QString> buildConfig(ServerModel, std::optional<ConfigModel>) override {
+        return value(config);
+    }
+
     void SetUp() override {
         ASSERT_FALSE(testsupport::installStandInCore(QStringLiteral(FAKE_CORE_PATH), appDir.path())
                          .isEmpty());
@@ -55,12 +61,9 @@ protected:
         services.selectedServer = [server] { return value(std::optional(server)); };
         services.cachedSubscription = [subscription] { return value(std::optional(subscription)); };
         services.trafficInfo = [](bool) { return value(TrafficInfoModel{}); };
-        services.buildConfig = [this](ServerModel, std::optional<ConfigModel>) {
-            return value(config);
-        };
         services.killSwitchSetting = [] { return value(false); };
         cubit = std::make_unique<CoreBridgeCubit>(
-            logger, std::move(services), holders, holders, holders, nullptr,
+            logger, std::move(services), *this, holders, holders, holders, nullptr,
             CoreBridgePlatform{launcher, runner, processes, workDir.path()});
     }
 

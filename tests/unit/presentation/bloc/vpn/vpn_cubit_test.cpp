@@ -14,6 +14,7 @@
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/process_inspector.h"
+#include "data/tunnel_config/tunnel_config_builder.h"
 #include "fake_process_launcher.h"
 #include "log_lines.h"
 #include "manual_clock.h"
@@ -85,8 +86,15 @@ ServerModel makeServer(const QString& name) {
     return server;
 }
 
-class VpnCubitTest : public ::testing::Test {
+// The fixture is also the engine's configuration source: counted, optionally late or failing.
+class VpnCubitTest : public ::testing::Test, public TunnelConfigBuilder {
 protected:
+    QCoro::Task<QString> buildConfig(ServerModel, std::optional<ConfigModel> test) override {
+        ++configBuilds;
+        if (test) ++configChecks;
+        return configAfter(configStall, QStringLiteral("{\"log\":{}}"), configFailure);
+    }
+
     void SetUp() override {
         server = makeServer(QStringLiteral("germany"));
         SubscriptionInfoModel info;
@@ -103,11 +111,6 @@ protected:
         services.trafficInfo = [this](bool isWhiteList) {
             trafficAskedForWhiteList = isWhiteList;
             return trafficOrFailure(traffic, trafficFails);
-        };
-        services.buildConfig = [this](ServerModel, std::optional<ConfigModel> test) {
-            ++configBuilds;
-            if (test) ++configChecks;
-            return configAfter(configStall, QStringLiteral("{\"log\":{}}"), configFailure);
         };
         services.killSwitchSetting = [this] { return value(killSwitch); };
         services.incrementConnectCount = [this] {
@@ -126,7 +129,7 @@ protected:
         };
 
         cubit = std::make_unique<CoreBridgeCubit>(
-            logger, std::move(services), holders, holders, holders, nullptr,
+            logger, std::move(services), *this, holders, holders, holders, nullptr,
             CoreBridgePlatform{launcher, runner, processes, workDir.path()});
         QObject::connect(cubit.get(), &CubitBase::stateChanged, [this] {
             if (statuses.isEmpty() || statuses.last() != cubit->state().status)
