@@ -39,7 +39,7 @@ private:
 // How state holders are written
 // ------------------------------
 // Reaching a holder from QML: every holder is a QML singleton of the module "VoveZaz" (see
-// presentation/qml_singleton.h): `QML_ELEMENT`, `QML_SINGLETON` and `LocatorSingleton<Self>`.
+// core/utils/qml/qml_singleton.h): `QML_ELEMENT`, `QML_SINGLETON` and `LocatorSingleton<Self>`.
 // A view reads `ServerCubit.state.servers` and never builds or keeps a holder itself.
 //
 // Operations: an operation is a `QCoro::Task` member named as the feature names it

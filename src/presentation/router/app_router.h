@@ -16,7 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/gadget_list_model.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 #include "presentation/router/route_table.h"
 
 class PopupRequester;

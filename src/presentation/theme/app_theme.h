@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/config/theme/theme_app.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class ThemeCubit;
 

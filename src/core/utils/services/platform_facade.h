@@ -11,7 +11,7 @@
 
 #include "core/utils/services/image_helper.h"
 #include "data/models/subscription_plan_model.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 // What views use of the platform services (links, the share popup, the executable's folder,
 // window sizes, server icons, the subscription pages), as the QML singleton "Platform". The

@@ -14,16 +14,16 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/config/di/service_locator.h"
-#include "core/utils/constant/api_const.h"
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/popup_requester.h"
 #include "data/repositories/language_repository.h"
-#include "presentation/router/popup_names.h"
 
 namespace {
 
 QString g_appDirectoryOverride;
+std::function<void(const QString&)> g_routeNavigator;
+std::function<QStringList()> g_routerPathList;
 
 }  // namespace
 
@@ -97,30 +97,23 @@ QCoro::Task<QVariant> PlatformService::openPopup(QString component, QVariantMap 
     co_return QVariant();
 }
 
-QString PlatformService::defaultShareText(const QString& languageCode) {
-    const bool ru = languageCode == u"ru";
-    const QString recommendation =
-        ru ? QStringLiteral(
-                 "Привет! Хочу порекомендовать отличный VPN – VoveZAZ. Он быстрый, "
-                 "безопасный и работает без перебоев!")
-           : QStringLiteral(
-                 "Hello! I want to recommend an excellent VPN service - VoveZAZ. It's "
-                 "fast, secure, and works flawlessly!");
-    const QString tryIt = ru ? QStringLiteral("Попробуй: ") : QStringLiteral("Try it: ");
-    return recommendation + QStringLiteral("\n\n") + tryIt + ApiConstant::webUrl();
+void PlatformService::setRouteNavigator(std::function<void(const QString& route)> navigator) {
+    g_routeNavigator = std::move(navigator);
 }
 
-QCoro::Task<> PlatformService::share(std::function<void(bool)> afterShareAction,
-                                     std::optional<QString> customText, QString mailSubject) {
-    QString text = customText ? *customText : defaultShareText(currentLanguage());
-    QVariantMap arguments{{QStringLiteral("mailSubject"), mailSubject},
-                          {QStringLiteral("customText"), text}};
-    const QString component = PopupNames::kDesktopSelectShareSourcePopup;
-    const PopupOptions options;
-    const QVariant result = co_await openPopup(component, arguments, options);
-    // The popup answers whether a target was opened, or false from its close control; a
-    // click outside it answers nothing.
-    if (afterShareAction && result.isValid()) afterShareAction(result.toBool());
+bool PlatformService::pushRoute(const QString& route) {
+    if (!g_routeNavigator) return false;
+    g_routeNavigator(route);
+    return true;
+}
+
+std::optional<QStringList> PlatformService::getRouterPathList() {
+    if (!g_routerPathList) return std::nullopt;
+    return g_routerPathList();
+}
+
+void PlatformService::setRouterPathListProvider(std::function<QStringList()> provider) {
+    g_routerPathList = std::move(provider);
 }
 
 QString PlatformService::appDirectory() {

@@ -58,7 +58,9 @@ public:
 // Operations shared by screens and state holders. C++ never builds views: popups are asked for
 // by component name through PopupRequester and shown by the app root. Files beside the
 // executable are always addressed through getAppDirectory/getFileSavingPath. The connectivity
-// facility and the save dialog are the locator's.
+// facility and the save dialog are the locator's. The members that drive state holders or name
+// a view (goToSubscription, showDeviceAddedPopup, share) are defined under src/presentation
+// beside what they drive, so core never includes the view layer.
 class PlatformService {
 public:
     // Asks the app root to show `component` with `arguments`. Waits until it is closed and gives

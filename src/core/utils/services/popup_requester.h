@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -7,7 +7,7 @@
 
 #include "presentation/bloc/adaptive_screen/adaptive_screen_state.h"
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 
 class AppLogger;

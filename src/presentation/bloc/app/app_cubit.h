@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 // The app holder has nothing to show; it sets process-wide addresses.
 struct AppState {

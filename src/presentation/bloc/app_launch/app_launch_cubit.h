@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 // How many times the app has started, this start included.
 struct AppLaunchState {

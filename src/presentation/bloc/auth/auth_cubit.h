@@ -14,7 +14,7 @@
 
 #include "presentation/bloc/auth/auth_state.h"
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 class AuthRepository;

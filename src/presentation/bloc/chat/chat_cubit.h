@@ -15,7 +15,7 @@
 #include "presentation/bloc/chat/chat_state.h"
 #include "presentation/bloc/cubit.h"
 #include "presentation/gadget_list_model.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 class ChatRepository;

@@ -11,7 +11,7 @@
 
 #include "presentation/bloc/clipboard/clipboard_state.h"
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 // The system clipboard's plain text.
 class ClipboardAccess {

@@ -8,7 +8,7 @@
 
 #include "presentation/bloc/crashreport/crashreport_state.h"
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 class ChatRepository;

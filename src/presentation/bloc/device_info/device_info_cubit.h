@@ -11,7 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 #include "presentation/bloc/device_info/device_info_state.h"
 
 class AppLogger;

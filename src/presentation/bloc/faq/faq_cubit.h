@@ -8,7 +8,7 @@
 
 #include "data/models/faq_model.h"
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 // The questions and answers, in the stored language.
 struct FaqState {

@@ -6,7 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 // Whether an on-screen keyboard covers the bottom of the window, and by how many physical pixels.
 struct KeyboardState {

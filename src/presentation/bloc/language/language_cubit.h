@@ -11,7 +11,7 @@
 
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/language/language_state.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 class LanguageRepository;

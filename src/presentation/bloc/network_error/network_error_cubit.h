@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 #include "presentation/bloc/network_error/network_error_state.h"
 #include "presentation/bloc/vpn/vpn_engine_notices.h"
 

@@ -7,7 +7,7 @@
 
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/notifications/notifications_state.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 class NotificationsRepository;

@@ -3,7 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 // The onboarding slide on show.
 struct OnboardingState {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 namespace PopupEnums {
 Q_NAMESPACE

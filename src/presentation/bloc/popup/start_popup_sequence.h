@@ -11,7 +11,7 @@
 #include "data/models/notification_model.h"
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/popup/popup_cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 struct SubscriptionInfoState;
 struct UpdateAppState;

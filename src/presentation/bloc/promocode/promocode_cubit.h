@@ -10,7 +10,7 @@
 
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/promocode/promocode_state.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 class PromotionsRepository;

@@ -13,7 +13,7 @@
 
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/purchase/purchase_state.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 

@@ -12,7 +12,7 @@
 #include "data/repositories/payment_repository.h"
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/purchase/purchase_state.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 class ClockTimer;

@@ -9,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 #include "presentation/bloc/rating/rating_state.h"
 
 class AppLaunchRepository;

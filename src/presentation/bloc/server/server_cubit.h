@@ -14,7 +14,7 @@
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/server/server_state.h"
 #include "presentation/gadget_list_model.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 #include "presentation/bloc/vpn/vpn_engine_notices.h"
 
 class AppLogger;

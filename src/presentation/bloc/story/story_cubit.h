@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 #include "presentation/bloc/story/story_state.h"
 
 // The four built-in stories and which of them the user has viewed in this process (the flags

@@ -12,7 +12,7 @@
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/subscription/subscription_info_state.h"
 #include "presentation/bloc/vpn/vpn_engine_notices.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 class AuthRepository;

@@ -8,7 +8,7 @@
 
 #include "core/config/theme/theme_app.h"
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 class ThemeStorage;

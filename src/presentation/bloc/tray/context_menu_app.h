@@ -12,7 +12,7 @@
 
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/tray/tray_menu.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
 class LanguageCubit;

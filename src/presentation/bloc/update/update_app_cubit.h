@@ -11,7 +11,7 @@
 
 #include "data/datasource/remote/event_stream.h"
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 #include "presentation/bloc/update/update_app_state.h"
 
 class AppLogger;

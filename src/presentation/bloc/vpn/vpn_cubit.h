@@ -19,7 +19,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "presentation/bloc/cubit.h"
-#include "presentation/qml_singleton.h"
+#include "core/utils/qml/qml_singleton.h"
 #include "presentation/bloc/vpn/vpn_engine_notices.h"
 #include "presentation/bloc/vpn/vpn_state.h"
 

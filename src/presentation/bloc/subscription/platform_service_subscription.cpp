@@ -3,30 +3,6 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 
-namespace {
-std::function<void(const QString&)> g_routeNavigator;
-std::function<QStringList()> g_routerPathList;
-}  // namespace
-
-void PlatformService::setRouteNavigator(std::function<void(const QString& route)> navigator) {
-    g_routeNavigator = std::move(navigator);
-}
-
-bool PlatformService::pushRoute(const QString& route) {
-    if (!g_routeNavigator) return false;
-    g_routeNavigator(route);
-    return true;
-}
-
-std::optional<QStringList> PlatformService::getRouterPathList() {
-    if (!g_routerPathList) return std::nullopt;
-    return g_routerPathList();
-}
-
-void PlatformService::setRouterPathListProvider(std::function<QStringList()> provider) {
-    g_routerPathList = std::move(provider);
-}
-
 QString PlatformService::goToSubscription(bool isRedirectToPlans,
                                           std::optional<SubscriptionPlanModel> planToSelect) {
     return goToSubscription(sl.get<SubscriptionInfoCubit>(), sl.get<PurchaseCubit>(),
@@ -44,6 +20,6 @@ QString PlatformService::goToSubscription(SubscriptionInfoCubit& subscription,
     const bool managesPaidPlan = !state.isFreePlan && !state.isDemo && !isRedirectToPlans;
     const QString route =
         managesPaidPlan ? QStringLiteral("/subscription_manage") : QStringLiteral("/subscription");
-    if (g_routeNavigator) g_routeNavigator(route);
+    pushRoute(route);
     return route;
 }
