@@ -31,6 +31,18 @@ using testsupport::runUntilIdle;
 
 namespace {
 
+// The holders the screen's flow reacts to, as the app's locator has them.
+RootScreenFlow::Holders appHolders(AppRouter& router) {
+    return {sl.get<SubaccountCubit>(),
+            sl.get<VpnCubit>(),
+            sl.get<GooglePlayPurchaseCubit>(),
+            sl.get<PurchaseCubit>(),
+            sl.get<SubscriptionInfoCubit>(),
+            sl.get<AdaptiveScreenCubit>(),
+            router,
+            sl.get<LanguageCubit>()};
+}
+
 class RootScreenFlowTest : public ::testing::Test {
 protected:
     RootScreenFlowTest() {
@@ -39,16 +51,7 @@ protected:
     }
     ~RootScreenFlowTest() override { router.detachPopupHost(); }
 
-    RootScreenFlow::Holders holders() {
-        return {sl.get<SubaccountCubit>(),
-                sl.get<VpnCubit>(),
-                sl.get<GooglePlayPurchaseCubit>(),
-                sl.get<PurchaseCubit>(),
-                sl.get<SubscriptionInfoCubit>(),
-                sl.get<AdaptiveScreenCubit>(),
-                router,
-                sl.get<LanguageCubit>()};
-    }
+    RootScreenFlow::Holders holders() { return appHolders(router); }
 
     // The names of the popups on the stack, bottom first.
     QStringList popups() const {
@@ -193,16 +196,7 @@ protected:
     }
     ~LiftFailureNoticeTest() override { router.detachPopupHost(); }
 
-    RootScreenFlow::Holders holders() {
-        return {sl.get<SubaccountCubit>(),
-                sl.get<VpnCubit>(),
-                sl.get<GooglePlayPurchaseCubit>(),
-                sl.get<PurchaseCubit>(),
-                sl.get<SubscriptionInfoCubit>(),
-                sl.get<AdaptiveScreenCubit>(),
-                router,
-                sl.get<LanguageCubit>()};
-    }
+    RootScreenFlow::Holders holders() { return appHolders(router); }
     QList<RouterEntry> popups() const {
         QList<RouterEntry> found;
         for (const RouterEntry& entry : router.stack())
