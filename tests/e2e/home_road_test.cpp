@@ -220,7 +220,7 @@ TEST_F(HomeRoadTest, AFirstLaunchSkipsTheSignInLoadsHomeAndConnects) {
     // The home page's three loading groups and the start popups end (each popup is closed).
     ASSERT_TRUE(runUntil([&] {
         closePopups();
-        return HomeScreenFlow::forApp().hasFinishedStartUp();
+        return sl.get<HomeScreenFlow>().hasFinishedStartUp();
     }));
     EXPECT_FALSE(sl.get<ServerCubit>().state().filteredServers.isEmpty());
     EXPECT_EQ(sl.get<SubaccountCubit>().state().status, SubaccountStatus::loaded);
@@ -396,7 +396,7 @@ TEST_F(HomeRoadTest, AFailedSubscriptionLoadSaysSoOffersARetryAndTellsNothingFal
     drive(view.get());
     view->loadRoot();
     router().go(QStringLiteral("/home"));
-    ASSERT_TRUE(runUntil([&] { return HomeScreenFlow::forApp().hasFinishedStartUp(); }));
+    ASSERT_TRUE(runUntil([&] { return sl.get<HomeScreenFlow>().hasFinishedStartUp(); }));
     EXPECT_EQ(sl.get<SubscriptionInfoCubit>().state().status, SubscriptionInfoStatus::error);
     for (const char* wrong :
          {"EndSubscriptionPopup", "SubscriptionExpiringPopup", "RecurringActivePopup",

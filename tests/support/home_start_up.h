@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "core/config/di/service_locator.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/home/home_screen_flow.h"
 
@@ -15,7 +16,7 @@ namespace testsupport {
 // it did within `timeoutMs`.
 inline bool finishHomeStartUp(AppRouter& router, int timeoutMs = 10000) {
     router.go(QStringLiteral("/home"));
-    HomeScreenFlow& flow = HomeScreenFlow::forApp();
+    HomeScreenFlow& flow = sl.get<HomeScreenFlow>();
     const auto closeAll = [&router] {
         while (!router.stack().isEmpty() &&
                (router.stack().last().isPopup ||

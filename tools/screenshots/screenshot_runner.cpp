@@ -226,7 +226,7 @@ QStringList settle(QQuickWindow& window, int timeoutMs) {
 QString closeStartPopups(QQuickWindow& window, AppRouter& router) {
     constexpr int kLimitMs = 30000;
     router.go(kPopupHost);
-    const HomeScreenFlow& flow = HomeScreenFlow::forApp();
+    const HomeScreenFlow& flow = sl.get<HomeScreenFlow>();
     QElapsedTimer total;
     total.start();
     QElapsedTimer quiet;

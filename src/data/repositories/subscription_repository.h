@@ -9,6 +9,7 @@
 #include "data/models/config_model.h"
 #include "data/models/subscription_info_model.h"
 #include "data/models/traffic_info_model.h"
+#include "data/repositories/subscription_allowance.h"
 
 class AppLogger;
 class SubscriptionApi;
@@ -17,7 +18,7 @@ class SubscriptionInfoDatabase;
 class SubscriptionStorage;
 
 // The account's subscription: the backend's answer, its cached copy and the server time.
-class SubscriptionRepository {
+class SubscriptionRepository : public SubscriptionAllowance {
 public:
     SubscriptionRepository(AppLogger& logger, SubscriptionApi& api, DeviceInfoStorage& deviceInfo,
                            SubscriptionInfoDatabase& database, SubscriptionStorage& storage);
@@ -28,7 +29,7 @@ public:
     // The cached subscription of the current user, else the user's stored row; none when the
     // user has no row. The cache belongs to one user: after a change of account the stored row
     // of the new account is read, never the previous account's subscription.
-    QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo();
+    QCoro::Task<std::optional<SubscriptionInfoModel>> getCachedSubscriptionInfo() override;
     // The e-mail address of the subscription held in memory ("" without one), for the
     // diagnostics header.
     QString cachedEmail() const { return m_cached ? m_cached->info.email : QString(); }
@@ -41,7 +42,7 @@ public:
     qint64 serverTime() const { return m_serverTime; }
 
     QCoro::Task<bool> isRegisterUser();
-    QCoro::Task<TrafficInfoModel> getTrafficInfo(bool isWhitelist);
+    QCoro::Task<TrafficInfoModel> getTrafficInfo(bool isWhitelist) override;
     QCoro::Task<QString> getTestConfig(QString testName);
     QCoro::Task<QList<ConfigModel>> getAvailableConfigTests();
     // Whether the backend took the acceptance of the terms; a failure is logged, not raised.

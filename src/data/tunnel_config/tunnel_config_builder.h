@@ -9,7 +9,7 @@
 #include "data/models/server_model.h"
 
 // Gives the connection engine the tunnel core's configuration for a server before each start of
-// the core (TunnelConfigService in the program).
+// the core, and the switch that logs it (TunnelConfigService in the program).
 class TunnelConfigBuilder {
 public:
     virtual ~TunnelConfigBuilder() = default;
@@ -17,4 +17,6 @@ public:
     // cannot be built.
     virtual QCoro::Task<QString> buildConfig(ServerModel server,
                                              std::optional<ConfigModel> test) = 0;
+    // The developer menu's switch for logging each built configuration; answers the new value.
+    virtual bool toggleConfigLogging() = 0;
 };

@@ -53,8 +53,7 @@ public:
     QCoro::Task<QString> getXrayCoreLogPath();
     QList<ExceptionModel> getExceptionList() const;
 
-    // The developer menu's switch for logging each built configuration; answers the new value.
-    bool toggleConfigLogging();
+    bool toggleConfigLogging() override;
     bool isConfigLoggingEnabled() const { return m_isConfigLoggingEnabled; }
     // "FINAL CONFIG:" and the configuration with its credentials masked, while the switch is on.
     void writeConfigLog();

@@ -34,11 +34,19 @@
 #include "core/config/window/window_control.h"
 #include "data/tunnel_config/host_resolver.h"
 #include "presentation/bloc/vpn/connection_reactions.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
+#include "presentation/bloc/popup/start_popup_sequence.h"
+#include "presentation/bloc/purchase/discount_timer_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/screens/home/home_screen_flow.h"
 #include "core/utils/services/platform_service.h"
 #include "data/tunnel_config/connection_log_blocks.h"
 #include "data/tunnel_config/tunnel_config_service.h"
 #include "presentation/bloc/vpn/core_bridge_cubit.h"
-#include "presentation/bloc/vpn/inspectors/network_interfaces_check.h"
 #include "presentation/bloc/vpn/inspectors/ifacemon.h"
 #include "presentation/bloc/vpn/inspectors/softlist.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
@@ -71,15 +79,6 @@ struct EngineParts {
     QtNetworkConnectivity connectivity;
 };
 
-QCoro::Task<> ping(HttpClient* client, QUrl url) {
-    co_await client->get(url);
-}
-
-QCoro::Task<> inspectAdapters(std::function<void(std::optional<WindowsApp>)> onBlockingApp) {
-    co_await checkNetworkInterfaces(sl.get<Ifacemon>(), sl.get<Softlist>(), sl.get<AppLogger>(),
-                                    onBlockingApp);
-}
-
 // Starts the refresh of every server configuration without waiting and builds the engine's
 // one state holder.
 std::unique_ptr<VpnCubit> makeVpnCubit() {
@@ -90,8 +89,8 @@ std::unique_ptr<VpnCubit> makeVpnCubit() {
     CommandRunner& commands = sl.get<CommandRunner>();
     ProcessInspector& processes = sl.get<ProcessInspector>();
     sl.get<HostResolver>();
-    sl.get<Ifacemon>();
-    sl.get<Softlist>();
+    Ifacemon& ifacemon = sl.get<Ifacemon>();
+    Softlist& softlist = sl.get<Softlist>();
     JobObjectManagerService& jobObjectManager = sl.get<JobObjectManagerService>();
     KillSwitchStorage& killSwitch = sl.get<KillSwitchStorage>();
     sl.get<DnsStorage>();
@@ -100,43 +99,30 @@ std::unique_ptr<VpnCubit> makeVpnCubit() {
     VpnRepository& vpnRepository = sl.get<VpnRepository>();
     SubscriptionRepository& subscriptions = sl.get<SubscriptionRepository>();
     ServerRepository& serverRepository = sl.get<ServerRepository>();
-    HttpClient* http = &sl.get<HttpClient>();
+    HttpClient& http = sl.get<HttpClient>();
     AppLogger& logger = sl.get<AppLogger>();
     runDetached(serverRepository.getAllConfigs(),
                 QStringLiteral("server_repository getAllConfigs"));
 
     auto parts = std::make_shared<EngineParts>();
-    EngineParts* p = parts.get();
-
-    VpnEngineServices services;
-    services.selectedServer = [&serverRepository] {
-        return serverRepository.getLastSelectedServer();
-    };
-    services.cachedSubscription = [&subscriptions] {
-        return subscriptions.getCachedSubscriptionInfo();
-    };
-    services.trafficInfo = [&subscriptions](bool isWhiteList) {
-        return subscriptions.getTrafficInfo(isWhiteList);
-    };
-    services.killSwitchSetting = [&killSwitch] { return killSwitch.getKillSwitchValue(); };
-    services.incrementConnectCount = [&vpnRepository] {
-        return vpnRepository.incrementVpnConnectCount();
-    };
-    services.incrementDisconnectCount = [&vpnRepository] {
-        return vpnRepository.incrementVpnDisconnectCount();
-    };
-    services.stopLoggingSession = [p] { return p->logBlocks.stopLoggingSession(); };
-    services.connectionKinds = [p] { return p->connectivity.checkConnectivity(); };
-    services.ping = [http](QUrl url) { return ping(http, std::move(url)); };
-    services.inspectorCheck = [](std::function<void(std::optional<WindowsApp>)> onBlockingApp) {
-        return inspectAdapters(std::move(onBlockingApp));
-    };
-    services.toggleConfigLogging = [p] { return p->config.toggleConfigLogging(); };
-    services.setDebugLogEnabled = [p](bool enabled) { p->logBlocks.setDebugLogEnabled(enabled); };
-
     auto cubit = std::make_unique<CoreBridgeCubit>(
-        logger, std::move(services), p->config, servers, notices, network, &jobObjectManager,
-        CoreBridgePlatform{launcher, commands, processes, QString()});
+        logger,
+        VpnEngineOwners{
+            .config = parts->config,
+            .servers = serverRepository,
+            .subscription = subscriptions,
+            .killSwitch = killSwitch,
+            .counters = vpnRepository,
+            .logBlocks = parts->logBlocks,
+            .connectivity = parts->connectivity,
+            .probe = http,
+            .ifacemon = ifacemon,
+            .softlist = softlist,
+            .serverSelection = servers,
+            .subscriptionNotice = notices,
+            .networkNotice = network,
+        },
+        &jobObjectManager, CoreBridgePlatform{launcher, commands, processes, QString()});
     cubit->adopt(std::move(parts));
     cubit->useSessionTimer(vpnRepository);
     return cubit;
@@ -156,6 +142,18 @@ void locator_parts::registerHolders() {
             ConnectionReactions::Holders{sl.get<VpnCubit>(), sl.get<SubscriptionInfoCubit>(),
                                          sl.get<DnsCubit>(), sl.get<SpeedtestCubit>()},
             sl.find<WindowControl>());
+    });
+    // The home screen's start-up and reactions for the rest of the run, started by the first
+    // home page; it goes before the holders it drives.
+    sl.registerLazySingleton<HomeScreenFlow>([] {
+        return std::make_unique<HomeScreenFlow>(
+            sl.get<AppLogger>(),
+            HomeScreenFlow::Holders{
+                sl.get<VpnCubit>(), sl.get<ServerCubit>(), sl.get<SubscriptionInfoCubit>(),
+                sl.get<RatingCubit>(), sl.get<SpeedtestCubit>(), sl.get<AppCubit>(),
+                sl.get<PurchaseCubit>(), sl.get<DeeplinkCubit>(), sl.get<ChatCubit>(),
+                sl.get<SubaccountCubit>(), sl.get<DnsCubit>(), sl.get<StartPopupSequence>(),
+                sl.get<DiscountTimerCubit>(), sl.get<AdaptiveScreenCubit>()});
     });
     sl.registerLazySingleton<AutostartCubit>([] {
         auto cubit = std::make_unique<AutostartCubit>(

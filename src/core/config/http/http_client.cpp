@@ -478,6 +478,10 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpHeaders headers) {
     co_return co_await fetch(std::move(request));
 }
 
+QCoro::Task<> HttpClient::ping(QUrl url) {
+    co_await get(std::move(url));
+}
+
 QCoro::Task<HttpResponse> HttpClient::post(QUrl url, HttpBody body, HttpHeaders headers) {
     HttpRequest request;
     request.method = "POST";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/config/http/http_types.h"
+#include "core/config/http/reachability_probe.h"
 
 class QNetworkAccessManager;
 
@@ -33,10 +34,10 @@ struct HttpClientOptions {
 // An HTTP client over QNetworkAccessManager: full addresses only (http and https), statuses
 // 200 to 299 are valid, everything else fails with HttpException. Runs on the thread that owns
 // it; requests run concurrently.
-class HttpClient {
+class HttpClient : public ReachabilityProbe {
 public:
     explicit HttpClient(HttpClientOptions options = {});
-    ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
@@ -55,6 +56,8 @@ public:
     // Writes the body to `savePath` (atomically, only once all of it arrived).
     QCoro::Task<HttpResponse> download(QUrl url, QString savePath,
                                        std::function<void(qint64, qint64)> onReceiveProgress = {});
+    // A GET whose reply is dropped.
+    QCoro::Task<> ping(QUrl url) override;
 
     // Requests of every client that are on the network right now (tests wait on it).
     static int activeTransfers();

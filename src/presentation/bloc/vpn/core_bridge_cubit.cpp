@@ -8,18 +8,16 @@
 #include "core/utils/process/command_runner.h"
 #include "core/utils/services/job_object_manager_service.h"
 #include "core/utils/time/clock.h"
+#include "data/datasource/local/prefs/kill_switch_storage.h"
 #include "presentation/bloc/vpn/corebridge/core_bridge.h"
+#include "presentation/bloc/vpn/inspectors/network_interfaces_check.h"
 
 using namespace std::chrono_literals;
 
-CoreBridgeCubit::CoreBridgeCubit(AppLogger& logger, VpnEngineServices services,
-                                 TunnelConfigBuilder& config, VpnServerSelection& serverSelection,
-                                 VpnSubscriptionNotice& subscriptionNotice,
-                                 VpnNetworkNotice& networkNotice,
+CoreBridgeCubit::CoreBridgeCubit(AppLogger& logger, VpnEngineOwners owners,
                                  JobObjectManagerService* jobObjectManager,
                                  CoreBridgePlatform platform, QObject* parent)
-    : VpnCubit(QStringLiteral("CoreBridgeCubit"), logger, std::move(services), config,
-               serverSelection, subscriptionNotice, networkNotice, parent),
+    : VpnCubit(QStringLiteral("CoreBridgeCubit"), logger, owners, parent),
       m_jobObjectManager(jobObjectManager),
       m_platform(std::move(platform)) {}
 
@@ -134,8 +132,7 @@ QCoro::Task<> CoreBridgeCubit::connect(bool isRetry, bool isSwitchToWhiteList) {
             emit(state().copyWith({.status = VpnStatus::disconnected}));
             refused = true;
         } else {
-            bool killSwitch = false;
-            if (m_services.killSwitchSetting) killSwitch = co_await m_services.killSwitchSetting();
+            const bool killSwitch = co_await m_owners.killSwitch.getKillSwitchValue();
             if (!self) co_return;
             if (stops != m_userStops) {
                 cancelled = true;
@@ -174,7 +171,7 @@ QCoro::Task<> CoreBridgeCubit::restoreBlock() {
         co_return;
     bool killSwitch = false;
     try {
-        if (m_services.killSwitchSetting) killSwitch = co_await m_services.killSwitchSetting();
+        killSwitch = co_await m_owners.killSwitch.getKillSwitchValue();
     } catch (...) {
         if (self)
             m_logger.error(QStringLiteral("v2ray_cubit killswitch error: ") +
@@ -269,13 +266,12 @@ QCoro::Task<> CoreBridgeCubit::initialize() {
     QPointer<CoreBridgeCubit> self(this);
     QString failure;
     try {
-        if (m_services.inspectorCheck) {
-            const std::function<void(std::optional<WindowsApp>)> onBlockingApp =
-                [this, self](std::optional<WindowsApp> app) {
-                    if (self && app) emit(state().copyWith({.otherActiveVpnApp = app}));
-                };
-            co_await m_services.inspectorCheck(onBlockingApp);
-        }
+        const std::function<void(std::optional<WindowsApp>)> onBlockingApp =
+            [this, self](std::optional<WindowsApp> app) {
+                if (self && app) emit(state().copyWith({.otherActiveVpnApp = app}));
+            };
+        co_await checkNetworkInterfaces(m_owners.ifacemon, m_owners.softlist, m_logger,
+                                        onBlockingApp);
     } catch (...) {
         failure = describeCurrentException();
     }

@@ -27,10 +27,9 @@ class CoreBridgeCubit : public VpnCubit {
     Q_OBJECT
 
 public:
-    CoreBridgeCubit(AppLogger& logger, VpnEngineServices services, TunnelConfigBuilder& config,
-                    VpnServerSelection& serverSelection, VpnSubscriptionNotice& subscriptionNotice,
-                    VpnNetworkNotice& networkNotice, JobObjectManagerService* jobObjectManager,
-                    CoreBridgePlatform platform, QObject* parent = nullptr);
+    CoreBridgeCubit(AppLogger& logger, VpnEngineOwners owners,
+                    JobObjectManagerService* jobObjectManager, CoreBridgePlatform platform,
+                    QObject* parent = nullptr);
     ~CoreBridgeCubit() override;
 
     QCoro::Task<> connect(bool isRetry = false, bool isSwitchToWhiteList = false) override;

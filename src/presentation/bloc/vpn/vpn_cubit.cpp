@@ -2,27 +2,27 @@
 
 #include <QPointer>
 
+#include "core/config/http/reachability_probe.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/permissions_service.h"
+#include "core/utils/services/platform_service.h"
 #include "core/utils/time/clock.h"
+#include "data/datasource/local/prefs/kill_switch_storage.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/subscription_allowance.h"
+#include "data/repositories/vpn_repository.h"
+#include "data/tunnel_config/connection_log_blocks.h"
 #include "data/tunnel_config/tunnel_config_builder.h"
 #include "presentation/bloc/vpn/logging/session_timer.h"
 
 using namespace std::chrono_literals;
 
-VpnCubit::VpnCubit(QString typeName, AppLogger& logger, VpnEngineServices services,
-                   TunnelConfigBuilder& config, VpnServerSelection& serverSelection,
-                   VpnSubscriptionNotice& subscriptionNotice, VpnNetworkNotice& networkNotice,
-                   QObject* parent)
+VpnCubit::VpnCubit(QString typeName, AppLogger& logger, VpnEngineOwners owners, QObject* parent)
     : Cubit<VpnState>(std::move(typeName), VpnState{}, parent),
       m_logger(logger),
-      m_services(std::move(services)),
-      m_config(config),
-      m_serverSelection(serverSelection),
-      m_subscriptionNotice(subscriptionNotice),
-      m_networkNotice(networkNotice) {}
+      m_owners(owners) {}
 
 VpnCubit::~VpnCubit() = default;
 
@@ -56,16 +56,16 @@ QCoro::Task<> VpnCubit::stopSessionTimer() {
 }
 
 bool VpnCubit::toggleConfigLogging() {
-    if (m_services.toggleConfigLogging)
-        m_isConfigLoggingEnabled = m_services.toggleConfigLogging();
-    else
-        m_isConfigLoggingEnabled = !m_isConfigLoggingEnabled;
+    m_isConfigLoggingEnabled = m_owners.config.toggleConfigLogging();
     return m_isConfigLoggingEnabled;
 }
 
 void VpnCubit::setDebugLogEnabled(bool enabled) {
-    m_isDebugLogEnabled = enabled;
-    if (m_services.setDebugLogEnabled) m_services.setDebugLogEnabled(enabled);
+    m_owners.logBlocks.setDebugLogEnabled(enabled);
+}
+
+bool VpnCubit::isDebugLogEnabled() const {
+    return m_owners.logBlocks.isDebugLogEnabled();
 }
 
 // ---- single-field operations ----------------------------------------------------------------
@@ -125,7 +125,7 @@ QCoro::Task<bool> VpnCubit::checkCanConnect() {
 
     QString failure;
     try {
-        const std::optional<ServerModel> server = co_await m_services.selectedServer();
+        const std::optional<ServerModel> server = co_await m_owners.servers.getLastSelectedServer();
         if (!self) co_return false;
         if (!server) {
             m_logger.debug(QStringLiteral("v2ray_cubit checkCanConnect selectedServer is empty"));
@@ -133,7 +133,7 @@ QCoro::Task<bool> VpnCubit::checkCanConnect() {
             co_return false;
         }
         const std::optional<SubscriptionInfoModel> subscription =
-            co_await m_services.cachedSubscription();
+            co_await m_owners.subscription.getCachedSubscriptionInfo();
         if (!self) co_return false;
         if (!subscription) {
             m_logger.debug(QStringLiteral("v2ray_cubit checkCanConnect subscriptionInfo is empty"));
@@ -165,7 +165,7 @@ QCoro::Task<bool> VpnCubit::checkCanConnect() {
         if (!allowed) co_return false;
 
         const std::optional<ConfigModel> noTest;
-        const QString config = co_await m_config.buildConfig(selected, noTest);
+        const QString config = co_await m_owners.config.buildConfig(selected, noTest);
         if (!self) co_return false;
         m_currentConfig = config;
         co_return true;
@@ -181,7 +181,7 @@ QCoro::Task<bool> VpnCubit::checkCanConnect() {
 QCoro::Task<VpnCubit::CheckResult> VpnCubit::checkNetwork() {
     CheckResult result;
     try {
-        result.allowed = co_await m_networkNotice.checkHasNetworkAndShowPopup(true);
+        result.allowed = co_await m_owners.networkNotice.checkHasNetworkAndShowPopup(true);
     } catch (...) {
         result.failure = describeCurrentException();
     }
@@ -191,7 +191,7 @@ QCoro::Task<VpnCubit::CheckResult> VpnCubit::checkNetwork() {
 QCoro::Task<VpnCubit::CheckResult> VpnCubit::checkServerAvailable(ServerModel server) {
     CheckResult result;
     result.allowed = server.isAvailable;
-    if (!result.allowed) m_serverSelection.setUnavailableServerForPopup(server);
+    if (!result.allowed) m_owners.serverSelection.setUnavailableServerForPopup(server);
     co_return result;
 }
 
@@ -226,7 +226,8 @@ QCoro::Task<bool> VpnCubit::checkIsPeriodActive(SubscriptionInfoModel subscripti
     std::optional<TrafficInfoModel> traffic;
     QString failure;
     try {
-        const TrafficInfoModel received = co_await m_services.trafficInfo(isWhiteList);
+        const TrafficInfoModel received =
+            co_await m_owners.subscription.getTrafficInfo(isWhiteList);
         traffic = received;
     } catch (...) {
         failure = describeCurrentException();
@@ -242,7 +243,7 @@ QCoro::Task<bool> VpnCubit::checkIsPeriodActive(SubscriptionInfoModel subscripti
 
     setIsTrafficLimitError();
     m_logger.error(QStringLiteral("v2ray_cubit checkIsPeriodActive traffic limit reached"));
-    m_subscriptionNotice.setShouldShowNoSubscriptionPopup(true);
+    m_owners.subscriptionNotice.setShouldShowNoSubscriptionPopup(true);
     m_logger.error(QStringLiteral("v2ray_cubit checkIsPeriodActive no subscription"));
     co_return false;
 }
@@ -251,12 +252,12 @@ QCoro::Task<bool> VpnCubit::checkIsPeriodActive(SubscriptionInfoModel subscripti
 
 QCoro::Task<> VpnCubit::checkConfig(ConfigModel config) {
     QPointer<VpnCubit> self(this);
-    const std::optional<ServerModel> server = co_await m_services.selectedServer();
+    const std::optional<ServerModel> server = co_await m_owners.servers.getLastSelectedServer();
     if (!server)
         throw AppException(QStringLiteral("v2ray_cubit checkConfig - selectedServer is empty"));
     const ServerModel selected = *server;
     const std::optional<ConfigModel> test = config;
-    const QString built = co_await m_config.buildConfig(selected, test);
+    const QString built = co_await m_owners.config.buildConfig(selected, test);
     if (self) m_currentConfig = built;
 }
 
@@ -297,9 +298,8 @@ QCoro::Task<> VpnCubit::onDisconnected(std::optional<QString> error) {
     if (error) emit(state().copyWith({.errorMessage = error}));
     runDetached(incrementVpnDisconnectCount(),
                 QStringLiteral("v2ray_cubit incrementVpnDisconnectCount"));
-    if (m_services.stopLoggingSession)
-        runDetached(m_services.stopLoggingSession(),
-                    QStringLiteral("v2ray_cubit stopLoggingSession"));
+    runDetached(m_owners.logBlocks.stopLoggingSession(),
+                QStringLiteral("v2ray_cubit stopLoggingSession"));
     setTrayIcon(kTrayIconDisconnected);
     co_await reconnectAfterCoreDrop(m_suppressRetry);
     if (self && error) setIsServerError(true);
@@ -309,11 +309,11 @@ QCoro::Task<> VpnCubit::incrementVpnConnectCount() {
     QPointer<VpnCubit> self(this);
     co_await Clock::instance().delay(kConnectCountDelay);
     if (!self || isClosed() || state().status != VpnStatus::connected) co_return;
-    if (m_services.incrementConnectCount) co_await m_services.incrementConnectCount();
+    co_await m_owners.counters.incrementVpnConnectCount();
 }
 
 QCoro::Task<> VpnCubit::incrementVpnDisconnectCount() {
-    if (m_services.incrementDisconnectCount) co_await m_services.incrementDisconnectCount();
+    co_await m_owners.counters.incrementVpnDisconnectCount();
 }
 
 // ---- automatic retry ------------------------------------------------------------------------
@@ -375,12 +375,11 @@ QCoro::Task<> VpnCubit::setShouldSwitchToWhiteListServer() {
 }
 
 QCoro::Task<QString> VpnCubit::whiteListRefusal() {
-    const std::optional<ServerModel> server = co_await m_services.selectedServer();
+    const std::optional<ServerModel> server = co_await m_owners.servers.getLastSelectedServer();
     if (server && server->isWhiteList())
         co_return QStringLiteral("Whitelist server is already selected");
 
-    QStringList kinds;
-    if (m_services.connectionKinds) kinds = co_await m_services.connectionKinds();
+    const QStringList kinds = co_await m_owners.connectivity.checkConnectivity();
     if (kinds.isEmpty() || kinds.first() == QStringLiteral("none"))
         co_return QStringLiteral("No internet");
     if (kinds.first() != QStringLiteral("mobile") || kinds.contains(QStringLiteral("vpn")))
@@ -389,10 +388,8 @@ QCoro::Task<QString> VpnCubit::whiteListRefusal() {
     bool reached = false;
     try {
         const QUrl url = kWhiteListProbeUrl;
-        if (m_services.ping) {
-            co_await m_services.ping(url);
-            reached = true;
-        }
+        co_await m_owners.probe.ping(url);
+        reached = true;
     } catch (...) {
         reached = false;
     }

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -24,34 +23,34 @@
 #include "presentation/bloc/vpn/vpn_state.h"
 
 class AppLogger;
+class ConnectionLogBlocks;
+class Ifacemon;
+class KillSwitchStorage;
+class NetworkConnectivity;
+class ReachabilityProbe;
+class ServerRepository;
 class SessionTimer;
+class Softlist;
+class SubscriptionAllowance;
 class TunnelConfigBuilder;
 class VpnRepository;
 
-// The data and platform facilities the connection engine reads and writes. The locator binds
-// them to the repositories, storages and services; tests bind their own. An empty
-// counter or log function is skipped.
-struct VpnEngineServices {
-    // The server the user selected (held by the server repository).
-    std::function<QCoro::Task<std::optional<ServerModel>>()> selectedServer;
-    std::function<QCoro::Task<std::optional<SubscriptionInfoModel>>()> cachedSubscription;
-    // The white-list traffic for true, the ordinary traffic for false.
-    std::function<QCoro::Task<TrafficInfoModel>(bool isWhiteList)> trafficInfo;
-    std::function<QCoro::Task<bool>()> killSwitchSetting;
-    std::function<QCoro::Task<>()> incrementConnectCount;
-    std::function<QCoro::Task<>()> incrementDisconnectCount;
-    // Closes and sends the connection block of the core log.
-    std::function<QCoro::Task<>()> stopLoggingSession;
-    // The machine's connection kinds ("wifi", "ethernet", "mobile", "vpn", ...; "none").
-    std::function<QCoro::Task<QStringList>()> connectionKinds;
-    // A GET through the shared HTTP client; throws on any failure.
-    std::function<QCoro::Task<>(QUrl)> ping;
-    // The start-up look at the network adapters; reports a conflicting VPN client.
-    std::function<QCoro::Task<>(std::function<void(std::optional<WindowsApp>)>)> inspectorCheck;
-    // The developer menu's switches: the configuration log (answers the new value) and the
-    // core's debug log.
-    std::function<bool()> toggleConfigLogging;
-    std::function<void(bool)> setDebugLogEnabled;
+// Everything the connection engine reads, writes and tells; it calls each one directly. The
+// locator passes the app's repositories, storages, services and holders.
+struct VpnEngineOwners {
+    TunnelConfigBuilder& config;
+    ServerRepository& servers;            // the server the user selected
+    SubscriptionAllowance& subscription;  // the cached subscription and the traffic left
+    KillSwitchStorage& killSwitch;        // the setting
+    VpnRepository& counters;              // the connect and disconnect counts
+    ConnectionLogBlocks& logBlocks;       // the core log's blocks and its debug switch
+    NetworkConnectivity& connectivity;    // the machine's connection kinds
+    ReachabilityProbe& probe;             // the ping of the public portal
+    Ifacemon& ifacemon;                   // the start-up look at the network adapters...
+    Softlist& softlist;                   // ...and at the VPN client behind another adapter
+    VpnServerSelection& serverSelection;  // the holders' notices
+    VpnSubscriptionNotice& subscriptionNotice;
+    VpnNetworkNotice& networkNotice;
 };
 
 // The state holder of the connection engine: decides whether a connect may start, retries a
@@ -136,7 +135,7 @@ public:
     Q_INVOKABLE bool toggleConfigLogging();
     bool isConfigLoggingEnabled() const { return m_isConfigLoggingEnabled; }
     Q_INVOKABLE void setDebugLogEnabled(bool enabled);
-    bool isDebugLogEnabled() const { return m_isDebugLogEnabled; }
+    bool isDebugLogEnabled() const;
 
     int retryCount() const { return m_retryCount; }
     bool isRetrying() const { return m_isRetrying; }
@@ -153,10 +152,7 @@ public:
     ~VpnCubit() override;
 
 protected:
-    VpnCubit(QString typeName, AppLogger& logger, VpnEngineServices services,
-             TunnelConfigBuilder& config, VpnServerSelection& serverSelection,
-             VpnSubscriptionNotice& subscriptionNotice, VpnNetworkNotice& networkNotice,
-             QObject* parent);
+    VpnCubit(QString typeName, AppLogger& logger, VpnEngineOwners owners, QObject* parent);
 
     // The engine's status change: connected or disconnected, with the handlers unless a
     // configuration check drives the connection. The same status again drops `error`.
@@ -173,8 +169,7 @@ protected:
     void onClose() override;
 
     AppLogger& m_logger;
-    VpnEngineServices m_services;
-    TunnelConfigBuilder& m_config;
+    VpnEngineOwners m_owners;
     bool m_suppressRetry = false;
     // Counts the user's stops: an attempt or a waiting retry that sees it change was cancelled.
     quint64 m_userStops = 0;
@@ -197,9 +192,6 @@ private:
     QCoro::Task<QString> whiteListRefusal();
     void setTrayIcon(const QString& path);
 
-    VpnServerSelection& m_serverSelection;
-    VpnSubscriptionNotice& m_subscriptionNotice;
-    VpnNetworkNotice& m_networkNotice;
     int m_retryCount = 0;
     bool m_isRetrying = false;
     quint64 m_connectionSerial = 0;  // counts connected states, for the 5-second rule
@@ -207,6 +199,5 @@ private:
     QString m_trayIconPath = kTrayIconDisconnected;
     std::unique_ptr<SessionTimer> m_sessionTimer;
     bool m_isConfigLoggingEnabled = false;
-    bool m_isDebugLogEnabled = false;
     std::optional<QString> m_unshownLiftFailure;
 };

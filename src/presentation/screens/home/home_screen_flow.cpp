@@ -1,6 +1,7 @@
 #include "presentation/screens/home/home_screen_flow.h"
 
 #include <QMarginsF>
+#include <QPointer>
 #include <exception>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/notification_service.h"
 #include "core/utils/services/permissions_service.h"
+#include "core/utils/services/platform_service.h"
 #include "core/utils/services/popup_requester.h"
 #include "core/utils/time/clock.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -26,7 +28,6 @@
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
-#include "presentation/router/app_router.h"
 #include "presentation/router/popup_names.h"
 
 namespace {
@@ -45,139 +46,12 @@ QCoro::Task<> awaitTogether(std::vector<QCoro::Task<>> tasks) {
     if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace
-
-// --- the locator's ports ---------------------------------------------------------------------
-
-LocatorHomeScreenPorts::LocatorHomeScreenPorts(QObject* parent) : HomeScreenPorts(parent) {
-    QObject::connect(&sl.get<VpnCubit>(), &CubitBase::stateChanged, this,
-                     &HomeScreenPorts::vpnChanged);
-    QObject::connect(&sl.get<ServerCubit>(), &CubitBase::stateChanged, this,
-                     &HomeScreenPorts::serversChanged);
-    QObject::connect(&sl.get<SubscriptionInfoCubit>(), &CubitBase::stateChanged, this,
-                     &HomeScreenPorts::subscriptionChanged);
-    QObject::connect(&sl.get<RatingCubit>(), &CubitBase::stateChanged, this,
-                     &HomeScreenPorts::ratingChanged);
-}
-
-VpnState LocatorHomeScreenPorts::vpn() const {
-    return sl.get<VpnCubit>().state();
-}
-ServerState LocatorHomeScreenPorts::servers() const {
-    return sl.get<ServerCubit>().state();
-}
-SubscriptionInfoState LocatorHomeScreenPorts::subscription() const {
-    return sl.get<SubscriptionInfoCubit>().state();
-}
-bool LocatorHomeScreenPorts::ratingShouldShowPopup() const {
-    return sl.get<RatingCubit>().state().shouldShowPopup;
-}
-int LocatorHomeScreenPorts::speedtestProgress() const {
-    return sl.get<SpeedtestCubit>().state().totalProgress;
-}
-
-QCoro::Task<> LocatorHomeScreenPorts::initializeSubscription() {
-    co_await sl.get<SubscriptionInfoCubit>().initializeActualSubscriptionInfo(false, true);
-}
-QCoro::Task<> LocatorHomeScreenPorts::getServers(bool allowWhiteListSelection) {
-    co_await sl.get<ServerCubit>().getServers(allowWhiteListSelection);
-}
-QCoro::Task<> LocatorHomeScreenPorts::getWebsiteMirror() {
-    co_await sl.get<AppCubit>().getWebsiteMirror();
-}
-QCoro::Task<> LocatorHomeScreenPorts::initializeSubscriptionPlan() {
-    co_await sl.get<PurchaseCubit>().initializeSubscriptionPlan();
-}
-QCoro::Task<> LocatorHomeScreenPorts::applyPromocode(QObject* view) {
-    co_await sl.get<DeeplinkCubit>().applyPromocode(view);
-}
-QCoro::Task<> LocatorHomeScreenPorts::initTrafficInfo() {
-    co_await sl.get<SubscriptionInfoCubit>().initTrafficInfo();
-}
-void LocatorHomeScreenPorts::checkUnreadMessages() {
-    runDetached(sl.get<ChatCubit>().checkUnreadMessages(),
-                QStringLiteral("screen_home checkUnreadMessages"));
-}
-QCoro::Task<> LocatorHomeScreenPorts::checkNotificationsAllowed() {
+// The answer is for the views: the question alone is part of the start-up.
+QCoro::Task<> askNotificationsAllowed() {
     co_await PermissionsService::checkIsNotificationsAllowed();
 }
-QCoro::Task<> LocatorHomeScreenPorts::loadDevices() {
-    co_await sl.get<SubaccountCubit>().loadDevices();
-}
-QCoro::Task<> LocatorHomeScreenPorts::initDnsValue(bool isSubscriptionActive) {
-    co_await sl.get<DnsCubit>().initDnsValue(isSubscriptionActive);
-}
-QCoro::Task<> LocatorHomeScreenPorts::showStartPopups(QObject* view) {
-    co_await sl.get<StartPopupSequence>().run(view);
-}
-void LocatorHomeScreenPorts::stopDiscountTimer() {
-    sl.get<DiscountTimerCubit>().stopAndReset();
-}
-void LocatorHomeScreenPorts::initDiscountTimer(std::chrono::seconds elapsed) {
-    sl.get<DiscountTimerCubit>().initTimer(elapsed);
-}
-QCoro::Task<> LocatorHomeScreenPorts::initializeNotifications() {
-    co_await NotificationService::initializeNotifications();
-}
 
-QCoro::Task<> LocatorHomeScreenPorts::openPopup(QString name, QVariantMap arguments,
-                                                PopupOptions options) {
-    co_await PlatformService::openPopup(std::move(name), std::move(arguments), options);
-}
-void LocatorHomeScreenPorts::showPopup(const QString& name, const QVariantMap& arguments,
-                                       const PopupOptions& options) {
-    if (PopupRequester* requester = PopupRequester::current())
-        requester->request(name, arguments, options.toVariantMap(), false);
-}
-
-QCoro::Task<> LocatorHomeScreenPorts::selectWhiteListServer() {
-    co_await sl.get<ServerCubit>().selectServer(std::nullopt, true);
-}
-void LocatorHomeScreenPorts::connect(bool isSwitchToWhiteList) {
-    runDetached(sl.get<VpnCubit>().connect(false, isSwitchToWhiteList),
-                QStringLiteral("screen_home connect"));
-}
-void LocatorHomeScreenPorts::disconnect() {
-    runDetached(sl.get<VpnCubit>().disconnect(), QStringLiteral("screen_home disconnect"));
-}
-void LocatorHomeScreenPorts::resetShouldSwitchToWhiteListServer() {
-    sl.get<VpnCubit>().resetShouldSwitchToWhiteListServer();
-}
-void LocatorHomeScreenPorts::checkRating() {
-    runDetached(sl.get<RatingCubit>().checkAndShowPopup(),
-                QStringLiteral("screen_home checkAndShowPopup"));
-}
-void LocatorHomeScreenPorts::resetRating() {
-    sl.get<RatingCubit>().resetState();
-}
-void LocatorHomeScreenPorts::clearUnavailableServerForPopup() {
-    sl.get<ServerCubit>().setUnavailableServerForPopup(std::optional<ServerModel>());
-}
-void LocatorHomeScreenPorts::clearCheckCanConnectError() {
-    sl.get<VpnCubit>().setIsCheckCanConnectError();
-}
-void LocatorHomeScreenPorts::clearServerError() {
-    sl.get<VpnCubit>().setIsServerError(false);
-}
-void LocatorHomeScreenPorts::saveConfigResults() {
-    runDetached(sl.get<SpeedtestCubit>().saveConfigResults(),
-                QStringLiteral("screen_home saveConfigResults"));
-}
-QCoro::Task<ConfigModel> LocatorHomeScreenPorts::getBestConfig() {
-    co_return co_await sl.get<SpeedtestCubit>().getBestConfig();
-}
-void LocatorHomeScreenPorts::showWhiteListLimitPane() {
-    sl.get<AdaptiveScreenCubit>().setHomeWidget();
-}
-void LocatorHomeScreenPorts::clearNoSubscriptionPopup() {
-    sl.get<SubscriptionInfoCubit>().setShouldShowNoSubscriptionPopup(false);
-}
-QCoro::Task<bool> LocatorHomeScreenPorts::isEndSubscriptionPopupShown() {
-    co_return co_await sl.get<SubscriptionInfoCubit>().getIsEndSubscriptionPopupShown();
-}
-QCoro::Task<> LocatorHomeScreenPorts::saveEndSubscriptionPopupShown() {
-    co_await sl.get<SubscriptionInfoCubit>().saveIsEndSubscriptionPopupShown(true);
-}
+}  // namespace
 
 // --- the flow --------------------------------------------------------------------------------
 
@@ -220,43 +94,36 @@ HomeScreenFlow::VpnErrorAction HomeScreenFlow::vpnErrorAction(
     return limitReached ? VpnErrorAction::trafficLimitPopup : VpnErrorAction::none;
 }
 
-HomeScreenFlow& HomeScreenFlow::forApp() {
-    // Keyed by the router: a new app run (tests start several in one process) gets a new flow.
-    static QPointer<HomeScreenFlow> flow;
-    AppRouter& router = sl.get<AppRouter>();
-    if (!flow || flow->parent() != &router) {
-        flow = new HomeScreenFlow(sl.get<AppLogger>(), std::make_unique<LocatorHomeScreenPorts>(),
-                                  &router);
-    }
-    return *flow;
-}
-
-HomeScreenFlow::HomeScreenFlow(AppLogger& logger, std::unique_ptr<HomeScreenPorts> ports,
-                               QObject* parent)
-    : QObject(parent), m_logger(logger), m_ownedPorts(std::move(ports)), m_ports(*m_ownedPorts) {
-    attach();
-    runDetached(initialize(), QStringLiteral("screen_home _initialize"));
-}
-
-HomeScreenFlow::HomeScreenFlow(AppLogger& logger, HomeScreenPorts& ports, bool autoStart,
-                               QObject* parent)
-    : QObject(parent), m_logger(logger), m_ports(ports) {
-    attach();
-    if (autoStart) runDetached(initialize(), QStringLiteral("screen_home _initialize"));
-}
+HomeScreenFlow::HomeScreenFlow(AppLogger& logger, Holders holders, QObject* parent)
+    : QObject(parent), m_logger(logger), m_holders(holders) {}
 
 HomeScreenFlow::~HomeScreenFlow() = default;
 
-void HomeScreenFlow::attach() {
-    m_lastVpn = m_ports.vpn();
-    m_lastUnavailable = m_ports.servers().unavailableServerForPopup;
-    m_lastNoSubscription = m_ports.subscription().shouldShowNoSubscriptionPopup;
-    m_lastRating = m_ports.ratingShouldShowPopup();
-    connect(&m_ports, &HomeScreenPorts::vpnChanged, this, &HomeScreenFlow::onVpnChanged);
-    connect(&m_ports, &HomeScreenPorts::serversChanged, this, &HomeScreenFlow::onServersChanged);
-    connect(&m_ports, &HomeScreenPorts::subscriptionChanged, this,
+void HomeScreenFlow::start() {
+    if (m_started) return;
+    m_started = true;
+    listen();
+    runDetached(initialize(), QStringLiteral("screen_home _initialize"));
+}
+
+void HomeScreenFlow::listen() {
+    if (m_listening) return;
+    m_listening = true;
+    const Holders& h = m_holders;
+    m_lastVpn = h.vpn.state();
+    m_lastUnavailable = h.servers.state().unavailableServerForPopup;
+    m_lastNoSubscription = h.subscription.state().shouldShowNoSubscriptionPopup;
+    m_lastRating = h.rating.state().shouldShowPopup;
+    connect(&h.vpn, &CubitBase::stateChanged, this, &HomeScreenFlow::onVpnChanged);
+    connect(&h.servers, &CubitBase::stateChanged, this, &HomeScreenFlow::onServersChanged);
+    connect(&h.subscription, &CubitBase::stateChanged, this,
             &HomeScreenFlow::onSubscriptionChanged);
-    connect(&m_ports, &HomeScreenPorts::ratingChanged, this, &HomeScreenFlow::onRatingChanged);
+    connect(&h.rating, &CubitBase::stateChanged, this, &HomeScreenFlow::onRatingChanged);
+}
+
+void HomeScreenFlow::showPopup(const QString& name, const QVariantMap& arguments) {
+    if (PopupRequester* requester = PopupRequester::current())
+        requester->request(name, arguments, PopupOptions{}.toVariantMap(), false);
 }
 
 // --- start-up --------------------------------------------------------------------------------
@@ -287,32 +154,32 @@ QCoro::Task<> HomeScreenFlow::initialize() {
 
 QCoro::Task<> HomeScreenFlow::runMainStages() {
     QPointer<HomeScreenFlow> self(this);
-    HomeScreenPorts& ports = m_ports;
+    const Holders h = m_holders;
     {
         // A remembered white-list server stays selected only over a connection that is up.
-        const bool connected = ports.vpn().status == VpnStatus::connected;
+        const bool connected = h.vpn.state().status == VpnStatus::connected;
         std::vector<QCoro::Task<>> stage;
-        stage.push_back(ports.initializeSubscription());
-        stage.push_back(ports.getServers(connected));
-        stage.push_back(ports.getWebsiteMirror());
+        stage.push_back(h.subscription.initializeActualSubscriptionInfo(false, true));
+        stage.push_back(h.servers.getServers(connected));
+        stage.push_back(h.app.getWebsiteMirror());
         co_await awaitTogether(std::move(stage));
         if (!self) co_return;
     }
     {
         std::vector<QCoro::Task<>> stage;
-        stage.push_back(ports.initializeSubscriptionPlan());
-        stage.push_back(ports.applyPromocode(this));
-        stage.push_back(ports.initTrafficInfo());
+        stage.push_back(h.purchase.initializeSubscriptionPlan());
+        stage.push_back(h.deeplink.applyPromocode(this));
+        stage.push_back(h.subscription.initTrafficInfo());
         co_await awaitTogether(std::move(stage));
         if (!self) co_return;
     }
-    ports.checkUnreadMessages();
+    runDetached(h.chat.checkUnreadMessages(), QStringLiteral("screen_home checkUnreadMessages"));
     {
-        const bool active = ports.subscription().isStatusActive;
+        const bool active = h.subscription.state().isStatusActive;
         std::vector<QCoro::Task<>> stage;
-        stage.push_back(ports.checkNotificationsAllowed());
-        stage.push_back(ports.loadDevices());
-        stage.push_back(ports.initDnsValue(active));
+        stage.push_back(askNotificationsAllowed());
+        stage.push_back(h.subaccounts.loadDevices());
+        stage.push_back(h.dns.initDnsValue(active));
         co_await awaitTogether(std::move(stage));
     }
 }
@@ -320,7 +187,7 @@ QCoro::Task<> HomeScreenFlow::runMainStages() {
 QCoro::Task<> HomeScreenFlow::runAdditionalSteps() {
     QPointer<HomeScreenFlow> self(this);
     checkHaveOtherActiveVpn();
-    co_await m_ports.showStartPopups(this);
+    co_await m_holders.startPopups.run(this);
     if (!self) co_return;
     co_await checkDiscountTimer();
     if (!self) co_return;
@@ -329,19 +196,19 @@ QCoro::Task<> HomeScreenFlow::runAdditionalSteps() {
 }
 
 void HomeScreenFlow::checkHaveOtherActiveVpn() {
-    const std::optional<WindowsApp> app = m_ports.vpn().otherActiveVpnApp;
+    const std::optional<WindowsApp> app = m_holders.vpn.state().otherActiveVpnApp;
     if (!app) return;
-    m_ports.showPopup(PopupNames::kConflictingSoftwarePopup,
-                      {{QStringLiteral("app"), QVariant::fromValue(*app)}}, {});
+    showPopup(PopupNames::kConflictingSoftwarePopup,
+              {{QStringLiteral("app"), QVariant::fromValue(*app)}});
 }
 
 QCoro::Task<> HomeScreenFlow::checkDiscountTimer() {
     try {
-        const SubscriptionInfoState subscription = m_ports.subscription();
+        const SubscriptionInfoState subscription = m_holders.subscription.state();
         if (!subscription.haveDiscount)
-            m_ports.stopDiscountTimer();
+            m_holders.discountTimer.stopAndReset();
         else
-            m_ports.initDiscountTimer(subscription.timerTime);
+            m_holders.discountTimer.initTimer(subscription.timerTime);
     } catch (...) {
         m_logger.error(QStringLiteral("screen_home _checkDiscountTimer error: ") +
                        describeCurrentException());
@@ -352,7 +219,7 @@ QCoro::Task<> HomeScreenFlow::checkDiscountTimer() {
 QCoro::Task<> HomeScreenFlow::initializeNotifications() {
     QPointer<HomeScreenFlow> self(this);
     try {
-        co_await m_ports.initializeNotifications();
+        co_await NotificationService::initializeNotifications();
     } catch (...) {
         if (!self) co_return;
         m_logger.error(QStringLiteral("screen_home _initializeNotifications error: ") +
@@ -364,7 +231,7 @@ QCoro::Task<> HomeScreenFlow::initializeNotifications() {
 
 void HomeScreenFlow::onVpnChanged() {
     const VpnState previous = m_lastVpn;
-    m_lastVpn = m_ports.vpn();
+    m_lastVpn = m_holders.vpn.state();
     const VpnReaction reaction = vpnReaction(previous, m_lastVpn);
     if (reaction.switchToWhiteList)
         runDetached(trySwitchToWhiteListServer(),
@@ -376,7 +243,7 @@ void HomeScreenFlow::onVpnChanged() {
 
 void HomeScreenFlow::onServersChanged() {
     const bool had = m_lastUnavailable.has_value();
-    m_lastUnavailable = m_ports.servers().unavailableServerForPopup;
+    m_lastUnavailable = m_holders.servers.state().unavailableServerForPopup;
     if (!had && m_lastUnavailable)
         runDetached(showExtendedServerPopup(),
                     QStringLiteral("screen_home _showExtendedServerPopup"));
@@ -384,16 +251,16 @@ void HomeScreenFlow::onServersChanged() {
 
 void HomeScreenFlow::onSubscriptionChanged() {
     const bool was = m_lastNoSubscription;
-    m_lastNoSubscription = m_ports.subscription().shouldShowNoSubscriptionPopup;
+    m_lastNoSubscription = m_holders.subscription.state().shouldShowNoSubscriptionPopup;
     if (was || !m_lastNoSubscription) return;
     runDetached(showEndSubscriptionPopup(),
                 QStringLiteral("screen_home _showEndSubscriptionPopup"));
-    m_ports.clearNoSubscriptionPopup();
+    m_holders.subscription.setShouldShowNoSubscriptionPopup(false);
 }
 
 void HomeScreenFlow::onRatingChanged() {
     const bool was = m_lastRating;
-    m_lastRating = m_ports.ratingShouldShowPopup();
+    m_lastRating = m_holders.rating.state().shouldShowPopup;
     if (!was && m_lastRating)
         runDetached(showRatingPopup(), QStringLiteral("screen_home rating popup"));
 }
@@ -406,7 +273,9 @@ void HomeScreenFlow::scheduleRatingCheck() {
     QPointer<HomeScreenFlow> self(this);
     m_ratingTimers.push_back(Clock::instance().startTimer(
         std::chrono::duration_cast<std::chrono::milliseconds>(kRatingDelay), false, [self] {
-            if (self) self->m_ports.checkRating();
+            if (self)
+                runDetached(self->m_holders.rating.checkAndShowPopup(),
+                            QStringLiteral("screen_home checkAndShowPopup"));
         }));
 }
 
@@ -414,36 +283,38 @@ QCoro::Task<> HomeScreenFlow::showRatingPopup() {
     QPointer<HomeScreenFlow> self(this);
     PopupOptions options;
     options.isFullScreen = false;
-    co_await m_ports.openPopup(PopupNames::kRatingPopup, {}, options);
+    co_await PlatformService::openPopup(PopupNames::kRatingPopup, {}, options);
     if (!self) co_return;
-    m_ports.resetRating();
+    m_holders.rating.resetState();
 }
 
 QCoro::Task<> HomeScreenFlow::trySwitchToWhiteListServer() {
     QPointer<HomeScreenFlow> self(this);
-    co_await m_ports.selectWhiteListServer();
+    co_await m_holders.servers.selectServer(std::nullopt, true);
     if (!self) co_return;
-    m_ports.connect(true);
-    m_ports.resetShouldSwitchToWhiteListServer();
+    runDetached(m_holders.vpn.connect(false, true), QStringLiteral("screen_home connect"));
+    m_holders.vpn.resetShouldSwitchToWhiteListServer();
 }
 
 QCoro::Task<> HomeScreenFlow::showExtendedServerPopup() {
     QPointer<HomeScreenFlow> self(this);
-    const std::optional<ServerModel> server = m_ports.servers().unavailableServerForPopup;
+    const std::optional<ServerModel> server = m_holders.servers.state().unavailableServerForPopup;
     if (!server) co_return;
     QVariantMap arguments{{QStringLiteral("planType"), QVariant::fromValue(server->type)},
                           {QStringLiteral("server"), QVariant::fromValue(*server)}};
     PopupOptions options;
     options.isFullScreen = false;
-    co_await m_ports.openPopup(PopupNames::kServerExtendedListPopup, std::move(arguments), options);
+    co_await PlatformService::openPopup(PopupNames::kServerExtendedListPopup, std::move(arguments),
+                                        options);
     if (!self) co_return;
-    m_ports.clearUnavailableServerForPopup();
+    m_holders.servers.setUnavailableServerForPopup(std::optional<ServerModel>());
 }
 
 QCoro::Task<> HomeScreenFlow::showVpnError() {
-    const VpnState vpn = m_ports.vpn();
-    switch (vpnErrorAction(vpn, m_ports.servers().selectedServer, m_ports.subscription(),
-                           m_ports.speedtestProgress())) {
+    const VpnState vpn = m_holders.vpn.state();
+    switch (vpnErrorAction(vpn, m_holders.servers.state().selectedServer,
+                           m_holders.subscription.state(),
+                           m_holders.speedtest.state().totalProgress)) {
         case VpnErrorAction::none:
             break;
         case VpnErrorAction::serverError:
@@ -453,10 +324,10 @@ QCoro::Task<> HomeScreenFlow::showVpnError() {
             showConnectionError();
             break;
         case VpnErrorAction::trafficLimitPopup:
-            m_ports.showPopup(PopupNames::kReachTrafficLimitPopup, {}, {});
+            showPopup(PopupNames::kReachTrafficLimitPopup, {});
             break;
         case VpnErrorAction::whiteListLimitPane:
-            m_ports.showWhiteListLimitPane();
+            m_holders.adaptiveScreen.setHomeWidget();
             break;
     }
 }
@@ -468,39 +339,40 @@ void HomeScreenFlow::showConnectionError() {
     const QString message =
         ru ? QStringLiteral("Пожалуйста, попробуйте снова или выберите другой сервер")
            : QStringLiteral("Please try again or select other server");
-    m_ports.showPopup(PopupNames::kErrorWithLogsPopup,
-                      {{QStringLiteral("title"), title},
-                       {QStringLiteral("message"), message},
-                       {QStringLiteral("logText"), QStringLiteral("CONNECTION ERROR")}},
-                      {});
-    m_ports.clearCheckCanConnectError();
+    showPopup(PopupNames::kErrorWithLogsPopup,
+              {{QStringLiteral("title"), title},
+               {QStringLiteral("message"), message},
+               {QStringLiteral("logText"), QStringLiteral("CONNECTION ERROR")}});
+    m_holders.vpn.setIsCheckCanConnectError();
 }
 
 QCoro::Task<> HomeScreenFlow::showServerError() {
     QPointer<HomeScreenFlow> self(this);
-    m_ports.saveConfigResults();
-    const ConfigModel config = co_await m_ports.getBestConfig();
+    runDetached(m_holders.speedtest.saveConfigResults(),
+                QStringLiteral("screen_home saveConfigResults"));
+    const ConfigModel config = co_await m_holders.speedtest.getBestConfig();
     if (!self) co_return;
     QVariantMap arguments{{QStringLiteral("config"), QVariant::fromValue(config)}};
-    co_await m_ports.openPopup(PopupNames::kServerErrorPopup, std::move(arguments), PopupOptions{});
+    co_await PlatformService::openPopup(PopupNames::kServerErrorPopup, std::move(arguments),
+                                        PopupOptions{});
     if (!self) co_return;
-    m_ports.clearServerError();
-    m_ports.disconnect();
+    m_holders.vpn.setIsServerError(false);
+    runDetached(m_holders.vpn.disconnect(), QStringLiteral("screen_home disconnect"));
 }
 
 QCoro::Task<> HomeScreenFlow::showEndSubscriptionPopup() {
     QPointer<HomeScreenFlow> self(this);
-    const SubscriptionInfoState subscription = m_ports.subscription();
+    const SubscriptionInfoState subscription = m_holders.subscription.state();
     // The popup names the plan that ended: without one it would be an empty box, and it stays
     // due (its flag unset) for when the plan is known.
     if (subscription.isStatusActive || subscription.isDemo || !subscription.plan) co_return;
-    const bool shown = co_await m_ports.isEndSubscriptionPopupShown();
+    const bool shown = co_await m_holders.subscription.getIsEndSubscriptionPopupShown();
     if (!self || shown) co_return;
-    co_await m_ports.openPopup(PopupNames::kEndSubscriptionPopup, {}, PopupOptions{});
+    co_await PlatformService::openPopup(PopupNames::kEndSubscriptionPopup, {}, PopupOptions{});
     if (!self) co_return;
-    co_await m_ports.saveEndSubscriptionPopupShown();
+    co_await m_holders.subscription.saveIsEndSubscriptionPopupShown(true);
 }
 
 HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {
-    HomeScreenFlow::forApp();
+    sl.get<HomeScreenFlow>().start();
 }

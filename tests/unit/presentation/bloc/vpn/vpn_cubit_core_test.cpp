@@ -11,15 +11,14 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/process_inspector.h"
 #include "core/utils/process/process_launcher.h"
-#include "data/tunnel_config/tunnel_config_builder.h"
+#include "engine_fixture.h"
 #include "log_lines.h"
 #include "manual_clock.h"
 #include "presentation/bloc/vpn/core_bridge_cubit.h"
 #include "presentation/bloc/vpn/corebridge/core_bridge.h"
 #include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
-#include "recording_command_runner.h"
-#include "temp_app_dir.h"
 #include "pump_until.h"
+#include "recording_command_runner.h"
 #include "stand_in_core.h"
 
 using namespace std::chrono_literals;
@@ -27,24 +26,9 @@ using testsupport::awaitTask;
 
 namespace {
 
-template <typename T>
-QCoro::Task<T> value(T v) {
-    co_return v;
-}
-
-struct AlwaysOk : VpnServerSelection, VpnSubscriptionNotice, VpnNetworkNotice {
-    void setUnavailableServerForPopup(ServerModel) override {}
-    void setShouldShowNoSubscriptionPopup(bool) override {}
-    QCoro::Task<bool> checkHasNetworkAndShowPopup(bool) override { co_return true; }
-};
-
-// The fixture is also the engine's configuration source: `config` as it is.
-class VpnCubitCoreTest : public ::testing::Test, public TunnelConfigBuilder {
+// The configuration is `config.text` as it is.
+class VpnCubitCoreTest : public vpntest::EngineFixture {
 protected:
-    QCoro::Task<QString> buildConfig(ServerModel, std::optional<ConfigModel>) override {
-        return value(config);
-    }
-
     void SetUp() override {
         ASSERT_FALSE(testsupport::installStandInCore(QStringLiteral(FAKE_CORE_PATH), appDir.path())
                          .isEmpty());
@@ -52,18 +36,16 @@ protected:
 
         ServerModel server;
         server.name = QStringLiteral("germany");
+        select(server);
         SubscriptionInfoModel subscription;
         subscription.status = QStringLiteral("active");
         subscription.expDate = 2000;
         subscription.serverTime = 1000;
+        account.subscription = subscription;
+        config.text = QStringLiteral("{\"log\":{\"loglevel\":\"warning\"}}");
 
-        VpnEngineServices services;
-        services.selectedServer = [server] { return value(std::optional(server)); };
-        services.cachedSubscription = [subscription] { return value(std::optional(subscription)); };
-        services.trafficInfo = [](bool) { return value(TrafficInfoModel{}); };
-        services.killSwitchSetting = [] { return value(false); };
         cubit = std::make_unique<CoreBridgeCubit>(
-            logger, std::move(services), *this, holders, holders, holders, nullptr,
+            logger, owners(), nullptr,
             CoreBridgePlatform{launcher, runner, processes, workDir.path()});
     }
 
@@ -78,14 +60,10 @@ protected:
     }
 
     ScopedManualClock time;
-    TempAppDir appDir;
     QTemporaryDir workDir;
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
     QtProcessLauncher launcher;
     RecordingCommandRunner runner;
     SystemProcessInspector processes;
-    AlwaysOk holders;
-    QString config = QStringLiteral("{\"log\":{\"loglevel\":\"warning\"}}");
     std::unique_ptr<CoreBridgeCubit> cubit;
 };
 
@@ -104,7 +82,7 @@ TEST_F(VpnCubitCoreTest, ConnectsAndStopsOnTheUsersRequest) {
 }
 
 TEST_F(VpnCubitCoreTest, ACoreThatExitsAtOnceIsRetriedThreeTimes) {
-    config = QStringLiteral("{\"fake_core\":{\"exit_code\":1}}");
+    config.text = QStringLiteral("{\"fake_core\":{\"exit_code\":1}}");
     awaitTask(cubit->connect());
     const char* lines[] = {"Retry (1/3) in 0 seconds", "Retry (2/3) in 2 seconds",
                            "Retry (3/3) in 4 seconds"};

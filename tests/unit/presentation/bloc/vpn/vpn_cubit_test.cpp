@@ -1,5 +1,5 @@
 // The connection state machine: the real core bridge with fake core processes, recorded
-// firewall commands and data seams, all on virtual time.
+// firewall commands, the real data owners and stand-ins for the rest, all on virtual time.
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,13 @@
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/process_inspector.h"
-#include "data/tunnel_config/tunnel_config_builder.h"
+#include "engine_fixture.h"
 #include "fake_process_launcher.h"
 #include "log_lines.h"
 #include "manual_clock.h"
 #include "presentation/bloc/vpn/core_bridge_cubit.h"
 #include "presentation/bloc/vpn/corebridge/core_bridge.h"
 #include "recording_command_runner.h"
-#include "temp_app_dir.h"
 
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
@@ -39,46 +38,6 @@ public:
     QMap<qint64, QString> paths;
 };
 
-struct FakeHolders : VpnServerSelection, VpnSubscriptionNotice, VpnNetworkNotice {
-    void setUnavailableServerForPopup(ServerModel server) override { unavailable << server.name; }
-    void setShouldShowNoSubscriptionPopup(bool value) override { noSubscriptionPopup = value; }
-    QCoro::Task<bool> checkHasNetworkAndShowPopup(bool) override {
-        // A notice on screen answers only once it is closed.
-        if (noticeOpenFor.count() > 0) co_await Clock::instance().delay(noticeOpenFor);
-        co_return hasNetwork;
-    }
-
-    QStringList unavailable;
-    bool noSubscriptionPopup = false;
-    bool hasNetwork = true;
-    std::chrono::milliseconds noticeOpenFor{0};
-};
-
-template <typename T>
-QCoro::Task<T> value(T v) {
-    co_return v;
-}
-
-QCoro::Task<> nothing() {
-    co_return;
-}
-
-QCoro::Task<QString> configAfter(std::chrono::milliseconds stall, QString config, QString failure) {
-    if (stall.count() > 0) co_await Clock::instance().delay(stall);
-    if (!failure.isEmpty()) throw AppException(failure);
-    co_return config;
-}
-
-QCoro::Task<TrafficInfoModel> trafficOrFailure(TrafficInfoModel traffic, bool fail) {
-    if (fail) throw AppException(QStringLiteral("traffic down"));
-    co_return traffic;
-}
-
-QCoro::Task<> pingResult(bool ok) {
-    if (!ok) throw AppException(QStringLiteral("no route"));
-    co_return;
-}
-
 ServerModel makeServer(const QString& name) {
     ServerModel server;
     server.name = name;
@@ -86,50 +45,20 @@ ServerModel makeServer(const QString& name) {
     return server;
 }
 
-// The fixture is also the engine's configuration source: counted, optionally late or failing.
-class VpnCubitTest : public ::testing::Test, public TunnelConfigBuilder {
+class VpnCubitTest : public vpntest::EngineFixture {
 protected:
-    QCoro::Task<QString> buildConfig(ServerModel, std::optional<ConfigModel> test) override {
-        ++configBuilds;
-        if (test) ++configChecks;
-        return configAfter(configStall, QStringLiteral("{\"log\":{}}"), configFailure);
-    }
-
     void SetUp() override {
-        server = makeServer(QStringLiteral("germany"));
+        select(germany);
         SubscriptionInfoModel info;
         info.id = 987654;
         info.status = QStringLiteral("active");
         info.serverTime = 1000;
         info.expDate = 2000;
-        subscription = info;
+        account.subscription = info;
         logger.setConsoleSink([](const QString&) {});
 
-        VpnEngineServices services;
-        services.selectedServer = [this] { return value(server); };
-        services.cachedSubscription = [this] { return value(subscription); };
-        services.trafficInfo = [this](bool isWhiteList) {
-            trafficAskedForWhiteList = isWhiteList;
-            return trafficOrFailure(traffic, trafficFails);
-        };
-        services.killSwitchSetting = [this] { return value(killSwitch); };
-        services.incrementConnectCount = [this] {
-            ++connectCount;
-            return nothing();
-        };
-        services.incrementDisconnectCount = [this] {
-            ++disconnectCount;
-            return nothing();
-        };
-        services.connectionKinds = [this] { return value(kinds); };
-        services.ping = [this](QUrl) { return pingResult(pingOk); };
-        services.inspectorCheck = [this](std::function<void(std::optional<WindowsApp>)> report) {
-            if (otherVpn) report(otherVpn);
-            return nothing();
-        };
-
         cubit = std::make_unique<CoreBridgeCubit>(
-            logger, std::move(services), *this, holders, holders, holders, nullptr,
+            logger, owners(), nullptr,
             CoreBridgePlatform{launcher, runner, processes, workDir.path()});
         QObject::connect(cubit.get(), &CubitBase::stateChanged, [this] {
             if (statuses.isEmpty() || statuses.last() != cubit->state().status)
@@ -142,6 +71,8 @@ protected:
     void connectNow() { awaitTask(cubit->connect()); }
     FakeChildProcess* core() const { return launcher.last(); }
     qsizetype cores() const { return launcher.children.size(); }
+    qint64 connectCount() const { return counted(VpnStorage::kConnectCount); }
+    qint64 disconnectCount() const { return counted(VpnStorage::kDisconnectCount); }
 
     QStringList logsContaining(const QString& part) const {
         return testsupport::logMessages(logger).filter(part);
@@ -156,30 +87,12 @@ protected:
     QStringList blockLines() { return netsh(cubit->coreBridge().killSwitchCommands()); }
     QStringList resetLines() { return netsh(cubit->coreBridge().killSwitchResetCommands()); }
 
+    const ServerModel germany = makeServer(QStringLiteral("germany"));
     ScopedManualClock time;
-    TempAppDir appDir;
     QTemporaryDir workDir;
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
     FakeProcessLauncher launcher;
     RecordingCommandRunner runner;
     ProcessTable processes;
-    FakeHolders holders;
-
-    std::optional<ServerModel> server;
-    std::optional<SubscriptionInfoModel> subscription;
-    TrafficInfoModel traffic;
-    bool trafficFails = false;
-    bool trafficAskedForWhiteList = false;
-    std::chrono::milliseconds configStall{0};
-    QString configFailure;
-    int configChecks = 0;
-    int configBuilds = 0;
-    bool killSwitch = false;
-    int connectCount = 0;
-    int disconnectCount = 0;
-    QStringList kinds{QStringLiteral("wifi")};
-    bool pingOk = true;
-    std::optional<WindowsApp> otherVpn;
 
     std::unique_ptr<CoreBridgeCubit> cubit;
     QList<VpnStatus> statuses;
@@ -193,7 +106,7 @@ TEST_F(VpnCubitTest, ConnectsAndAUserDisconnectIsNotRetried) {
     EXPECT_EQ(cubit->currentConfig(), QStringLiteral("{\"log\":{}}"));
 
     time.clock.advance(30s);
-    EXPECT_EQ(connectCount, 1);  // the connection stayed up for 30 s
+    EXPECT_EQ(connectCount(), 1);  // the connection stayed up for 30 s
 
     awaitTask(cubit->disconnect());
     ASSERT_TRUE(core()->wasKilled());
@@ -204,7 +117,7 @@ TEST_F(VpnCubitTest, ConnectsAndAUserDisconnectIsNotRetried) {
     EXPECT_EQ(cubit->trayIconPath(), VpnCubit::kTrayIconDisconnected);
     EXPECT_EQ(cores(), 1);
     EXPECT_TRUE(logsContaining(QStringLiteral("Retry (")).isEmpty());
-    EXPECT_EQ(disconnectCount, 1);
+    EXPECT_EQ(disconnectCount(), 1);
     EXPECT_FALSE(cubit->state().isServerError);
     EXPECT_TRUE(runner.calls.isEmpty());  // kill switch off: no firewall commands at all
 }
@@ -278,7 +191,7 @@ TEST_F(VpnCubitTest, ReconnectWhileConnectedNeverPassesThroughDisconnected) {
     EXPECT_EQ(statuses, (QList<VpnStatus>{VpnStatus::connecting, VpnStatus::connected}));
     EXPECT_EQ(cores(), 2);
     EXPECT_TRUE(logsContaining(QStringLiteral("Retry (")).isEmpty());
-    EXPECT_EQ(disconnectCount, 0);
+    EXPECT_EQ(disconnectCount(), 0);
 }
 
 struct OfferCase {
@@ -295,11 +208,11 @@ class WhiteListOfferTest : public VpnCubitTest, public ::testing::WithParamInter
 // The first attempt's core drops and its retry hangs in the configuration step past 10 s.
 TEST_P(WhiteListOfferTest, TenSecondsWithoutConnectionAfterAFirstAttempt) {
     const OfferCase& c = GetParam();
-    server = makeServer(QString::fromUtf8(c.serverName));
-    kinds = c.kinds;
-    pingOk = c.pingOk;
+    select(makeServer(QString::fromUtf8(c.serverName)));
+    network.kinds = c.kinds;
+    network.pingOk = c.pingOk;
     connectNow();
-    configStall = 20s;
+    config.stall = 20s;
     core()->exit(1);
     time.clock.advance(0ms);
     ASSERT_EQ(cubit->state().status, VpnStatus::connecting);
@@ -360,7 +273,7 @@ TEST_F(VpnCubitTest, ARetryStillNotConnectedAfterTenSecondsTimesOut) {
     connectNow();
     core()->exit(1);
     time.clock.advance(0ms);  // retry 1 connects at 0 s
-    configStall = 20s;
+    config.stall = 20s;
     core()->exit(1);  // retry 2 starts at 2 s and hangs in its configuration
     time.clock.advance(2s);
     ASSERT_EQ(cubit->state().status, VpnStatus::connecting);
@@ -377,10 +290,7 @@ struct RefusalCase {
     bool checkError;
 };
 
-class RefusalTest : public VpnCubitTest, public ::testing::WithParamInterface<RefusalCase> {
-public:
-    using VpnCubitTest::configFailure;
-};
+class RefusalTest : public VpnCubitTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalTest, EndsDisconnectedWithoutCoreOrRetry) {
     GetParam().setup(*this);
@@ -391,25 +301,30 @@ TEST_P(RefusalTest, EndsDisconnectedWithoutCoreOrRetry) {
     time.clock.advance(30s);
     EXPECT_EQ(cores(), 0);
     EXPECT_TRUE(logsContaining(QStringLiteral("Retry (")).isEmpty());
-    EXPECT_EQ(disconnectCount, 0);  // no disconnect handling
+    EXPECT_EQ(disconnectCount(), 0);  // no disconnect handling
     EXPECT_EQ(cubit->trayIconPath(), VpnCubit::kTrayIconDisconnected);
 }
 
 // Friends of the fixture's fields, for the table.
 struct Setups : VpnCubitTest {
-    static void noServer(VpnCubitTest& t) { static_cast<Setups&>(t).server.reset(); }
-    static void noSubscription(VpnCubitTest& t) { static_cast<Setups&>(t).subscription.reset(); }
+    static void noServer(VpnCubitTest& t) { static_cast<Setups&>(t).select(std::nullopt); }
+    static void noSubscription(VpnCubitTest& t) {
+        static_cast<Setups&>(t).account.subscription.reset();
+    }
     static void emptyConfig(VpnCubitTest& t) {
-        static_cast<Setups&>(t).configFailure = QStringLiteral("configuration is empty");
+        static_cast<Setups&>(t).config.failure = QStringLiteral("configuration is empty");
     }
     static void noNetwork(VpnCubitTest& t) { static_cast<Setups&>(t).holders.hasNetwork = false; }
     static void unavailable(VpnCubitTest& t) {
-        static_cast<Setups&>(t).server->isAvailable = false;
+        auto& s = static_cast<Setups&>(t);
+        ServerModel closed = s.germany;
+        closed.isAvailable = false;
+        s.select(closed);
     }
     static void trafficUsedUp(VpnCubitTest& t) {
         auto& s = static_cast<Setups&>(t);
-        s.subscription->status = QStringLiteral("expired");
-        s.traffic.isLimitExceeded = true;
+        s.account.subscription->status = QStringLiteral("expired");
+        s.account.traffic.isLimitExceeded = true;
     }
     void TestBody() override {}
 };
@@ -438,22 +353,22 @@ TEST_F(VpnCubitTest, TrafficRuleForOrdinaryAndWhiteListServers) {
         {"whitelist-ch", "active", 500, true, false},  // active but over: white list refused
     };
     for (const Case& c : cases) {
-        SubscriptionInfoModel info = *subscription;
+        SubscriptionInfoModel info = *account.subscription;
         info.status = QString::fromUtf8(c.status);
         info.expDate = c.expDate;
-        traffic.isLimitExceeded = c.exceeded;
+        account.traffic.isLimitExceeded = c.exceeded;
         const ServerModel chosen = makeServer(QString::fromUtf8(c.server));
         EXPECT_EQ(awaitTask(cubit->checkIsPeriodActive(info, chosen)), c.allowed)
             << c.server << " " << c.status;
-        EXPECT_EQ(trafficAskedForWhiteList, chosen.isWhiteList());
+        EXPECT_EQ(account.askedForWhiteList, chosen.isWhiteList());
     }
     EXPECT_EQ(
         logsContaining(QStringLiteral("v2ray_cubit checkIsPeriodActive traffic limit reached"))
             .size(),
         2);
 
-    trafficFails = true;
-    EXPECT_TRUE(awaitTask(cubit->checkIsPeriodActive(*subscription, *server)));
+    account.trafficFails = true;
+    EXPECT_TRUE(awaitTask(cubit->checkIsPeriodActive(*account.subscription, germany)));
     EXPECT_EQ(
         logsContaining(QStringLiteral("v2ray_cubit checkIsPeriodActive getTrafficInfo error: "))
             .size(),
@@ -461,21 +376,21 @@ TEST_F(VpnCubitTest, TrafficRuleForOrdinaryAndWhiteListServers) {
 }
 
 TEST_F(VpnCubitTest, TrafficLimitFlagClearsAtTheNextConnectCheck) {
-    subscription->status = QStringLiteral("expired");
-    traffic.isLimitExceeded = true;
+    account.subscription->status = QStringLiteral("expired");
+    account.traffic.isLimitExceeded = true;
     connectNow();
     EXPECT_TRUE(cubit->state().isTrafficLimitError);
     EXPECT_TRUE(holders.noSubscriptionPopup);
     EXPECT_FALSE(cubit->state().isCheckCanConnectError);
 
-    traffic.isLimitExceeded = false;
+    account.traffic.isLimitExceeded = false;
     connectNow();
     EXPECT_FALSE(cubit->state().isTrafficLimitError);
     EXPECT_EQ(cubit->state().status, VpnStatus::connected);
 }
 
 TEST_F(VpnCubitTest, ARetryThatFailsSetsTheKillSwitchAgain) {
-    killSwitch = true;
+    setKillSwitch(true);
     connectNow();
     core()->exit(1);  // the bridge blocks traffic, then reports the end
     ASSERT_TRUE(cubit->state().isTrafficBlocked);
@@ -497,7 +412,7 @@ TEST_F(VpnCubitTest, ARetryThatFailsSetsTheKillSwitchAgain) {
 }
 
 TEST_F(VpnCubitTest, AUserStopDuringARetryLeavesTheBlockOff) {
-    killSwitch = true;
+    setKillSwitch(true);
     connectNow();
     core()->exit(1);
     ASSERT_TRUE(cubit->state().isTrafficBlocked);
@@ -532,7 +447,7 @@ TEST_F(VpnCubitTest, AStartUpCleanUpThatCannotRunLeavesAPendingConnectAlone) {
         throw AppException(QStringLiteral("not available on this platform"));
     };
     awaitTask(cubit->initialize());
-    configStall = 2s;  // the connect's configuration request is under way during the clean-up
+    config.stall = 2s;  // the connect's configuration request is under way during the clean-up
     QCoro::Task<> connecting = cubit->connect();
     time.clock.advance(1s);
     EXPECT_EQ(runner.calls.size(), 3);  // tried, and only logged
@@ -544,7 +459,7 @@ TEST_F(VpnCubitTest, AStartUpCleanUpThatCannotRunLeavesAPendingConnectAlone) {
     EXPECT_EQ(cubit->state().status, VpnStatus::connected);
     EXPECT_FALSE(cubit->state().errorMessage.has_value());
     EXPECT_FALSE(cubit->state().isServerError);
-    EXPECT_EQ(configBuilds, 1);
+    EXPECT_EQ(config.builds, 1);
     EXPECT_EQ(cores(), 1);
     EXPECT_TRUE(logsContaining(QStringLiteral("Retry (")).isEmpty());
 }
@@ -578,9 +493,7 @@ struct StopCase {
 
 class DisconnectWinsTest : public VpnCubitTest, public ::testing::WithParamInterface<StopCase> {
 public:
-    using VpnCubitTest::configStall;
     using VpnCubitTest::cubit;
-    using VpnCubitTest::killSwitch;
     using VpnCubitTest::launcher;
     using VpnCubitTest::time;
 };
@@ -588,10 +501,10 @@ public:
 TEST_P(DisconnectWinsTest, NoCoreNoRuleAndNoFurtherRequest) {
     const StopCase& c = GetParam();
     std::optional<QCoro::Task<>> attempt;
-    killSwitch = true;
+    setKillSwitch(true);
     if (c.coresBefore == 0) {
         // The configuration request is still under way.
-        configStall = 5s;
+        config.stall = 5s;
         attempt.emplace(cubit->connect());
         ASSERT_EQ(cubit->state().status, VpnStatus::connecting);
     } else {
@@ -599,7 +512,7 @@ TEST_P(DisconnectWinsTest, NoCoreNoRuleAndNoFurtherRequest) {
         c.before(*this);
     }
     ASSERT_EQ(cores(), c.coresBefore);
-    ASSERT_EQ(configBuilds, c.configBuildsBefore);
+    ASSERT_EQ(config.builds, c.configBuildsBefore);
     statuses.clear();
 
     awaitTask(cubit->disconnect());
@@ -609,7 +522,7 @@ TEST_P(DisconnectWinsTest, NoCoreNoRuleAndNoFurtherRequest) {
     time.clock.advance(60s);
 
     EXPECT_EQ(cores(), c.coresBefore);
-    EXPECT_EQ(configBuilds, c.configBuildsBefore);
+    EXPECT_EQ(config.builds, c.configBuildsBefore);
     EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
     EXPECT_EQ(statuses, QList<VpnStatus>{VpnStatus::disconnected});
     EXPECT_FALSE(cubit->state().isTrafficBlocked);
@@ -635,7 +548,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VpnCubitTest, InitializeAdoptsACoreLeftRunningAndNotesAnotherVpn) {
-    otherVpn = WindowsApp{QStringLiteral("Other VPN"), QStringLiteral("other.exe"), {}};
+    inspector.answer(Ifacemon::kChannel, "isVpnActive",
+                     testsupport::success(engine::EncodableValue(true)));
+    inspector.answer(Softlist::kChannel, "getVpnBlockingAppName",
+                     testsupport::success(engine::EncodableValue(engine::EncodableMap{
+                         {engine::EncodableValue("name"), engine::EncodableValue("Other VPN")},
+                         {engine::EncodableValue("exe"), engine::EncodableValue("other.exe")},
+                         {engine::EncodableValue("icon"), engine::EncodableValue("")}})));
     QFile pidFile(workDir.filePath(CoreBridge::kPidFileName));
     ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
     pidFile.write("777");
@@ -684,7 +603,7 @@ TEST_F(VpnCubitTest, ExitLiftsTheBlockFirst) {
     awaitTask(cubit->prepareForExit());
     EXPECT_TRUE(runner.calls.isEmpty());  // nothing blocked: nothing to run
 
-    killSwitch = true;
+    setKillSwitch(true);
     connectNow();
     core()->exit(1);
     ASSERT_TRUE(cubit->state().isTrafficBlocked);
@@ -699,7 +618,7 @@ TEST_F(VpnCubitTest, ExitLiftsTheBlockFirst) {
 TEST_F(VpnCubitTest, ConfigurationCheckRunsNoHandlers) {
     cubit->setIsConnectionCheck(true);
     awaitTask(cubit->checkConfig(ConfigModel{}));
-    EXPECT_EQ(configChecks, 1);
+    EXPECT_EQ(config.checks, 1);
     EXPECT_EQ(cubit->state().status, VpnStatus::connected);
     EXPECT_EQ(cubit->trayIconPath(), VpnCubit::kTrayIconDisconnected);
     core()->exit(1);
@@ -708,12 +627,12 @@ TEST_F(VpnCubitTest, ConfigurationCheckRunsNoHandlers) {
     EXPECT_EQ(cores(), 1);
     EXPECT_TRUE(runner.calls.isEmpty());
 
-    server.reset();
+    select(std::nullopt);
     EXPECT_THROW(awaitTask(cubit->checkConfig(ConfigModel{})), AppException);
 }
 
 TEST_F(VpnCubitTest, TheAccountIdNeverReachesTheLog) {
-    configFailure = QStringLiteral("GET /credentials/987654/germany failed");
+    config.failure = QStringLiteral("GET /credentials/987654/germany failed");
     connectNow();
     const QStringList lines = logsContaining(QStringLiteral("v2ray_cubit checkCanConnect error: "));
     ASSERT_EQ(lines.size(), 1);

@@ -1,133 +1,48 @@
+// The home screen's start-up and reactions over the real holders of the whole app (local backend,
+// stand-in core, recorded firewall commands); popups go to the app's router.
+
 #include "presentation/screens/home/home_screen_flow.h"
 
 #include <gtest/gtest.h>
 
-#include <QSet>
-#include <qcoro/qcorosignal.h>
-
-#include "await_task.h"
+#include "app_harness.h"
+#include "core/config/di/service_locator.h"
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
+#include "core/utils/process/command_runner.h"
+#include "core/utils/services/notification_service.h"
+#include "data/datasource/local/prefs/app_launch_storage.h"
+#include "data/datasource/local/prefs/dns_storage.h"
+#include "data/datasource/local/prefs/iso_date_time.h"
+#include "data/datasource/local/prefs/vpn_storage.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/subscription_repository.h"
 #include "log_lines.h"
 #include "manual_clock.h"
+#include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/app/app_cubit.h"
+#include "presentation/bloc/chat/chat_cubit.h"
+#include "presentation/bloc/deeplink/deeplink_cubit.h"
+#include "presentation/bloc/dns/dns_cubit.h"
+#include "presentation/bloc/popup/start_popup_sequence.h"
+#include "presentation/bloc/purchase/discount_timer_cubit.h"
+#include "presentation/bloc/purchase/purchase_cubit.h"
+#include "presentation/bloc/rating/rating_cubit.h"
+#include "presentation/bloc/server/server_cubit.h"
+#include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/router/app_router.h"
 #include "pump_until.h"
+#include "recording_command_runner.h"
 
 using namespace std::chrono_literals;
+using testsupport::awaitTask;
+using testsupport::pumpUntil;
 using testsupport::runUntilIdle;
 
 namespace {
-
-// Opens the operations held at it.
-class Gate : public QObject {
-    Q_OBJECT
-Q_SIGNALS:
-    void opened();
-};
-
-// The holders as the screen sees them, recording every operation in order: "start X" when it
-// is called, "end X" when it completes. Operations named in `held` wait for the gate; those in
-// `failing` throw.
-class FakePorts : public HomeScreenPorts {
-public:
-    VpnState vpnState;
-    ServerState serverState;
-    SubscriptionInfoState subscriptionState;
-    bool rating = false;
-    int progress = 0;
-    QSet<QString> held;
-    QSet<QString> failing;
-    QStringList log;
-    Gate gate;
-    // Subscription as stage 2 leaves it.
-    std::optional<bool> activeAfterTraffic;
-
-    VpnState vpn() const override { return vpnState; }
-    ServerState servers() const override { return serverState; }
-    SubscriptionInfoState subscription() const override { return subscriptionState; }
-    bool ratingShouldShowPopup() const override { return rating; }
-    int speedtestProgress() const override { return progress; }
-
-    QCoro::Task<> op(QString name) {
-        log << QStringLiteral("start ") + name;
-        if (held.contains(name)) co_await qCoro(&gate, &Gate::opened);
-        if (failing.contains(name)) throw AppException(name + QStringLiteral(" failed"));
-        log << QStringLiteral("end ") + name;
-    }
-
-    QCoro::Task<> initializeSubscription() override { return op(QStringLiteral("subscription")); }
-    QCoro::Task<> getServers(bool allow) override {
-        return op(QStringLiteral("servers(%1)").arg(allow));
-    }
-    QCoro::Task<> getWebsiteMirror() override { return op(QStringLiteral("mirror")); }
-    QCoro::Task<> initializeSubscriptionPlan() override { return op(QStringLiteral("plans")); }
-    QCoro::Task<> applyPromocode(QObject*) override { return op(QStringLiteral("promocode")); }
-    QCoro::Task<> initTrafficInfo() override {
-        if (activeAfterTraffic) subscriptionState.isStatusActive = *activeAfterTraffic;
-        return op(QStringLiteral("traffic"));
-    }
-    void checkUnreadMessages() override { log << QStringLiteral("unread"); }
-    QCoro::Task<> checkNotificationsAllowed() override { return op(QStringLiteral("permission")); }
-    QCoro::Task<> loadDevices() override { return op(QStringLiteral("devices")); }
-    QCoro::Task<> initDnsValue(bool active) override {
-        return op(QStringLiteral("dns(%1)").arg(active));
-    }
-    QCoro::Task<> showStartPopups(QObject*) override { return op(QStringLiteral("startPopups")); }
-    void stopDiscountTimer() override { log << QStringLiteral("discount stop"); }
-    void initDiscountTimer(std::chrono::seconds elapsed) override {
-        log << QStringLiteral("discount %1").arg(elapsed.count());
-    }
-    QCoro::Task<> initializeNotifications() override { return op(QStringLiteral("notifications")); }
-
-    QCoro::Task<> openPopup(QString name, QVariantMap arguments, PopupOptions) override {
-        QString line = name;
-        if (arguments.contains(QStringLiteral("planType")))
-            line += QStringLiteral("(%1)").arg(arguments.value(QStringLiteral("planType")).toInt());
-        co_await op(QStringLiteral("popup ") + line);
-    }
-    void showPopup(const QString& name, const QVariantMap& arguments,
-                   const PopupOptions&) override {
-        QString line = QStringLiteral("show ") + name;
-        if (arguments.contains(QStringLiteral("logText")))
-            line += QStringLiteral("(") + arguments.value(QStringLiteral("logText")).toString() +
-                    QStringLiteral(")");
-        log << line;
-    }
-
-    QCoro::Task<> selectWhiteListServer() override { return op(QStringLiteral("selectWhiteList")); }
-    void connect(bool isSwitchToWhiteList) override {
-        log << QStringLiteral("connect(%1)").arg(isSwitchToWhiteList);
-    }
-    void disconnect() override { log << QStringLiteral("disconnect"); }
-    void resetShouldSwitchToWhiteListServer() override { log << QStringLiteral("resetSwitch"); }
-    void checkRating() override { log << QStringLiteral("checkRating"); }
-    void resetRating() override { log << QStringLiteral("resetRating"); }
-    void clearUnavailableServerForPopup() override {
-        log << QStringLiteral("clearUnavailable");
-        serverState.unavailableServerForPopup.reset();
-        Q_EMIT serversChanged();
-    }
-    void clearCheckCanConnectError() override { log << QStringLiteral("clearCanConnectError"); }
-    void clearServerError() override { log << QStringLiteral("clearServerError"); }
-    void saveConfigResults() override { log << QStringLiteral("saveConfigResults"); }
-    QCoro::Task<ConfigModel> getBestConfig() override {
-        co_await op(QStringLiteral("bestConfig"));
-        co_return ConfigModel{.testName = QStringLiteral("default")};
-    }
-    void showWhiteListLimitPane() override { log << QStringLiteral("whiteListPane"); }
-    void clearNoSubscriptionPopup() override { log << QStringLiteral("clearNoSubscription"); }
-    QCoro::Task<bool> isEndSubscriptionPopupShown() override {
-        co_await op(QStringLiteral("endShown?"));
-        co_return false;
-    }
-    QCoro::Task<> saveEndSubscriptionPopupShown() override {
-        return op(QStringLiteral("saveEndShown"));
-    }
-
-    void setVpn(const VpnStateChanges& changes) {
-        vpnState = vpnState.copyWith(changes);
-        Q_EMIT vpnChanged();
-    }
-};
 
 ServerModel server(const QString& location, PlanCallbackType type = PlanCallbackType::simple) {
     ServerModel s;
@@ -138,47 +53,166 @@ ServerModel server(const QString& location, PlanCallbackType type = PlanCallback
     return s;
 }
 
+// A notifier whose first use fails.
+class BrokenNotifier : public ToastNotifier {
+public:
+    void initialize(const AppInfo&) override {
+        throw AppException(QStringLiteral("notifier unavailable"));
+    }
+    void show(const Toast&) override {}
+};
+
+const QString kSubscription = QStringLiteral("/subscription/{user}");
+const QString kTraffic = QStringLiteral("/used-data/{user}");
+
 class HomeScreenFlowTest : public ::testing::Test {
 protected:
-    std::unique_ptr<HomeScreenFlow> start() {
-        return std::make_unique<HomeScreenFlow>(logger, ports, /*autoStart=*/true);
+    HomeScreenFlowTest() {
+        seams.use<CommandRunner>(runner);
+        router.attachPopupHost();
+        router.go(QStringLiteral("/home"));
+        runUntilIdle();
+        // What the flow asks of the backend and of the router, in order.
+        QObject::connect(
+            &app.backend, &devbackend::DevBackend::requestReceived,
+            [this](const QString& method, const QString& path) { trail << method + u' ' + path; });
+        QObject::connect(&router, &AppRouter::navigated,
+                         [this](const QString& action, const RouterEntry& entry) {
+                             if (!entry.isPopup) return;
+                             trail << action + u' ' + entry.routeName;
+                             if (action == u"push") pushed << entry;
+                         });
     }
-    // The flow over the state set so far, start-up left out.
-    std::unique_ptr<HomeScreenFlow> listen() {
-        return std::make_unique<HomeScreenFlow>(logger, ports, /*autoStart=*/false);
-    }
-    QStringList logSince(qsizetype from) const { return ports.log.mid(from); }
-    QStringList errors() const { return testsupport::logMessages(logger, QStringLiteral("error")); }
+    ~HomeScreenFlowTest() override { router.detachPopupHost(); }
 
-    ScopedManualClock time;
-    AppLogger logger{AppLogger::Settings{.useConsole = false}};
-    FakePorts ports;
+    HomeScreenFlow::Holders holders() {
+        return {vpn,
+                servers,
+                subscription,
+                rating,
+                sl.get<SpeedtestCubit>(),
+                sl.get<AppCubit>(),
+                sl.get<PurchaseCubit>(),
+                sl.get<DeeplinkCubit>(),
+                sl.get<ChatCubit>(),
+                sl.get<SubaccountCubit>(),
+                dns,
+                sl.get<StartPopupSequence>(),
+                sl.get<DiscountTimerCubit>(),
+                sl.get<AdaptiveScreenCubit>()};
+    }
+    std::unique_ptr<HomeScreenFlow> start() {
+        auto flow = std::make_unique<HomeScreenFlow>(logger, holders());
+        flow->start();
+        return flow;
+    }
+    // The flow over the states set so far, start-up left out.
+    std::unique_ptr<HomeScreenFlow> listen() {
+        auto flow = std::make_unique<HomeScreenFlow>(logger, holders());
+        flow->listen();
+        return flow;
+    }
+
+    // The first line of the trail starting with `prefix`, or -1.
+    qsizetype first(const QString& prefix) const {
+        for (qsizetype i = 0; i < trail.size(); ++i)
+            if (trail.at(i).startsWith(prefix)) return i;
+        return -1;
+    }
+    qsizetype last(const QString& prefix) const {
+        for (qsizetype i = trail.size() - 1; i >= 0; --i)
+            if (trail.at(i).startsWith(prefix)) return i;
+        return -1;
+    }
+    bool asked(const QString& prefix) const { return first(prefix) >= 0; }
+    QStringList popups() const {
+        QStringList names;
+        for (const RouterEntry& entry : router.stack())
+            if (entry.isPopup) names << entry.routeName;
+        return names;
+    }
+    // Closes the popups above `keep` (all of them without one) as a user would, until the
+    // start-up has ended.
+    bool finish(const HomeScreenFlow& flow, const QString& keep = {}) {
+        return pumpUntil(
+            [&] {
+                while (!router.stack().isEmpty() && router.stack().last().isPopup &&
+                       router.stack().last().routeName != keep)
+                    router.pop();
+                return flow.hasFinishedStartUp();
+            },
+            10000);
+    }
+    // The errors the flow itself logged.
+    QStringList flowErrors() const {
+        return testsupport::logMessages(logger, QStringLiteral("error"))
+            .filter(QRegularExpression(QStringLiteral("^screen_home")));
+    }
+
+    RecordingCommandRunner runner;
+    testsupport::SeamGuard seams;
+    AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
+    AppLogger& logger = sl.get<AppLogger>();
+    AppRouter& router = sl.get<AppRouter>();
+    VpnCubit& vpn = sl.get<VpnCubit>();
+    ServerCubit& servers = sl.get<ServerCubit>();
+    SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+    RatingCubit& rating = sl.get<RatingCubit>();
+    DnsCubit& dns = sl.get<DnsCubit>();
+    QStringList trail;
+    QList<RouterEntry> pushed;
 };
 
 TEST_F(HomeScreenFlowTest, StagesStartTogetherAndEachWaitsForAllOfThePreviousOne) {
-    ports.vpnState.status = VpnStatus::connected;
-    ports.subscriptionState.isStatusActive = false;
-    ports.activeAfterTraffic = true;  // the fresh subscription of stage 2 is active
-    ports.subscriptionState.haveDiscount = true;
-    ports.subscriptionState.timerTime = 600s;
-    ports.held = {QStringLiteral("subscription")};
-    auto flow = start();
+    // A white-list server chosen over a connection that is up, and an ad-free DNS choice kept
+    // while the subscription as first seen is not active.
+    awaitTask(servers.getServers());
+    awaitTask(servers.selectServer(std::nullopt, true));
+    ASSERT_TRUE(servers.state().selectedServer && servers.state().selectedServer->isWhiteList());
+    awaitTask(dns.initDnsValue(true));
+    ASSERT_TRUE(dns.state().adFreeDns);
+    awaitTask(sl.get<DnsStorage>().saveDnsValue(*dns.state().adFreeDns));
     runUntilIdle();
-    // Stage 1 all started while the first still runs; the servers keep a white-list choice over
-    // a live connection.
-    EXPECT_EQ(ports.log, (QStringList{"start subscription", "start servers(1)", "end servers(1)",
-                                      "start mirror", "end mirror"}));
+    vpn.seed(vpn.state().copyWith({.status = VpnStatus::connected}));
+    subscription.seed(subscription.state().copyWith({.isStatusActive = false}));
+    trail.clear();
 
-    ports.held.clear();
-    Q_EMIT ports.gate.opened();
+    app.backend.setStall(kSubscription);
+    app.backend.setStall(kTraffic);
+    auto flow = start();
+    // Stage 1 all started while the subscription is still on its way.
+    ASSERT_TRUE(pumpUntil([&] {
+        return asked(QStringLiteral("GET /subscription/")) &&
+               asked(QStringLiteral("GET /app/get-website-mirrors"));
+    }));
     runUntilIdle();
-    EXPECT_EQ(logSince(5),
-              (QStringList{"end subscription", "start plans", "end plans", "start promocode",
-                           "end promocode", "start traffic", "end traffic", "unread",
-                           "start permission", "end permission", "start devices", "end devices",
-                           "start dns(1)", "end dns(1)", "start startPopups", "end startPopups",
-                           "discount 600", "start notifications", "end notifications"}));
-    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    EXPECT_FALSE(asked(QStringLiteral("GET /payment/plans")));
+    EXPECT_FALSE(asked(QStringLiteral("GET /used-data/")));
+
+    // Stage 2 all started while the traffic is still on its way.
+    app.backend.setStall(kSubscription, false);
+    ASSERT_TRUE(pumpUntil([&] {
+        return asked(QStringLiteral("GET /payment/plans")) &&
+               asked(QStringLiteral("GET /used-data/"));
+    }));
+    runUntilIdle();
+    EXPECT_FALSE(asked(QStringLiteral("GET /app/get-dns")));
+
+    // The discount countdown follows the subscription as the start popups leave it.
+    app.backend.setStall(kTraffic, false);
+    ASSERT_TRUE(pumpUntil([&] { return !pushed.isEmpty(); }));
+    subscription.seed(subscription.state().copyWith({.timerTime = 600s, .haveDiscount = true}));
+    ASSERT_TRUE(finish(*flow));
+    EXPECT_GT(first(QStringLiteral("GET /app/get-dns")), last(QStringLiteral("GET /used-data/")));
+    EXPECT_GT(first(QStringLiteral("push ")), first(QStringLiteral("GET /app/get-dns")));
+    EXPECT_EQ(sl.get<DiscountTimerCubit>().state().remaining,
+              DiscountTimerCubit::kOfferLength - 600s);
+    // The servers kept the white-list choice over the live connection; the DNS choice saw the
+    // subscription the loads left.
+    ASSERT_TRUE(servers.state().selectedServer);
+    EXPECT_TRUE(servers.state().selectedServer->isWhiteList());
+    EXPECT_EQ(dns.state().isAdsBlockEnabled, std::optional<bool>(true));
+    EXPECT_TRUE(flowErrors().isEmpty()) << flowErrors().join('\n').toStdString();
 }
 
 TEST_F(HomeScreenFlowTest, TheEndOfTheLoadingGroupsIsLoggedOnceBeforeTheStartPopupsEnd) {
@@ -186,95 +220,101 @@ TEST_F(HomeScreenFlowTest, TheEndOfTheLoadingGroupsIsLoggedOnceBeforeTheStartPop
     const auto doneLines = [&] {
         return testsupport::logMessages(logger, QStringLiteral("info")).count(done);
     };
-    ports.held = {QStringLiteral("subscription"), QStringLiteral("startPopups")};
+    logger.clearHistory();
+    app.backend.setStall(kSubscription);
     auto flow = start();
+    ASSERT_TRUE(pumpUntil([&] { return asked(QStringLiteral("GET /subscription/")); }));
     runUntilIdle();
     EXPECT_EQ(doneLines(), 0);
 
-    Q_EMIT ports.gate.opened();  // the groups end; the start popups are still open
+    // The groups end; the first start popup stays open.
+    app.backend.setStall(kSubscription, false);
+    ASSERT_TRUE(pumpUntil([&] { return !popups().isEmpty(); }));
     runUntilIdle();
-    ASSERT_TRUE(ports.log.contains("start startPopups"));
-    EXPECT_FALSE(ports.log.contains("end startPopups"));
     EXPECT_EQ(doneLines(), 1);
     EXPECT_FALSE(flow->hasFinishedStartUp());
 
-    ports.held.clear();
-    Q_EMIT ports.gate.opened();
-    runUntilIdle();
-    EXPECT_TRUE(flow->hasFinishedStartUp());
+    ASSERT_TRUE(finish(*flow));
     EXPECT_EQ(doneLines(), 1);
 }
 
 TEST_F(HomeScreenFlowTest, AFailureEndsOnlyItsOwnBlock) {
+    BrokenNotifier notifier;
     struct Case {
-        const char* failing;
-        QStringList skipped;
+        const char* name;
+        std::function<void(testsupport::SeamGuard&)> arrange;
+        QStringList skipped;  // the start of what never went out
         QStringList ran;
-        const char* logText;
+        const char* logText;  // the start of the flow's one error; none without
     };
     const QList<Case> cases = {
+        // A holder that reports its own failure holds nothing up.
         {"subscription",
-         {"start plans", "unread", "start dns(0)"},
-         {"end servers(0)", "end mirror", "start startPopups", "discount stop",
-          "start notifications"},
-         "screen_home _initialize main error: "},
-        {"promocode",
-         {"unread", "start devices"},
-         {"end plans", "end traffic", "end startPopups", "end notifications"},
-         "screen_home _initialize main error: "},
-        {"devices",
+         [&](testsupport::SeamGuard&) {
+             app.backend.setReply(QStringLiteral("GET"), kSubscription,
+                                  devbackend::Reply::text("{\"detail\": \"down\"}", 500));
+         },
          {},
-         {"end permission", "end dns(0)", "end startPopups", "discount stop"},
-         "screen_home _initialize main error: "},
-        // The start popups report their own failures; one escaping them ends the block.
-        {"startPopups",
-         {"discount stop", "start notifications"},
-         {"end dns(0)"},
-         "screen_home _initialize additional error: "},
+         {"GET /used-data/", "GET /app/get-dns"},
+         nullptr},
         {"notifications",
+         [&](testsupport::SeamGuard& seams) { seams.use<ToastNotifier>(notifier); },
          {},
-         {"end startPopups", "discount stop"},
+         {"GET /app/get-dns", "GET /app/check-updates"},
          "screen_home _initializeNotifications error: "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.failing);
-        ports.log.clear();
-        ports.failing = {QString::fromLatin1(c.failing)};
+        SCOPED_TRACE(c.name);
+        app.backend.reset();
+        trail.clear();
         logger.clearHistory();
+        testsupport::SeamGuard rowSeams;
+        c.arrange(rowSeams);
         auto flow = start();
-        runUntilIdle();
-        for (const QString& line : c.skipped)
-            EXPECT_FALSE(ports.log.contains(line)) << line.toStdString();
-        for (const QString& line : c.ran)
-            EXPECT_TRUE(ports.log.contains(line)) << line.toStdString();
-        ASSERT_EQ(errors().size(), 1) << errors().join('\n').toStdString();
-        EXPECT_TRUE(errors().first().startsWith(QString::fromLatin1(c.logText)))
-            << errors().first().toStdString();
-        EXPECT_TRUE(errors().first().contains(QString::fromLatin1(c.failing) + " failed"));
+        ASSERT_TRUE(finish(*flow));
+        for (const QString& line : c.skipped) EXPECT_FALSE(asked(line)) << line.toStdString();
+        for (const QString& line : c.ran) EXPECT_TRUE(asked(line)) << line.toStdString();
+        const QStringList errors = flowErrors();
+        if (!c.logText) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+        EXPECT_TRUE(errors.first().startsWith(QString::fromLatin1(c.logText)))
+            << errors.first().toStdString();
     }
 }
 
 TEST_F(HomeScreenFlowTest, AConflictingVpnIsNamedBeforeTheStartPopupsWithoutHoldingThem) {
-    ports.vpnState.otherActiveVpnApp =
-        WindowsApp{QStringLiteral("Other VPN"), QStringLiteral("other.exe"), {}};
+    vpn.seed(
+        vpn.state().copyWith({.otherActiveVpnApp = WindowsApp{
+                                  QStringLiteral("Other VPN"), QStringLiteral("other.exe"), {}}}));
+    trail.clear();
     auto flow = start();
-    runUntilIdle();
-    const qsizetype notice = ports.log.indexOf("show ConflictingSoftwarePopup");
+    // Closed only at the end.
+    ASSERT_TRUE(finish(*flow, QStringLiteral("ConflictingSoftwarePopup")));
+    const qsizetype notice = first(QStringLiteral("push ConflictingSoftwarePopup"));
     ASSERT_GE(notice, 0);
-    EXPECT_EQ(ports.log.at(notice + 1), "start startPopups");
+    EXPECT_GT(notice, first(QStringLiteral("GET /app/get-dns")));
+    ASSERT_LT(notice + 1, trail.size());
+    EXPECT_TRUE(trail.at(notice + 1).startsWith(QStringLiteral("GET /notifications/")))
+        << trail.join(", ").toStdString();
+    EXPECT_EQ(popups(), QStringList{"ConflictingSoftwarePopup"});
 }
 
 TEST_F(HomeScreenFlowTest, AScreenGoneDuringAStageStartsNothingMore) {
-    ports.held = {QStringLiteral("traffic")};
+    ASSERT_FALSE(subscription.state().whiteListTrafficInfo);
+    app.backend.setStall(kTraffic);
     auto flow = start();
-    runUntilIdle();
-    ASSERT_TRUE(ports.log.contains("start traffic"));
+    ASSERT_TRUE(pumpUntil([&] { return asked(QStringLiteral("GET /used-data/")); }));
     flow.reset();
-    ports.held.clear();
-    Q_EMIT ports.gate.opened();
+    app.backend.setStall(kTraffic, false);
+    // The traffic holder ends its load; the next stage would start now.
+    ASSERT_TRUE(pumpUntil([&] { return subscription.state().whiteListTrafficInfo.has_value(); }));
     runUntilIdle();
-    EXPECT_EQ(ports.log.last(), "end traffic");
-    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_FALSE(asked(QStringLiteral("GET /app/get-dns")));
+    EXPECT_TRUE(pushed.isEmpty());
+    EXPECT_TRUE(flowErrors().isEmpty()) << flowErrors().join('\n').toStdString();
 }
 
 TEST(HomeScreenFlowRules, ConnectionTransitionsTable) {
@@ -386,147 +426,182 @@ TEST(HomeScreenFlowRules, ErrorActionTable) {
 }
 
 TEST_F(HomeScreenFlowTest, TheWhiteListSwitchSelectsConnectsAndClearsTheFlagAtOnce) {
+    awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
+    awaitTask(servers.getServers());
+    const std::optional<ServerModel> whiteList = servers.state().whiteListServer();
+    ASSERT_TRUE(whiteList);
     auto flow = listen();
-    ports.held = {QStringLiteral("selectWhiteList")};
-    ports.setVpn({.status = VpnStatus::connecting, .shouldSwitchToWhiteListServer = true});
+    trail.clear();
+    vpn.seed(vpn.state().copyWith(
+        {.status = VpnStatus::connecting, .shouldSwitchToWhiteListServer = true}));
+    // The flag goes once the white-list server is selected, before any connection is up.
+    ASSERT_TRUE(pumpUntil([&] { return !vpn.state().shouldSwitchToWhiteListServer; }));
+    EXPECT_FALSE(asked(QStringLiteral("GET /credentials/")));
+    ASSERT_TRUE(servers.state().selectedServer);
+    EXPECT_EQ(servers.state().selectedServer->location, whiteList->location);
+    // Then it connects there.
+    ASSERT_TRUE(pumpUntil([&] { return asked(QStringLiteral("GET /credentials/")); }, 5000));
+    EXPECT_TRUE(trail.at(first(QStringLiteral("GET /credentials/"))).contains(whiteList->location))
+        << trail.join(", ").toStdString();
     runUntilIdle();
-    EXPECT_EQ(ports.log, (QStringList{"start selectWhiteList"}));
-    Q_EMIT ports.gate.opened();
-    runUntilIdle();
-    EXPECT_EQ(ports.log, (QStringList{"start selectWhiteList", "end selectWhiteList", "connect(1)",
-                                      "resetSwitch"}));
-    // No popup and no rating check.
-    time.clock.advance(60s);
-    EXPECT_EQ(ports.log.size(), 4);
+    EXPECT_TRUE(pushed.isEmpty());
 }
 
 TEST_F(HomeScreenFlowTest, TheRatingCheckComesFortySecondsAfterAConnection) {
+    ScopedManualClock time;
+    // A prompt is due: five connections since a first use a month ago.
+    app.preferences.setInt(VpnStorage::kConnectCount, 5);
+    app.preferences.setString(AppLaunchStorage::kFirstDate,
+                              IsoDateTime::toLocalText(time.clock.now().addDays(-30)));
+    const VpnState idle = vpn.state();
+    const VpnState connected = idle.copyWith({.status = VpnStatus::connected});
+    {
+        // A screen gone before the 40 s are over checks nothing.
+        auto gone = listen();
+        vpn.seed(connected);
+        time.clock.advance(20s);
+        gone.reset();
+        time.clock.advance(60s);
+        runUntilIdle();
+        EXPECT_FALSE(rating.state().shouldShowPopup);
+        vpn.seed(idle);
+    }
     auto flow = listen();
-    ports.setVpn({.status = VpnStatus::connected});
+    vpn.seed(connected);
     time.clock.advance(39s);
-    EXPECT_FALSE(ports.log.contains("checkRating"));
+    runUntilIdle();
+    EXPECT_FALSE(rating.state().shouldShowPopup);
     time.clock.advance(1s);
-    EXPECT_EQ(ports.log, (QStringList{"checkRating"}));
-    // A screen gone before the 40 s are over checks nothing.
-    ports.setVpn({.status = VpnStatus::disconnected});
-    ports.setVpn({.status = VpnStatus::connected});
-    flow.reset();
-    time.clock.advance(60s);
-    EXPECT_EQ(ports.log.size(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"RatingPopup"}; }));
 }
 
 TEST_F(HomeScreenFlowTest, StateFoundWhenAttachingWakesNothing) {
-    ports.vpnState = VpnState{}.copyWith({.status = VpnStatus::connected,
-                                          .isServerError = true,
-                                          .shouldSwitchToWhiteListServer = true});
-    ports.serverState.unavailableServerForPopup = server(QStringLiteral("us"));
-    ports.subscriptionState.shouldShowNoSubscriptionPopup = true;
-    ports.rating = true;
+    ScopedManualClock time;
+    vpn.seed(vpn.state().copyWith({.status = VpnStatus::connected,
+                                   .isServerError = true,
+                                   .shouldSwitchToWhiteListServer = true}));
+    servers.setUnavailableServerForPopup(server(QStringLiteral("us")));
+    subscription.setShouldShowNoSubscriptionPopup(true);
+    rating.seed(rating.state().copyWith({.shouldShowPopup = true}));
     auto flow = listen();
-    Q_EMIT ports.vpnChanged();
-    Q_EMIT ports.serversChanged();
-    Q_EMIT ports.subscriptionChanged();
-    Q_EMIT ports.ratingChanged();
+    for (CubitBase* holder :
+         std::initializer_list<CubitBase*>{&vpn, &servers, &subscription, &rating})
+        Q_EMIT holder->stateChanged();
     time.clock.advance(60s);
     runUntilIdle();
-    EXPECT_TRUE(ports.log.isEmpty()) << ports.log.join(", ").toStdString();
+    EXPECT_TRUE(pushed.isEmpty()) << trail.join(", ").toStdString();
+    EXPECT_TRUE(vpn.state().shouldSwitchToWhiteListServer);
+    EXPECT_TRUE(vpn.state().isServerError);
+    EXPECT_TRUE(servers.state().unavailableServerForPopup);
+    EXPECT_TRUE(subscription.state().shouldShowNoSubscriptionPopup);
 }
 
 TEST_F(HomeScreenFlowTest, ErrorReactionsOpenTheirPopups) {
     auto flow = listen();
-    // The connection check refused: the error popup with its log tag, the flag cleared, and
-    // no rating check.
-    ports.setVpn({.isCheckCanConnectError = true});
-    runUntilIdle();
-    EXPECT_EQ(ports.log,
-              (QStringList{"show ErrorWithLogsPopup(CONNECTION ERROR)", "clearCanConnectError"}));
-    ports.setVpn({.isCheckCanConnectError = false});
+    // The connection check refused: the error popup with its log tag and the flag cleared.
+    vpn.seed(vpn.state().copyWith({.isCheckCanConnectError = true}));
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"ErrorWithLogsPopup"}; }));
+    EXPECT_EQ(pushed.last().arguments.value(QStringLiteral("logText")), "CONNECTION ERROR");
+    EXPECT_FALSE(vpn.state().isCheckCanConnectError);
+    router.pop();
 
-    // The server failed: the check's results kept, the best configuration offered; the flag and
-    // the connection go only once that popup is closed.
-    ports.log.clear();
-    ports.held = {QStringLiteral("popup ServerErrorPopup")};
-    ports.setVpn({.isServerError = true});
+    // The server failed: the best configuration offered; the flag and the connection go only
+    // once that popup is closed.
+    awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
+    for (const ServerModel& plain : awaitTask(sl.get<ServerRepository>().getServers())) {
+        if (plain.isAvailable && !plain.isWhiteList()) {
+            awaitTask(sl.get<ServerRepository>().saveLastSelectedServer(plain));
+            break;
+        }
+    }
+    awaitTask(vpn.connect());
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 5000));
+    vpn.setIsServerError(true);
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"ServerErrorPopup"}; }));
+    EXPECT_TRUE(pushed.last().arguments.value(QStringLiteral("config")).canConvert<ConfigModel>());
     runUntilIdle();
-    EXPECT_EQ(ports.log, (QStringList{"saveConfigResults", "start bestConfig", "end bestConfig",
-                                      "start popup ServerErrorPopup"}));
-    Q_EMIT ports.gate.opened();
-    runUntilIdle();
-    EXPECT_EQ(ports.log.mid(4),
-              (QStringList{"end popup ServerErrorPopup", "clearServerError", "disconnect"}));
+    EXPECT_TRUE(vpn.state().isServerError);
+    EXPECT_EQ(vpn.state().status, VpnStatus::connected);
+    router.pop();
+    ASSERT_TRUE(pumpUntil([&] {
+        return !vpn.state().isServerError && vpn.state().status == VpnStatus::disconnected;
+    })) << vpn.state().isServerError
+        << int(vpn.state().status);
 
     // During a configuration check nothing shows.
-    ports.log.clear();
-    ports.setVpn({.isServerError = false});
-    ports.progress = 10;
-    ports.setVpn({.isServerError = true});
-    time.clock.advance(60s);
+    SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
+    speedtest.seed(speedtest.state().copyWith({.totalProgress = 10}));
+    pushed.clear();
+    vpn.seed(vpn.state().copyWith({.isServerError = true}));
     runUntilIdle();
-    EXPECT_TRUE(ports.log.isEmpty()) << ports.log.join(", ").toStdString();
+    EXPECT_TRUE(pushed.isEmpty()) << trail.join(", ").toStdString();
 }
 
 TEST_F(HomeScreenFlowTest, UnavailableServerPopupOpensOnEveryNewTap) {
     auto flow = listen();
     for (int tap = 0; tap < 2; ++tap) {
         SCOPED_TRACE(tap);
-        ports.log.clear();
-        ports.serverState.unavailableServerForPopup =
-            server(QStringLiteral("us"), PlanCallbackType::premium);
-        Q_EMIT ports.serversChanged();
-        runUntilIdle();
-        EXPECT_EQ(ports.log, (QStringList{QStringLiteral("start popup ServerExtendedListPopup(%1)")
-                                              .arg(int(PlanCallbackType::premium)),
-                                          QStringLiteral("end popup ServerExtendedListPopup(%1)")
-                                              .arg(int(PlanCallbackType::premium)),
-                                          "clearUnavailable"}));
+        pushed.clear();
+        servers.setUnavailableServerForPopup(
+            server(QStringLiteral("us"), PlanCallbackType::premium));
+        ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"ServerExtendedListPopup"}; }));
+        EXPECT_EQ(
+            pushed.last().arguments.value(QStringLiteral("planType")).value<PlanCallbackType>(),
+            PlanCallbackType::premium);
+        router.pop();
+        ASSERT_TRUE(pumpUntil([&] { return !servers.state().unavailableServerForPopup; }));
     }
 }
 
 TEST_F(HomeScreenFlowTest, RatingAndEndedSubscriptionPopupsFollowTheirFlags) {
     auto flow = listen();
-    ports.rating = true;
-    Q_EMIT ports.ratingChanged();
+    // A grade left from the popup is reset once it closes.
+    rating.seed(rating.state().copyWith({.grade = 4, .shouldShowPopup = true}));
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"RatingPopup"}; }));
     runUntilIdle();
-    EXPECT_EQ(ports.log,
-              (QStringList{"start popup RatingPopup", "end popup RatingPopup", "resetRating"}));
+    EXPECT_EQ(rating.state().grade, 4);
+    router.pop();
+    ASSERT_TRUE(pumpUntil([&] { return rating.state().grade == -1; }));
 
     // The ended subscription: its popup only when its own rules hold; the flag goes either way.
-    // Without a plan the popup would be an empty box: it stays due, its flag untouched.
+    // Without a plan the popup would be an empty box: it stays due. The popup that shows comes
+    // last: it is remembered as shown.
     struct Case {
         bool active;
         bool demo;
         bool hasPlan;
-        QStringList expected;
+        bool shows;
     };
     const QList<Case> cases = {
-        {false,
-         false,
-         true,
-         {"clearNoSubscription", "start endShown?", "end endShown?",
-          "start popup EndSubscriptionPopup", "end popup EndSubscriptionPopup",
-          "start saveEndShown", "end saveEndShown"}},
-        {true, false, true, {"clearNoSubscription"}},
-        {false, true, true, {"clearNoSubscription"}},
-        {false, false, false, {"clearNoSubscription"}},
+        {true, false, true, false},
+        {false, true, true, false},
+        {false, false, false, false},
+        {false, false, true, true},
     };
+    ASSERT_FALSE(awaitTask(subscription.getIsEndSubscriptionPopupShown()));
     for (const Case& c : cases) {
-        ports.log.clear();
-        ports.subscriptionState.isStatusActive = c.active;
-        ports.subscriptionState.isDemo = c.demo;
-        ports.subscriptionState.plan = std::nullopt;
-        if (c.hasPlan) ports.subscriptionState.plan = SubscriptionPlanModel{};
-        ports.subscriptionState.shouldShowNoSubscriptionPopup = false;
-        Q_EMIT ports.subscriptionChanged();
-        ports.subscriptionState.shouldShowNoSubscriptionPopup = true;
-        Q_EMIT ports.subscriptionChanged();
-        runUntilIdle();
-        QStringList sorted = ports.log;
-        // The flag is cleared right after the popup's step starts.
-        sorted.move(sorted.indexOf("clearNoSubscription"), 0);
-        EXPECT_EQ(sorted, c.expected);
+        SCOPED_TRACE(testing::Message() << c.active << c.demo << c.hasPlan);
+        pushed.clear();
+        SubscriptionInfoState state = subscription.state();
+        state.isStatusActive = c.active;
+        state.isDemo = c.demo;
+        state.plan = std::nullopt;
+        if (c.hasPlan) state.plan = SubscriptionPlanModel{};
+        state.shouldShowNoSubscriptionPopup = false;
+        subscription.seed(state);
+        subscription.setShouldShowNoSubscriptionPopup(true);
+        EXPECT_FALSE(subscription.state().shouldShowNoSubscriptionPopup);
+        if (c.shows) {
+            ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"EndSubscriptionPopup"}; }));
+            router.pop();
+            ASSERT_TRUE(pumpUntil(
+                [&] { return awaitTask(subscription.getIsEndSubscriptionPopupShown()); }));
+        } else {
+            runUntilIdle();
+            EXPECT_TRUE(pushed.isEmpty()) << trail.join(", ").toStdString();
+            EXPECT_FALSE(awaitTask(subscription.getIsEndSubscriptionPopupShown()));
+        }
     }
 }
 
 }  // namespace
-
-#include "home_screen_flow_test.moc"

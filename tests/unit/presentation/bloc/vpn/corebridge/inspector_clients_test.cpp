@@ -30,6 +30,7 @@
 #include "presentation/bloc/vpn/inspectors/inspector_channel.h"
 #include "presentation/bloc/vpn/inspectors/network_interfaces_check.h"
 #include "presentation/bloc/vpn/inspectors/softlist.h"
+#include "scripted_inspector.h"
 #include "softlist_plugin/softlist_plugin_c_api.h"
 
 namespace {
@@ -240,44 +241,11 @@ TEST_F(RealInspectorsTest, ConflictingClientBecomesAWindowsApp) {
 
 // ---- a scripted channel handler ------------------------------------------------------------
 
-using Reply = std::function<void(engine::MethodResult&)>;
-
-Reply success(EncodableValue value) {
-    return [value](engine::MethodResult& result) { result.Success(value); };
-}
-Reply error(std::string code, std::string message) {
-    return [code, message](engine::MethodResult& result) { result.Error(code, message); };
-}
-Reply notImplemented() {
-    return [](engine::MethodResult& result) { result.NotImplemented(); };
-}
-
-class ScriptedInspector {
-public:
-    // Answers `method` on `channel` with `reply`; methods without a reply are not implemented.
-    void answer(const std::string& channel, const std::string& method, Reply reply) {
-        m_replies[channel][method] = std::move(reply);
-        messenger.SetMessageHandler(channel, nullptr);
-        engine::MethodChannel(&messenger, channel)
-            .SetMethodCallHandler([this, channel](const engine::MethodCall& call,
-                                                  std::unique_ptr<engine::MethodResult> result) {
-                calls.push_back(channel + "/" + call.method_name());
-                EXPECT_TRUE(!call.arguments() || call.arguments()->IsNull())
-                    << "no arguments are sent";
-                const auto found = m_replies[channel].find(call.method_name());
-                if (found == m_replies[channel].end())
-                    result->NotImplemented();
-                else
-                    found->second(*result);
-            });
-    }
-
-    engine::BinaryMessengerImpl messenger;
-    std::vector<std::string> calls;
-
-private:
-    std::map<std::string, std::map<std::string, Reply>> m_replies;
-};
+using Reply = testsupport::InspectorReply;
+using testsupport::error;
+using testsupport::notImplemented;
+using testsupport::ScriptedInspector;
+using testsupport::success;
 
 EncodableMap appMap(const char* name, const char* exe, const char* icon) {
     return EncodableMap{{EncodableValue("name"), EncodableValue(name)},
