@@ -192,3 +192,5 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
 
     if (count() != countBefore) Q_EMIT countChanged();
 }
+
+#include "moc_gadget_list_model.cpp"

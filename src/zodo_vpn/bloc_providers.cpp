@@ -108,3 +108,5 @@ void BlocProviders::mount(const QStringList& arguments) {
     for (const BlocProvider& entry : getProviderList(arguments))
         if (!entry.lazy) entry.create();
 }
+
+#include "moc_bloc_providers.cpp"

@@ -80,6 +80,7 @@ public:
         QCoro::Task<> setSkipTaskbar(bool) override { co_return; }
         bool isVisible() const override { return true; }
         bool isFocused() const override { return true; }
+        void setVisibilityListener(std::function<void(bool)>) override {}
     };
 
     // Runs the app runner at once; reports go nowhere.

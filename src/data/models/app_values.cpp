@@ -13,3 +13,5 @@ StoryModel StoryModel::copyWith() const {
     copy.viewed = true;
     return copy;
 }
+
+#include "moc_app_values.cpp"

@@ -111,3 +111,5 @@ ChatResponseModel ChatResponseModel::fromJson(const QJsonObject& object) {
             JsonReader::fromValue(message, "ChatMessageModel").object());
     return response;
 }
+
+#include "moc_chat_models.cpp"

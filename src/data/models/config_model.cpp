@@ -20,3 +20,5 @@ QJsonObject ConfigModel::toJson() const {
         {QStringLiteral("port"), port},
     };
 }
+
+#include "moc_config_model.cpp"

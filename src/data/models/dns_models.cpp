@@ -49,3 +49,5 @@ QString DefaultDnsModel::toString() const {
     return QStringLiteral("DnsCategoriesModel(base: ") + listText(base) +
            QStringLiteral(", adFree: ") + listText(adFree) + QLatin1Char(')');
 }
+
+#include "moc_dns_models.cpp"

@@ -64,3 +64,5 @@ QString exceptionName(const ExceptionModel& rule) {
 ExceptionOutboundType exceptionOutbound(const ExceptionModel& rule) {
     return std::visit([](const auto& r) { return r.outbound; }, rule);
 }
+
+#include "moc_exception_models.cpp"

@@ -12,3 +12,5 @@ QString FAQModel::toString() const {
     return QStringLiteral("FaqModel(question: ") + question + QStringLiteral(", answer: ") +
            answer + QLatin1Char(')');
 }
+
+#include "moc_faq_model.cpp"

@@ -62,3 +62,5 @@ QString questChallengeCode(QuestChallenge challenge) {
     }
     return {};
 }
+
+#include "moc_model_enums.cpp"

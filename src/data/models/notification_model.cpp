@@ -122,3 +122,5 @@ size_t qHash(const NotificationModel& n, size_t seed) {
     seed = hashOptional(n.startTimeMs, seed);
     return hashOptional(n.endTimeMs, seed);
 }
+
+#include "moc_notification_model.cpp"

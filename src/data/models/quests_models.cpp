@@ -128,3 +128,5 @@ QString QuestsPrizeModel::toString() const {
     return QStringLiteral("QuestsPrizeModel(status: ") + enumText(status) +
            QStringLiteral(", prize: ") + prize.toString() + QLatin1Char(')');
 }
+
+#include "moc_quests_models.cpp"

@@ -87,3 +87,5 @@ QString ServerModel::toString() const {
 QVariantMap ServerModel::nameTranslationsMap() const {
     return modeltext::variantMap(nameTranslations);
 }
+
+#include "moc_server_model.cpp"

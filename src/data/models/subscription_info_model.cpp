@@ -43,3 +43,5 @@ QVariant SubscriptionInfoModel::serversValue() const {
 QVariant SubscriptionInfoModel::questsValue() const {
     return modeltext::variant(quests);
 }
+
+#include "moc_subscription_info_model.cpp"

@@ -74,3 +74,5 @@ QVariant SubscriptionPlanModel::monthlyPriceValue() const {
 QVariant SubscriptionPlanModel::weeklyPriceValue() const {
     return modeltext::variant(weeklyPrice);
 }
+
+#include "moc_subscription_plan_model.cpp"

@@ -57,3 +57,5 @@ QString TrafficInfoModel::toString() const {
 QVariant TrafficInfoModel::resetTimeValue() const {
     return modeltext::variant(resetTime);
 }
+
+#include "moc_traffic_info_model.cpp"

@@ -33,3 +33,5 @@ QVariantMap WhitelistPackageModel::nameMap() const {
 QVariant WhitelistPackageModel::discountAmountValue() const {
     return modeltext::variant(discountAmount);
 }
+
+#include "moc_whitelist_package_model.cpp"

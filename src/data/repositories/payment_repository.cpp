@@ -46,3 +46,5 @@ QCoro::Task<> PaymentRepository::cancelSubscription() {
     const QString userId = co_await m_deviceInfo.getUserId();
     co_await m_api.cancelSubscription(userId);
 }
+
+#include "moc_payment_repository.cpp"

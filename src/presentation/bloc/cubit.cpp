@@ -70,3 +70,5 @@ QCoro::Task<std::optional<QString>> CubitBase::guarded(AppLogger& logger, QCoro:
     if (failure) reportFailure(logger, logText, *failure);
     co_return failure;
 }
+
+#include "moc_cubit.cpp"

@@ -331,3 +331,5 @@ QVariantMap AppRouter::popupFrame(double windowWidth, double windowHeight,
             {QStringLiteral("paddingRight"), padding("right")},
             {QStringLiteral("paddingBottom"), padding("bottom")}};
 }
+
+#include "moc_app_router.cpp"

@@ -269,3 +269,5 @@ Localization AppLocalizations::current() const {
     const QString code = m_language.state().languageCode;
     return isSupported(code) ? load(code) : Localization{};
 }
+
+#include "moc_app_localizations.cpp"

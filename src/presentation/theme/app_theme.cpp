@@ -21,3 +21,5 @@ QString AppTheme::tintedIconSource(const QString& path, const QColor& color) {
     const QString name = color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
     return QStringLiteral("image://tinted/") + path + QStringLiteral("?color=") + name;
 }
+
+#include "moc_app_theme.cpp"

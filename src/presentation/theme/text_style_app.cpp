@@ -105,3 +105,5 @@ void TextStyleApp::setTextScaleFactor(double scale) {
     m_scale = scale;
     Q_EMIT stylesChanged();
 }
+
+#include "moc_text_style_app.cpp"

@@ -53,3 +53,5 @@ const ThemeData& ThemeApp::redMaximum() {
 QList<BoxShadow> ThemeVariables::boxShadow() {
     return {BoxShadow{QColor(0, 0, 0, 100), 0, 4, 3, 1}};
 }
+
+#include "moc_theme_app.cpp"

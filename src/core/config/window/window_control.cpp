@@ -11,6 +11,9 @@
 QtWindowControl::QtWindowControl(QQuickWindow* window, QObject* parent)
     : QObject(parent), m_window(window) {
     m_window->installEventFilter(this);
+    connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (m_visibilityListener) m_visibilityListener(visible);
+    });
 }
 
 QCoro::Task<> QtWindowControl::ensureInitialized() {
@@ -114,6 +117,9 @@ bool QtWindowControl::isVisible() const {
 bool QtWindowControl::isFocused() const {
     return m_window->isActive();
 }
+void QtWindowControl::setVisibilityListener(std::function<void(bool visible)> listener) {
+    m_visibilityListener = std::move(listener);
+}
 
 bool QtWindowControl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Close && m_preventClose) {
@@ -127,3 +133,5 @@ bool QtWindowControl::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_window_control.cpp"

@@ -42,6 +42,8 @@ public:
     virtual QCoro::Task<> setSkipTaskbar(bool skip) = 0;
     virtual bool isVisible() const = 0;
     virtual bool isFocused() const = 0;
+    // `listener` hears every change of isVisible() (shown, hidden to the tray); one listener.
+    virtual void setVisibilityListener(std::function<void(bool visible)> listener) = 0;
 };
 
 // The window control over the host's Qt Quick window.
@@ -69,6 +71,7 @@ public:
     QCoro::Task<> setSkipTaskbar(bool skip) override;
     bool isVisible() const override;
     bool isFocused() const override;
+    void setVisibilityListener(std::function<void(bool visible)> listener) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,4 +80,5 @@ private:
     QQuickWindow* m_window;
     bool m_preventClose = false;
     std::function<void()> m_closeListener;
+    std::function<void(bool)> m_visibilityListener;
 };

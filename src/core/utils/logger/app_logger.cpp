@@ -185,3 +185,5 @@ void AppLogger::log(const QString& kind, const QString& message, const QString& 
 AppLogger* AppLogger::current() {
     return sl.find<AppLogger>();
 }
+
+#include "moc_app_logger.cpp"

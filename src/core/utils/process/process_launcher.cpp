@@ -68,3 +68,5 @@ bool QtChildProcess::isRunning() const {
 std::unique_ptr<ChildProcess> QtProcessLauncher::create() {
     return std::make_unique<QtChildProcess>(m_job);
 }
+
+#include "moc_process_launcher.cpp"

@@ -90,3 +90,5 @@ QCoro::Task<std::optional<QByteArray>> ImageHelper::imageUrlToBase64(QString tex
     }
     co_return bytes;
 }
+
+#include "moc_image_helper.cpp"

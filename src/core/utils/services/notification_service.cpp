@@ -23,3 +23,5 @@ QCoro::Task<> NotificationService::showNotification(QString body, QString title)
     sl.get<ToastNotifier>().show({1, title, body, iconPath, QStringLiteral("App icon")});
     co_return;
 }
+
+#include "moc_notification_service.cpp"

@@ -133,3 +133,5 @@ QCoro::Task<> PlatformFacade::showDeviceAddedPopup(QObject* view) {
                    describeCurrentException());
     }
 }
+
+#include "moc_platform_facade.cpp"

@@ -47,3 +47,5 @@ void PopupRequester::popupClosed(int id, const QVariant& result) {
 bool PopupRequester::hasHost() const {
     return isSignalConnected(QMetaMethod::fromSignal(&PopupRequester::popupRequested));
 }
+
+#include "moc_popup_requester.cpp"

@@ -59,3 +59,5 @@ std::unique_ptr<ClockTimer> SystemClock::startTimer(std::chrono::milliseconds de
 }
 
 #include "clock.moc"
+
+#include "moc_clock.cpp"

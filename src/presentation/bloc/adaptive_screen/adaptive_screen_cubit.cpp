@@ -39,3 +39,5 @@ void AdaptiveScreenCubit::resetAllScreensWidgets() {
     resetSettingsWidget();
     resetSubscriptionWidget();
 }
+
+#include "moc_adaptive_screen_cubit.cpp"

@@ -28,3 +28,5 @@ AdaptiveScreenState AdaptiveScreenState::copyWith(const AdaptiveScreenStateChang
         next.subscriptionScreenWidget = changes.subscriptionScreenWidget;
     return next;
 }
+
+#include "moc_adaptive_screen_state.cpp"

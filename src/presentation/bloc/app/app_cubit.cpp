@@ -45,3 +45,5 @@ QCoro::Task<> AppCubit::getWebsiteMirror() {
     ApiConstant::setWebUrl(ApiConstant::fullWebLink());
     if (self) reportFailure(m_logger, QStringLiteral("app_cubit getWebsiteMirror error: "), error);
 }
+
+#include "moc_app_cubit.cpp"

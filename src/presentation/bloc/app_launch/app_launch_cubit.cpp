@@ -28,3 +28,5 @@ QCoro::Task<> AppLaunchCubit::init() {
 QCoro::Task<> AppLaunchCubit::readCount(qint64* count) {
     *count = co_await m_repository.getLaunchCount();
 }
+
+#include "moc_app_launch_cubit.cpp"

@@ -517,3 +517,5 @@ QCoro::Task<> AuthCubit::authWithGoogle() {
         emit(state().copyWith({.status = status, .errorMessage = text}));
     }
 }
+
+#include "moc_auth_cubit.cpp"

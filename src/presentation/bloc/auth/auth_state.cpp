@@ -41,3 +41,5 @@ QVariant AuthState::captchaDataValue() const {
         {QStringLiteral("pieceSize"), captchaData->pieceSize},
     };
 }
+
+#include "moc_auth_state.cpp"

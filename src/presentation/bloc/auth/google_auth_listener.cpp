@@ -187,3 +187,5 @@ void GoogleAuthListener::respond(QTcpSocket* socket, int status, const QByteArra
     socket->write(head + body);
     socket->disconnectFromHost();
 }
+
+#include "moc_google_auth_listener.cpp"

@@ -56,3 +56,5 @@ QCoro::Task<> AutostartCubit::writeEntry(bool enable) {
     if (!self) co_return;
     co_await readEntry();
 }
+
+#include "moc_autostart_cubit.cpp"

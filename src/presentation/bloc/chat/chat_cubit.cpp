@@ -375,3 +375,5 @@ void ChatCubit::onClose() {
     runDetached(m_repository.closeSocket(), QStringLiteral("chat_cubit close"));
     m_messageText.clear();
 }
+
+#include "moc_chat_cubit.cpp"

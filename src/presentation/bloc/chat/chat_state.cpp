@@ -17,3 +17,5 @@ ChatState ChatState::copyWith(const ChatStateChanges& changes) const {
     if (changes.isFileSizeError) next.isFileSizeError = *changes.isFileSizeError;
     return next;
 }
+
+#include "moc_chat_state.cpp"

@@ -77,3 +77,5 @@ QCoro::Task<> ClipboardCubit::pasteText() {
 void ClipboardCubit::updateText(QStringList texts) {
     emit(ClipboardState::loaded(std::move(texts)));
 }
+
+#include "moc_clipboard_cubit.cpp"

@@ -86,3 +86,5 @@ QCoro::Task<> CrashreportCubit::send(QString message, bool withLogs, bool* logAt
 void CrashreportCubit::onClose() {
     m_messageText.clear();
 }
+
+#include "moc_crashreport_cubit.cpp"

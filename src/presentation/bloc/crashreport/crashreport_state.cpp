@@ -13,3 +13,5 @@ CrashreportState CrashreportState::copyWith(const CrashreportStateChanges& chang
     if (changes.isLogMissing) next.isLogMissing = *changes.isLogMissing;
     return next;
 }
+
+#include "moc_crashreport_state.cpp"

@@ -197,3 +197,5 @@ QCoro::Task<> DeeplinkCubit::applyPromocode(QObject* view) {
     }
     emit(DeeplinkState{});
 }
+
+#include "moc_deeplink_cubit.cpp"

@@ -177,3 +177,5 @@ std::optional<QString> DeviceInfoCubit::_getLocaleCountryCode() {
         return std::nullopt;
     }
 }
+
+#include "moc_device_info_cubit.cpp"

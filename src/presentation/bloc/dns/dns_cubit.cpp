@@ -248,3 +248,5 @@ bool DnsCubit::checkIsIPValid(const QString& address) {
     }
     return true;
 }
+
+#include "moc_dns_cubit.cpp"

@@ -58,3 +58,5 @@ bool operator==(const DnsState& a, const DnsState& b) {
            a.isNameError == b.isNameError && a.isAddressError == b.isAddressError &&
            a.isStampAddressError == b.isStampAddressError;
 }
+
+#include "moc_dns_state.cpp"

@@ -399,3 +399,5 @@ void ExceptionsCubit::updateAllExceptionsList() {
     for (const auto& rule : s.proxyAppList) rules.append(rule);
     m_repository.setExceptionList(rules);
 }
+
+#include "moc_exceptions_cubit.cpp"

@@ -17,3 +17,5 @@ ExceptionsState ExceptionsState::copyWith(const ExceptionsStateChanges& c) const
     if (c.isError) next.isError = *c.isError;
     return next;
 }
+
+#include "moc_exceptions_state.cpp"

@@ -24,3 +24,5 @@ void NeedReconnectHint::onExceptionsChanged() {
     m_previous = current;
     if (changed && m_vpn.state().status == VpnStatus::connected) m_vpn.setNeedReconnect(true);
 }
+
+#include "moc_need_reconnect_hint.cpp"

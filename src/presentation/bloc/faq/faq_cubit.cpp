@@ -22,3 +22,5 @@ QCoro::Task<> FAQCubit::getFaqList() {
 QCoro::Task<> FAQCubit::fetch(QList<FAQModel>* list) {
     *list = co_await m_repository.getFAQList();
 }
+
+#include "moc_faq_cubit.cpp"

@@ -31,3 +31,5 @@ void KeyboardCubit::didChangeMetrics(double bottomInset) {
 void KeyboardCubit::onClose() {
     disconnect(m_observer);
 }
+
+#include "moc_keyboard_cubit.cpp"

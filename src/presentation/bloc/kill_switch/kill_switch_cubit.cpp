@@ -33,3 +33,5 @@ QCoro::Task<> KillSwitchCubit::readStored() {
 QCoro::Task<> KillSwitchCubit::store(bool value) {
     co_await m_storage.saveKillSwitchValue(value);
 }
+
+#include "moc_kill_switch_cubit.cpp"

@@ -53,3 +53,5 @@ QCoro::Task<> LanguageCubit::setLanguage(int index) {
     emit(LanguageState{code});
     co_await guarded(m_logger, m_repository.saveLanguageCode(code), logText);
 }
+
+#include "moc_language_cubit.cpp"

@@ -19,3 +19,5 @@ QCoro::Task<> LoggingScreenCubit::setIsLogging(bool value) {
     if (failure || !self || isClosed()) co_return;
     emit(LoggingScreenState{value});
 }
+
+#include "moc_logging_screen_cubit.cpp"

@@ -53,3 +53,5 @@ QCoro::Task<> NetworkErrorCubit::showPopup(bool rateLimited) {
 void NetworkErrorCubit::setShouldUpdateData() {
     emit(state().copyWith({.shouldUpdateData = true}));
 }
+
+#include "moc_network_error_cubit.cpp"

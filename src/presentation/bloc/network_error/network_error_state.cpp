@@ -12,3 +12,5 @@ NetworkErrorState NetworkErrorState::copyWith(const NetworkErrorStateChanges& ch
 QVariant NetworkErrorState::timeShownErrorValue() const {
     return timeShownError ? QVariant(*timeShownError) : QVariant();
 }
+
+#include "moc_network_error_state.cpp"

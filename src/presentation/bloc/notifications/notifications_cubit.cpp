@@ -102,3 +102,5 @@ QCoro::Task<> NotificationsCubit::markRead(qint64 id) {
 QCoro::QmlTask NotificationsCubit::startGetNotifications(qint64 serverTime) {
     return startOperation(asVariantList(getNotifications(serverTime)));
 }
+
+#include "moc_notifications_cubit.cpp"

@@ -21,3 +21,5 @@ bool operator==(const NotificationsState& a, const NotificationsState& b) {
            std::equal(a.notifications.begin(), a.notifications.end(), b.notifications.begin(),
                       b.notifications.end(), sameNotification);
 }
+
+#include "moc_notifications_state.cpp"

@@ -6,3 +6,5 @@ OnboardingCubit::OnboardingCubit(AppLogger& logger, QObject* parent)
 void OnboardingCubit::goToNextSlide() {
     emit(OnboardingState{state().slideIndex + 1});
 }
+
+#include "moc_onboarding_cubit.cpp"

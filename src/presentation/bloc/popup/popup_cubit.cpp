@@ -111,3 +111,5 @@ QCoro::Task<> PopupCubit::chooseAndStore(bool isFreePlan, bool isRegisteredUser,
 QCoro::QmlTask PopupCubit::startGetPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser) {
     return startOperation(asName(getPromoPopupTypeToShow(isFreePlan, isRegisteredUser)));
 }
+
+#include "moc_popup_cubit.cpp"

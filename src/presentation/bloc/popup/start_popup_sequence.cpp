@@ -233,3 +233,5 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
     // Rating.
     co_await m_holders.checkRating();
 }
+
+#include "moc_start_popup_sequence.cpp"

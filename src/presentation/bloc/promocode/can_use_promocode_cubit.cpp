@@ -22,3 +22,5 @@ QCoro::Task<> CanUsePromocodeCubit::readStored() {
     if (!self) co_return;
     emit(CanUsePromocodeState{.canUsePromocode = stored.value_or(true)});
 }
+
+#include "moc_can_use_promocode_cubit.cpp"

@@ -146,3 +146,5 @@ void PromocodeCubit::showLatestAttemptPopup() {
 void PromocodeCubit::resetStatuses() {
     emit(state().copyWith({.isError = false, .errorType = PromocodeErrorType::none}));
 }
+
+#include "moc_promocode_cubit.cpp"

@@ -31,3 +31,5 @@ QString PromocodeState::errorTypeName() const {
     return QString::fromLatin1(
         QMetaEnum::fromType<PromocodeErrorType>().valueToKey(static_cast<int>(*errorType)));
 }
+
+#include "moc_promocode_state.cpp"

@@ -49,3 +49,5 @@ void DiscountTimerCubit::onClose() {
     if (m_timer) m_timer->cancel();
     m_running = false;
 }
+
+#include "moc_discount_timer_cubit.cpp"

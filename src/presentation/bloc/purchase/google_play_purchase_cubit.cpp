@@ -73,3 +73,5 @@ QCoro::QmlTask GooglePlayPurchaseCubit::startBuySubscription(QVariant product) {
 void GooglePlayPurchaseCubit::resetError() {
     emit(state().copyWith({.purchaseError = QString()}));
 }
+
+#include "moc_google_play_purchase_cubit.cpp"

@@ -274,3 +274,5 @@ void PurchaseCubit::resetError() {
 void PurchaseCubit::onClose() {
     stopPoll();
 }
+
+#include "moc_purchase_cubit.cpp"

@@ -96,3 +96,5 @@ QVariant PurchaseState::errorMessageValue() const {
 QVariant PurchaseState::maxTariffPlanValue() const {
     return valueOf(maxTariffPlan());
 }
+
+#include "moc_purchase_state.cpp"

@@ -158,3 +158,5 @@ void QuestsCubit::onClose() {
     if (m_timer) m_timer->cancel();
     m_timer.reset();
 }
+
+#include "moc_quests_cubit.cpp"

@@ -44,3 +44,5 @@ bool operator==(const QuestsState& a, const QuestsState& b) {
            a.isBlogLinksSent == b.isBlogLinksSent &&
            a.isBlogLinksSendError == b.isBlogLinksSendError;
 }
+
+#include "moc_quests_state.cpp"

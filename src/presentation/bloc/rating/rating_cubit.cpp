@@ -142,3 +142,5 @@ void RatingCubit::resetState() {
 void RatingCubit::onClose() {
     m_feedbackText.clear();
 }
+
+#include "moc_rating_cubit.cpp"

@@ -17,3 +17,5 @@ RatingState RatingState::copyWith(const RatingStateChanges& changes) const {
     if (changes.errorMessage) next.errorMessage = changes.errorMessage;
     return next;
 }
+
+#include "moc_rating_state.cpp"

@@ -304,3 +304,5 @@ void ServerCubit::setSearchFocused(bool focused) {
 void ServerCubit::onClose() {
     setSearchFocused(false);
 }
+
+#include "moc_server_cubit.cpp"

@@ -80,3 +80,5 @@ bool ServerState::operator==(const ServerState& other) const {
            isQuickConnectSelected == other.isQuickConnectSelected &&
            sameServer(unavailableServerForPopup, other.unavailableServerForPopup);
 }
+
+#include "moc_server_state.cpp"

@@ -544,3 +544,5 @@ void SpeedtestCubit::onClose() {
     cancelDownload();
     setContactText(QString());
 }
+
+#include "moc_speedtest_cubit.cpp"

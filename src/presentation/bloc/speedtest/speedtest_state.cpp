@@ -53,3 +53,5 @@ SpeedtestState applyVariantSpeed(const SpeedtestState& state, const ConfigModel&
     if (speed <= state.bestSpeed.value_or(0.0)) return state;
     return state.withBestConfig(variant, speed);
 }
+
+#include "moc_speedtest_state.cpp"

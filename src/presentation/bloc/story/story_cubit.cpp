@@ -29,3 +29,5 @@ void StoryCubit::markStoryAsViewed(QString id) {
         if (item.id == id) item = item.copyWith();
     emit(StoryState{stories});
 }
+
+#include "moc_story_cubit.cpp"

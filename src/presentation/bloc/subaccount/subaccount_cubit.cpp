@@ -173,3 +173,5 @@ void SubaccountCubit::setHasJoinedParentAccount(bool value) {
 void SubaccountCubit::onClose() {
     cancelCheckHasParentTimer();
 }
+
+#include "moc_subaccount_cubit.cpp"

@@ -12,3 +12,5 @@ SubaccountState SubaccountState::copyWith(const SubaccountStateChanges& changes)
         next.hasJoinedParentAccount = *changes.hasJoinedParentAccount;
     return next;
 }
+
+#include "moc_subaccount_state.cpp"

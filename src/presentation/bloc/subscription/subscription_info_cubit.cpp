@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <utility>
 
 #include "core/utils/async/detached.h"
 #include "core/utils/errors.h"
@@ -143,7 +144,16 @@ QCoro::Task<> SubscriptionInfoCubit::startStatusCheckTimer() {
     QPointer<SubscriptionInfoCubit> self(this);
     const std::optional<QString> accountId = co_await m_auth.getAccountId();
     if (!self || isClosed()) co_return;
-    if (!accountId || accountId->isEmpty() || isStatusCheckRunning()) co_return;
+    if (!accountId || accountId->isEmpty() || isStatusCheckRunning() || m_statusWaiting) co_return;
+    startStatusTimer();
+}
+
+void SubscriptionInfoCubit::startStatusTimer() {
+    m_lastStatusPoll = Clock::instance().nowMs();
+    if (m_pollsPaused) {
+        m_statusWaiting = true;
+        return;
+    }
     m_statusTimer = Clock::instance().startTimer(kStatusCheckInterval, true, [this] {
         runDetached(statusCheckTick(), kLogPrefix + QStringLiteral("checkDeviceStatus"));
     });
@@ -154,6 +164,7 @@ QCoro::Task<> SubscriptionInfoCubit::statusCheckTick() {
         if (m_statusTimer) m_statusTimer->cancel();
         co_return;
     }
+    m_lastStatusPoll = Clock::instance().nowMs();
     co_await checkDeviceStatus();
 }
 
@@ -203,11 +214,18 @@ QCoro::Task<> SubscriptionInfoCubit::loadTrafficInfo() {
     const TrafficInfoModel whiteList = co_await m_subscriptions.getTrafficInfo(true);
     if (!self || isClosed()) co_return;
     emit(state().copyWith({.trafficInfo = general, .whiteListTrafficInfo = whiteList}));
-    if (!isTrafficTimerRunning()) {
-        m_trafficTimer = Clock::instance().startTimer(kTrafficInterval, true, [this] {
-            runDetached(trafficTick(), kLogPrefix + QStringLiteral("updateTrafficInfo"));
-        });
+    if (!isTrafficTimerRunning() && !m_trafficWaiting) startTrafficTimer();
+}
+
+void SubscriptionInfoCubit::startTrafficTimer() {
+    m_lastTrafficPoll = Clock::instance().nowMs();
+    if (m_pollsPaused) {
+        m_trafficWaiting = true;
+        return;
     }
+    m_trafficTimer = Clock::instance().startTimer(kTrafficInterval, true, [this] {
+        runDetached(trafficTick(), kLogPrefix + QStringLiteral("updateTrafficInfo"));
+    });
 }
 
 QCoro::Task<> SubscriptionInfoCubit::trafficTick() {
@@ -215,7 +233,37 @@ QCoro::Task<> SubscriptionInfoCubit::trafficTick() {
         if (m_trafficTimer) m_trafficTimer->cancel();
         co_return;
     }
+    m_lastTrafficPoll = Clock::instance().nowMs();
     co_await updateTrafficInfo();
+}
+
+void SubscriptionInfoCubit::setPollsPaused(bool paused) {
+    if (paused == m_pollsPaused || isClosed()) return;
+    m_pollsPaused = paused;
+    if (paused) {
+        if (isStatusCheckRunning()) {
+            m_statusTimer->cancel();
+            m_statusWaiting = true;
+        }
+        if (isTrafficTimerRunning()) {
+            m_trafficTimer->cancel();
+            m_trafficWaiting = true;
+        }
+        return;
+    }
+    const qint64 now = Clock::instance().nowMs();
+    if (std::exchange(m_statusWaiting, false)) {
+        const bool due =
+            now - m_lastStatusPoll >= std::chrono::milliseconds(kStatusCheckInterval).count();
+        startStatusTimer();
+        if (due) runDetached(statusCheckTick(), kLogPrefix + QStringLiteral("checkDeviceStatus"));
+    }
+    if (std::exchange(m_trafficWaiting, false)) {
+        const bool due =
+            now - m_lastTrafficPoll >= std::chrono::milliseconds(kTrafficInterval).count();
+        startTrafficTimer();
+        if (due) runDetached(trafficTick(), kLogPrefix + QStringLiteral("updateTrafficInfo"));
+    }
 }
 
 QCoro::Task<> SubscriptionInfoCubit::updateTrafficInfo() {
@@ -394,3 +442,5 @@ void SubscriptionInfoCubit::onClose() {
     if (m_statusTimer) m_statusTimer->cancel();
     if (m_trafficTimer) m_trafficTimer->cancel();
 }
+
+#include "moc_subscription_info_cubit.cpp"

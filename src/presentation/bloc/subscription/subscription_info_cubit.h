@@ -123,6 +123,12 @@ public:
     bool isStatusCheckRunning() const;
     bool isTrafficTimerRunning() const;
 
+    // While nobody can see the app and no connection runs, the minute polls (device membership,
+    // traffic) wait instead of waking the process: their timers stop. On resume a poll that came
+    // due meanwhile runs at once, and the timers start again.
+    void setPollsPaused(bool paused);
+    bool arePollsPaused() const { return m_pollsPaused; }
+
 protected:
     void onClose() override;
 
@@ -139,6 +145,8 @@ private:
     QCoro::Task<> sendTosAcceptance(bool* accepted);
     QCoro::Task<QVariant> openPurchasePopup();
     QCoro::Task<> trafficTick();
+    void startTrafficTimer();
+    void startStatusTimer();
     void onUpdateQuestsInfo(QuestsInfoModel quests);
     // "subscription_info_cubit <operation> error: ".
     static QString logTextOf(const QString& operation);
@@ -151,4 +159,11 @@ private:
     PopupRepository& m_popups;
     std::unique_ptr<ClockTimer> m_statusTimer;
     std::unique_ptr<ClockTimer> m_trafficTimer;
+    bool m_pollsPaused = false;
+    // A timer that should run but waits for the resume.
+    bool m_statusWaiting = false;
+    bool m_trafficWaiting = false;
+    // When each poll last ran or its timer started (ms since the epoch, the app's clock).
+    qint64 m_lastStatusPoll = 0;
+    qint64 m_lastTrafficPoll = 0;
 };

@@ -100,3 +100,5 @@ QVariant SubscriptionInfoState::whiteListTrafficInfoValue() const {
 QVariant SubscriptionInfoState::qrAuthLinkValue() const {
     return valueOf(qrAuthLink());
 }
+
+#include "moc_subscription_info_state.cpp"

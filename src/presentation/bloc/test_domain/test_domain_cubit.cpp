@@ -41,3 +41,5 @@ QCoro::Task<> TestDomainCubit::resetTestDomain() {
     co_await m_storage.saveTestDomain(none);
     m_exit(0);
 }
+
+#include "moc_test_domain_cubit.cpp"

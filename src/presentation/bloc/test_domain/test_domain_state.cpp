@@ -11,3 +11,5 @@ TestDomainState TestDomainState::copyWith(std::optional<QString> currentDomain,
 QVariant TestDomainState::currentDomainValue() const {
     return currentDomain ? QVariant(*currentDomain) : QVariant();
 }
+
+#include "moc_test_domain_state.cpp"

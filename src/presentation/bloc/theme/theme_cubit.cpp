@@ -45,3 +45,5 @@ QCoro::Task<> ThemeCubit::selectThemeAt(int index) {
     }
     co_await selectTheme(themes.at(index));
 }
+
+#include "moc_theme_cubit.cpp"

@@ -221,3 +221,5 @@ QCoro::Task<> ContextMenuApp::exitApp() {
     if (!self) co_return;
     m_quit(0);
 }
+
+#include "moc_context_menu_app.cpp"

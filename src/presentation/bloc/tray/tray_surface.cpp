@@ -132,3 +132,5 @@ void SystemTraySurface::fill(QMenu* menu, const QList<TrayMenuEntry>& entries) {
         }
     }
 }
+
+#include "moc_tray_surface.cpp"

@@ -210,3 +210,5 @@ QCoro::Task<> UpdateAppCubit::saveTestAppVersion() {
     co_await guarded(m_logger, m_deviceInfo.saveTestAppVersion(),
                      QStringLiteral("update_app_cubit saveTestAppVersion error: "));
 }
+
+#include "moc_update_app_cubit.cpp"

@@ -20,3 +20,5 @@ UpdateAppState UpdateAppState::copyWith(const UpdateAppStateChanges& changes) co
     if (changes.isError) next.isError = *changes.isError;
     return next;
 }
+
+#include "moc_update_app_state.cpp"

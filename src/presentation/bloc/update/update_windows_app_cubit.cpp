@@ -120,3 +120,5 @@ void UpdateWindowsAppCubit::deleteOldUpdateFiles() {
                        describeCurrentException());
     }
 }
+
+#include "moc_update_windows_app_cubit.cpp"

@@ -1,5 +1,7 @@
 #include "presentation/bloc/vpn/connection_reactions.h"
 
+#include <QPointer>
+
 #include "core/config/window/window_control.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/services/notification_service.h"
@@ -20,6 +22,18 @@ ConnectionReactions::ConnectionReactions(Holders holders, WindowControl* window,
     connect(&holders.subscription, &CubitBase::stateChanged, this,
             &ConnectionReactions::onSubscriptionChanged);
     connect(&holders.dns, &CubitBase::stateChanged, this, &ConnectionReactions::onDnsChanged);
+    if (m_window) {
+        QPointer<ConnectionReactions> self(this);
+        m_window->setVisibilityListener([self](bool) {
+            if (self) self->updatePolls();
+        });
+    }
+    updatePolls();
+}
+
+void ConnectionReactions::updatePolls() {
+    const bool hidden = m_window && !m_window->isVisible();
+    m_holders.subscription.setPollsPaused(hidden && m_lastVpn.status == VpnStatus::disconnected);
 }
 
 QString ConnectionReactions::connectionLostTitle(bool russian) {
@@ -42,6 +56,7 @@ void ConnectionReactions::onVpnChanged() {
     m_lastVpn = vpn.state();
     const VpnState& now = m_lastVpn;
     if (previous.status == now.status) return;
+    updatePolls();
     if (now.status == VpnStatus::connected) vpn.setIsTrafficBlocked(false);
     if (now.status == VpnStatus::disconnected && !now.isTrafficBlocked)
         runDetached(showConnectionLostNotification(),
@@ -81,3 +96,5 @@ QCoro::Task<> ConnectionReactions::showConnectionLostNotification() {
     co_await NotificationService::showNotification(connectionLostBody(russian),
                                                    connectionLostTitle(russian));
 }
+
+#include "moc_connection_reactions.cpp"

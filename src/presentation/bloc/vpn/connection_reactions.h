@@ -45,6 +45,8 @@ private:
     void onVpnChanged();
     void onSubscriptionChanged();
     void onDnsChanged();
+    // The subscription's minute polls wait while the window is hidden and no connection runs.
+    void updatePolls();
     QCoro::Task<> showConnectionLostNotification();
 
     Holders m_holders;

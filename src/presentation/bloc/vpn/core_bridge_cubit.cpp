@@ -328,3 +328,5 @@ QCoro::Task<> CoreBridgeCubit::prepareForExit() {
     if (!blockMayStay()) co_return;
     co_await coreBridge().resetKillSwitch();
 }
+
+#include "moc_core_bridge_cubit.cpp"

@@ -396,3 +396,5 @@ QCoro::Task<QString> VpnCubit::whiteListRefusal() {
     if (!reached) co_return QStringLiteral("No ping ") + kWhiteListProbeUrl.toString();
     co_return QString();
 }
+
+#include "moc_vpn_cubit.cpp"

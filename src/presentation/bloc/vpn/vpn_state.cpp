@@ -43,3 +43,5 @@ QVariant VpnState::sessionDurationValue() const {
 QVariant VpnState::otherActiveVpnAppValue() const {
     return otherActiveVpnApp ? QVariant::fromValue(*otherActiveVpnApp) : QVariant();
 }
+
+#include "moc_vpn_state.cpp"

@@ -147,3 +147,5 @@ QString AccountCardTexts::referralShareText(const QString& code, const QString& 
 QString AccountCardTexts::referralMailSubject(const QString& language) {
     return pick(language, "ENTER PROMOCODE", "ВВЕСТИ ПРОМОКОД");
 }
+
+#include "moc_account_card_texts.cpp"

@@ -80,3 +80,5 @@ QCoro::Task<> AccountExit::run() {
     while (navigator->canPop()) navigator->pop();
     navigator->go(QStringLiteral("/home"));
 }
+
+#include "moc_account_exit.cpp"

@@ -60,3 +60,5 @@ ButtonColors ButtonStyles::colorsFor(int styleType, const ThemeData& theme,
             return c;
     }
 }
+
+#include "moc_button_style_type.cpp"

@@ -39,3 +39,5 @@ QVariantMap CountdownText::parts(double totalSeconds) const {
             {QStringLiteral("seconds"), p.seconds},
             {QStringLiteral("text"), text(whole)}};
 }
+
+#include "moc_countdown_text.cpp"

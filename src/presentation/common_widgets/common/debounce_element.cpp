@@ -8,3 +8,5 @@ bool DebounceElement::call(QJSValue action) {
     });
     return ran;
 }
+
+#include "moc_debounce_element.cpp"

@@ -35,3 +35,5 @@ QQuickItem* FloatingNotices::show(QQuickItem* anchor, const QString& text, int d
     QTimer::singleShot(durationMs, notice, &QObject::deleteLater);
     return notice;
 }
+
+#include "moc_floating_notices.cpp"

@@ -200,3 +200,5 @@ QString SafeMarkup::html(const QString& source) {
     }
     return out;
 }
+
+#include "moc_safe_markup.cpp"

@@ -39,3 +39,5 @@ QString AboutUsLinks::privacyPolicy() {
     const QString base = readSetting(&ApiConstant::baseWebLink);
     return base.isEmpty() ? QString() : base + QStringLiteral("/offer.pdf");
 }
+
+#include "moc_about_us_links.cpp"

@@ -93,3 +93,5 @@ void QrCodeItem::paint(QPainter* painter) {
                 painter->drawRect(
                     QRect(left + column * module, top + row * module, module, module));
 }
+
+#include "moc_qr_code_item.cpp"

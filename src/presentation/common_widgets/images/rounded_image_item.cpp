@@ -56,3 +56,5 @@ void RoundedImageItem::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->fillPath(shape, brush);
 }
+
+#include "moc_rounded_image_item.cpp"

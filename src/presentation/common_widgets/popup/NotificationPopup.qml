@@ -17,8 +17,8 @@ Item {
 
     readonly property string languageCode: LanguageCubit.state.languageCode
     readonly property string buttonLabel: {
-        controller.notification  // read again when the notification is set
-        const own = controller.buttonText(languageCode)
+        flow.notification  // read again when the notification is set
+        const own = flow.buttonText(languageCode)
         return own !== "" ? own : AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
     }
     readonly property real inset: 24
@@ -32,7 +32,7 @@ Item {
     implicitHeight: picture.height + body.implicitHeight + 2 * inset
 
     NotificationPopupFlow {
-        id: controller
+        id: flow
         notification: root.routeArguments ? root.routeArguments.notification : undefined
     }
 
@@ -58,11 +58,11 @@ Item {
     RoundedImageItem {
         id: picture
         objectName: "notificationPicture"
-        visible: controller.hasImage
+        visible: flow.hasImage
         width: parent.width
         height: visible ? width / 1.7777777777777777 : 0
         // (qmllint 6.4 knows no QImage; the image goes from C++ to C++ untouched.)
-        image: controller.image // qmllint disable type
+        image: flow.image // qmllint disable type
         topRadius: root.topRadius
     }
 
@@ -94,8 +94,8 @@ Item {
             TextApp {
                 objectName: "notificationMessage"
                 width: parent.width
-                text: controller.notification !== undefined
-                      ? controller.message(root.languageCode) : ""
+                text: flow.notification !== undefined
+                      ? flow.message(root.languageCode) : ""
                 style: TextNumberStyle.Title
             }
 
@@ -106,7 +106,7 @@ Item {
                 styleType: ButtonStyleType.Accent
                 text: root.buttonLabel
                 pressedAction: () => {
-                    controller.press()
+                    flow.press()
                     root.closeRequested(undefined)
                 }
             }

@@ -13,7 +13,7 @@ Item {
     signal closeRequested(var result)
 
     // A download under way is not left by a click outside, whatever the opener allowed.
-    readonly property bool refusesDismiss: controller.view === UpdatePopupFlow.Loading
+    readonly property bool refusesDismiss: flow.view === UpdatePopupFlow.Loading
 
     // Closing is asked for once: "Go to website" closes the popup and its state change asks
     // again.
@@ -53,7 +53,7 @@ Item {
     implicitHeight: viewLoader.implicitHeight
 
     UpdatePopupFlow {
-        id: controller
+        id: flow
         onCloseDue: root.close()
     }
 
@@ -61,8 +61,8 @@ Item {
         id: viewLoader
         objectName: "updateAppView"
         width: root.width
-        sourceComponent: controller.view === UpdatePopupFlow.Error ? errorView
-                       : controller.view === UpdatePopupFlow.Loading ? loadingView
+        sourceComponent: flow.view === UpdatePopupFlow.Error ? errorView
+                       : flow.view === UpdatePopupFlow.Loading ? loadingView
                        : promptView
     }
 
@@ -118,7 +118,7 @@ Item {
                     id: progress
                     objectName: "updateProgress"
                     anchors.centerIn: parent
-                    percent: controller.percent
+                    percent: flow.percent
                     isAccent: false
                     isSpinning: true
                     strokeWidth: 10

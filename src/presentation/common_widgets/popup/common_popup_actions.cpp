@@ -67,3 +67,5 @@ QCoro::QmlTask CommonPopupActions::startRetryPayment(const QString& paymentMetho
 QCoro::QmlTask CommonPopupActions::startOpenAppSettings() {
     return QCoro::QmlTask(openSettingsOrLog());
 }
+
+#include "moc_common_popup_actions.cpp"

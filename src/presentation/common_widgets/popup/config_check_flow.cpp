@@ -200,3 +200,5 @@ void ConfigCheckFlow::startSendResult() {
     runDetached(sendResult(sl.get<SpeedtestCubit>(), sl.get<ChatCubit>()),
                 QStringLiteral("config_check_popup sendResult"));
 }
+
+#include "moc_config_check_flow.cpp"

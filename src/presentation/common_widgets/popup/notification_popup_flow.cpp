@@ -86,3 +86,5 @@ void NotificationPopupFlow::markRead() {
     runDetached(notifications->markNotificationAsRead(m_notification.id),
                 QStringLiteral("popup_notification markNotificationAsRead"));
 }
+
+#include "moc_notification_popup_flow.cpp"

@@ -65,3 +65,5 @@ void SendLogsOperation::setSending(bool sending) {
     m_sending = sending;
     Q_EMIT sendingChanged();
 }
+
+#include "moc_send_logs_operation.cpp"

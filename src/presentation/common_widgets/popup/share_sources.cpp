@@ -40,3 +40,5 @@ QVariantList ShareSources::sources(const QString& text, const QString& mailSubje
                                 {QStringLiteral("link"), source.link}});
     return list;
 }
+
+#include "moc_share_sources.cpp"

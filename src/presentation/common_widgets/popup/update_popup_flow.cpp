@@ -30,3 +30,5 @@ void UpdatePopupFlow::onStateChanged() {
     Q_EMIT changed();
     if (endsDownload(previous, m_last)) Q_EMIT closeDue();
 }
+
+#include "moc_update_popup_flow.cpp"

@@ -209,3 +209,5 @@ QVariantList PlanCardRules::advantagesOf(const QVariant& type, bool russian) con
             QVariantMap{{QStringLiteral("icon"), row.icon}, {QStringLiteral("text"), row.text}});
     return rows;
 }
+
+#include "moc_plan_card_rules.cpp"

@@ -58,3 +58,5 @@ std::optional<PlanCallbackType> PlanNameTable::typeFrom(const QVariant& type) {
     if (!ok || !meta.valueToKey(value)) return std::nullopt;
     return static_cast<PlanCallbackType>(value);
 }
+
+#include "moc_plan_name_table.cpp"

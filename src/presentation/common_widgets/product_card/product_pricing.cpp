@@ -66,3 +66,5 @@ QString ProductPricing::suffixFor(const QVariant& periodDays, bool russian) cons
 QString ProductPricing::discount(const QVariant& amount) const {
     return discountText(wholeNumber(amount));
 }
+
+#include "moc_product_pricing.cpp"

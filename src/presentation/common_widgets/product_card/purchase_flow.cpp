@@ -83,3 +83,5 @@ void PurchaseFlow::openPaymentMethods() const {
     runDetached(openUnawaited(PopupNames::kSelectPaymentMethodPopup, {}),
                 QStringLiteral("purchase payment methods"));
 }
+
+#include "moc_purchase_flow.cpp"

@@ -66,3 +66,5 @@ QVariantMap BorderRadiusApp::vertical(double bottom, const QVariantMap& named) c
             {QStringLiteral("bottomLeft"), bottom},
             {QStringLiteral("bottomRight"), bottom}};
 }
+
+#include "moc_scale_factor.cpp"

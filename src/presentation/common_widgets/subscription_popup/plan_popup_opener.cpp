@@ -81,3 +81,5 @@ QCoro::Task<QVariant> PlanPopupOpener::openGuarded(QString component, QVariantMa
     }
     co_return QVariant();
 }
+
+#include "moc_plan_popup_opener.cpp"

@@ -220,3 +220,5 @@ QString SubscriptionPopupTexts::answer(const QVariantList& ticked, const QString
     for (const QVariant& value : ticked) flags << value.toBool();
     return reasonsAnswer(flags, description, isRussian);
 }
+
+#include "moc_subscription_popup_texts.cpp"

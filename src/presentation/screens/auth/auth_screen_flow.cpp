@@ -126,3 +126,5 @@ QCoro::Task<> AuthScreenFlow::handleAuthSuccess() {
     }
     co_await PlatformService::showDeviceAddedPopup();
 }
+
+#include "moc_auth_screen_flow.cpp"

@@ -78,3 +78,5 @@ bool DnsEntryTexts::isSelected(const QVariant& entry, const QVariant& selected) 
     const std::optional<DnsInfoModel> b = entryOf(selected);
     return a && b && *a == *b;
 }
+
+#include "moc_dns_entry_texts.cpp"

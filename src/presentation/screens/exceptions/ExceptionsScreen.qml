@@ -11,7 +11,7 @@ Item {
     property var routeArguments
 
     ExceptionsScreenFlow {
-        id: controller
+        id: flow
     }
 
     // After the first frame: the running applications the add popup offers.
@@ -61,6 +61,6 @@ Item {
         id: openLater
         interval: 0
         running: true
-        onTriggered: controller.open()
+        onTriggered: flow.open()
     }
 }

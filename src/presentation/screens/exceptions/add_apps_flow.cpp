@@ -39,3 +39,5 @@ void AddAppsFlow::refresh() {
     m_haveItems = haveItems;
     Q_EMIT haveItemsChanged();
 }
+
+#include "moc_add_apps_flow.cpp"

@@ -183,3 +183,5 @@ ReconnectHintWatch::ReconnectHintWatch(QObject* parent) : QObject(parent) {
 }
 
 ReconnectHintWatch::~ReconnectHintWatch() = default;
+
+#include "moc_exceptions_view.cpp"

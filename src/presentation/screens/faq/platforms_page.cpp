@@ -13,3 +13,5 @@ void PlatformsPage::copyText(const QString& text) {
     if (const std::unique_ptr<ClipboardAccess> clipboard = ClipboardAccess::system())
         clipboard->setText(text);
 }
+
+#include "moc_platforms_page.cpp"

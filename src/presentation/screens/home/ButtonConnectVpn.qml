@@ -24,7 +24,7 @@ Item {
                                           width, height)
 
     ConnectButtonFlow {
-        id: controller
+        id: flow
     }
 
     // Once, after the first frame.
@@ -34,7 +34,7 @@ Item {
         enabled: !root._framed
         function onFrameSwapped() {
             root._framed = true
-            controller.firstFrameShown()
+            flow.firstFrameShown()
         }
     }
 
@@ -53,9 +53,9 @@ Item {
             enabled: !root.serversEmpty
             focusPolicy: Qt.StrongFocus
             activeFocusOnTab: true
-            onClicked: controller.press()
-            Keys.onReturnPressed: controller.press()
-            Keys.onEnterPressed: controller.press()
+            onClicked: flow.press()
+            Keys.onReturnPressed: flow.press()
+            Keys.onEnterPressed: flow.press()
 
             readonly property bool focused: visualFocus
 

@@ -147,3 +147,5 @@ QString ConnectButtonTexts::trafficText(const QString& used, const QString& limi
 qint64 ConnectButtonTexts::nowSeconds() {
     return Clock::instance().now().toSecsSinceEpoch();
 }
+
+#include "moc_connect_button_flow.cpp"

@@ -376,3 +376,5 @@ QCoro::Task<> HomeScreenFlow::showEndSubscriptionPopup() {
 HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {
     sl.get<HomeScreenFlow>().start();
 }
+
+#include "moc_home_screen_flow.cpp"

@@ -59,3 +59,5 @@ void OnboardingScreenFlow::continuePressed(int slideIndex, int slideCount) {
     if (AuthCubit* auth = located<AuthCubit>()) auth->setAuthScreenMode(AuthScreenMode::onboarding);
     if (AppRouter* router = located<AppRouter>()) router->go(QStringLiteral("/auth"));
 }
+
+#include "moc_onboarding_screen_flow.cpp"

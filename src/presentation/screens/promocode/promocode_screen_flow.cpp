@@ -46,3 +46,5 @@ void PromocodeScreenFlow::onChanged() {
     // Last: the result takes this screen's place in the pane.
     m_promocode.showLatestAttemptPopup();
 }
+
+#include "moc_promocode_screen_flow.cpp"

@@ -324,3 +324,5 @@ QCoro::Task<> ShareVerification::shareTask() {
     // still ends and the popup never stays in processing.
     if (!*reported && self) onShared(false);
 }
+
+#include "moc_quests_rewards.cpp"

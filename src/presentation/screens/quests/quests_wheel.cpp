@@ -230,3 +230,5 @@ void WheelOfFortuneFlow::onSubscriptionChanged() {
     m_rollWasAvailable = available;
     if (rose && m_quests && !m_quests->state().isWheelSpinning) m_quests->clearDailyPrize();
 }
+
+#include "moc_quests_wheel.cpp"

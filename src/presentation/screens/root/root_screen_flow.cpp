@@ -183,3 +183,5 @@ void RootScreenFlow::onTap(int index) {
     m_holders->adaptiveScreen.resetAllScreensWidgets();
     m_holders->router.goBranch(index);
 }
+
+#include "moc_root_screen_flow.cpp"

@@ -67,3 +67,5 @@ void FileFrameSource::showNext() {
     const QImage frame(path);
     if (!frame.isNull()) Q_EMIT frameReady(frame);
 }
+
+#include "moc_qr_frame_source.cpp"

@@ -26,3 +26,5 @@ void QrPreviewItem::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(drawn, frame);
 }
+
+#include "moc_qr_preview_item.cpp"

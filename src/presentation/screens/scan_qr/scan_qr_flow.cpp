@@ -192,3 +192,5 @@ QCoro::Task<> ScanQrFlow::scanImage() {
     if (!failure || !self) co_return;
     runDetached(m_showError(), QStringLiteral("screen_scan_qr _scanImage"));
 }
+
+#include "moc_scan_qr_flow.cpp"

@@ -136,3 +136,5 @@ QVariantList DeveloperMenu::logHistory() {
                                 {QStringLiteral("message"), it->message}});
     return list;
 }
+
+#include "moc_developer_menu.cpp"

@@ -149,3 +149,5 @@ void SettingsRules::openSupportLink() {
     runDetached(openLink(ApiConstant::telegram()),
                 QStringLiteral("speedtest_result_popup openLink"));
 }
+
+#include "moc_settings_rules.cpp"

@@ -63,3 +63,5 @@ void SettingsScreenFlow::retrySpeedtest() {
     runDetached(m_holders->speedtest.openSpeedtestCheck(),
                 QStringLiteral("settings_screen openSpeedtestCheck"));
 }
+
+#include "moc_settings_screen_flow.cpp"

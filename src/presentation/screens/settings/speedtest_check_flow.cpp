@@ -96,3 +96,5 @@ QCoro::Task<bool> SpeedtestCheckFlow::sendResult(SpeedtestCubit& speedtest, Chat
     if (!speedtestGuard) co_return false;
     co_return !speedtest.state().isSpeedtestError;
 }
+
+#include "moc_speedtest_check_flow.cpp"

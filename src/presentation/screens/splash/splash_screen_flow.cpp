@@ -131,3 +131,5 @@ QCoro::Task<> SplashScreenFlow::run() {
     // Going away replaced the page stack: the page, and this object with it, is on its way out.
     if (self) Q_EMIT left(location);
 }
+
+#include "moc_splash_screen_flow.cpp"

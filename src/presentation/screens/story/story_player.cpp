@@ -83,3 +83,5 @@ void StoryPlayer::onTick() {
     m_progress = std::min(1.0, double(elapsed) / kPageMs);
     Q_EMIT progressChanged();
 }
+
+#include "moc_story_player.cpp"

@@ -108,3 +108,5 @@ QString SubscriptionScreenRules::manageNote(const QVariant& infoState, bool mana
 QString SubscriptionScreenRules::tariffDetailsLink() const {
     return ApiConstant::fullWebLinkWithPath() + QStringLiteral("purchase");
 }
+
+#include "moc_subscription_screen_rules.cpp"

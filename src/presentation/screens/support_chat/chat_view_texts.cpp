@@ -579,3 +579,5 @@ bool ChatViewTexts::isWebLink(const QString& address) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
+
+#include "moc_chat_view_texts.cpp"

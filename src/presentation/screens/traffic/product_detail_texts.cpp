@@ -122,3 +122,5 @@ QVariantMap ProductDetailTexts::textsOf(const QString& key, bool russian) const 
 QString ProductDetailTexts::notifyLink() const {
     return ApiConstant::telegramSupport();
 }
+
+#include "moc_product_detail_texts.cpp"

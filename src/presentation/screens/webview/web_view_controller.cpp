@@ -138,3 +138,5 @@ void WindowsWebViewController::setLoading(bool loading) {
     m_isLoading = loading;
     Q_EMIT isLoadingChanged();
 }
+
+#include "moc_web_view_controller.cpp"

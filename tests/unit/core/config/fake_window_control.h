@@ -51,8 +51,16 @@ public:
     QCoro::Task<> setSkipTaskbar(bool skip) override {
         return record(QString("skipTaskbar %1").arg(skip));
     }
-    bool isVisible() const override { return true; }
+    bool isVisible() const override { return visible; }
     bool isFocused() const override { return focused; }
+    void setVisibilityListener(std::function<void(bool)> listener) override {
+        visibilityListener = std::move(listener);
+    }
+    // Hides or shows the window as the user would, telling the listener.
+    void setVisible(bool value) {
+        visible = value;
+        if (visibilityListener) visibilityListener(value);
+    }
 
     QStringList& events;
     QStringList calls;  // what the ready callbacks did
@@ -62,6 +70,8 @@ public:
     std::function<void()> closeListener;
     bool preventClose = false;
     bool focused = true;
+    bool visible = true;
+    std::function<void(bool)> visibilityListener;
 
 private:
     QCoro::Task<> record(QString call) {

@@ -444,3 +444,5 @@ void ChatApi::handleFrame(const QString& frame) {
 }
 
 #include "chat_api.moc"
+
+#include "moc_chat_api.cpp"

@@ -14,3 +14,5 @@ void ChatMessageStream::close() {
     QMetaObject::invokeMethod(
         this, [this] { Q_EMIT closed(); }, Qt::QueuedConnection);
 }
+
+#include "moc_chat_message_stream.cpp"

@@ -689,3 +689,5 @@ void CoreBridge::reportKillSwitch(bool blocked) {
 void CoreBridge::reportLiftFailed(const QString& failure) {
     if (m_callbacks.onLiftFailed) m_callbacks.onLiftFailed(failure);
 }
+
+#include "moc_core_bridge.cpp"

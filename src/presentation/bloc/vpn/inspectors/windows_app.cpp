@@ -16,3 +16,5 @@ WindowsApp WindowsApp::from(const QVariantMap& map) {
 QString WindowsApp::toString() const {
     return QStringLiteral("WindowsApp(name: %1, exe: %2)").arg(name, exe);
 }
+
+#include "moc_windows_app.cpp"

@@ -35,3 +35,5 @@ PopupOptions CaptchaOpener::popupOptions() {
     options.maxWidth = kMaxWidth;
     return options;
 }
+
+#include "moc_captcha_opener.cpp"

@@ -117,3 +117,5 @@ void CaptchaPuzzle::release() {
     runDetached(m_auth->sendCaptchaPuzzlePartPosition(m_position),
                 QStringLiteral("captcha_popup _onSendCaptchaPosition error: "));
 }
+
+#include "moc_captcha_puzzle.cpp"

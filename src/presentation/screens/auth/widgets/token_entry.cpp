@@ -144,3 +144,5 @@ QString TokenEntry::codeErrorText(const QString& failure, bool russian) {
     return russian ? QStringLiteral("Не удалось проверить код. Попробуйте ещё раз.")
                    : QStringLiteral("Could not check the code. Please try again.");
 }
+
+#include "moc_token_entry.cpp"

@@ -127,3 +127,5 @@ QString ServerListFlow::localizedName(const QVariant& server, const QString& lan
     const std::optional<ServerModel> value = serverFrom(server);
     return value ? value->getLocalizedName(language) : QString();
 }
+
+#include "moc_server_list_flow.cpp"

@@ -96,3 +96,5 @@ QVariantMap HomeNotices::appView(const QVariant& app) {
     }
     return {{QStringLiteral("name"), name}, {QStringLiteral("iconSource"), pngSource(icon)}};
 }
+
+#include "moc_home_notices.cpp"

@@ -12,16 +12,16 @@ Item {
     readonly property var items: QuestsCubit.state.itemList
     readonly property var prize: QuestsCubit.state.dailyPrize
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
-    readonly property bool showButton: items.length > 0 && !controller.spinning && !prize
+    readonly property bool showButton: items.length > 0 && !flow.spinning && !prize
 
     implicitHeight: box.height + buttonSlot.height
 
     QuestsSpinnerFlow {
-        id: controller
+        id: flow
         objectName: "questsSpinnerController"
     }
 
-    Component.onCompleted: controller.reset(windowWidth)
+    Component.onCompleted: flow.reset(windowWidth)
 
     Item {
         id: box
@@ -45,7 +45,7 @@ Item {
             visible: spinner.items.length > 0
 
             readonly property int first: Math.max(
-                0, Math.floor((controller.offset - QuestsSpinnerRules.padding)
+                0, Math.floor((flow.offset - QuestsSpinnerRules.padding)
                               / QuestsSpinnerRules.pitch))
 
             Repeater {
@@ -56,11 +56,11 @@ Item {
                     required property int index
                     readonly property int cardIndex: strip.first + index
                     x: QuestsSpinnerRules.padding + cardIndex * QuestsSpinnerRules.pitch
-                       - controller.offset
+                       - flow.offset
                     height: strip.height
                     item: spinner.items[cardIndex % spinner.items.length]
                     // `item` may not be set yet when this is first read.
-                    isSelected: !controller.spinning && !!spinner.prize && !!item
+                    isSelected: !flow.spinning && !!spinner.prize && !!item
                                 && spinner.prize.callback === item.callback
                 }
             }
@@ -99,7 +99,7 @@ Item {
             styleType: ButtonStyleType.Accent
             text: AppLocalizations.current.pick("Try your luck", "Испытать удачу")
             trailingIconPath: "assets/icons/gift.svg"
-            pressedAction: spinner.showButton ? () => controller.spin(spinner.windowWidth) : null
+            pressedAction: spinner.showButton ? () => flow.spin(spinner.windowWidth) : null
         }
     }
 }

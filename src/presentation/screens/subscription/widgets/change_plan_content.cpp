@@ -114,3 +114,5 @@ QVariantMap ChangePlanTexts::contentOf(const QVariant& plan, const QVariant& cur
         {QStringLiteral("priceSuffix"), content->priceSuffix},
     };
 }
+
+#include "moc_change_plan_content.cpp"

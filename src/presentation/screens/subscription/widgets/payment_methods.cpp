@@ -73,3 +73,5 @@ QVariantList PaymentMethods::offeredOf(bool haveRussianPaymentMethods, bool show
         });
     return list;
 }
+
+#include "moc_payment_methods.cpp"

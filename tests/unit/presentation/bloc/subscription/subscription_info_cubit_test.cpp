@@ -5,6 +5,7 @@
 #include "core/utils/constant/outside_services.h"
 #include "presentation/bloc/subscription/subscription_time_rules.h"
 #include "presentation/screens/webview/web_view_controller.h"
+#include "pump_until.h"
 #include "scoped_popup_requester.h"
 #include "subscription_fixture.h"
 #include "presentation/router/popup_names.h"
@@ -303,6 +304,72 @@ TEST_F(SubscriptionInfoCubitTest, TrafficRefreshKeepsThePaidPlansGeneralTraffic)
     cubit.close();
     EXPECT_FALSE(cubit.isTrafficTimerRunning());
     EXPECT_FALSE(cubit.isStatusCheckRunning());
+}
+
+TEST_F(SubscriptionInfoCubitTest, PausedPollsWaitAndCatchUpOnceOnResume) {
+    signIn(kAccount);
+    serve({.expiresIn = 30 * kDay}, kAccount);
+    serve({.status = "expired"}, kDevice);
+    awaitTask(cubit.initializeActualSubscriptionInfo(true));
+    ASSERT_TRUE(waitFor([&] { return cubit.isStatusCheckRunning(); }));
+    awaitTask(cubit.initTrafficInfo());
+    ASSERT_TRUE(cubit.isTrafficTimerRunning());
+    const auto traffic = [&] {
+        qsizetype asked = 0;
+        for (const auto& request : backend.requests())
+            if (request.path.startsWith("/used-data/")) ++asked;
+        return asked;
+    };
+    const auto devicesAsked = [&] {
+        return backend.requests("GET", "/subaccount/" + kAccount).size();
+    };
+    const qsizetype trafficBefore = traffic();
+
+    // Paused: no timer runs, however long it stays so.
+    cubit.setPollsPaused(true);
+    EXPECT_FALSE(cubit.isStatusCheckRunning());
+    EXPECT_FALSE(cubit.isTrafficTimerRunning());
+    clock.clock.advance(5 * SubscriptionInfoCubit::kTrafficInterval);
+    testsupport::runUntilIdle();
+    EXPECT_EQ(traffic(), trafficBefore);
+    EXPECT_EQ(devicesAsked(), 0);
+
+    // Resumed after more than a minute: each poll runs once at once, then every minute again.
+    cubit.setPollsPaused(false);
+    ASSERT_TRUE(waitFor([&] { return devicesAsked() == 1 && traffic() > trafficBefore; }));
+    const qsizetype trafficResumed = traffic();
+    EXPECT_TRUE(cubit.isStatusCheckRunning());
+    EXPECT_TRUE(cubit.isTrafficTimerRunning());
+    clock.clock.advance(SubscriptionInfoCubit::kTrafficInterval);
+    ASSERT_TRUE(waitFor([&] { return devicesAsked() == 2 && traffic() > trafficResumed; }));
+
+    // A short pause catches up nothing: the timers just start again.
+    cubit.setPollsPaused(true);
+    clock.clock.advance(10s);
+    const qsizetype trafficShort = traffic();
+    cubit.setPollsPaused(false);
+    testsupport::runUntilIdle();
+    EXPECT_EQ(devicesAsked(), 2);
+    EXPECT_EQ(traffic(), trafficShort);
+    EXPECT_TRUE(cubit.isStatusCheckRunning());
+    EXPECT_TRUE(cubit.isTrafficTimerRunning());
+
+    // Closed while paused: nothing starts again.
+    cubit.setPollsPaused(true);
+    cubit.close();
+    cubit.setPollsPaused(false);
+    EXPECT_FALSE(cubit.isStatusCheckRunning());
+    EXPECT_FALSE(cubit.isTrafficTimerRunning());
+}
+
+TEST_F(SubscriptionInfoCubitTest, TrafficTimerStartedWhilePausedWaitsForTheResume) {
+    awaitTask(cubit.initializeActualSubscriptionInfo());
+    cubit.setPollsPaused(true);
+    awaitTask(cubit.initTrafficInfo());
+    ASSERT_TRUE(state().trafficInfo);
+    EXPECT_FALSE(cubit.isTrafficTimerRunning());
+    cubit.setPollsPaused(false);
+    EXPECT_TRUE(cubit.isTrafficTimerRunning());
 }
 
 TEST_F(SubscriptionInfoCubitTest, QuestEditsNeedQuestsAndReload) {

@@ -170,6 +170,39 @@ TEST_F(ConnectionReactionsTest, TheAllowanceRunningOutDisconnectsOnceOnTheTransi
     EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }, 5000));
 }
 
+TEST_F(ConnectionReactionsTest, TheMinutePollsWaitOnlyWhileHiddenAndDisconnected) {
+    vpn.seed(VpnState{}.copyWith({.status = VpnStatus::disconnected}));
+    ConnectionReactions reactions(holders(), &window);
+    EXPECT_FALSE(subscription.arePollsPaused()) << "shown";
+
+    struct Step {
+        const char* what;
+        std::optional<bool> visible;      // the window shown or hidden, if it changes
+        std::optional<VpnStatus> status;  // the connection's new status, if it changes
+        bool paused;
+    } steps[] = {
+        {"hidden to the tray", false, std::nullopt, true},
+        {"a connect starts", std::nullopt, VpnStatus::connecting, false},
+        {"connected", std::nullopt, VpnStatus::connected, false},
+        {"disconnected again", std::nullopt, VpnStatus::disconnected, true},
+        {"shown", true, std::nullopt, false},
+        {"connected while shown", std::nullopt, VpnStatus::connected, false},
+        {"hidden while connected", false, std::nullopt, false},
+        {"dropped while hidden", std::nullopt, VpnStatus::disconnected, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.visible) window.setVisible(*step.visible);
+        if (step.status) vpn.seed(vpn.state().copyWith({.status = *step.status}));
+        EXPECT_EQ(subscription.arePollsPaused(), step.paused);
+    }
+
+    // Without a window nobody tells whether it is seen: the polls never wait.
+    window.setVisible(true);
+    ConnectionReactions windowless(holders(), nullptr);
+    EXPECT_FALSE(subscription.arePollsPaused());
+}
+
 TEST_F(ConnectionReactionsTest, AnotherDnsWhileConnectedReconnects) {
     const DnsInfoModel google{.title = QStringLiteral("Google"),
                               .type = DnsServerType::popular,
