@@ -8,10 +8,13 @@
 
 #include "app_main.h"
 #include "await_task.h"
+#include "core/config/di/service_locator.h"
 #include "core/config/firebase/firebase_core.h"
 #include "core/config/reporter/error_reporter.h"
 #include "core/config/window/window_control.h"
 #include "core/utils/constant/api_const.h"
+#include "data/repositories/server_repository.h"
+#include "data/repositories/subscription_repository.h"
 #include "data/datasource/local/prefs/preference_store.h"
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "data/datasource/local/secure/secure_store.h"
@@ -50,6 +53,20 @@ public:
         env.showRoot = [](const QStringList&) {};
         if (adjust) adjust(env);
         testsupport::awaitTask(appMain({}, env));
+    }
+
+    // Makes the first available ordinary server of the backend's list the user's choice, after
+    // loading the subscription as the app does: what a real connect through the stand-in core
+    // needs.
+    static void selectPlainServer() {
+        testsupport::awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
+        for (const ServerModel& server :
+             testsupport::awaitTask(sl.get<ServerRepository>().getServers())) {
+            if (server.isAvailable && !server.isWhiteList()) {
+                testsupport::awaitTask(sl.get<ServerRepository>().saveLastSelectedServer(server));
+                return;
+            }
+        }
     }
 
     ~AppHarness() {

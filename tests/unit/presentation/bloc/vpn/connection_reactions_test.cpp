@@ -37,13 +37,7 @@ protected:
 
     // A real connection through the stand-in core to an available server.
     void connectForReal() {
-        awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
-        for (const ServerModel& server : awaitTask(sl.get<ServerRepository>().getServers())) {
-            if (server.isAvailable && !server.isWhiteList()) {
-                awaitTask(sl.get<ServerRepository>().saveLastSelectedServer(server));
-                break;
-            }
-        }
+        AppHarness::selectPlainServer();
         awaitTask(vpn.connect());
         ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 5000));
     }

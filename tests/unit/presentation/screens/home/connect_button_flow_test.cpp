@@ -41,15 +41,7 @@ protected:
         return {vpn, sl.get<NetworkErrorCubit>(), sl.get<ServerCubit>(),
                 sl.get<SubscriptionInfoCubit>(), sl.get<SubaccountCubit>()};
     }
-    void selectServer() {
-        awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
-        for (const ServerModel& server : awaitTask(sl.get<ServerRepository>().getServers())) {
-            if (server.isAvailable && !server.isWhiteList()) {
-                awaitTask(sl.get<ServerRepository>().saveLastSelectedServer(server));
-                break;
-            }
-        }
-    }
+    void selectServer() { AppHarness::selectPlainServer(); }
     qsizetype attempts() const { return statuses.count(VpnStatus::connecting); }
     // The backend paths asked for since the last clearRequests, by their first segment.
     QStringList asked() const {

@@ -507,13 +507,7 @@ TEST_F(HomeScreenFlowTest, ErrorReactionsOpenTheirPopups) {
 
     // The server failed: the best configuration offered; the flag and the connection go only
     // once that popup is closed.
-    awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
-    for (const ServerModel& plain : awaitTask(sl.get<ServerRepository>().getServers())) {
-        if (plain.isAvailable && !plain.isWhiteList()) {
-            awaitTask(sl.get<ServerRepository>().saveLastSelectedServer(plain));
-            break;
-        }
-    }
+    AppHarness::selectPlainServer();
     awaitTask(vpn.connect());
     ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 5000));
     vpn.setIsServerError(true);
