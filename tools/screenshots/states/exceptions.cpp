@@ -121,36 +121,46 @@ ExceptionsState empty() {
     return state;
 }
 
-// Types a search into the column of websites (true) or applications.
+// Types a search into the column of websites (true) or applications; the other column's field
+// is cleared. The page outlives a shot, so a search typed for one shot would stay in the next.
 std::function<void(QQuickItem*)> search(bool websites, const QString& text) {
     return [websites, text](QQuickItem* shown) {
         for (ExceptionColumn* column : shown->findChildren<ExceptionColumn*>())
-            if (column->isWebsites() == websites) column->setSearchText(text);
+            column->setSearchText(column->isWebsites() == websites ? text : QString());
     };
 }
+
+// Both search fields empty.
+const std::function<void(QQuickItem*)> noSearch = search(true, QString());
 
 const screenshots::ShotStates screen(
     QStringLiteral("ExceptionsScreen"),
     {
-        {"empty", {}, stage(empty)},
-        {"filled", {}, stage([] { return filled(); })},
-        {"proxy", {}, stage([] { return filled(proxy); })},
-        {"websites_filled_apps_empty", {}, stage([] {
+        {"empty", {}, stage(empty), noSearch},
+        {"filled", {}, stage([] { return filled(); }), noSearch},
+        {"proxy", {}, stage([] { return filled(proxy); }), noSearch},
+        {"websites_filled_apps_empty",
+         {},
+         stage([] {
              ExceptionsState state = filled();
              state.directAppList.clear();
              return state;
-         })},
-        {"apps_filled_websites_empty", {}, stage([] {
+         }),
+         noSearch},
+        {"apps_filled_websites_empty",
+         {},
+         stage([] {
              ExceptionsState state = filled();
              state.directDomainList.clear();
              return state;
-         })},
+         }),
+         noSearch},
         {"search", {}, stage([] { return filled(); }), search(true, QStringLiteral("  EXAMPLE "))},
         {"search_no_match",
          {},
          stage([] { return filled(); }),
          search(false, QStringLiteral("zzz"))},
-        {"reconnect_hint", {}, stage([] { return filled(); }, true)},
+        {"reconnect_hint", {}, stage([] { return filled(); }, true), noSearch},
     });
 
 // Types `text` into the add-website popup and presses Add.
