@@ -10,6 +10,7 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/bloc/vpn/connection_reactions.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/popup_names.h"
@@ -52,8 +53,8 @@ void RootScreenFlow::attach() {
 }
 
 QString RootScreenFlow::killSwitchToastTitle(bool russian) {
-    return russian ? QStringLiteral("Соединение с VPN разорвано")
-                   : QStringLiteral("VPN connection lost");
+    // The drop notice's title; only the body tells that the traffic is blocked.
+    return ConnectionReactions::connectionLostTitle(russian);
 }
 
 QString RootScreenFlow::killSwitchToastBody(bool russian) {
