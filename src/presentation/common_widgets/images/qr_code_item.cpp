@@ -1,9 +1,8 @@
 #include "presentation/common_widgets/images/qr_code_item.h"
 
-#include <qrencode.h>
-
 #include <QPainter>
-#include <memory>
+
+#include "core/utils/qr/qr_media_loader.h"
 
 QrCodeItem::QrCodeItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     // Module edges must stay crisp.
@@ -13,18 +12,9 @@ QrCodeItem::QrCodeItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
 QVector<bool> QrCodeItem::encode(const QString& text, int* side) {
     *side = 0;
     if (text.isEmpty()) return {};
-    const QByteArray bytes = text.toUtf8();
-    // Version 0: the smallest one that holds the data.
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
-                          0, QR_ECLEVEL_L),
-        &QRcode_free);
-    if (!code) return {};
-    const int width = code->width;
-    QVector<bool> modules(qsizetype(width) * width);
-    for (int i = 0; i < width * width; ++i) modules[i] = (code->data[i] & 1) != 0;
-    *side = width;
-    return modules;
+    qr_media::Library* media = qr_media::library();
+    if (!media) return {};
+    return media->encode(text.toUtf8(), side);
 }
 
 void QrCodeItem::setText(const QString& text) {

@@ -4,7 +4,8 @@
 #include <QString>
 #include <optional>
 
-// Still-image QR analysis (ZXing): the text of the first QR code found, none when there is none.
+// Still-image QR analysis (through the QR media library): the text of the first QR code found,
+// none when there is none or the library is missing.
 namespace qr_decoder {
 
 std::optional<QString> decode(const QImage& image);

@@ -1,35 +1,24 @@
 #include "presentation/screens/scan_qr/qr_frame_source.h"
 
-#include <QCamera>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "core/utils/qr/qr_media_loader.h"
 
 namespace {
 
-// The default camera through Qt Multimedia; frames arrive from its video sink.
+// The default camera, through the QR media library.
 class CameraFrameSource : public QrFrameSource {
 public:
-    explicit CameraFrameSource(QObject* parent) : QrFrameSource(parent), m_camera(this) {
-        m_session.setCamera(&m_camera);
-        m_session.setVideoSink(&m_sink);
-        connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-            if (frame.isValid()) Q_EMIT frameReady(frame.toImage());
-        });
+    explicit CameraFrameSource(QObject* parent) : QrFrameSource(parent) {}
+    bool open(qr_media::Library& media) {
+        m_camera =
+            media.openDefaultCamera([this](const QImage& frame) { Q_EMIT frameReady(frame); });
+        return m_camera != nullptr;
     }
-    void start() override { m_camera.start(); }
-    void stop() override { m_camera.stop(); }
-    bool setTorch(bool on) override {
-        if (!m_camera.isTorchModeSupported(QCamera::TorchOn)) return false;
-        m_camera.setTorchMode(on ? QCamera::TorchOn : QCamera::TorchOff);
-        return true;
-    }
+    void start() override { m_camera->start(); }
+    void stop() override { m_camera->stop(); }
+    bool setTorch(bool on) override { return m_camera->setTorch(on); }
 
 private:
-    QCamera m_camera;
-    QMediaCaptureSession m_session;
-    QVideoSink m_sink;
+    std::unique_ptr<qr_media::Camera> m_camera;
 };
 
 }  // namespace
@@ -39,8 +28,11 @@ std::unique_ptr<QrFrameSource> QrFrameSource::createDefault(QObject* parent) {
     if (!files.isEmpty())
         return std::make_unique<FileFrameSource>(files.split(QLatin1Char(':'), Qt::SkipEmptyParts),
                                                  200, parent);
-    if (QMediaDevices::videoInputs().isEmpty()) return nullptr;
-    return std::make_unique<CameraFrameSource>(parent);
+    qr_media::Library* media = qr_media::library();
+    if (!media) return nullptr;
+    auto camera = std::make_unique<CameraFrameSource>(parent);
+    if (!camera->open(*media)) return nullptr;
+    return camera;
 }
 
 FileFrameSource::FileFrameSource(QStringList paths, int intervalMs, QObject* parent)
