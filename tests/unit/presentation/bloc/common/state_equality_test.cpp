@@ -31,7 +31,7 @@ void expectEveryChangeSeen(const State& base, const std::vector<FieldChange<Stat
     }
 }
 
-ServerModel server(const QString& name) {
+ServerModel namedServer(const QString& name) {
     ServerModel s;
     s.name = name;
     s.nameTranslations = {{QStringLiteral("ru"), name + QStringLiteral("-ru")}};
@@ -68,12 +68,12 @@ std::vector<FieldChange<ServerState>> serverFieldChanges(
 
 TEST(StateEqualityTest, ServerStateSeesEveryField) {
     ServerState base;
-    base.servers = {server(QStringLiteral("a")), server(QStringLiteral("b"))};
-    base.filteredServers.regularServers = {server(QStringLiteral("a"))};
-    base.filteredServers.specialServers = {server(QStringLiteral("w"))};
-    base.selectedServer = server(QStringLiteral("a"));
-    base.bestServer = server(QStringLiteral("b"));
-    base.unavailableServerForPopup = server(QStringLiteral("c"));
+    base.servers = {namedServer(QStringLiteral("a")), namedServer(QStringLiteral("b"))};
+    base.filteredServers.regularServers = {namedServer(QStringLiteral("a"))};
+    base.filteredServers.specialServers = {namedServer(QStringLiteral("w"))};
+    base.selectedServer = namedServer(QStringLiteral("a"));
+    base.bestServer = namedServer(QStringLiteral("b"));
+    base.unavailableServerForPopup = namedServer(QStringLiteral("c"));
 
     std::vector<FieldChange<ServerState>> changes = {
         {"status", [](ServerState& s) { s.status = ServerStatus::loaded; }},

@@ -13,7 +13,7 @@ namespace {
 
 using testsupport::awaitTask;
 
-constexpr qint64 kServerNow = 1773144000;
+constexpr qint64 kNoticeNow = 1773144000;
 
 NotificationModel notification(qint64 id, std::optional<qint64> end, bool read = false,
                                std::optional<qint64> start = std::nullopt) {
@@ -40,23 +40,23 @@ TEST(NotificationFilterTest, KeepsTheUnreadOnesThatHaveNotEnded) {
     } cases[] = {
         {"no end time", notification(1, std::nullopt), true},
         {"no end time, server far ahead", notification(1, std::nullopt), true},
-        {"ends one second later", notification(1, kServerNow + 1), true},
-        {"ends at the server time", notification(1, kServerNow), false},
-        {"ended a day ago", notification(1, kServerNow - 86400), false},
+        {"ends one second later", notification(1, kNoticeNow + 1), true},
+        {"ends at the server time", notification(1, kNoticeNow), false},
+        {"ended a day ago", notification(1, kNoticeNow - 86400), false},
         {"read, no end time", notification(1, std::nullopt, true), false},
-        {"read, ends later", notification(1, kServerNow + 86400, true), false},
+        {"read, ends later", notification(1, kNoticeNow + 86400, true), false},
         {"starts tomorrow (start not consulted)",
-         notification(1, kServerNow + 2 * 86400, false, kServerNow + 86400), true},
+         notification(1, kNoticeNow + 2 * 86400, false, kNoticeNow + 86400), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(NotificationsCubit::keepDue({c.item}, kServerNow).size(), c.kept ? 1 : 0);
+        EXPECT_EQ(NotificationsCubit::keepDue({c.item}, kNoticeNow).size(), c.kept ? 1 : 0);
     }
     // The fetched order stays.
     const QList<NotificationModel> mixed{
-        notification(5, std::nullopt), notification(2, kServerNow), notification(9, kServerNow + 9),
+        notification(5, std::nullopt), notification(2, kNoticeNow), notification(9, kNoticeNow + 9),
         notification(1, std::nullopt, true), notification(3, std::nullopt)};
-    EXPECT_EQ(ids(NotificationsCubit::keepDue(mixed, kServerNow)), (QList<qint64>{5, 9, 3}));
+    EXPECT_EQ(ids(NotificationsCubit::keepDue(mixed, kNoticeNow)), (QList<qint64>{5, 9, 3}));
 }
 
 class NotificationsCubitTest : public repotest::RepositoryFixture {
@@ -99,17 +99,17 @@ TEST_F(NotificationsCubitTest, FetchesFiltersAgainstServerTimeAndMarksRead) {
 }
 
 TEST_F(NotificationsCubitTest, AFailedFetchAnswersNothingAndKeepsTheFailureText) {
-    awaitTask(cubit.getNotifications(kServerNow));
+    awaitTask(cubit.getNotifications(kNoticeNow));
     backend.setReply("GET", "/notifications/{user}",
                      devbackend::Reply::json(QJsonObject{{"detail", "boom"}}, 500));
-    EXPECT_TRUE(awaitTask(cubit.getNotifications(kServerNow)).isEmpty());
+    EXPECT_TRUE(awaitTask(cubit.getNotifications(kNoticeNow)).isEmpty());
     EXPECT_FALSE(cubit.state().errorMessage.isEmpty());
     EXPECT_TRUE(logged("notification_cubit getNotifications error: "));
 
     // A reply element of the wrong shape fails the fetch the same way.
     backend.setReply("GET", "/notifications/{user}",
                      devbackend::Reply::json(QJsonArray{QJsonObject{{"id", "x"}}}));
-    EXPECT_TRUE(awaitTask(cubit.getNotifications(kServerNow)).isEmpty());
+    EXPECT_TRUE(awaitTask(cubit.getNotifications(kNoticeNow)).isEmpty());
 }
 
 // Ten thousand unread notifications that must be clicked queued as many popups that could not
@@ -117,7 +117,7 @@ TEST_F(NotificationsCubitTest, AFailedFetchAnswersNothingAndKeepsTheFailureText)
 // theirs are fetched; the rest stay unread on the backend for later starts.
 TEST_F(NotificationsCubitTest, AFloodShowsOnlyTheNewestFewAndFetchesOnlyTheirPictures) {
     constexpr int kCount = 10000;
-    const QDateTime base = QDateTime::fromSecsSinceEpoch(kServerNow - 30 * 86400);
+    const QDateTime base = QDateTime::fromSecsSinceEpoch(kNoticeNow - 30 * 86400);
     QJsonArray flood;
     for (int i = 0; i < kCount; ++i) {
         // Ids and creation times in different orders: creation decides what is newest.
@@ -156,7 +156,7 @@ TEST_F(NotificationsCubitTest, AFloodShowsOnlyTheNewestFewAndFetchesOnlyTheirPic
 
     QElapsedTimer elapsed;
     elapsed.start();
-    const QList<NotificationModel> shown = awaitTask(floodCubit.getNotifications(kServerNow));
+    const QList<NotificationModel> shown = awaitTask(floodCubit.getNotifications(kNoticeNow));
     const qint64 ms = elapsed.elapsed();
     std::cout << "[ measure  ] " << kCount << " notifications fetched and read in " << ms
               << " ms\n";

@@ -16,7 +16,7 @@ namespace {
 
 using testsupport::awaitTask;
 
-constexpr qint64 kServerNow = 1773144000;
+constexpr qint64 kStartNow = 1773144000;
 
 // What the holders say at this start, and a record of what the sequence asked of them.
 class FakeHolders : public StartPopupHolders {
@@ -50,7 +50,7 @@ public:
         state.isRecurring = recurring;
         state.isStatusActive = active;
         state.isDemo = demo;
-        state.serverTime = kServerNow;
+        state.serverTime = kStartNow;
         if (hasPlan) {
             SubscriptionPlanModel plan;
             plan.callback = QStringLiteral("premium30days");
@@ -179,7 +179,7 @@ TEST_F(StartPopupSequenceTest, EveryStepDueRunsInOrderAndWaitsWhereItShould) {
                                  "open EndSubscriptionPopup",
                                  "closed EndSubscriptionPopup",
                                  "save end shown",
-                                 QStringLiteral("notifications@%1").arg(kServerNow),
+                                 QStringLiteral("notifications@%1").arg(kStartNow),
                                  "open ApplyPromocodePopup(friendSubscribed) #7 fixed",
                                  "closed ApplyPromocodePopup",
                                  "open NotificationPopup #8 fixed",
@@ -194,7 +194,7 @@ TEST_F(StartPopupSequenceTest, EveryStepDueRunsInOrderAndWaitsWhereItShould) {
 }
 
 TEST_F(StartPopupSequenceTest, StepsThatAreNotDueAreSkipped) {
-    const QString notifications = QStringLiteral("notifications@%1").arg(kServerNow);
+    const QString notifications = QStringLiteral("notifications@%1").arg(kStartNow);
     const struct {
         const char* name;
         std::function<void(FakeHolders&)> given;
@@ -286,7 +286,7 @@ TEST_F(StartPopupSequenceTest, AFailureEndsTheSequenceAndIsLogged) {
     holders.failNotifications = true;
     holders.shouldUpdate = true;
     EXPECT_EQ(runWithHost(),
-              (QStringList{"promo?01", QStringLiteral("notifications@%1").arg(kServerNow)}));
+              (QStringList{"promo?01", QStringLiteral("notifications@%1").arg(kStartNow)}));
     EXPECT_TRUE(testsupport::logged(logger, "screen_home _showStartPopups error: "));
     EXPECT_TRUE(testsupport::logged(logger, "no notifications"));
 }
