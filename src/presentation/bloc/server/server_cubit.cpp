@@ -77,7 +77,9 @@ QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
     const PlanCallbackType plan = state().selectedPlanType;
     ServerMapModel result;
     result.regularServers.reserve(servers.size());
-    for (const ServerModel& server : servers) {
+    // Read through a const view: a non-const loop over the shared list would first copy all of
+    // it (thousands of servers per keystroke).
+    for (const ServerModel& server : std::as_const(servers)) {
         if (plan != PlanCallbackType::simple && plan != server.type) continue;
         // A server without a name for this language shows its own name rather than failing
         // the whole list. The query is lower case already: a case-blind search finds what the
@@ -107,7 +109,7 @@ QCoro::Task<> ServerCubit::applySortedServers(QList<ServerModel> servers,
     if (quick || !last) {
         selection = best;
     } else {
-        for (const ServerModel& server : servers) {
+        for (const ServerModel& server : std::as_const(servers)) {
             if (server.name != last->name) continue;
             if (server.isAvailable && (!server.isWhiteList() || allowWhiteListSelection)) {
                 selection = server;
