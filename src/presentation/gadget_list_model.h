@@ -105,7 +105,8 @@ public:
         while (next) {
             QStringList keys;
             keys.reserve(next->size());
-            for (const T& item : *next) keys.append(m_identity(item));
+            // A const view: a non-const loop would first copy a list shared with its sender.
+            for (const T& item : std::as_const(*next)) keys.append(m_identity(item));
             m_pending = std::move(*next);
             applyKeys(keys);
             m_pending.clear();

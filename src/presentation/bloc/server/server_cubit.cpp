@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <algorithm>
-#include <numeric>
 
 #include "core/utils/async/detached.h"
 #include "core/utils/errors.h"
@@ -33,18 +32,24 @@ bool ServerCubit::sameRow(const ServerModel& a, const ServerModel& b) {
 }
 
 QList<ServerModel> ServerCubit::speedOrder(const QList<ServerModel>& servers) {
-    // Positions are sorted, not the servers: moving a server costs far more than an index.
-    QList<qsizetype> order(servers.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&servers](qsizetype x, qsizetype y) {
-        const ServerModel& a = servers[x];
-        const ServerModel& b = servers[y];
+    // Compact keys are sorted, not the servers: moving a server costs far more than a key, and
+    // the keys sit side by side where the servers' speeds are scattered over the heap.
+    struct Key {
+        qint64 speed;
+        const QString* name;
+        qsizetype index;
+    };
+    QList<Key> keys;
+    keys.reserve(servers.size());
+    for (qsizetype i = 0; i < servers.size(); ++i)
+        keys.append({servers[i].speed, &servers[i].name, i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.speed != b.speed) return a.speed > b.speed;
-        return a.name < b.name;
+        return *a.name < *b.name;
     });
     QList<ServerModel> sorted;
     sorted.reserve(servers.size());
-    for (qsizetype index : std::as_const(order)) sorted.append(servers[index]);
+    for (const Key& key : std::as_const(keys)) sorted.append(servers[key.index]);
     return sorted;
 }
 
@@ -70,27 +75,67 @@ QList<ServerModel> ServerCubit::fullSortedServerList(const std::optional<ServerM
     return sorted;
 }
 
+const ServerCubit::SearchIndex& ServerCubit::searchIndexFor(const QList<ServerModel>& servers,
+                                                            const QString& language) {
+    // Holding the indexed list keeps its storage alive and shared, so storage at the same place
+    // with the same length is the same servers.
+    if (m_searchIndex.servers.constData() == servers.constData() &&
+        m_searchIndex.servers.size() == servers.size() && m_searchIndex.language == language)
+        return m_searchIndex;
+    SearchIndex index{.servers = servers, .language = language, .foldedNames = {}, .special = {}};
+    index.foldedNames.reserve(servers.size());
+    index.special.reserve(servers.size());
+    for (const ServerModel& server : std::as_const(servers)) {
+        // A server without a name for this language shows its own name rather than failing
+        // the whole list.
+        index.foldedNames.append(server.getLocalizedName(language).toCaseFolded());
+        index.special.append(server.isWhiteList() || server.isGameServer());
+    }
+    m_searchIndex = std::move(index);
+    return m_searchIndex;
+}
+
 QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
                                                          QList<ServerModel> servers) {
     const std::optional<QString> stored = co_await m_languageStorage.getCurrentLanguage();
     const QString language = stored.value_or(QStringLiteral("en"));
     const PlanCallbackType plan = state().selectedPlanType;
+    const SearchIndex& index = searchIndexFor(servers, language);
+    // A case-blind search compares case-folded text; with both sides folded once, each name is
+    // searched by the plain (fast) comparison.
+    const QString needle = query.toCaseFolded();
+
+    // First which list each server goes to, then the lists at their final sizes: a search that
+    // keeps a few of thousands of servers allocates for those few.
+    enum class Goes : quint8 { nowhere, regular, special };
+    QList<Goes> goes(servers.size(), Goes::nowhere);
+    qsizetype regularCount = 0;
+    qsizetype specialCount = 0;
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        if (plan != PlanCallbackType::simple && plan != servers.at(i).type) continue;
+        if (!needle.isEmpty() && !index.foldedNames.at(i).contains(needle)) continue;
+        if (index.special.at(i)) {
+            goes[i] = Goes::special;
+            ++specialCount;
+        } else {
+            goes[i] = Goes::regular;
+            ++regularCount;
+        }
+    }
+
     ServerMapModel result;
-    result.regularServers.reserve(servers.size());
-    // Read through a const view: a non-const loop over the shared list would first copy all of
-    // it (thousands of servers per keystroke).
-    for (const ServerModel& server : std::as_const(servers)) {
-        if (plan != PlanCallbackType::simple && plan != server.type) continue;
-        // A server without a name for this language shows its own name rather than failing
-        // the whole list. The query is lower case already: a case-blind search finds what the
-        // lower-cased name contains without building that name (thousands per keystroke).
-        if (!query.isEmpty() &&
-            !server.getLocalizedName(language).contains(query, Qt::CaseInsensitive))
-            continue;
-        if (server.isWhiteList() || server.isGameServer())
-            result.specialServers << server;
-        else
-            result.regularServers << server;
+    // Every server a regular match (an empty search): the list itself, shared, not a copy.
+    if (regularCount == servers.size()) {
+        result.regularServers = servers;
+        co_return result;
+    }
+    result.regularServers.reserve(regularCount);
+    result.specialServers.reserve(specialCount);
+    for (qsizetype i = 0; i < servers.size(); ++i) {
+        if (goes.at(i) == Goes::regular)
+            result.regularServers.append(servers.at(i));
+        else if (goes.at(i) == Goes::special)
+            result.specialServers.append(servers.at(i));
     }
     co_return result;
 }

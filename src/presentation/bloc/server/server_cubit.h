@@ -98,6 +98,15 @@ private:
     QCoro::Task<> loadFreshServers(bool allowWhiteListSelection);
     QCoro::Task<> applySortedServers(QList<ServerModel> servers, bool allowWhiteListSelection);
     QCoro::Task<ServerMapModel> filteredServers(QString query, QList<ServerModel> servers);
+    // What a search reads of each server of one list, kept while that same list is searched
+    // again: a keystroke then reads each name without looking up its translation.
+    struct SearchIndex {
+        QList<ServerModel> servers;  // held, so the indexed list cannot change or go away
+        QString language;
+        QList<QString> foldedNames;  // each server's name in `language`, case-folded
+        QList<bool> special;         // a white-list or gaming server
+    };
+    const SearchIndex& searchIndexFor(const QList<ServerModel>& servers, const QString& language);
     // Puts `chosen` first in the list, searches it with the field's text and emits the selection;
     // `best` replaces the best server when given.
     QCoro::Task<> showSelection(ServerModel chosen, bool isQuickConnect,
@@ -118,6 +127,7 @@ private:
     LanguageStorage& m_languageStorage;
     QString m_searchText;
     bool m_searchFocused = false;
+    SearchIndex m_searchIndex;
     // Rows are servers by name; a row whose speed or availability changes reports dataChanged.
     GadgetListModel<ServerModel> m_regularServerModel{&ServerModel::name, this,
                                                       &ServerCubit::sameRow};

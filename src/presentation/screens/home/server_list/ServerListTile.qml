@@ -138,7 +138,11 @@ FocusScope {
                     objectName: "serverTileQuickConnect"
                     visible: root.isQuickConnect
                     width: parent.width
-                    text: AppLocalizations.current.pick("Quick Connect", "Самый быстрый")
+                    // Empty on a plain row: a hidden text is still laid out, each time a row
+                    // is made.
+                    text: root.isQuickConnect
+                          ? AppLocalizations.current.pick("Quick Connect", "Самый быстрый")
+                          : ""
                     style: TextNumberStyle.Title
                     overflow: TextApp.Ellipsis
                     lineHeight: 1.0

@@ -324,6 +324,16 @@ TEST_F(ServerCubitTest, SearchUsesTheCurrentLanguageAndFallsBackToTheName) {
         settle();
         EXPECT_EQ(names(cubit.state().filteredServers.regularServers), c.found);
     }
+
+    // Another language over the same list: the next keystroke searches the new names.
+    awaitTask(languageStorage.saveCurrentLanguage(QStringLiteral("en")));
+    for (const auto& [text, found] : {std::pair{QStringLiteral("germ"), QStringList{"Germany"}},
+                                      std::pair{QStringLiteral("ГЕРМ"), QStringList{}}}) {
+        SCOPED_TRACE(text.toStdString());
+        cubit.setSearchText(text);
+        settle();
+        EXPECT_EQ(names(cubit.state().filteredServers.regularServers), found);
+    }
 }
 
 TEST_F(ServerCubitTest, FailedFreshLoadKeepsTheCachedServers) {

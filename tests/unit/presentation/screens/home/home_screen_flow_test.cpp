@@ -260,7 +260,10 @@ TEST_F(HomeScreenFlowTest, AFailureEndsOnlyItsOwnBlock) {
         {"notifications",
          [&](testsupport::SeamGuard& seams) { seams.use<ToastNotifier>(notifier); },
          {},
-         {"GET /app/get-dns", "GET /app/check-updates"},
+         // The start popups' own notifications fetch: they ran before the failing block.
+         // (The update check is no sign of them: it goes out once, when its holder is first
+         // used, which may already be the case above.)
+         {"GET /app/get-dns", "GET /notifications/"},
          "screen_home _initializeNotifications error: "},
     };
     for (const Case& c : cases) {
