@@ -114,7 +114,10 @@ qint64 nowSeconds() {
 }
 
 QString isoLocal(qint64 secondsFromNow) {
-    return QDateTime::currentDateTime().addSecs(secondsFromNow).toString(Qt::ISODate);
+    // Counted from the backend's first answer, not from each request: a client comparing two
+    // answers (a notice's end, then a fetch at that end) sees the same moments.
+    static const QDateTime anchor = QDateTime::currentDateTime();
+    return anchor.addSecs(secondsFromNow).toString(Qt::ISODate);
 }
 
 bool isAccount(const QString& userId) {
