@@ -31,19 +31,22 @@ Item {
         }
     }
 
+    // Made by its file, not inline: the splash's first frame does not wait for the shell's views
+    // to load.
     Loader {
         id: shellLoader
         objectName: "shell"
         anchors.fill: parent
         active: false
         visible: root.shellShown
-        sourceComponent: RootScreen {}
+        source: "qrc:/qt/qml/VoveZaz/presentation/screens/root/RootScreen.qml"
     }
 
     RouterView {
         id: routerView
         anchors.fill: parent
-        branchTop: shellLoader.item ? (shellLoader.item as RootScreen).pageTop : 0
+        // (The shell is loaded by its file, so its type is not known here.)
+        branchTop: shellLoader.item ? shellLoader.item.pageTop : 0 // qmllint disable type
     }
 
     // Over the whole frame: a primary press brings the window forward (and still reaches the
@@ -55,7 +58,7 @@ Item {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onPressed: mouse => {
             if (mouse.button === Qt.RightButton) {
-                contextMenu.openAt(mouse.x, mouse.y)
+                root.openContextMenu(mouse.x, mouse.y)
                 return
             }
             ContextMenuApp.startShowWindow()
@@ -63,7 +66,15 @@ Item {
         }
     }
 
-    ContextMenuView {
-        id: contextMenu
+    // The context menu is made at its first opening, as the shell's other views: nothing of it
+    // is loaded for the splash page.
+    property var contextMenu: null
+    function openContextMenu(x, y) {
+        if (!contextMenu) {
+            const component = Qt.createComponent(
+                "qrc:/qt/qml/VoveZaz/presentation/screens/root/ContextMenuView.qml")
+            contextMenu = component.createObject(root)
+        }
+        contextMenu.openAt(x, y)
     }
 }

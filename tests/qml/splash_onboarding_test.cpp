@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <atomic>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 #include <qcoro/qcorosignal.h>
@@ -154,6 +156,27 @@ TEST(SplashScreenTest, APortraitWindowSizesTheRingByItsWidth) {
     QQuickItem* ring = findVisible(started.view.rootObject(), QStringLiteral("splashRing"));
     ASSERT_NE(ring, nullptr);
     EXPECT_DOUBLE_EQ(ring->width(), 400 * 0.85);
+}
+
+TEST(SplashScreenTest, TheStartWaitsForTheFirstFrameOfAWindowShownAfterTheRootIsMade) {
+    StartedApp started({{AppLaunchStorage::kLaunchCount, qint64(2)}});
+    WaitingDomainCheck check;
+    // As at start-up: the root is made in the hidden window, which is shown right after.
+    std::atomic<bool> askedBeforeFirstFrame{false};
+    std::atomic<bool> framed{false};
+    QObject::connect(
+        &started.view, &QQuickWindow::frameSwapped, &started.view,
+        [&] {
+            if (!framed.exchange(true)) askedBeforeFirstFrame = check.asked;
+        },
+        Qt::DirectConnection);
+    started.view.loadRoot(QSize(800, 652), true);
+    ASSERT_TRUE(pumpUntil([&] { return check.asked; }));
+    EXPECT_TRUE(framed);
+    EXPECT_FALSE(askedBeforeFirstFrame) << "the domain check began before the splash was drawn";
+    check.answer();
+    ASSERT_TRUE(pumpUntil([&] { return !started.moves.isEmpty(); }));
+    EXPECT_EQ(started.moves, QStringList{"go /home"});
 }
 
 TEST(SplashScreenTest, InAWindowThatStaysHiddenItLeavesWithoutWaitingForAFrame) {

@@ -56,11 +56,7 @@ TEST(HostProcessTest, ExitsWithZeroWhenTheProgramEndsItsLoop) {
 TEST(HostProcessTest, ASecondStartRaisesTheFirstAndExitsWithZero) {
     const QString key = uniqueKey();
     QProcess first;
-    // Frames swapped on a render thread reach the window queued: the first one is still reported
-    // once.
-    QProcessEnvironment firstEnv = hostEnvironment(key);
-    firstEnv.insert("QSG_RENDER_LOOP", "threaded");
-    first.setProcessEnvironment(firstEnv);
+    first.setProcessEnvironment(hostEnvironment(key));
     first.start(RUVADID_PATH, {});
     QByteArray firstOutput;
     ASSERT_TRUE(waitForLine(first, "host: first frame", firstOutput, 20000))
@@ -80,15 +76,20 @@ TEST(HostProcessTest, ASecondStartRaisesTheFirstAndExitsWithZero) {
     first.kill();
     first.waitForFinished(5000);
 
-    // With the first gone, a new start is a first instance again.
+    // With the first gone, a new start is a first instance again. It draws on a render thread:
+    // frames swapped there reach the window queued, and the first one is still reported once.
+    // (The first instance draws on this thread: Qt 6.4's software renderer, which the offscreen
+    // platform uses, reaches a shape's item from the render thread, and the splash's ring going
+    // while a frame is drawn ends the process.)
     QProcess third;
     auto env = hostEnvironment(key);
     env.insert("RUVADID_QUIT_AFTER_FIRST_FRAME", "1");
+    env.insert("QSG_RENDER_LOOP", "threaded");
     third.setProcessEnvironment(env);
     third.start(RUVADID_PATH, {});
     ASSERT_TRUE(third.waitForFinished(20000));
     EXPECT_EQ(third.exitCode(), 0);
-    EXPECT_TRUE(third.readAllStandardOutput().contains("first frame"));
+    EXPECT_EQ(third.readAllStandardOutput().count("host: first frame after"), 1);
 }
 
 }  // namespace

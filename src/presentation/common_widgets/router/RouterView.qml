@@ -1,7 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import VoveZaz
 
 // Shows the router's stack: the topmost page with every popup above it. Pages below stay
@@ -80,8 +78,15 @@ Item {
     // shortcut follows the menu one turn of the event loop later: the menu closes inside the
     // dispatch of that very key, and the shortcut must not be taken up again in the middle of it.
     property bool _menuOpen: false
-    readonly property bool _overlayShown: routerView.T.Overlay.overlay !== null
-                                          && routerView.T.Overlay.overlay.visible
+    // (The watch is loaded by its file, so its type is not known here.)
+    readonly property bool _overlayShown: overlayWatch.item ? overlayWatch.item.shown : false // qmllint disable type
+    // Made once a view other than the splash page stands in the stack: only those open the
+    // controls' popups, and the splash's first frame waits for none of the controls.
+    Loader {
+        id: overlayWatch
+        active: false
+        source: "OverlayWatch.qml"
+    }
     function _followOverlay() {
         routerView._menuOpen = routerView._overlayShown
     }
@@ -115,7 +120,9 @@ Item {
             readonly property bool fullScreen: isPopup
                                                && modelData.options.isFullScreen === true
             // The entry's view once loaded.
-            readonly property Item view: (isPopup ? popupLoader.item : pageLoader.item) as Item
+            // (The popup's frame is loaded by its file, so its type is not known here.)
+            readonly property Item popupView: popupPart.item ? popupPart.item.view : null // qmllint disable type
+            readonly property Item view: (isPopup ? popupView : pageLoader.item) as Item
             // Read once: the frame keeps the insets of the window size it opened in.
             property var frame: ({})
 
@@ -129,6 +136,8 @@ Item {
             readonly property string routerPageLocation: isPopup ? "" : modelData.location
 
             Component.onCompleted: {
+                if (modelData.routeName !== "SplashScreen")
+                    overlayWatch.active = true
                 if (isPopup)
                     frame = AppRouter.popupFrame(routerView.width, routerView.height,
                                                  modelData.options)
@@ -195,101 +204,15 @@ Item {
                 }
             }
 
-            // Behind a dialog: a click here dismisses it unless it says otherwise.
-            Rectangle {
+            // A popup's scrim and frame, made only for a popup: a page does without them, and
+            // the splash page's first frame waits for none of their controls.
+            Loader {
+                id: popupPart
                 anchors.fill: parent
-                visible: slot.isPopup && !slot.fullScreen
-                color: routerView.scrimColor
-
-                MouseArea {
-                    objectName: "popupScrimArea"
-                    anchors.fill: parent
-                    onClicked: {
-                        // A popup may refuse for a while (a download or an exit under way).
-                        if (routerView.viewFlag(popupLoader.item, "refusesDismiss"))
-                            return
-                        AppRouter.dismissPopup(slot.modelData.key)
-                    }
-                }
-            }
-
-            Rectangle {
-                id: popupFrame
-                objectName: "popupFrame"
-                visible: slot.isPopup
-                x: slot.frame.x || 0
-                y: slot.fullScreen ? 0
-                                   : Math.max(slot.frame.top || 0, (slot.height - height) / 2)
-                width: slot.frame.width || 0
-                height: slot.fullScreen
-                        ? slot.height
-                        : Math.min(slot.frame.maxHeight || 0,
-                                   popupLoader.implicitHeight + (slot.frame.paddingTop || 0)
-                                   + (slot.frame.paddingBottom || 0))
-                radius: slot.frame.radius || 0
-                color: slot.fullScreen ? "transparent" : routerView.backgroundColor
-                clip: true
-
-                // Clicks inside the frame do not reach the scrim.
-                MouseArea {
-                    anchors.fill: parent
-                }
-
-                // A view taller than the frame allows scrolls inside the padding, so its end
-                // keeps the padding; a view that scrolls by itself gets the room as it is.
-                Flickable {
-                    id: popupScroll
-                    objectName: "routePopupScroll"
-                    x: slot.frame.paddingLeft || 0
-                    y: slot.frame.paddingTop || 0
-                    width: popupFrame.width - x - (slot.frame.paddingRight || 0)
-                    height: popupFrame.height - y - (slot.frame.paddingBottom || 0)
-                    // Measured a turn after a change rather than bound: a view whose natural height
-                    // follows the height it is given would otherwise chase its own size.
-                    property bool overflows: false
-                    property real neededHeight: 0
-                    // Reads the view's optional flag by name itself, not through routerView:
-                    // this may run while the entry is being removed, out of reach of outer ids.
-                    function measure() {
-                        const flag = "scrollsItself"
-                        const view = popupLoader.item
-                        neededHeight = popupLoader.implicitHeight
-                        overflows = view !== null && view[flag] !== true
-                                    && neededHeight > height + 0.5
-                    }
-                    // (qmllint 6.4 takes the Qt object's callLater() for a property.)
-                    function measureLater() {
-                        Qt.callLater(measure) // qmllint disable type
-                    }
-                    onHeightChanged: measureLater()
-                    clip: overflows
-                    interactive: overflows
-                    boundsBehavior: Flickable.StopAtBounds
-                    contentWidth: width
-                    contentHeight: popupLoader.height
-                    ScrollBar.vertical: ScrollBarApp {
-                        objectName: "routePopupScrollBar"
-                        // In the frame's right padding when it has one.
-                        parent: popupFrame
-                        x: popupFrame.width - Math.max(width, (slot.frame.paddingRight || 0)
-                                                              / 2 + width / 2)
-                        y: popupScroll.y
-                        height: popupScroll.height
-                    }
-
-                    Loader {
-                        id: popupLoader
-                        objectName: "routePopup"
-                        onImplicitHeightChanged: popupScroll.measureLater()
-                        onItemChanged: popupScroll.measureLater()
-                        width: popupScroll.width
-                        height: popupScroll.overflows ? popupScroll.neededHeight : popupScroll.height
-                        onLoaded: slot.prepare(item)
-                        Component.onCompleted: {
-                            if (slot.isPopup)
-                                slot.show(popupLoader)
-                        }
-                    }
+                Component.onCompleted: {
+                    if (slot.isPopup)
+                        setSource(Qt.resolvedUrl("RoutePopupFrame.qml"),
+                                  { entry: slot, routerView: routerView })
                 }
             }
         }

@@ -71,11 +71,27 @@ void SplashScreenFlow::startAfterFirstFrame(QQuickItem* page) {
 
 void SplashScreenFlow::watchWindow(QQuickItem* page) {
     QQuickWindow* window = page->window();
-    // A hidden window (started in the tray) draws no frame: the start cannot wait for one.
-    if (!window->isVisible()) {
-        QMetaObject::invokeMethod(this, &SplashScreenFlow::start, Qt::QueuedConnection);
+    if (window->isVisible()) {
+        watchFrame(window);
         return;
     }
+    // At start-up the root is made while the window is still hidden: its show is already queued
+    // and runs before this look. A window still hidden then (started in the tray) draws no
+    // frame, so the start cannot wait for one.
+    QPointer<QQuickItem> shownPage(page);
+    QMetaObject::invokeMethod(
+        this,
+        [this, shownPage] {
+            QQuickWindow* window = shownPage ? shownPage->window() : nullptr;
+            if (window && window->isVisible())
+                watchFrame(window);
+            else
+                start();
+        },
+        Qt::QueuedConnection);
+}
+
+void SplashScreenFlow::watchFrame(QQuickWindow* window) {
     // The render loop may swap frames on its own thread: the start runs on this one.
     m_frameConnection = connect(window, &QQuickWindow::frameSwapped, this, &SplashScreenFlow::start,
                                 Qt::QueuedConnection);

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
+class QQuickWindow;
 
 // The splash page's start sequence: the best-API-domain check, then counting this start, then
 // sign-in in its onboarding mode on the very first start of the installation and home on every
@@ -24,8 +25,8 @@ public:
     // Where the splash leaves for after the start with this launch count.
     static QString nextLocation(qint64 launchCount);
 
-    // Starts the sequence once `page` has drawn its first frame (at once in a hidden window,
-    // which draws none); later calls do nothing.
+    // Starts the sequence once `page` has drawn its first frame (in a window that stays hidden,
+    // which draws none, on the next turn of the event loop); later calls do nothing.
     Q_INVOKABLE void startAfterFirstFrame(QQuickItem* page);
     // The sequence itself, for callers that await it. Never throws.
     QCoro::Task<> run();
@@ -36,6 +37,7 @@ Q_SIGNALS:
 
 private:
     void watchWindow(QQuickItem* page);
+    void watchFrame(QQuickWindow* window);
     void start();
 
     bool m_started = false;
