@@ -6,10 +6,12 @@
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QTimer>
 
 #include "app_main.h"
 #include "app_version.h"
 #include "core/config/firebase/firebase_core.h"
+#include "core/config/http/http_client.h"
 #include "core/config/reporter/error_reporter.h"
 #include "core/config/window/window_control.h"
 #include "core/utils/errors.h"
@@ -20,7 +22,10 @@
 
 namespace {
 const QUrl kRootUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml"));
-}
+// The app logic's requests wait for the root's first frame, so the splash is drawn before any
+// of them goes out or is answered; at most this long, should no frame come.
+constexpr int kRequestHoldLimitMs = 1000;
+}  // namespace
 
 EngineHostWindow::EngineHostWindow(EngineProject project) : m_project(std::move(project)) {}
 
@@ -77,6 +82,9 @@ bool EngineHostWindow::OnCreate() {
     m_firebase = std::make_unique<LocalFirebaseCore>();
     m_reporter = std::make_unique<GlitchReporter>(*m_network, QStringLiteral(VOVE_APP_VERSION));
 
+    HttpClient::beginHold();
+    QTimer::singleShot(kRequestHoldLimitMs, this, [] { HttpClient::endHold(); });
+
     AppEnvironment env;
     env.window = m_windowControl.get();
     env.firebase = m_firebase.get();
@@ -102,6 +110,7 @@ void EngineHostWindow::showRoot(const QStringList& arguments) {
             disconnect(*connection);
             if (*reported) return;
             *reported = true;
+            HttpClient::endHold();
             if (m_onRootFirstFrame) m_onRootFirstFrame();
         });
     m_view->setSource(kRootUrl);

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QSaveFile>
+#include <QTimer>
+#include <utility>
 
 #include "core/config/http/transfer_watchdog.h"
 #include "core/utils/json/json_guard.h"
@@ -19,6 +21,9 @@
 namespace {
 
 int g_activeTransfers = 0;
+bool g_held = false;
+// The hold-end timers of the clients that have requests waiting for the hold to end.
+QList<QPointer<QTimer>> g_heldClients;
 class TransferJob;
 // Every job that has not been destroyed yet, of every client.
 QSet<TransferJob*> g_jobs;
@@ -416,7 +421,12 @@ QCoro::Task<std::optional<HttpResponse>> HttpInterceptor::onError(const HttpExce
 }
 
 HttpClient::HttpClient(HttpClientOptions options)
-    : m_options(options), m_manager(std::make_unique<QNetworkAccessManager>()) {}
+    : m_options(options),
+      m_manager(std::make_unique<QNetworkAccessManager>()),
+      m_holdEnded(std::make_unique<QTimer>()) {
+    m_holdEnded->setSingleShot(true);
+    m_holdEnded->setInterval(0);
+}
 
 HttpClient::~HttpClient() {
     for (TransferJob* job : QSet<TransferJob*>(g_jobs))
@@ -433,6 +443,18 @@ void HttpClient::addInterceptor(std::unique_ptr<HttpInterceptor> interceptor) {
 
 int HttpClient::activeTransfers() {
     return g_activeTransfers;
+}
+
+void HttpClient::beginHold() {
+    g_held = true;
+}
+
+void HttpClient::endHold() {
+    if (!g_held) return;
+    g_held = false;
+    const QList<QPointer<QTimer>> clients = std::exchange(g_heldClients, {});
+    for (const QPointer<QTimer>& holdEnded : clients)
+        if (holdEnded) holdEnded->start();
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
@@ -457,6 +479,10 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
 }
 
 QCoro::Task<HttpResponse> HttpClient::transfer(HttpRequest request) {
+    if (g_held) {
+        if (!g_heldClients.contains(m_holdEnded.get())) g_heldClients.append(m_holdEnded.get());
+        co_await qCoro(m_holdEnded.get(), &QTimer::timeout);
+    }
     TransferWatchdog::Timeouts timeouts{
         request.connectTimeout ? request.connectTimeout : m_options.connectTimeout,
         request.sendTimeout ? request.sendTimeout : m_options.sendTimeout,

@@ -12,6 +12,7 @@
 #include "core/config/http/reachability_probe.h"
 
 class QNetworkAccessManager;
+class QTimer;
 
 // A hook of the client's chain. Interceptors run in the order they were added: every request
 // passes onRequest, every valid reply onResponse, every failure onError.
@@ -62,10 +63,19 @@ public:
     // Requests of every client that are on the network right now (tests wait on it).
     static int activeTransfers();
 
+    // While held, the requests of every client wait before they go out; when the hold ends they
+    // go, in the order they were asked for. The program holds them while its window draws its
+    // first frame. Nothing is held unless a hold begins.
+    static void beginHold();
+    static void endHold();
+
 private:
     QCoro::Task<HttpResponse> transfer(HttpRequest request);
 
     HttpClientOptions m_options;
     std::unique_ptr<QNetworkAccessManager> m_manager;
+    // Times out when a hold ends; the requests held meanwhile wait on it. With the client gone,
+    // they never resume.
+    std::unique_ptr<QTimer> m_holdEnded;
     std::vector<std::unique_ptr<HttpInterceptor>> m_interceptors;
 };

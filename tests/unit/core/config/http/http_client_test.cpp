@@ -296,6 +296,37 @@ TEST_F(HttpClientTest, AClientDestroyedUnderAWaiterNeverResumesIt) {
     EXPECT_FALSE(abandoned->done);
 }
 
+TEST_F(HttpClientTest, HeldRequestsGoOutInOrderWhenTheHoldEndsAndAGoneClientsStayHeld) {
+    m_backend.addRoute("GET", "/a", [](const auto&) { return Reply::text("a"); });
+    m_backend.addRoute("GET", "/b", [](const auto&) { return Reply::text("b"); });
+    HttpClient client;
+    auto gone = std::make_unique<HttpClient>();
+    HttpClient::beginHold();
+    auto first = start(client.get(url("/a")));
+    auto second = start(client.get(url("/b")));
+    auto abandoned = start(gone->get(url("/a")));
+    testsupport::runUntilIdle();
+    EXPECT_TRUE(m_backend.requests().isEmpty()) << "a request went out during the hold";
+    EXPECT_FALSE(first->done);
+    gone.reset();
+
+    HttpClient::endHold();
+    ASSERT_TRUE(pumpUntil([&] { return first->done && second->done; }));
+    ASSERT_TRUE(first->value && second->value);
+    EXPECT_EQ(first->value->data, QJsonValue(QStringLiteral("a")));
+    EXPECT_EQ(second->value->data, QJsonValue(QStringLiteral("b")));
+    QStringList paths;
+    for (const auto& request : m_backend.requests()) paths << request.path;
+    EXPECT_EQ(paths, (QStringList{"/a", "/b"}));
+    // The request of the client that went during the hold never resumes into it.
+    testsupport::runUntilIdle();
+    EXPECT_FALSE(abandoned->done);
+
+    // Without a hold, a request goes at once; ending a hold that was not made does nothing.
+    HttpClient::endHold();
+    EXPECT_TRUE(run(client.get(url("/b")))->value);
+}
+
 TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWhenAllOfItArrived) {
     const QByteArray payload(300000, 'p');
     m_backend.addRoute("GET", "/file", [&](const auto&) {
