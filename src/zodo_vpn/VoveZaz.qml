@@ -49,20 +49,25 @@ Item {
         branchTop: shellLoader.item ? shellLoader.item.pageTop : 0 // qmllint disable type
     }
 
-    // Over the whole frame: a primary press brings the window forward (and still reaches the
-    // control under it); a secondary press opens the context menu.
-    MouseArea {
-        objectName: "frameMouseArea"
+    // Over the whole frame, once the shell shows: a primary press brings the window forward (and
+    // still reaches the control under it); a secondary press opens the context menu. (Made with
+    // the shell: the splash page reads none of the Qt namespace's enumerations.)
+    Loader {
         anchors.fill: parent
-        enabled: root.shellShown
-        acceptedButtons: Qt.LeftButton | Qt.RightButton
-        onPressed: mouse => {
-            if (mouse.button === Qt.RightButton) {
-                root.openContextMenu(mouse.x, mouse.y)
-                return
+        active: root.shellShown
+        sourceComponent: Component {
+            MouseArea {
+                objectName: "frameMouseArea"
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onPressed: mouse => {
+                    if (mouse.button === Qt.RightButton) {
+                        root.openContextMenu(mouse.x, mouse.y)
+                        return
+                    }
+                    ContextMenuApp.startShowWindow()
+                    mouse.accepted = false
+                }
             }
-            ContextMenuApp.startShowWindow()
-            mouse.accepted = false
         }
     }
 

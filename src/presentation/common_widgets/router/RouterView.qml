@@ -97,7 +97,8 @@ Item {
         objectName: "escapeShortcut"
         // (qmllint 6.4 does not find QtQuick's StandardKey.)
         sequences: [StandardKey.Cancel] // qmllint disable unqualified
-        context: Qt.WindowShortcut
+        // The whole window (the default context: naming it reads the Qt namespace's
+        // enumerations, which the splash page otherwise does without).
         enabled: !routerView._menuOpen
         onActivated: {
             // Closed after the key's dispatch, which may still hold the views that go.
