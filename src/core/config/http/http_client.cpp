@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QSaveFile>
-#include <QTimer>
 #include <utility>
 
 #include "core/config/http/transfer_watchdog.h"
@@ -22,8 +21,6 @@ namespace {
 
 int g_activeTransfers = 0;
 bool g_held = false;
-// The hold-end timers of the clients that have requests waiting for the hold to end.
-QList<QPointer<QTimer>> g_heldClients;
 class TransferJob;
 // Every job that has not been destroyed yet, of every client.
 QSet<TransferJob*> g_jobs;
@@ -416,6 +413,18 @@ struct DeleteLater {
 
 }  // namespace
 
+// One client's signal that a hold of the requests ended.
+class HoldEnd : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void ended();
+};
+
+namespace {
+// The clients that have requests waiting for the hold to end.
+QList<QPointer<HoldEnd>> g_heldClients;
+}  // namespace
+
 QCoro::Task<std::optional<HttpResponse>> HttpInterceptor::onError(const HttpException&) {
     co_return std::nullopt;
 }
@@ -423,10 +432,7 @@ QCoro::Task<std::optional<HttpResponse>> HttpInterceptor::onError(const HttpExce
 HttpClient::HttpClient(HttpClientOptions options)
     : m_options(options),
       m_manager(std::make_unique<QNetworkAccessManager>()),
-      m_holdEnded(std::make_unique<QTimer>()) {
-    m_holdEnded->setSingleShot(true);
-    m_holdEnded->setInterval(0);
-}
+      m_holdEnd(std::make_unique<HoldEnd>()) {}
 
 HttpClient::~HttpClient() {
     for (TransferJob* job : QSet<TransferJob*>(g_jobs))
@@ -452,9 +458,10 @@ void HttpClient::beginHold() {
 void HttpClient::endHold() {
     if (!g_held) return;
     g_held = false;
-    const QList<QPointer<QTimer>> clients = std::exchange(g_heldClients, {});
-    for (const QPointer<QTimer>& holdEnded : clients)
-        if (holdEnded) holdEnded->start();
+    const QList<QPointer<HoldEnd>> clients = std::exchange(g_heldClients, {});
+    // On the next turn of the event loop: the hold ends inside a frame's report.
+    for (const QPointer<HoldEnd>& holdEnd : clients)
+        if (holdEnd) QMetaObject::invokeMethod(holdEnd, &HoldEnd::ended, Qt::QueuedConnection);
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
@@ -480,8 +487,8 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
 
 QCoro::Task<HttpResponse> HttpClient::transfer(HttpRequest request) {
     if (g_held) {
-        if (!g_heldClients.contains(m_holdEnded.get())) g_heldClients.append(m_holdEnded.get());
-        co_await qCoro(m_holdEnded.get(), &QTimer::timeout);
+        if (!g_heldClients.contains(m_holdEnd.get())) g_heldClients.append(m_holdEnd.get());
+        co_await qCoro(m_holdEnd.get(), &HoldEnd::ended);
     }
     TransferWatchdog::Timeouts timeouts{
         request.connectTimeout ? request.connectTimeout : m_options.connectTimeout,

@@ -12,7 +12,7 @@
 #include "core/config/http/reachability_probe.h"
 
 class QNetworkAccessManager;
-class QTimer;
+class HoldEnd;
 
 // A hook of the client's chain. Interceptors run in the order they were added: every request
 // passes onRequest, every valid reply onResponse, every failure onError.
@@ -74,8 +74,8 @@ private:
 
     HttpClientOptions m_options;
     std::unique_ptr<QNetworkAccessManager> m_manager;
-    // Times out when a hold ends; the requests held meanwhile wait on it. With the client gone,
-    // they never resume.
-    std::unique_ptr<QTimer> m_holdEnded;
+    // Tells the requests held meanwhile that a hold ended. With the client gone, they never
+    // resume.
+    std::unique_ptr<HoldEnd> m_holdEnd;
     std::vector<std::unique_ptr<HttpInterceptor>> m_interceptors;
 };
