@@ -11,9 +11,9 @@
 #include "app_main.h"
 #include "app_version.h"
 #include "core/config/firebase/firebase_core.h"
-#include "core/config/http/http_client.h"
 #include "core/config/reporter/error_reporter.h"
 #include "core/config/window/window_control.h"
+#include "core/utils/async/start_hold.h"
 #include "core/utils/errors.h"
 #include "engine/plugin_registry_impl.h"
 #include "plugin_registrant.h"
@@ -22,9 +22,10 @@
 
 namespace {
 const QUrl kRootUrl(QStringLiteral("qrc:/qt/qml/VoveZaz/zodo_vpn/VoveZaz.qml"));
-// The app logic's requests wait for the root's first frame, so the splash is drawn before any
-// of them goes out or is answered; at most this long, should no frame come.
-constexpr int kRequestHoldLimitMs = 1000;
+// The app logic's requests and database wait for the root's first frame, so the splash is drawn
+// before any of them goes out, is answered or opens the file; at most this long, should no frame
+// come.
+constexpr int kStartHoldLimitMs = 1000;
 }  // namespace
 
 EngineHostWindow::EngineHostWindow(EngineProject project) : m_project(std::move(project)) {}
@@ -82,8 +83,8 @@ bool EngineHostWindow::OnCreate() {
     m_firebase = std::make_unique<LocalFirebaseCore>();
     m_reporter = std::make_unique<GlitchReporter>(*m_network, QStringLiteral(VOVE_APP_VERSION));
 
-    HttpClient::beginHold();
-    QTimer::singleShot(kRequestHoldLimitMs, this, [] { HttpClient::endHold(); });
+    StartHold::begin();
+    QTimer::singleShot(kStartHoldLimitMs, this, [] { StartHold::end(); });
 
     AppEnvironment env;
     env.window = m_windowControl.get();
@@ -110,7 +111,7 @@ void EngineHostWindow::showRoot(const QStringList& arguments) {
             disconnect(*connection);
             if (*reported) return;
             *reported = true;
-            HttpClient::endHold();
+            StartHold::end();
             if (m_onRootFirstFrame) m_onRootFirstFrame();
         });
     m_view->setSource(kRootUrl);

@@ -15,12 +15,12 @@
 #include <utility>
 
 #include "core/config/http/transfer_watchdog.h"
+#include "core/utils/async/start_hold.h"
 #include "core/utils/json/json_guard.h"
 
 namespace {
 
 int g_activeTransfers = 0;
-bool g_held = false;
 class TransferJob;
 // Every job that has not been destroyed yet, of every client.
 QSet<TransferJob*> g_jobs;
@@ -413,18 +413,6 @@ struct DeleteLater {
 
 }  // namespace
 
-// One client's signal that a hold of the requests ended.
-class HoldEnd : public QObject {
-    Q_OBJECT
-Q_SIGNALS:
-    void ended();
-};
-
-namespace {
-// The clients that have requests waiting for the hold to end.
-QList<QPointer<HoldEnd>> g_heldClients;
-}  // namespace
-
 QCoro::Task<std::optional<HttpResponse>> HttpInterceptor::onError(const HttpException&) {
     co_return std::nullopt;
 }
@@ -432,7 +420,7 @@ QCoro::Task<std::optional<HttpResponse>> HttpInterceptor::onError(const HttpExce
 HttpClient::HttpClient(HttpClientOptions options)
     : m_options(options),
       m_manager(std::make_unique<QNetworkAccessManager>()),
-      m_holdEnd(std::make_unique<HoldEnd>()) {}
+      m_hold(std::make_unique<StartHold>()) {}
 
 HttpClient::~HttpClient() {
     for (TransferJob* job : QSet<TransferJob*>(g_jobs))
@@ -449,19 +437,6 @@ void HttpClient::addInterceptor(std::unique_ptr<HttpInterceptor> interceptor) {
 
 int HttpClient::activeTransfers() {
     return g_activeTransfers;
-}
-
-void HttpClient::beginHold() {
-    g_held = true;
-}
-
-void HttpClient::endHold() {
-    if (!g_held) return;
-    g_held = false;
-    const QList<QPointer<HoldEnd>> clients = std::exchange(g_heldClients, {});
-    // On the next turn of the event loop: the hold ends inside a frame's report.
-    for (const QPointer<HoldEnd>& holdEnd : clients)
-        if (holdEnd) QMetaObject::invokeMethod(holdEnd, &HoldEnd::ended, Qt::QueuedConnection);
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
@@ -486,10 +461,7 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
 }
 
 QCoro::Task<HttpResponse> HttpClient::transfer(HttpRequest request) {
-    if (g_held) {
-        if (!g_heldClients.contains(m_holdEnd.get())) g_heldClients.append(m_holdEnd.get());
-        co_await qCoro(m_holdEnd.get(), &HoldEnd::ended);
-    }
+    if (StartHold::held()) co_await m_hold->passed();
     TransferWatchdog::Timeouts timeouts{
         request.connectTimeout ? request.connectTimeout : m_options.connectTimeout,
         request.sendTimeout ? request.sendTimeout : m_options.sendTimeout,

@@ -12,7 +12,7 @@
 #include "core/config/http/reachability_probe.h"
 
 class QNetworkAccessManager;
-class HoldEnd;
+class StartHold;
 
 // A hook of the client's chain. Interceptors run in the order they were added: every request
 // passes onRequest, every valid reply onResponse, every failure onError.
@@ -63,19 +63,13 @@ public:
     // Requests of every client that are on the network right now (tests wait on it).
     static int activeTransfers();
 
-    // While held, the requests of every client wait before they go out; when the hold ends they
-    // go, in the order they were asked for. The program holds them while its window draws its
-    // first frame. Nothing is held unless a hold begins.
-    static void beginHold();
-    static void endHold();
-
 private:
     QCoro::Task<HttpResponse> transfer(HttpRequest request);
 
     HttpClientOptions m_options;
     std::unique_ptr<QNetworkAccessManager> m_manager;
-    // Tells the requests held meanwhile that a hold ended. With the client gone, they never
-    // resume.
-    std::unique_ptr<HoldEnd> m_holdEnd;
+    // While the start is held (StartHold), requests wait here before they go out; they go in
+    // the order they were asked for. With the client gone, they never resume.
+    std::unique_ptr<StartHold> m_hold;
     std::vector<std::unique_ptr<HttpInterceptor>> m_interceptors;
 };

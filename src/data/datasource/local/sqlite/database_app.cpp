@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "core/utils/async/start_hold.h"
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/platform_service.h"
@@ -114,9 +115,15 @@ QSqlQuery prepared(QSqlDatabase& db, const QString& sql, const QVariantList& val
 }  // namespace
 
 DatabaseApp::DatabaseApp(AppLogger& logger, QString path)
-    : m_logger(logger), m_path(std::move(path)) {}
+    : m_logger(logger), m_path(std::move(path)), m_hold(std::make_unique<StartHold>()) {}
+
+DatabaseApp::~DatabaseApp() = default;
 
 void DatabaseApp::initialize() {
+    StartHold::afterwards(&DatabaseApp::probeDriver);
+}
+
+void DatabaseApp::probeDriver() {
     const QString probe = QStringLiteral("app_database_probe");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, probe);
@@ -131,6 +138,7 @@ void DatabaseApp::initialize() {
 }
 
 QCoro::Task<QSqlDatabase> DatabaseApp::database() {
+    if (StartHold::held()) co_await m_hold->passed();
     if (m_connection.isEmpty()) {
         const QString path = m_path.isEmpty() ? PlatformService::fileSavingPath(kFileName) : m_path;
         m_path = QFileInfo(path).absoluteFilePath();

@@ -8,10 +8,12 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 class AppLogger;
+class StartHold;
 
 // A statement, a transaction or the opening of the database failed; the text is SQLite's.
 class SqlError : public std::runtime_error {
@@ -37,15 +39,16 @@ public:
 
     // `path` empty: "app_database.db" in the executable's folder, resolved at first use.
     explicit DatabaseApp(AppLogger& logger, QString path = {});
-    virtual ~DatabaseApp() = default;
+    virtual ~DatabaseApp();
     DatabaseApp(const DatabaseApp&) = delete;
     DatabaseApp& operator=(const DatabaseApp&) = delete;
 
     // Once at start-up, before any table is used: makes sure the SQLite driver loads by opening
-    // and closing an in-memory database.
+    // and closing an in-memory database (once the start hold ends, when one is on).
     static void initialize();
 
-    // The open database; throws SqlError when the file cannot be opened. A file that turns out
+    // The open database (after the start hold, when one is on, see StartHold); throws SqlError
+    // when the file cannot be opened. A file that turns out
     // damaged when it is opened (not a database, failing SQLite's quick check, or a table
     // lacking a column every version had) is kept as "<name>.corrupt" and an empty database
     // takes its place.
@@ -92,6 +95,7 @@ protected:
     AppLogger& m_logger;
 
 private:
+    static void probeDriver();
     void startAfresh(QSqlDatabase& db, const QString& reason);
     static void beginTransaction(QSqlDatabase& db);
     static void commitTransaction(QSqlDatabase& db);
@@ -99,6 +103,7 @@ private:
 
     QString m_path;
     QString m_connection;  // empty until the first operation opened the file
+    std::unique_ptr<StartHold> m_hold;
 };
 
 template <typename Body>

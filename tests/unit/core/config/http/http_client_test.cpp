@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "core/utils/async/start_hold.h"
 #include "net_test_support.h"
 
 using devbackend::DevBackend;
@@ -301,7 +302,7 @@ TEST_F(HttpClientTest, HeldRequestsGoOutInOrderWhenTheHoldEndsAndAGoneClientsSta
     m_backend.addRoute("GET", "/b", [](const auto&) { return Reply::text("b"); });
     HttpClient client;
     auto gone = std::make_unique<HttpClient>();
-    HttpClient::beginHold();
+    StartHold::begin();
     auto first = start(client.get(url("/a")));
     auto second = start(client.get(url("/b")));
     auto abandoned = start(gone->get(url("/a")));
@@ -310,7 +311,7 @@ TEST_F(HttpClientTest, HeldRequestsGoOutInOrderWhenTheHoldEndsAndAGoneClientsSta
     EXPECT_FALSE(first->done);
     gone.reset();
 
-    HttpClient::endHold();
+    StartHold::end();
     ASSERT_TRUE(pumpUntil([&] { return first->done && second->done; }));
     ASSERT_TRUE(first->value && second->value);
     EXPECT_EQ(first->value->data, QJsonValue(QStringLiteral("a")));
@@ -323,7 +324,7 @@ TEST_F(HttpClientTest, HeldRequestsGoOutInOrderWhenTheHoldEndsAndAGoneClientsSta
     EXPECT_FALSE(abandoned->done);
 
     // Without a hold, a request goes at once; ending a hold that was not made does nothing.
-    HttpClient::endHold();
+    StartHold::end();
     EXPECT_TRUE(run(client.get(url("/b")))->value);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "await_task.h"
+#include "core/utils/async/start_hold.h"
 #include "core/utils/errors.h"
 #include "data/datasource/local/sqlite/app_exceptions_database.h"
 #include "data/datasource/local/sqlite/dns_custom_servers_database.h"
@@ -18,6 +19,8 @@
 #include "data/datasource/local/sqlite/subscription_info_database.h"
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
 #include "log_lines.h"
+#include "pump_until.h"
+#include "task_outcome.h"
 #include "storage_test_util.h"
 #include "temp_app_dir.h"
 #include "seam_guard.h"
@@ -150,6 +153,30 @@ TEST_F(DatabaseTest, AFirstStartCreatesEveryTableBesideTheExecutable) {
     for (const char* table : {"app_exceptions_direct", "app_exceptions_proxy"})
         EXPECT_EQ(columnsOf(table),
                   QStringList({"id", "name", "app_identifier", "outbound", "icon"}));
+}
+
+TEST_F(DatabaseTest, DuringTheStartHoldNothingOpensTheFileUntilTheHoldEnds) {
+    auto servers = table<SubscriptionServersDatabase>();
+    auto gone = table<SubscriptionServersDatabase>();
+    StartHold::begin();
+    DatabaseApp::initialize();
+    auto created = testsupport::startTask(servers->createServersTable());
+    auto abandoned = testsupport::startTask(gone->createServersTable());
+    testsupport::runUntilIdle();
+    EXPECT_FALSE(created->done);
+    EXPECT_FALSE(QFileInfo::exists(path())) << "the file was opened during the hold";
+    EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("app_database_probe")));
+    gone.reset();
+
+    StartHold::end();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return created->done; }));
+    EXPECT_FALSE(created->error);
+    EXPECT_EQ(column("SELECT name FROM sqlite_master WHERE name = 'servers'"),
+              QStringList{"servers"});
+    // The work of a table object that went during the hold never resumes into it.
+    testsupport::runUntilIdle();
+    EXPECT_FALSE(abandoned->done);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
 }
 
 TEST_F(DatabaseTest, TwoAccountsWithTheSameLocationsKeepTheirOwnLists) {
