@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QQuickView>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "engine_host_window.h"
 #include "engine_project.h"
@@ -47,6 +49,11 @@ int main(int argc, char** argv) {
         hostLine(QStringLiteral("another instance is running; asked it to show its window"));
         return 0;
     }
+
+    // The font database starts (the system's font configuration is read) on a thread of its own
+    // while the window and the app logic get ready; the app's fonts and the splash's logo wait
+    // for it only if it has not finished by then. Joined before the application goes.
+    std::jthread fontDatabaseStart([] { QFontDatabase::families(); });
 
     AttachConsoleForOutput();
     InitializeCom();
