@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QPixmap>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTimer>
@@ -49,7 +51,11 @@ bool EngineHostWindow::CreateTopLevel(const std::string& title, QPoint origin, Q
     m_view->setGeometry(QRect(origin, size));
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->setColor(QColor(0x17, 0x18, 0x1c));
-    m_view->setIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));
+    // Read as the PNG it is: a reader left to guess the format first loads every image plug-in
+    // to ask it, which the start does not need.
+    QImageReader iconReader(QStringLiteral(":/assets/images/app_icon.png"), "png");
+    iconReader.setAutoDetectImageFormat(false);
+    m_view->setIcon(QIcon(QPixmap::fromImage(iconReader.read())));
     if (WindowFrameKit::customFrame()) m_view->setFlags(m_view->flags() | Qt::FramelessWindowHint);
 #ifdef _WIN32
     ApplySystemTheme(reinterpret_cast<void*>(m_view->winId()));
