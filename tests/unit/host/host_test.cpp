@@ -1,3 +1,4 @@
+#include <QIcon>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -77,6 +78,8 @@ TEST(EngineHostWindowTest, CreatesTheWindowStartsTheAppAndHandsTheArgumentsToThe
 
     ASSERT_TRUE(window.CreateTopLevel("Vove ZAZ", QPoint(10, 10), QSize(800, 600)));
     EXPECT_EQ(window.view()->title(), "Vove ZAZ");
+    // The program's icon, read from the resources without the image plug-ins.
+    EXPECT_EQ(window.view()->icon().availableSizes(), (QList<QSize>{QSize(64, 64)}));
     EXPECT_EQ(window.registry()->requested_names().size(), 4u);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return firstFrame || !fatal.isEmpty(); }, 10000));
     ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
