@@ -34,11 +34,19 @@ void RoundedImageItem::paint(QPainter* painter) {
     const qreal top = qMin(m_topRadius, qMin(w, h) / 2);
     const qreal bottom = qMin(m_bottomRadius, qMin(w, h) / 2);
     QPainterPath shape;
+    // Each corner clockwise from the top right: a quarter circle of the corner's radius, or the
+    // corner point itself when it has none (an arc in an empty rectangle adds nothing).
+    const auto corner = [&shape](QPointF point, QRectF arc, qreal startAngle) {
+        if (arc.isEmpty())
+            shape.lineTo(point);
+        else
+            shape.arcTo(arc, startAngle, -90);
+    };
     shape.moveTo(top, 0);
-    shape.arcTo(QRectF(w - 2 * top, 0, 2 * top, 2 * top), 90, -90);
-    shape.arcTo(QRectF(w - 2 * bottom, h - 2 * bottom, 2 * bottom, 2 * bottom), 0, -90);
-    shape.arcTo(QRectF(0, h - 2 * bottom, 2 * bottom, 2 * bottom), 270, -90);
-    shape.arcTo(QRectF(0, 0, 2 * top, 2 * top), 180, -90);
+    corner({w, 0}, QRectF(w - 2 * top, 0, 2 * top, 2 * top), 90);
+    corner({w, h}, QRectF(w - 2 * bottom, h - 2 * bottom, 2 * bottom, 2 * bottom), 0);
+    corner({0, h}, QRectF(0, h - 2 * bottom, 2 * bottom, 2 * bottom), 270);
+    corner({0, 0}, QRectF(0, 0, 2 * top, 2 * top), 180);
     shape.closeSubpath();
 
     // Cover: the picture's middle part with the item's aspect ratio.
