@@ -48,10 +48,9 @@ public:
     static void initialize();
 
     // The open database (after the start hold, when one is on, see StartHold); throws SqlError
-    // when the file cannot be opened. A file that turns out
-    // damaged when it is opened (not a database, failing SQLite's quick check, or a table
-    // lacking a column every version had) is kept as "<name>.corrupt" and an empty database
-    // takes its place.
+    // when the file cannot be opened. A file that turns out damaged when it is opened (not a
+    // database, failing SQLite's quick check, or a table lacking a column every version had) is
+    // kept as "<name>.corrupt" and an empty database takes its place.
     QCoro::Task<QSqlDatabase> database();
     QCoro::Task<bool> checkIfTableExists(QString table);
     // Adds each column the table lacks, in list order. The first failure is logged and ends the
