@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QQuickView>
+#include <QThreadPool>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -18,6 +19,8 @@
 namespace {
 
 const char kWindowTitle[] = "Vove ZAZ";
+// How long an idle drawing thread of Qt's global pool lives.
+constexpr int kDrawThreadsExpiryMs = 1000;
 
 void hostLine(const QString& text) {
     std::fprintf(stdout, "host: %s\n", qPrintable(text));
@@ -54,6 +57,11 @@ int main(int argc, char** argv) {
     // while the window and the app logic get ready; the app's fonts and the splash's logo wait
     // for it only if it has not finished by then. Joined before the application goes.
     std::jthread fontDatabaseStart([] { QFontDatabase::families(); });
+
+    // Qt's painter splits large fills (the splash's ring, big pictures) over the global pool's
+    // threads. They end a second after their last fill rather than Qt's 30 s, so a window gone
+    // to the tray is not woken half a minute later to end them.
+    QThreadPool::globalInstance()->setExpiryTimeout(kDrawThreadsExpiryMs);
 
     AttachConsoleForOutput();
     InitializeCom();

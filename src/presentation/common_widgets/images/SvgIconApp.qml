@@ -42,7 +42,10 @@ Item {
         sourceSize.width: Math.round(root.size)
         sourceSize.height: Math.round(root.size)
         fillMode: Image.Stretch
-        source: root.path === "" ? ""
+        // Nothing is drawn before the icon has a size (a row lays out its icon after making
+        // it): a picture made at the drawing's own size and dropped a moment later would stay
+        // in the image cache, whose clean-up then wakes the process every 30 s.
+        source: root.path === "" || Math.round(root.size) < 1 ? ""
               : root.keepColors ? "qrc:/" + root.path
               : AppTheme.tintedIconSource(root.path, root.tint)
     }
