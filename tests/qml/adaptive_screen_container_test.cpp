@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QQmlContext>
+#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <memory>
@@ -141,6 +143,44 @@ TEST_F(AdaptiveScreenContainerTest, FollowsPaneChangesAndHandsTheArgumentsToTheV
     // Leaving the route leaves the right half empty.
     router.go(QStringLiteral("/quests"));
     EXPECT_EQ(find(view, "productPane"), nullptr);
+}
+
+// The pane settles while the container is made (inside a page, the page's location is known
+// only once the container stands in it) and the completion asks for it again: the view is built
+// once, not built and thrown away. Another descriptor builds it anew.
+TEST_F(AdaptiveScreenContainerTest, APaneViewIsBuiltOnceWhenTheContainerIsMade) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("CountedPane.qml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(
+        import QtQuick
+        Item {
+            objectName: "countedPane"
+            property var routeArguments
+            Component.onCompleted: paneBuilds.count = paneBuilds.count + 1
+        }
+    )");
+    file.close();
+    QQmlPropertyMap builds;
+    builds.insert(QStringLiteral("count"), 0);
+    qml.engine.rootContext()->setContextProperty(QStringLiteral("paneBuilds"), &builds);
+    router.registerView(QStringLiteral("CountedPane"), QUrl::fromLocalFile(path));
+    panes.setSettingsWidget(QStringLiteral("CountedPane"));
+    router.go(QStringLiteral("/quests"));
+
+    QQuickItem* page = place(
+        "import QtQuick\nimport VoveZaz\nItem { property string routerPageLocation: "
+        "\"/settings\"\nAdaptiveScreenContainer { anchors.fill: parent; "
+        "child: Component { Item {} } } }",
+        800);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(find(page, "countedPane"), nullptr);
+    EXPECT_EQ(builds.value(QStringLiteral("count")).toInt(), 1);
+
+    panes.setSettingsWidget(QStringLiteral("CountedPane"), {{QStringLiteral("key"), 1}});
+    EXPECT_EQ(builds.value(QStringLiteral("count")).toInt(), 2);
+    drop(page);
 }
 
 TEST_F(AdaptiveScreenContainerTest, DefaultPaddingAndScrollableLeftContent) {
