@@ -54,9 +54,19 @@ protected:
         return QString();
     }
 
+    // Writes `qml` as the view file `name`.qml and registers it with the router by that name.
+    void registerView(const QString& name, const QByteArray& qml) {
+        QFile file(views.filePath(name + QStringLiteral(".qml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(qml);
+        file.close();
+        router.registerView(name, QUrl::fromLocalFile(file.fileName()));
+    }
+
     PopupRequester& popups;
     AppRouter& router;
     AdaptiveScreenCubit& panes;
+    QTemporaryDir views;
 };
 
 TEST_F(AdaptiveScreenContainerTest, RightPaneFollowsTheRouteAndTheHeldPanes) {
@@ -97,11 +107,7 @@ TEST_F(AdaptiveScreenContainerTest, RightPaneFollowsTheRouteAndTheHeldPanes) {
 }
 
 TEST_F(AdaptiveScreenContainerTest, FollowsPaneChangesAndHandsTheArgumentsToTheView) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ProductPane.qml"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(
+    registerView(QStringLiteral("ProductPane"), R"(
         import QtQuick
         Item {
             objectName: "productPane"
@@ -110,8 +116,6 @@ TEST_F(AdaptiveScreenContainerTest, FollowsPaneChangesAndHandsTheArgumentsToTheV
             signal closeRequested(var result)
         }
     )");
-    file.close();
-    router.registerView(QStringLiteral("ProductPane"), QUrl::fromLocalFile(path));
 
     router.go(QStringLiteral("/settings"));
     QQuickItem* view = container("");
@@ -149,11 +153,10 @@ TEST_F(AdaptiveScreenContainerTest, FollowsPaneChangesAndHandsTheArgumentsToTheV
 // only once the container stands in it) and the completion asks for it again: the view is built
 // once, not built and thrown away. Another descriptor builds it anew.
 TEST_F(AdaptiveScreenContainerTest, APaneViewIsBuiltOnceWhenTheContainerIsMade) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("CountedPane.qml"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(
+    QQmlPropertyMap builds;
+    builds.insert(QStringLiteral("count"), 0);
+    qml.engine.rootContext()->setContextProperty(QStringLiteral("paneBuilds"), &builds);
+    registerView(QStringLiteral("CountedPane"), R"(
         import QtQuick
         Item {
             objectName: "countedPane"
@@ -161,11 +164,6 @@ TEST_F(AdaptiveScreenContainerTest, APaneViewIsBuiltOnceWhenTheContainerIsMade) 
             Component.onCompleted: paneBuilds.count = paneBuilds.count + 1
         }
     )");
-    file.close();
-    QQmlPropertyMap builds;
-    builds.insert(QStringLiteral("count"), 0);
-    qml.engine.rootContext()->setContextProperty(QStringLiteral("paneBuilds"), &builds);
-    router.registerView(QStringLiteral("CountedPane"), QUrl::fromLocalFile(path));
     panes.setSettingsWidget(QStringLiteral("CountedPane"));
     router.go(QStringLiteral("/quests"));
 

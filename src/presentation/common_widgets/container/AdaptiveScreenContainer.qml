@@ -192,27 +192,26 @@ FocusScope {
                                                     ? "sidePane"
                                                     : JSON.stringify([container.pane.view,
                                                                       container.pane.arguments])
-                    // The descriptor whose view the loader holds. The key settles while the
-                    // container is made and the completion then asks again: the view built for
-                    // it stays instead of being built a second time.
+                    // The pane the loader holds. The key settles while the container is made and
+                    // the completion then asks again: the view built for it stays instead of
+                    // being built a second time.
                     property string shownKey: ""
                     onKeyChanged: show()
                     Component.onCompleted: show()
 
                     function show() {
+                        // The caller's own pane is set again: it may have come after the key.
+                        if (key === shownKey && key !== "sidePane")
+                            return
+                        shownKey = key
                         const pane = container.pane
                         if (pane === null) {
-                            shownKey = ""
                             sourceComponent = undefined
                             source = ""
                         } else if (pane === "sidePane") {
-                            shownKey = ""
                             source = ""
                             sourceComponent = container.sidePane
                         } else {
-                            if (shownKey === key)
-                                return
-                            shownKey = key
                             const url = AppRouter.viewUrl(pane.view)
                             sourceComponent = undefined
                             if (url.toString() === "")
