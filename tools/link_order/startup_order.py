@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Writes src/app_startup_order.txt: the functions of libapp.so that the program runs from its
-start to the splash's first frame, then those it runs until the home screen has loaded. The link
-of libapp.so lays them out in that order (see src/CMakeLists.txt), so the start touches a few
-code pages side by side instead of pages all over the library.
+"""Writes src/app_startup_order.txt: the compiled QML files the program loads until the home
+screen has loaded, then the functions of libapp.so it runs from its start to the splash's first
+frame, then those it runs until the home screen has loaded. The link of libapp.so lays them out
+in that order (see src/CMakeLists.txt), so the start touches a few pages side by side instead of
+pages all over the library: the kernel maps up to 16 neighbouring pages with every page the
+program touches first, so one function or file alone among unused ones costs 64 KiB.
 
-It runs the built program twice under valgrind's callgrind against the local backend: once until
-the first frame (the program quits there), once until the home screen's loading has ended (the
-profile is taken then, before the program is told to end). Run it again after changes to what
-the start runs; names that no longer exist are skipped by the link, new ones are left where the
-compiler put them.
+It runs the built program against the local backend under valgrind's callgrind: once until the
+first frame (the program quits there), then HOME_RUNS times until a moment after the home
+screen's loading has ended (the profile is taken then, before the program is told to end). The
+home runs differ in what arrives first from the backend, so their functions are joined. One
+more run under gdb notes the compiled QML files the engine looks up. Run it again after changes to what the start
+runs; names that no longer exist are skipped by the link, new ones are left where the compiler
+put them.
 
 usage: tools/link_order/startup_order.py [build/bin folder] [output file]
 """
@@ -16,6 +20,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -23,8 +28,46 @@ import time
 import uuid
 
 HOME_LOADED = "screen_home _initialize done"
+HOME_RUNS = 3
+# Seconds the runs go on after the home screen has loaded, for the start's popups and the ends
+# of the loading's tasks (under callgrind, about a tenth of a second of a normal run).
+AFTER_HOME = 5
 LIBRARY = "/libapp.so"
 CALL = re.compile(r"^(ob|cob|fn|cfn)=\((\d+)\)(?: (.*))?$")
+# callgrind marks the deeper levels of a recursive function with 'N after its name.
+RECURSION = re.compile(r"'\d+$")
+# qmlcachegen's table of the compiled QML files in libapp.so: the engine asks it for each file
+# it loads, and it answers with the file's unit, whose first field is the file's data.
+UNIT_LOOKUP = "'(anonymous namespace)::Registry::lookupCachedUnit(QUrl const&)'"
+UNIT_DATA = re.compile(r"QmlCacheGeneratedCode::(\w+)::qmlData")
+# Run by gdb: writes the symbol of each compiled QML file's data as the engine looks it up.
+GDB_SCRIPT = """
+import gdb
+gdb.execute("set pagination off")
+out = open(OUTPUT, "w")
+
+class Returned(gdb.FinishBreakpoint):
+    def stop(self):
+        unit = int(gdb.parse_and_eval("$rax"))
+        if unit:
+            data = int(gdb.parse_and_eval("*(unsigned long*)%d" % unit))
+            out.write(gdb.execute("info symbol %d" % data, to_string=True))
+            out.flush()
+        return False
+
+    def out_of_scope(self):
+        pass
+
+class Lookup(gdb.Breakpoint):
+    def stop(self):
+        Returned(gdb.newest_frame(), internal=True)
+        return False
+
+gdb.execute("break main")
+gdb.execute("run")
+Lookup(LOOKUP)
+gdb.execute("continue")
+"""
 
 
 def library_functions(profile):
@@ -44,7 +87,9 @@ def library_functions(profile):
             if kind == "ob":
                 current = objects[key]
             elif kind == "fn" and current and current.endswith(LIBRARY):
-                function = functions[key]
+                function = RECURSION.sub("", functions[key])
+                if function.startswith("0x"):
+                    continue  # no symbol: an address the link cannot place
                 if function not in seen:
                     seen.add(function)
                     names.append(function)
@@ -74,13 +119,80 @@ def callgrind(host, profile):
             host]
 
 
+def run_until_home(argv, env, bin_dir, log_path):
+    """Starts argv and returns it once the log says the home screen has loaded."""
+    with open(log_path, "wb") as log:
+        run = subprocess.Popen(argv, env=env, cwd=bin_dir, stdout=log, stderr=subprocess.STDOUT)
+    deadline = time.monotonic() + 300
+    while time.monotonic() < deadline and run.poll() is None:
+        with open(log_path, errors="replace") as log:
+            if HOME_LOADED in log.read():
+                return run
+        time.sleep(0.5)
+    run.kill()
+    raise SystemExit("startup_order: the home screen did not load")
+
+
+def home_functions(host, bin_dir, scratch, index):
+    """The functions of libapp.so one start runs until the home screen has loaded."""
+    profile = os.path.join(scratch, f"home{index}.out")
+    env = environment(os.path.join(scratch, f"home{index}"))
+    run = run_until_home(callgrind(host, profile), env, bin_dir,
+                         os.path.join(scratch, f"home{index}.log"))
+    try:
+        time.sleep(AFTER_HOME)
+        # The profile up to here, without what the program runs when it ends.
+        subprocess.run(["callgrind_control", "--dump", str(run.pid)], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    finally:
+        run.terminate()
+        run.wait(60)
+    dumps = sorted(p for p in os.listdir(scratch) if p.startswith(f"home{index}.out."))
+    if not dumps:
+        raise SystemExit("startup_order: callgrind wrote no profile of the home screen")
+    return library_functions(os.path.join(scratch, dumps[0]))
+
+
+def loaded_qml_data(host, bin_dir, scratch):
+    """The mangled names of the data of the compiled QML files that one start loads until the
+    home screen has loaded, in the order the engine looks them up."""
+    script = os.path.join(scratch, "units.py")
+    listing = os.path.join(scratch, "units.txt")
+    with open(script, "w") as out:
+        out.write(f"OUTPUT = {listing!r}\nLOOKUP = {UNIT_LOOKUP!r}\n" + GDB_SCRIPT)
+    env = environment(os.path.join(scratch, "units"))
+    run = run_until_home(["gdb", "-q", "-batch", "-x", script, "--args", host], env, bin_dir,
+                         os.path.join(scratch, "units.log"))
+    time.sleep(AFTER_HOME)
+    # gdb stops the program, its script ends, and a batch gdb kills the program as it exits.
+    run.send_signal(signal.SIGINT)
+    try:
+        run.wait(60)
+    except subprocess.TimeoutExpired:
+        run.kill()
+        run.wait()
+    names = []
+    with open(listing) as lines:
+        for line in lines:
+            match = UNIT_DATA.match(line.strip())
+            if match:
+                space = match.group(1)
+                name = f"_ZN21QmlCacheGeneratedCode{len(space)}{space}7qmlDataE"
+                if name not in names:
+                    names.append(name)
+    if not names:
+        raise SystemExit("startup_order: gdb saw no compiled QML file loaded")
+    return names
+
+
 def main():
     bin_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/dev/bin")
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     output = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "src",
                                                                  "app_startup_order.txt")
-    if not shutil.which("valgrind"):
-        raise SystemExit("startup_order: valgrind is not installed")
+    for tool in ("valgrind", "gdb"):
+        if not shutil.which(tool):
+            raise SystemExit(f"startup_order: {tool} is not installed")
     host = os.path.join(bin_dir, "RuvaDid")
     scratch = tempfile.mkdtemp(prefix="vove_order_")
     backend = subprocess.Popen([os.path.join(bin_dir, "dev_backend"), "--port", "18080"],
@@ -92,47 +204,29 @@ def main():
         subprocess.run(callgrind(host, frame_profile), env=env, cwd=bin_dir,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
                        timeout=300)
-
-        home_profile = os.path.join(scratch, "home.out")
-        log_path = os.path.join(scratch, "home.log")
-        env = environment(os.path.join(scratch, "home"))
-        with open(log_path, "wb") as log:
-            run = subprocess.Popen(callgrind(host, home_profile), env=env, cwd=bin_dir,
-                                   stdout=log, stderr=subprocess.STDOUT)
-        try:
-            deadline = time.monotonic() + 300
-            while time.monotonic() < deadline and run.poll() is None:
-                with open(log_path, errors="replace") as log:
-                    if HOME_LOADED in log.read():
-                        break
-                time.sleep(0.5)
-            else:
-                raise SystemExit("startup_order: the home screen did not load")
-            # The profile up to here, without what the program runs when it ends.
-            subprocess.run(["callgrind_control", "--dump", str(run.pid)], check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        finally:
-            run.terminate()
-            run.wait(60)
-        dumps = sorted(p for p in os.listdir(scratch) if p.startswith("home.out."))
-        if not dumps:
-            raise SystemExit("startup_order: callgrind wrote no profile of the home screen")
         first_frame = library_functions(frame_profile)
-        home = library_functions(os.path.join(scratch, dumps[0]))
+        homes = [home_functions(host, bin_dir, scratch, index) for index in range(HOME_RUNS)]
+        qml_data = loaded_qml_data(host, bin_dir, scratch)
     finally:
         backend.terminate()
         backend.wait()
         shutil.rmtree(scratch, ignore_errors=True)
 
     listed = set(first_frame)
-    later = [name for name in home if name not in listed]
+    later = []
+    for home in homes:
+        for name in home:
+            if name not in listed:
+                listed.add(name)
+                later.append(name)
     with open(output, "w") as out:
-        out.write("# The order of libapp.so's code: what runs up to the splash's first frame,\n"
-                  "# then what runs until the home screen has loaded.\n"
+        out.write("# The order of libapp.so's code and data: the compiled QML files loaded until\n"
+                  "# the home screen has loaded, what runs up to the splash's first frame, then\n"
+                  "# what runs until the home screen has loaded.\n"
                   "# Written by tools/link_order/startup_order.py; do not edit by hand.\n")
-        out.write("\n".join(first_frame + later) + "\n")
-    print(f"startup_order: {len(first_frame)} functions to the first frame, "
-          f"{len(later)} more to home, written to {output}")
+        out.write("\n".join(qml_data + first_frame + later) + "\n")
+    print(f"startup_order: {len(qml_data)} QML files, {len(first_frame)} functions to the first "
+          f"frame, {len(later)} more to home, written to {output}")
 
 
 if __name__ == "__main__":
