@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes src/app_startup_order.txt: the compiled QML files the program loads until the home
-screen has loaded, then the functions of libapp.so it runs from its start to the splash's first
-frame, then those it runs until the home screen has loaded. The link of libapp.so lays them out
+"""Writes src/app_startup_order.txt: the compiled QML files the program loads at its start,
+then the functions of libapp.so it runs from its start to the splash's first frame, then those it
+runs until a moment after the home screen has loaded. The link of libapp.so lays them out
 in that order (see src/CMakeLists.txt), so the start touches a few pages side by side instead of
 pages all over the library: the kernel maps up to 16 neighbouring pages with every page the
 program touches first, so one function or file alone among unused ones costs 64 KiB.
@@ -134,7 +134,8 @@ def run_until_home(argv, env, bin_dir, log_path):
 
 
 def home_functions(host, bin_dir, scratch, index):
-    """The functions of libapp.so one start runs until the home screen has loaded."""
+    """The functions of libapp.so one start runs until a moment after the home screen has
+    loaded."""
     profile = os.path.join(scratch, f"home{index}.out")
     env = environment(os.path.join(scratch, f"home{index}"))
     run = run_until_home(callgrind(host, profile), env, bin_dir,
@@ -154,8 +155,8 @@ def home_functions(host, bin_dir, scratch, index):
 
 
 def loaded_qml_data(host, bin_dir, scratch):
-    """The mangled names of the data of the compiled QML files that one start loads until the
-    home screen has loaded, in the order the engine looks them up."""
+    """The mangled names of the data of the compiled QML files that one start loads until a
+    moment after the home screen has loaded, in the order the engine looks them up."""
     script = os.path.join(scratch, "units.py")
     listing = os.path.join(scratch, "units.txt")
     with open(script, "w") as out:
@@ -220,9 +221,9 @@ def main():
                 listed.add(name)
                 later.append(name)
     with open(output, "w") as out:
-        out.write("# The order of libapp.so's code and data: the compiled QML files loaded until\n"
-                  "# the home screen has loaded, what runs up to the splash's first frame, then\n"
-                  "# what runs until the home screen has loaded.\n"
+        out.write("# The order of libapp.so's code and data: the compiled QML files the start\n"
+                  "# loads, what runs up to the splash's first frame, then what runs until a\n"
+                  "# moment after the home screen has loaded.\n"
                   "# Written by tools/link_order/startup_order.py; do not edit by hand.\n")
         out.write("\n".join(qml_data + first_frame + later) + "\n")
     print(f"startup_order: {len(qml_data)} QML files, {len(first_frame)} functions to the first "
