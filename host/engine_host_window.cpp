@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QPixmap>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTimer>
@@ -51,6 +52,12 @@ bool EngineHostWindow::CreateTopLevel(const std::string& title, QPoint origin, Q
     m_view->setGeometry(QRect(origin, size));
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->setColor(QColor(0x17, 0x18, 0x1c));
+    m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The root's files and the modules they import (their types registered, their plug-ins
+    // loaded) load on the engine's loader thread while the app logic starts; the root view then
+    // finds them loaded rather than waiting for them.
+    m_rootPreload = std::make_unique<QQmlComponent>(m_view->engine(), kRootUrl,
+                                                    QQmlComponent::Asynchronous);
     // Read as the PNG it is: a reader left to guess the format first loads every image plug-in
     // to ask it, which the start does not need.
     QImageReader iconReader(QStringLiteral(":/assets/images/app_icon.png"), "png");
@@ -66,7 +73,6 @@ bool EngineHostWindow::CreateTopLevel(const std::string& title, QPoint origin, Q
 
 bool EngineHostWindow::OnCreate() {
     if (!m_view || !m_view->engine()) return false;
-    m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
     m_registry = std::make_unique<engine::PluginRegistryImpl>();
     RegisterAllPlugins(m_registry.get());
@@ -121,6 +127,7 @@ void EngineHostWindow::showRoot(const QStringList& arguments) {
             if (m_onRootFirstFrame) m_onRootFirstFrame();
         });
     m_view->setSource(kRootUrl);
+    m_rootPreload.reset();
     if (m_view->status() == QQuickView::Error) {
         QStringList errors;
         for (const QQmlError& error : m_view->errors()) errors << error.toString();
@@ -165,6 +172,7 @@ void EngineHostWindow::OnWindowDestroyed() {
     }
     m_reporter.reset();
     m_windowControl.reset();
+    m_rootPreload.reset();
     m_view.reset();
 }
 

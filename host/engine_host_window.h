@@ -11,6 +11,7 @@
 #include "engine_project.h"
 
 class QQuickView;
+class QQmlComponent;
 class QNetworkAccessManager;
 class QtWindowControl;
 class LocalFirebaseCore;
@@ -63,6 +64,8 @@ private:
     bool m_quitOnClose = false;
     std::unique_ptr<engine::PluginRegistryImpl> m_registry;
     std::unique_ptr<QQuickView> m_view;
+    // The root loading ahead of the app logic asking for it; dropped once the root is shown.
+    std::unique_ptr<QQmlComponent> m_rootPreload;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<QtWindowControl> m_windowControl;
     std::unique_ptr<LocalFirebaseCore> m_firebase;
