@@ -9,32 +9,6 @@
 
 namespace {
 
-// Keys whose values are identifiers, codes, tokens or secrets wherever they appear: in JSON
-// bodies, in query strings and in "key=value" texts.
-const char* const kSecretKeys =
-    "access_token|refresh_token|id_token|auth_token|token|pubsub_token|client_secret|secret|"
-    "password|code|verification_code|promocode|referal_code|referral_code|user_id|userId|"
-    "device_id|deviceId|account_id|accountId|device_hash|hash|identifier|contact_identifier|"
-    "source_id|inbox_id|uuid|id|hmac|key|api_key|authorization|idToken|refreshToken|accessToken|"
-    "api_access_token|pubsub_token|conversation_id|contact_id|chat_id|socket_id";
-
-// The keys above and the tunnel configuration's credential members.
-QStringList secretKeyList() {
-    QStringList keys = QString::fromLatin1(kSecretKeys).split(QLatin1Char('|'));
-    for (const QString& key : secretkeys::tunnelCredentials())
-        if (!keys.contains(key)) keys << key;
-    return keys;
-}
-
-// The same as one alternation.
-QString secretKeyAlternation() {
-    QStringList keys = secretKeyList();
-    // Longest first, so "auth_str" is tried before "auth".
-    std::sort(keys.begin(), keys.end(),
-              [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    return keys.join(QLatin1Char('|'));
-}
-
 bool isAsciiBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
 }
@@ -49,7 +23,7 @@ bool isKeyCharacter(QChar c) {
 QString maskJsonMembers(const QString& text) {
     static const QSet<QString> keys = [] {
         QSet<QString> lower;
-        for (const QString& key : secretKeyList()) lower.insert(key.toLower());
+        for (const QString& key : secretkeys::loggedTextKeys()) lower.insert(key.toLower());
         return lower;
     }();
     static const qsizetype longestKey = [] {
@@ -104,6 +78,117 @@ QString maskJsonMembers(const QString& text) {
     return masked;
 }
 
+// Whether `text` holds `word` (lower case ASCII) at `at`, in any case. Each character's simple
+// case folding is compared, so the Kelvin sign reads as "k" and the long s as "s".
+bool holdsWordAt(const QString& text, qsizetype at, QLatin1StringView word) {
+    if (at + word.size() > text.size()) return false;
+    for (qsizetype i = 0; i < word.size(); ++i)
+        if (QChar::toCaseFolded(text[at + i].unicode()) != word[i].unicode()) return false;
+    return true;
+}
+
+// The length of the run of characters from `at` for which `inRun` holds.
+template <typename Predicate>
+qsizetype runLength(const QString& text, qsizetype at, Predicate inRun) {
+    qsizetype end = at;
+    while (end < text.size() && inRun(text[end])) ++end;
+    return end - at;
+}
+
+// A value found in a text: where it starts (-1: none) and its length.
+struct FoundValue {
+    qsizetype start = -1;
+    qsizetype length = 0;
+};
+
+// Replaces each value that `findValue(text, from)` finds at or after `from` with the mask.
+template <typename FindValue>
+QString maskEachValue(const QString& text, FindValue findValue) {
+    QString masked;
+    qsizetype copied = 0;
+    for (FoundValue found = findValue(text, 0); found.start >= 0;
+         found = findValue(text, found.start + found.length)) {
+        masked += QStringView(text).sliced(copied, found.start - copied);
+        masked += SecretMasker::kMask;
+        copied = found.start + found.length;
+    }
+    if (copied == 0) return text;
+    masked += QStringView(text).sliced(copied);
+    return masked;
+}
+
+// `key=value` in query strings, forms and texts, for the secret keys in any case: the key at the
+// start of the text or after "?", "&" or a blank that no earlier value took; the value up to
+// "&", "#", a quote or a blank. Read by hand: a pattern of every key costs milliseconds to
+// compile on the first line logged, while the window's first frame waits.
+QString maskKeyValues(const QString& text) {
+    static const QSet<QString> keys = [] {
+        QSet<QString> lower;
+        for (const QString& key : secretkeys::loggedTextKeys()) lower.insert(key.toLower());
+        return lower;
+    }();
+    static const qsizetype longestKey = [] {
+        qsizetype longest = 0;
+        for (const QString& key : keys) longest = qMax(longest, key.size());
+        return longest;
+    }();
+    const auto inValue = [](QChar c) {
+        return c != u'&' && c != u'#' && c != u'"' && !isAsciiBlank(c);
+    };
+    const auto startsKey = [](const QString& s, qsizetype at, qsizetype from) {
+        if (at == 0) return true;
+        const QChar before = s[at - 1];
+        return at - 1 >= from && (before == u'?' || before == u'&' || isAsciiBlank(before));
+    };
+    return maskEachValue(text, [&](const QString& s, qsizetype from) {
+        QString name;
+        for (qsizetype key = from; key < s.size(); ++key) {
+            if (!startsKey(s, key, from)) continue;
+            const qsizetype equals = s.indexOf(u'=', key);
+            if (equals <= key || equals - key > longestKey) continue;
+            name.resize(equals - key);
+            for (qsizetype i = key; i < equals; ++i)
+                name[i - key] = QChar(QChar::toCaseFolded(s[i].unicode()));
+            if (!keys.contains(name)) continue;
+            const qsizetype length = runLength(s, equals + 1, inValue);
+            if (length > 0) return FoundValue{equals + 1, length};
+        }
+        return FoundValue{};
+    });
+}
+
+// Authorization values written as text: "Bearer", "Basic" or "Token" in any case, blanks, then
+// the credential's characters.
+QString maskAuthorizationValues(const QString& text) {
+    static const QLatin1StringView kSchemes[] = {QLatin1StringView("bearer"),
+                                                 QLatin1StringView("basic"),
+                                                 QLatin1StringView("token")};
+    const auto inValue = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u'.' || u == u'_' || u == u'~' || u == u'+' || u == u'/' || u == u'=' ||
+               u == u'-' ||
+               // The letters that fold to "k" and "s" count as those letters, as in the scheme.
+               u == u'\u212A' || u == u'\u017F';
+    };
+    return maskEachValue(text, [&](const QString& s, qsizetype from) {
+        for (qsizetype at = from; at < s.size(); ++at) {
+            qsizetype blanks = -1;
+            for (QLatin1StringView scheme : kSchemes)
+                if (holdsWordAt(s, at, scheme)) {
+                    blanks = at + scheme.size();
+                    break;
+                }
+            if (blanks < 0) continue;
+            const qsizetype value = blanks + runLength(s, blanks, isAsciiBlank);
+            if (value == blanks) continue;
+            const qsizetype length = runLength(s, value, inValue);
+            if (length > 0) return FoundValue{value, length};
+        }
+        return FoundValue{};
+    });
+}
+
 }  // namespace
 
 QString MyColoredLoggerFormatter::format(const QDateTime& time, const QString& message) {
@@ -116,17 +201,7 @@ QString MyColoredLoggerFormatter::format(const QDateTime& time, const QString& m
     return out;
 }
 
-SecretMasker::SecretMasker() {
-    const QString keys = secretKeyAlternation();
-    // key=value in query strings and forms.
-    m_patterns << QRegularExpression(
-        QStringLiteral("((?:^|[?&\\s])(?:%1)=)([^&\\s#\"]+)").arg(keys),
-        QRegularExpression::CaseInsensitiveOption);
-    // Authorization headers written as text.
-    m_patterns << QRegularExpression(
-        QStringLiteral("((?:Bearer|Basic|Token)\\s+)([A-Za-z0-9._~+/=-]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-}
+SecretMasker::SecretMasker() = default;
 
 void SecretMasker::addSecret(const QString& value) {
     if (value.size() >= 4) m_secrets.insert(value);
@@ -139,21 +214,8 @@ QString SecretMasker::mask(QString text) const {
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& secret : secrets) text.replace(secret, kMask);
     text = maskJsonMembers(text);
-    for (const QRegularExpression& pattern : m_patterns) {
-        QString result;
-        qsizetype last = 0;
-        auto it = pattern.globalMatch(text);
-        while (it.hasNext()) {
-            const auto match = it.next();
-            result += text.mid(last, match.capturedStart(2) - last);
-            const QString value = match.captured(2);
-            result += value.startsWith(QLatin1Char('"')) ? QStringLiteral("\"***\"") : kMask;
-            last = match.capturedEnd(2);
-        }
-        result += text.mid(last);
-        text = result;
-    }
-    return text;
+    text = maskKeyValues(text);
+    return maskAuthorizationValues(text);
 }
 
 AppLogger::AppLogger(Settings settings, QObject* parent) : QObject(parent), m_settings(settings) {

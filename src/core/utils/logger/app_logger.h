@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -38,7 +37,6 @@ public:
 
 private:
     QSet<QString> m_secrets;
-    QList<QRegularExpression> m_patterns;
 };
 
 // The shared logger: one instance for the whole app logic. Keeps the most recent entries for

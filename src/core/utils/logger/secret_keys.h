@@ -17,4 +17,8 @@ namespace secretkeys {
 const QSet<QString>& tunnelCredentials();
 bool isTunnelCredential(const QString& key);
 
+// Keys whose values are identifiers, codes, tokens or secrets wherever they appear in a logged
+// text (JSON members, query strings, "key=value"): the app's own and the tunnel credentials.
+const QStringList& loggedTextKeys();
+
 }  // namespace secretkeys

@@ -1,7 +1,11 @@
+#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "core/utils/logger/app_logger.h"
+#include "core/utils/logger/secret_keys.h"
 #include "manual_clock.h"
 
 namespace {
@@ -136,6 +140,65 @@ TEST(SecretMaskerTest, ShortValuesAreNotRegisteredAndLongerSecretsWinOverShorter
     masker.addSecret("hash1234");
     masker.addSecret("hash1234_keyed5678");
     EXPECT_EQ(masker.mask("abc hash1234_keyed5678 hash1234"), "abc *** ***");
+}
+
+// The masking of "key=value" texts and of authorization values, read by hand, gives what these
+// two global, case-insensitive patterns give: on texts made of keys and near-keys in any case,
+// separators, blanks, credential characters and the letters that fold to ASCII ones (the Kelvin
+// sign to "k", the long s to "s").
+TEST(SecretMaskerTest, KeyValuesAndAuthorizationValuesAreMaskedAsTheirPatternsDescribe) {
+    QStringList keys = secretkeys::loggedTextKeys();
+    std::sort(keys.begin(), keys.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QRegularExpression patterns[] = {
+        QRegularExpression(
+            QStringLiteral("((?:^|[?&\\s])(?:%1)=)([^&\\s#\"]+)").arg(keys.join(QLatin1Char('|'))),
+            QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("((?:Bearer|Basic|Token)\\s+)([A-Za-z0-9._~+/=-]+)"),
+                           QRegularExpression::CaseInsensitiveOption),
+    };
+    const auto byPatterns = [&](QString text) {
+        for (const QRegularExpression& pattern : patterns) {
+            QString result;
+            qsizetype last = 0;
+            auto it = pattern.globalMatch(text);
+            while (it.hasNext()) {
+                const auto match = it.next();
+                result += text.mid(last, match.capturedStart(2) - last) + SecretMasker::kMask;
+                last = match.capturedEnd(2);
+            }
+            text = result + text.mid(last);
+        }
+        return text;
+    };
+    // No ":" and no learned secret: the JSON members' and the secrets' masking leave these texts.
+    const QStringList pieces = {
+        "token", "TOKEN", "ToKeN", u"to\u212Aen"_qs, "id", "ID", "userId", "USER_ID", "api_key",
+        "code", "promo", "uuid", "hash", "tokens", "xtoken", "tok", "idx", "Bearer", "bearer",
+        "BASIC", u"ba\u017Fic"_qs, "Token", "name", "abc", "A1.b_c~d+e/f=g-h", "***", "\"", "'",
+        "=", "==", "&", "?", "#", " ", "  ", "\t", "\n", "\v", "\r", u"\u00A0"_qs, u"\u212A"_qs,
+        u"\u017F"_qs, u"\u00E9"_qs, "%20", ",", "/", u"\U0001F600"_qs};
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<qsizetype> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> count(1, 14);
+    SecretMasker masker;
+    int masked = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        for (int i = count(random); i > 0; --i) text += pieces[piece(random)];
+        const QString expected = byPatterns(text);
+        ASSERT_EQ(masker.mask(text), expected) << "text: " << text.toStdString();
+        if (expected != text) ++masked;
+    }
+    // The texts did exercise the masking.
+    EXPECT_GT(masked, 2000);
+}
+
+// A text that is not valid UTF-16 is masked too: a broken character elsewhere in a line does
+// not let the line's token through.
+TEST(SecretMaskerTest, ALoneSurrogateDoesNotStopTheMasking) {
+    const QString text = QString(u"\xD800 token=tok-1 Bearer tok-2&id=3"_qs);
+    EXPECT_EQ(SecretMasker().mask(text), QString(u"\xD800 token=*** Bearer ***&id=***"_qs));
 }
 
 }  // namespace
