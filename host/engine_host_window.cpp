@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -56,8 +57,8 @@ bool EngineHostWindow::CreateTopLevel(const std::string& title, QPoint origin, Q
     // The root's files and the modules they import (their types registered, their plug-ins
     // loaded) load on the engine's loader thread while the app logic starts; the root view then
     // finds them loaded rather than waiting for them.
-    m_rootPreload = std::make_unique<QQmlComponent>(m_view->engine(), kRootUrl,
-                                                    QQmlComponent::Asynchronous);
+    m_rootPreload =
+        std::make_unique<QQmlComponent>(m_view->engine(), kRootUrl, QQmlComponent::Asynchronous);
     // Read as the PNG it is: a reader left to guess the format first loads every image plug-in
     // to ask it, which the start does not need.
     QImageReader iconReader(QStringLiteral(":/assets/images/app_icon.png"), "png");
@@ -95,6 +96,10 @@ bool EngineHostWindow::OnCreate() {
     m_firebase = std::make_unique<LocalFirebaseCore>();
     m_reporter = std::make_unique<GlitchReporter>(*m_network, QStringLiteral(VOVE_APP_VERSION));
 
+    // The app logic registers its fonts before the root has a single text. Told of that change,
+    // the window would drop every loaded face and lay its texts out again at its first frame;
+    // it hears of the font database again once the root is being made.
+    QObject::disconnect(qGuiApp, &QGuiApplication::fontDatabaseChanged, m_view.get(), nullptr);
     StartHold::begin();
     QTimer::singleShot(kStartHoldLimitMs, this, [] { StartHold::end(); });
 
@@ -126,6 +131,9 @@ void EngineHostWindow::showRoot(const QStringList& arguments) {
             StartHold::end();
             if (m_onRootFirstFrame) m_onRootFirstFrame();
         });
+    if (!QObject::connect(qGuiApp, SIGNAL(fontDatabaseChanged()), m_view.get(),
+                          SLOT(handleFontDatabaseChanged())))
+        qWarning("The window does not hear of font changes any more");
     m_view->setSource(kRootUrl);
     m_rootPreload.reset();
     if (m_view->status() == QQuickView::Error) {

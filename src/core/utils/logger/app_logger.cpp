@@ -160,9 +160,8 @@ QString maskKeyValues(const QString& text) {
 // Authorization values written as text: "Bearer", "Basic" or "Token" in any case, blanks, then
 // the credential's characters.
 QString maskAuthorizationValues(const QString& text) {
-    static const QLatin1StringView kSchemes[] = {QLatin1StringView("bearer"),
-                                                 QLatin1StringView("basic"),
-                                                 QLatin1StringView("token")};
+    static const QLatin1StringView kSchemes[] = {
+        QLatin1StringView("bearer"), QLatin1StringView("basic"), QLatin1StringView("token")};
     const auto inValue = [](QChar c) {
         const char16_t u = c.unicode();
         return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
