@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -96,10 +95,6 @@ bool EngineHostWindow::OnCreate() {
     m_firebase = std::make_unique<LocalFirebaseCore>();
     m_reporter = std::make_unique<GlitchReporter>(*m_network, QStringLiteral(VOVE_APP_VERSION));
 
-    // The app logic registers its fonts before the root has a single text. Told of that change,
-    // the window would drop every loaded face and lay its texts out again at its first frame;
-    // it hears of the font database again once the root is being made.
-    QObject::disconnect(qGuiApp, &QGuiApplication::fontDatabaseChanged, m_view.get(), nullptr);
     StartHold::begin();
     QTimer::singleShot(kStartHoldLimitMs, this, [] { StartHold::end(); });
 
@@ -131,9 +126,6 @@ void EngineHostWindow::showRoot(const QStringList& arguments) {
             StartHold::end();
             if (m_onRootFirstFrame) m_onRootFirstFrame();
         });
-    if (!QObject::connect(qGuiApp, SIGNAL(fontDatabaseChanged()), m_view.get(),
-                          SLOT(handleFontDatabaseChanged())))
-        qWarning("The window does not hear of font changes any more");
     m_view->setSource(kRootUrl);
     m_rootPreload.reset();
     if (m_view->status() == QQuickView::Error) {
