@@ -17,20 +17,30 @@ bool isKeyCharacter(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
 
+// The secret keys in lower case, and the length of the longest.
+struct SecretKeyNames {
+    QSet<QString> lower;
+    qsizetype longest = 0;
+};
+
+const SecretKeyNames& secretKeyNames() {
+    static const SecretKeyNames names = [] {
+        SecretKeyNames made;
+        for (const QString& key : secretkeys::loggedTextKeys()) {
+            made.lower.insert(key.toLower());
+            made.longest = qMax(made.longest, key.size());
+        }
+        return made;
+    }();
+    return names;
+}
+
 // `"key": value` in JSON, any case, any blanks, for the secret keys: a string value of any
 // length, escapes included, or a number. Read by hand rather than by a pattern: a pattern's
 // backtracking gives up on long values, and with it on the rest of the text.
 QString maskJsonMembers(const QString& text) {
-    static const QSet<QString> keys = [] {
-        QSet<QString> lower;
-        for (const QString& key : secretkeys::loggedTextKeys()) lower.insert(key.toLower());
-        return lower;
-    }();
-    static const qsizetype longestKey = [] {
-        qsizetype longest = 0;
-        for (const QString& key : keys) longest = qMax(longest, key.size());
-        return longest;
-    }();
+    const QSet<QString>& keys = secretKeyNames().lower;
+    const qsizetype longestKey = secretKeyNames().longest;
     const qsizetype n = text.size();
     QString masked;
     qsizetype copied = 0;
@@ -122,16 +132,8 @@ QString maskEachValue(const QString& text, FindValue findValue) {
 // "&", "#", a quote or a blank. Read by hand: a pattern of every key costs milliseconds to
 // compile on the first line logged, while the window's first frame waits.
 QString maskKeyValues(const QString& text) {
-    static const QSet<QString> keys = [] {
-        QSet<QString> lower;
-        for (const QString& key : secretkeys::loggedTextKeys()) lower.insert(key.toLower());
-        return lower;
-    }();
-    static const qsizetype longestKey = [] {
-        qsizetype longest = 0;
-        for (const QString& key : keys) longest = qMax(longest, key.size());
-        return longest;
-    }();
+    const QSet<QString>& keys = secretKeyNames().lower;
+    const qsizetype longestKey = secretKeyNames().longest;
     const auto inValue = [](QChar c) {
         return c != u'&' && c != u'#' && c != u'"' && !isAsciiBlank(c);
     };
