@@ -146,8 +146,12 @@ QString maskKeyValues(const QString& text) {
         QString name;
         for (qsizetype key = from; key < s.size(); ++key) {
             if (!startsKey(s, key, from)) continue;
-            const qsizetype equals = s.indexOf(u'=', key);
-            if (equals <= key || equals - key > longestKey) continue;
+            // The "=" within a key's length: looking further would read the rest of the text
+            // again for every separator.
+            const qsizetype limit = qMin(s.size(), key + longestKey + 1);
+            qsizetype equals = key;
+            while (equals < limit && s[equals] != u'=') ++equals;
+            if (equals == limit || equals == key) continue;
             name.resize(equals - key);
             for (qsizetype i = key; i < equals; ++i)
                 name[i - key] = QChar(QChar::toCaseFolded(s[i].unicode()));

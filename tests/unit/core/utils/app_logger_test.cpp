@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -233,6 +234,21 @@ TEST(SecretMaskerTest, KeyValuesAndAuthorizationValuesAreMaskedAsTheirPatternsDe
     }
     // The texts did exercise the masking.
     EXPECT_GT(masked, 2000);
+}
+
+// Texts that make a naive scan look ahead to the end for every separator or scheme are read in
+// linear time, and what follows them is still masked.
+TEST(SecretMaskerTest, TakesLinearTimeOnHostileInput) {
+    const QString shapes[] = {QString("a ").repeated(100000), QString("&?").repeated(100000),
+                              QString("Bearer ").repeated(30000),
+                              QString("token  ").repeated(30000)};
+    for (const QString& shape : shapes) {
+        QElapsedTimer timer;
+        timer.start();
+        const QString masked = SecretMasker().mask(shape + " id=id-after-1");
+        EXPECT_LT(timer.elapsed(), 2000) << shape.left(10).toStdString();
+        EXPECT_TRUE(masked.endsWith(" id=***")) << shape.left(10).toStdString();
+    }
 }
 
 // A text that is not valid UTF-16 is masked too: a broken character elsewhere in a line does
