@@ -10,9 +10,9 @@ It runs the built program against the local backend under valgrind's callgrind: 
 first frame (the program quits there), then HOME_RUNS times until a moment after the home
 screen's loading has ended (the profile is taken then, before the program is told to end). The
 home runs differ in what arrives first from the backend, so their functions are joined. One
-more run under gdb notes the compiled QML files the engine looks up. Run it again after changes to what the start
-runs; names that no longer exist are skipped by the link, new ones are left where the compiler
-put them.
+more run under gdb notes the compiled QML files the engine looks up. Run it again after changes
+to what the start runs; names that no longer exist are skipped by the link, new ones are left
+where the compiler put them.
 
 usage: tools/link_order/startup_order.py [build/bin folder] [output file]
 """

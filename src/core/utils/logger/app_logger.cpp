@@ -128,24 +128,24 @@ QString maskEachValue(const QString& text, FindValue findValue) {
 }
 
 // `key=value` in query strings, forms and texts, for the secret keys in any case: the key at the
-// start of the text or after "?", "&" or a blank that no earlier value took; the value up to
-// "&", "#", a quote or a blank. Read by hand: a pattern of every key costs milliseconds to
-// compile on the first line logged, while the window's first frame waits.
+// start of the text or after "?", "&" or a blank; the value up to "&", "#", a quote or a blank.
+// Read by hand: a pattern of every key costs milliseconds to compile on the first line logged,
+// while the window's first frame waits.
 QString maskKeyValues(const QString& text) {
     const QSet<QString>& keys = secretKeyNames().lower;
     const qsizetype longestKey = secretKeyNames().longest;
     const auto inValue = [](QChar c) {
         return c != u'&' && c != u'#' && c != u'"' && !isAsciiBlank(c);
     };
-    const auto startsKey = [](const QString& s, qsizetype at, qsizetype from) {
-        if (at == 0) return true;
-        const QChar before = s[at - 1];
-        return at - 1 >= from && (before == u'?' || before == u'&' || isAsciiBlank(before));
+    // (A value ends at a separator, never at a key's first letter, so no key can start inside
+    // an earlier value.)
+    const auto startsKey = [](const QString& s, qsizetype at) {
+        return at == 0 || s[at - 1] == u'?' || s[at - 1] == u'&' || isAsciiBlank(s[at - 1]);
     };
     return maskEachValue(text, [&](const QString& s, qsizetype from) {
         QString name;
         for (qsizetype key = from; key < s.size(); ++key) {
-            if (!startsKey(s, key, from)) continue;
+            if (!startsKey(s, key)) continue;
             // The "=" within a key's length: looking further would read the rest of the text
             // again for every separator.
             const qsizetype limit = qMin(s.size(), key + longestKey + 1);
