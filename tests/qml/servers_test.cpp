@@ -621,4 +621,24 @@ TEST_F(ServersViewTest, RowTapClearsTheSearchSelectsAndConnectsOnce) {
     EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
 }
 
+TEST_F(ServersViewTest, RowsStayWhileAPageCoversHome) {
+    // The start's sign-in page covers home: the rows and their pictures are kept for the way
+    // back instead of being made again.
+    ASSERT_NE(waitFor("serverListView"), nullptr);
+    QList<QPointer<QQuickItem>> rows;
+    for (QQuickItem* row : all(QStringLiteral("locationTile"))) rows << row;
+    ASSERT_GT(rows.size(), 1);
+
+    router.push(QStringLiteral("/auth"));
+    ASSERT_TRUE(pumpUntil([&] { return find("serverListView") == nullptr; }));
+    settle();
+    for (const QPointer<QQuickItem>& row : rows) EXPECT_FALSE(row.isNull());
+
+    ASSERT_TRUE(router.pop());
+    ASSERT_NE(waitFor("serverListView"), nullptr);
+    QList<QPointer<QQuickItem>> shown;
+    for (QQuickItem* row : all(QStringLiteral("locationTile"))) shown << row;
+    EXPECT_EQ(shown, rows);
+}
+
 }  // namespace

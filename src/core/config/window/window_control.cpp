@@ -12,6 +12,10 @@ QtWindowControl::QtWindowControl(QQuickWindow* window, QObject* parent)
     : QObject(parent), m_window(window) {
     m_window->installEventFilter(this);
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+        // Hidden (in the tray), the window lets go of the pictures nothing shows. Qt's picture
+        // cache cleans up its dropped pictures a part at a time on a 30 s timer; emptied now,
+        // it stops that timer at its next turn instead of waking the hidden process for minutes.
+        if (!visible) m_window->releaseResources();
         if (m_visibilityListener) m_visibilityListener(visible);
     });
 }

@@ -14,6 +14,7 @@ import VoveZaz
 //   leadingIconPath, trailingIconPath   SVG icons before / after the label
 //   leading, trailing  Components shown after the leading icon / last
 //   iconSize (24), iconColor (undefined: the label colour)
+//   iconsCached        keep the icons in the image cache (default); see SvgIconApp.cached
 //   mainAxisAlignment  MainAxisAlignment.Center (default) / Start / End
 //   textStyle          TextNumberStyle.Button (default)
 //   hasShadow          draws the shared shadow under the button
@@ -35,6 +36,7 @@ AbstractButton {
     property string trailingIconPath: ""
     property real iconSize: 24
     property var iconColor: undefined
+    property bool iconsCached: true
     property int mainAxisAlignment: MainAxisAlignment.Center
     property int textStyle: TextNumberStyle.Button
     property real radius: 24
@@ -143,6 +145,7 @@ AbstractButton {
                 path: root.leadingIconPath
                 size: root.iconSize
                 color: root.shownIconColor
+                cached: root.iconsCached
             }
             Loader {
                 anchors.verticalCenter: parent.verticalCenter
@@ -221,6 +224,7 @@ AbstractButton {
                 path: root.trailingIconPath
                 size: root.iconSize
                 color: root.shownIconColor
+                cached: root.iconsCached
             }
             Loader {
                 anchors.verticalCenter: parent.verticalCenter

@@ -18,8 +18,12 @@ Item {
     Image {
         objectName: "girlWithSphereImage"
         anchors.fill: parent
-        sourceSize.width: Math.round(width)
-        sourceSize.height: Math.round(height)
+        // Sized from this item, which a loader sizes before the picture is made, and not from
+        // the picture's anchors, which apply one side at a time: a picture made for the width
+        // alone would be made again at once, and the first would stay in the image cache,
+        // whose clean-up then wakes the process every 30 s.
+        sourceSize.width: Math.round(root.width)
+        sourceSize.height: Math.round(root.height)
         fillMode: Image.PreserveAspectFit
         source: "qrc:/assets/images/svg/girl_sphere.svg"
     }

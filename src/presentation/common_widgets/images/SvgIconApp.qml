@@ -9,6 +9,9 @@ import VoveZaz
 //   isGrey      tint grey, in the dark theme only
 //   isPrimary   the theme's primary colour instead of its hint colour
 //   keepColors  draw the picture in its own colours
+//   cached      keep the picture in the image cache for the next icon of the same source
+//               (default); a picture shown once and soon dropped is better left out, as the
+//               cache's clean-up of dropped pictures wakes the process every 30 s
 Item {
     id: root
     objectName: "svgIconApp"
@@ -19,6 +22,7 @@ Item {
     property bool isPrimary: false
     property bool isGrey: false
     property bool keepColors: false
+    property bool cached: true
     property var color: undefined
 
     readonly property color tint: {
@@ -42,6 +46,7 @@ Item {
         sourceSize.width: Math.round(root.size)
         sourceSize.height: Math.round(root.size)
         fillMode: Image.Stretch
+        cache: root.cached
         // Nothing is drawn before the icon has a size (a row lays out its icon after making
         // it): a picture made at the drawing's own size and dropped a moment later would stay
         // in the image cache, whose clean-up then wakes the process every 30 s.

@@ -138,6 +138,9 @@ Item {
                                                : ButtonStyleType.Transparent
                         leadingIconPath: tab.modelData.icon
                         iconColor: tab.current ? AppTheme.accentRed : AppTheme.theme.hintColor
+                        // The icon changes colour with the route (the start's sign-in page
+                        // leaves no tab current): the colour left behind is not kept.
+                        iconsCached: false
                         textStyle: TextNumberStyle.Title
                         horizontalPadding: 8
                         spacing: 8

@@ -1,10 +1,33 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include "await_task.h"
 #include "core/config/window/window_control.h"
 
 namespace {
+
+// Counts how often the picture cache asks for a picture.
+class CountingImageProvider : public QQuickImageProvider {
+public:
+    explicit CountingImageProvider(std::atomic<int>& requests)
+        : QQuickImageProvider(QQuickImageProvider::Image), m_requests(requests) {}
+
+    QImage requestImage(const QString&, QSize* size, const QSize&) override {
+        ++m_requests;
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        if (size) *size = picture.size();
+        return picture;
+    }
+
+private:
+    std::atomic<int>& m_requests;
+};
 
 TEST(QtWindowControlTest, ACloseRequestReachesTheListenerWhileCloseIsPrevented) {
     QQuickWindow window;
@@ -55,6 +78,41 @@ TEST(QtWindowControlTest, FixedSizeFramelessAndCentred) {
     EXPECT_TRUE(window.flags() & Qt::FramelessWindowHint);
     const QRect screen = window.screen()->availableGeometry();
     EXPECT_EQ(window.geometry().center().x(), screen.center().x());
+}
+
+TEST(QtWindowControlTest, HidingTheWindowDropsThePicturesNothingShows) {
+    std::atomic<int> requests = 0;
+    QQmlEngine engine;
+    engine.addImageProvider(QStringLiteral("counting"), new CountingImageProvider(requests));
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\n"
+        "Image { property bool shown: true\n"
+        "        source: shown ? \"image://counting/picture\" : \"\" }\n",
+        QUrl());
+    std::unique_ptr<QObject> image(component.create());
+    ASSERT_NE(image, nullptr) << qPrintable(component.errorString());
+    EXPECT_EQ(requests, 1);
+
+    // A dropped picture stays in the cache while the window is shown...
+    QQuickWindow window;
+    QtWindowControl control(&window);
+    testsupport::awaitTask(control.show());
+    image->setProperty("shown", false);
+    image->setProperty("shown", true);
+    EXPECT_EQ(requests, 1);
+
+    // ...and goes when the window hides; a picture still shown stays.
+    image->setProperty("shown", false);
+    testsupport::awaitTask(control.hide());
+    image->setProperty("shown", true);
+    EXPECT_EQ(requests, 2);
+    testsupport::awaitTask(control.show());
+    testsupport::awaitTask(control.hide());
+    EXPECT_EQ(image->property("status").toInt(), 1);  // Image.Ready
+    image->setProperty("shown", false);
+    image->setProperty("shown", true);
+    EXPECT_EQ(requests, 2);
 }
 
 }  // namespace

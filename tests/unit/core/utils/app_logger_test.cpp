@@ -237,16 +237,18 @@ TEST(SecretMaskerTest, KeyValuesAndAuthorizationValuesAreMaskedAsTheirPatternsDe
 }
 
 // Texts that make a naive scan look ahead to the end for every separator or scheme are read in
-// linear time, and what follows them is still masked.
+// linear time, and what follows them is still masked. The texts are long enough that a naive
+// scan takes several seconds where the linear one takes a few tens of milliseconds, so the
+// bound stays far from both even on a busy machine.
 TEST(SecretMaskerTest, TakesLinearTimeOnHostileInput) {
-    const QString shapes[] = {QString("a ").repeated(100000), QString("&?").repeated(100000),
-                              QString("Bearer ").repeated(30000),
-                              QString("token  ").repeated(30000)};
+    const QString shapes[] = {QString("a ").repeated(200000), QString("&?").repeated(200000),
+                              QString("Bearer ").repeated(60000),
+                              QString("token  ").repeated(60000)};
     for (const QString& shape : shapes) {
         QElapsedTimer timer;
         timer.start();
         const QString masked = SecretMasker().mask(shape + " id=id-after-1");
-        EXPECT_LT(timer.elapsed(), 2000) << shape.left(10).toStdString();
+        EXPECT_LT(timer.elapsed(), 5000) << shape.left(10).toStdString();
         EXPECT_TRUE(masked.endsWith(" id=***")) << shape.left(10).toStdString();
     }
 }

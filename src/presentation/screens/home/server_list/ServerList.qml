@@ -84,7 +84,9 @@ Item {
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
-        model: visible ? ServerCubit.regularServerModel : null
+        // Rows stay while a page covers home (the sign-in page at the start): dropping them
+        // would release their pictures into the image cache, whose clean-up wakes the process.
+        model: root.parts.placeholders ? null : ServerCubit.regularServerModel
         cacheBuffer: 400
 
         // The header grows after the first rows are placed (the quick-connect row, the
