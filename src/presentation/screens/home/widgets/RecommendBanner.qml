@@ -8,6 +8,8 @@ HomeBannerBlock {
         SvgIconApp {
             size: 76
             keepColors: true
+            // The update banner takes this one's place as the start's update check answers.
+            cached: false
             path: "assets/images/svg/girl_heart_hands.svg"
         }
     }
