@@ -1,7 +1,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <atomic>
 #include <gtest/gtest.h>
