@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // The sign-in page: the title and one body chosen by the sign-in status (method choice,

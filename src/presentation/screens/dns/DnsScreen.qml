@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // The DNS choice: the service's default server, the popular public resolvers and the user's

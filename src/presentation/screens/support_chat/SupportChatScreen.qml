@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // The support conversation: header, the messages (oldest first) and the input line. Opens the

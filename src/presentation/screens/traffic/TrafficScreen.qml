@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // The traffic packages of the white-list server: the account's traffic, a line on what a

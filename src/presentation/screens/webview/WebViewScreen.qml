@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // The in-app page of a payment: a light title bar with the back arrow and the page's title,

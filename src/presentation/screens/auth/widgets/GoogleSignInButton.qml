@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import VoveZaz
 
 // Google's own sign-in look, the same in both themes. A press starts the Google sign-in; its

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// The QML files of the app, with their text.
+QList<std::pair<QString, QString>> appQmlFiles() {
+    QList<std::pair<QString, QString>> files;
+    const QString sourceRoot = QStringLiteral(VOVE_SOURCE_DIR "/src");
+    QDirIterator it(sourceRoot, {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read " << path.toStdString();
+            continue;
+        }
+        files.append({path.mid(sourceRoot.size() + 1), QString::fromUtf8(file.readAll())});
+    }
+    return files;
+}
+
+}  // namespace
+
+// The controls are drawn by the theme, and every file imports them in the one style that allows
+// that. A bare "import QtQuick.Controls" takes the platform's own style instead: Fusion here, the
+// native style on Windows, which refuses a control's own background (and warns each time one is
+// made), and which loads a second style's plug-in and files into the process.
+TEST(ControlsStyleTest, EveryControlsImportNamesTheBasicStyle) {
+    static const QRegularExpression controlsImport(
+        QStringLiteral(R"(^\s*import\s+QtQuick\.Controls(\.[A-Za-z0-9.]+)?(\s+[0-9.]+)?\s*$)"),
+        QRegularExpression::MultilineOption);
+    static const QStringList allowed = {QStringLiteral(".Basic"), QStringLiteral(".Basic.impl"),
+                                        QStringLiteral(".impl")};
+    const auto files = appQmlFiles();
+    // The scan must see the sources: the app has hundreds of views.
+    ASSERT_GE(files.size(), 100);
+    int imports = 0;
+    for (const auto& [path, text] : files) {
+        for (auto match = controlsImport.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            ++imports;
+            EXPECT_TRUE(allowed.contains(found.captured(1)))
+                << path.toStdString() << ": " << found.captured(0).trimmed().toStdString();
+        }
+    }
+    EXPECT_GT(imports, 0);
+}
