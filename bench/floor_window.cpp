@@ -1,9 +1,11 @@
 // A minimal Qt Quick window of 800x652 with an empty root item: the least any Qt Quick program
 // of this size pays to reach its first frame. With --idle it hides itself after that frame and
-// stays (the floor of the idle benchmark) until it is ended.
+// stays (the floor of the idle benchmark) until it is ended. Built with FLOOR_ROOT (a compiled
+// QML file), the same host shows that root instead (bench_splash_look).
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickView>
+#include <QUrl>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
         QObject::disconnect(firstFrame);
         QMetaObject::invokeMethod(&view, &QWindow::hide, Qt::QueuedConnection);
     });
+#ifdef FLOOR_ROOT
+    view.setSource(QUrl(QStringLiteral(FLOOR_ROOT)));
+#endif
     view.show();
     return QGuiApplication::exec();
 }

@@ -7,6 +7,9 @@ minimal Qt Quick window of the same size, bench_floor_window):
   home         process start to the home screen fully loaded (its three loading groups), on a
                later start (the splash leaves for home), and the peak RSS at that moment;
                medians over N runs
+  splash look  the floor's host with the splash page's drawing as its root (bench_splash_look,
+               when built): process start to its first frame and that run's peak RSS, run
+               alternately with the two above; what the splash's look costs without the app
   idle         CPU time over S seconds with the window hidden (in the tray) and disconnected,
                after the home screen has loaded and settled; one run each
 
@@ -143,16 +146,21 @@ def main():
     bin_dir, runs, idle_seconds, skip_idle = parse_args()
     host = os.path.join(bin_dir, "RuvaDid")
     floor = os.path.join(bin_dir, "bench_floor_window")
+    look = os.path.join(bin_dir, "bench_splash_look")
+    if not os.path.exists(look):
+        look = None
     backend = subprocess.Popen([os.path.join(bin_dir, "dev_backend"), "--port", "18080"],
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(0.5)
     scratch = tempfile.mkdtemp(prefix="vove_bench_")
-    app_frames, floor_frames, homes, idle = [], [], [], {}
+    app_frames, floor_frames, look_frames, homes, idle = [], [], [], [], {}
     try:
         for i in range(runs):
             app_frames.append(first_frame_run([host], app_env(
                 os.path.join(scratch, f"frame{i}"), RUVADID_QUIT_AFTER_FIRST_FRAME="1")))
             floor_frames.append(first_frame_run([floor], {}))
+            if look:
+                look_frames.append(first_frame_run([look], {}))
 
         for i in range(runs):
             run = Run([host], app_env(os.path.join(scratch, f"home{i}")))
@@ -194,6 +202,11 @@ def main():
           f"ratio {app_ms / floor_ms:5.2f}")
     print(f"peak RSS at it         RuvaDid {app_rss:7.1f} MiB floor {floor_rss:7.1f} MiB "
           f"ratio {app_rss / floor_rss:5.2f}")
+    if look_frames:
+        look_ms, look_rss = median(look_frames, 0), median(look_frames, 1)
+        print(f"splash look alone      look    {look_ms:7.1f} ms  floor {floor_ms:7.1f} ms  "
+              f"ratio {look_ms / floor_ms:5.2f}  (peak RSS {look_rss:.1f} MiB, "
+              f"ratio {look_rss / floor_rss:5.2f})")
     if homes:
         home_ms, home_rss = median(homes, 0), median(homes, 1)
         print(f"home loaded            RuvaDid {home_ms:7.1f} ms  floor {floor_ms:7.1f} ms  "
