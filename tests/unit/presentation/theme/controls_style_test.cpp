@@ -29,8 +29,9 @@ QList<std::pair<QString, QString>> appQmlFiles() {
 
 // The controls are drawn by the theme, and every file imports them in the one style that allows
 // that. A bare "import QtQuick.Controls" takes the platform's own style instead: Fusion here, the
-// native style on Windows, which refuses a control's own background (and warns each time one is
-// made), and which loads a second style's plug-in and files into the process.
+// native Windows style there, which is not made to be customized (it may draw a control's content
+// into its background, with padding and insets of its own), and a second style's plug-in and
+// files are loaded into the process.
 TEST(ControlsStyleTest, EveryControlsImportNamesTheBasicStyle) {
     static const QRegularExpression controlsImport(
         QStringLiteral(R"(^\s*import\s+QtQuick\.Controls(\.[A-Za-z0-9.]+)?(\s+[0-9.]+)?\s*$)"),
