@@ -496,6 +496,38 @@ TEST_F(SupportViewsTest, DnsRowNamesTheSelectionAndIsClosedWhileTheAdBlockerIsOn
     }));
 }
 
+// The DNS page scrolls, in the settings' side pane and as a page of its own; its scroll bar stands
+// beside the rows, so it covers none of their ticks.
+TEST_F(SupportViewsTest, TheDnsScrollBarCoversNoRow) {
+    awaitTask(dns.initDnsValue(false));
+    view.resize(800, 480);
+    const auto coversNothing = [&](const char* where) {
+        SCOPED_TRACE(where);
+        ASSERT_TRUE(pumpUntil([&] { return findAll("dnsEntry").size() == 5; }));
+        // Shown: the rows do not all fit.
+        QQuickItem* bar = nullptr;
+        ASSERT_TRUE(pumpUntil([&] { return (bar = find("dnsScreenScrollBar")) != nullptr; }));
+        settle();
+        const QRectF barRect = bar->mapRectToScene({0, 0, bar->width(), bar->height()});
+        EXPECT_LE(barRect.right(), view.width());
+        for (QQuickItem* entry : findAll("dnsEntry")) {
+            const QRectF row = entry->mapRectToScene({0, 0, entry->width(), entry->height()});
+            EXPECT_LE(row.right(), barRect.left())
+                << entry->property("title").toString().toStdString();
+        }
+    };
+
+    router.go(QStringLiteral("/settings"));
+    ASSERT_TRUE(pumpUntil([&] { return find("dnsServerButton") != nullptr; }));
+    panes.setSettingsWidget(QStringLiteral("DnsScreen"));
+    coversNothing("side pane");
+
+    panes.resetSettingsWidget();
+    router.go(QStringLiteral("/dns"));
+    ASSERT_TRUE(pumpUntil([&] { return findAll("dnsScreen").size() == 1; }));
+    coversNothing("page");
+}
+
 // ---------- FAQ and platforms ----------
 
 TEST_F(SupportViewsTest, FaqRowLoadsTheListAndOneAnswerIsOpenAtATime) {

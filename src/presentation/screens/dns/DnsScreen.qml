@@ -25,7 +25,14 @@ Item {
         contentWidth: width
         contentHeight: page.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBarApp {}
+        // Beside the page, in the margin it stands in (the side pane's or the page's), so that
+        // it covers none of the rows' ticks.
+        ScrollBar.vertical: ScrollBarApp {
+            objectName: "dnsScreenScrollBar"
+            parent: screen
+            x: screen.width + 8
+            height: screen.height
+        }
 
         Column {
             id: page
