@@ -10,6 +10,8 @@
 #include <QVector>
 #include <cmath>
 
+#include "app_sources.h"
+
 namespace {
 
 // Every asset path written out in a string literal of the app's sources ("assets/...",
@@ -18,21 +20,11 @@ QMultiMap<QString, QString> assetPathsNamedInSources() {
     static const QRegularExpression literal(
         QStringLiteral(R"(["']([^"'\n]*?)(assets/[A-Za-z0-9_./-]+\.(?:svg|png|ico))(?=[?"']))"));
     QMultiMap<QString, QString> named;
-    const QString sourceRoot = QStringLiteral(VOVE_SOURCE_DIR "/src");
-    QDirIterator it(sourceRoot,
-                    {QStringLiteral("*.qml"), QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        QFile source(file);
-        if (!source.open(QIODevice::ReadOnly)) {
-            ADD_FAILURE() << "cannot read " << file.toStdString();
-            continue;
-        }
-        const QString text = QString::fromUtf8(source.readAll());
+    const auto files = testsupport::appSources(
+        {QStringLiteral("*.qml"), QStringLiteral("*.cpp"), QStringLiteral("*.h")});
+    for (const auto& [path, text] : files)
         for (auto match = literal.globalMatch(text); match.hasNext();)
-            named.insert(match.next().captured(2), file.mid(sourceRoot.size() + 1));
-    }
+            named.insert(match.next().captured(2), path);
     return named;
 }
 

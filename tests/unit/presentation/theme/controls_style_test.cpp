@@ -1,31 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
-namespace {
-
-// The QML files of the app, with their text.
-QList<std::pair<QString, QString>> appQmlFiles() {
-    QList<std::pair<QString, QString>> files;
-    const QString sourceRoot = QStringLiteral(VOVE_SOURCE_DIR "/src");
-    QDirIterator it(sourceRoot, {QStringLiteral("*.qml")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            ADD_FAILURE() << "cannot read " << path.toStdString();
-            continue;
-        }
-        files.append({path.mid(sourceRoot.size() + 1), QString::fromUtf8(file.readAll())});
-    }
-    return files;
-}
-
-}  // namespace
+#include "app_sources.h"
 
 // The controls are drawn by the theme, and every file imports them in the one style that allows
 // that. A bare "import QtQuick.Controls" takes the platform's own style instead: Fusion here, the
@@ -38,7 +16,7 @@ TEST(ControlsStyleTest, EveryControlsImportNamesTheBasicStyle) {
         QRegularExpression::MultilineOption);
     static const QStringList allowed = {QStringLiteral(".Basic"), QStringLiteral(".Basic.impl"),
                                         QStringLiteral(".impl")};
-    const auto files = appQmlFiles();
+    const auto files = testsupport::appSources({QStringLiteral("*.qml")});
     // The scan must see the sources: the app has hundreds of views.
     ASSERT_GE(files.size(), 100);
     int imports = 0;
