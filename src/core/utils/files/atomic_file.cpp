@@ -1,0 +1,166 @@
+#include "core/utils/files/atomic_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifndef Q_OS_WIN
+QString systemErrorText(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+#endif
+
+// Returns an empty string on success.
+QString syncToDisk(QFile& file) {
+#ifdef Q_OS_WIN
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
+        return QStringLiteral("the sync to disk failed (error %1)").arg(GetLastError());
+#else
+    if (::fsync(file.handle()) != 0) return systemErrorText(errno);
+#endif
+    return QString();
+}
+
+QString replace(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    const QString nativeFrom = QDir::toNativeSeparators(from);
+    const QString nativeTo = QDir::toNativeSeparators(to);
+    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(nativeFrom.utf16()),
+                     reinterpret_cast<const wchar_t*>(nativeTo.utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return QStringLiteral("cannot replace the file (error %1)").arg(GetLastError());
+#else
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return systemErrorText(errno);
+#endif
+    return QString();
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(QString path, AtomicWriteOptions options)
+    : m_path(std::move(path)), m_options(options) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (!m_done) discardTemporary();
+}
+
+bool AtomicFileWriter::fail(const QString& reason) {
+    if (m_error.isEmpty()) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(m_path, reason);
+        if (auto* logger = AppLogger::current()) logger->warning(m_error);
+    }
+    discardTemporary();
+    m_done = true;
+    return false;
+}
+
+void AtomicFileWriter::discardTemporary() {
+    if (m_temporary.fileName().isEmpty()) return;
+    m_temporary.close();
+    QFile::remove(m_temporary.fileName());
+    m_temporary.setFileName(QString());
+}
+
+bool AtomicFileWriter::open() {
+    if (failed()) return false;
+    std::optional<QFileDevice::Permissions> permissions = m_options.permissions;
+    if (!permissions) {
+        const QFileInfo old(m_path);
+        if (old.exists()) permissions = old.permissions();
+    }
+    // Unbuffered, so a failing write is seen at the write, not at a later flush.
+    const QIODevice::OpenMode mode =
+        QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        m_temporary.setFileName(
+            m_path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                   QLatin1Char('0')));
+        const bool opened =
+            permissions ? m_temporary.open(mode, *permissions) : m_temporary.open(mode);
+        if (opened) {
+            // The umask may have narrowed what was asked; an old file's or an asked mode is
+            // the one the new file gets.
+            if (permissions && !m_temporary.setPermissions(*permissions))
+                return fail(m_temporary.errorString());
+            return true;
+        }
+        if (QFileInfo::exists(m_temporary.fileName())) continue;
+        const QString reason = m_temporary.errorString();
+        m_temporary.setFileName(QString());
+        return fail(reason);
+    }
+    m_temporary.setFileName(QString());
+    return fail(QStringLiteral("no free temporary name"));
+}
+
+bool AtomicFileWriter::write(QByteArrayView bytes) {
+    if (failed()) return false;
+    if (!m_temporary.isOpen()) return fail(QStringLiteral("the file is not open"));
+    const qint64 written = m_temporary.write(bytes.data(), bytes.size());
+    if (written != bytes.size()) {
+        const QString reason = written < 0 || m_temporary.error() != QFileDevice::NoError
+                                   ? m_temporary.errorString()
+                                   : QStringLiteral("only %1 of %2 bytes were written")
+                                         .arg(qMax<qint64>(written, 0))
+                                         .arg(bytes.size());
+        return fail(reason);
+    }
+    m_written += written;
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (failed()) return false;
+    if (!m_temporary.isOpen()) return fail(QStringLiteral("the file is not open"));
+    if (!m_temporary.flush()) return fail(m_temporary.errorString());
+    if (m_options.durability == Durability::Synced) {
+        const QString reason = syncToDisk(m_temporary);
+        if (!reason.isEmpty()) return fail(reason);
+    }
+    m_temporary.close();
+    if (m_temporary.error() != QFileDevice::NoError) return fail(m_temporary.errorString());
+    const qint64 onDisk = QFileInfo(m_temporary.fileName()).size();
+    if (onDisk != m_written)
+        return fail(QStringLiteral("%1 of %2 bytes reached the disk").arg(onDisk).arg(m_written));
+    const QString reason = replace(m_temporary.fileName(), m_path);
+    if (!reason.isEmpty()) return fail(reason);
+    m_temporary.setFileName(QString());
+    m_done = true;
+    return true;
+}
+
+void AtomicFileWriter::cancel() {
+    discardTemporary();
+    m_done = true;
+}
+
+bool writeFileAtomically(const QString& path, QByteArrayView bytes, AtomicWriteOptions options,
+                         QString* error) {
+    AtomicFileWriter writer(path, options);
+    const bool written = writer.open() && writer.write(bytes) && writer.commit();
+    if (!written && error) *error = writer.errorString();
+    return written;
+}
+
+void writeFileAtomicallyOrThrow(const QString& path, QByteArrayView bytes,
+                                AtomicWriteOptions options) {
+    QString error;
+    if (!writeFileAtomically(path, bytes, options, &error)) throw AppException(error);
+}
