@@ -1,10 +1,10 @@
 #include "data/tunnel_config/connection_log_blocks.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "core/utils/errors.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/platform_service.h"
 #include "data/repositories/feedback_repository.h"
@@ -22,9 +22,7 @@ QString readWholeFile(const QString& path) {
 }
 
 void writeWholeFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw AppException(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    writeFileAtomicallyOrThrow(path, text.toUtf8());
 }
 
 void appendToFile(const QString& path, const QString& text) {

@@ -11,10 +11,10 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
-#include <QSaveFile>
 #include <utility>
 
 #include "core/config/http/transfer_watchdog.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/async/start_hold.h"
 #include "core/utils/json/json_guard.h"
 
@@ -166,7 +166,7 @@ private:
     TransferWatchdog::Timeouts m_timeouts;
     TransferWatchdog m_watchdog;
     QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<AtomicFileWriter> m_saveFile;
     QByteArray m_buffer;
     qint64 m_received = 0;
     std::optional<HttpFailureType> m_abortType;
@@ -315,12 +315,8 @@ void TransferJob::onMetaData() {
         return;
     }
     if (!m_request.savePath.isEmpty() && !m_saveFile) {
-        m_saveFile = std::make_unique<QSaveFile>(m_request.savePath);
-        if (!m_saveFile->open(QIODevice::WriteOnly)) {
-            abortWith(HttpFailureType::unknown,
-                      QStringLiteral("Cannot write %1: %2")
-                          .arg(m_request.savePath, m_saveFile->errorString()));
-        }
+        m_saveFile = std::make_unique<AtomicFileWriter>(m_request.savePath);
+        if (!m_saveFile->open()) abortWith(HttpFailureType::unknown, m_saveFile->errorString());
     }
 }
 
@@ -336,10 +332,8 @@ void TransferJob::onReadyRead() {
         return;
     }
     if (m_saveFile && statusIsValid()) {
-        if (m_saveFile->write(chunk) != chunk.size())
-            abortWith(HttpFailureType::unknown,
-                      QStringLiteral("Cannot write %1: %2")
-                          .arg(m_request.savePath, m_saveFile->errorString()));
+        if (!m_saveFile->write(chunk))
+            abortWith(HttpFailureType::unknown, m_saveFile->errorString());
     } else {
         m_buffer += chunk;
     }
@@ -352,12 +346,12 @@ void TransferJob::onFinished() {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 
     if (m_abortType) {
-        if (m_saveFile) m_saveFile->cancelWriting();
+        if (m_saveFile) m_saveFile->cancel();
         failNow(*m_abortType, m_abortMessage);
         return;
     }
     if (status == 0 || isTransportError(reply->error())) {
-        if (m_saveFile) m_saveFile->cancelWriting();
+        if (m_saveFile) m_saveFile->cancel();
         failNow(failureTypeOf(reply->error()), reply->errorString());
         return;
     }
@@ -380,7 +374,7 @@ void TransferJob::onFinished() {
         // A download ends on the reply's end with its length checked, never on a progress value.
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() != m_received) {
-            m_saveFile->cancelWriting();
+            m_saveFile->cancel();
             failNow(HttpFailureType::connectionError,
                     QStringLiteral("The download ended after %1 of %2 bytes.")
                         .arg(m_received)
@@ -388,18 +382,14 @@ void TransferJob::onFinished() {
             return;
         }
         if (!m_saveFile->commit()) {
-            failNow(HttpFailureType::unknown,
-                    QStringLiteral("Cannot write %1: %2")
-                        .arg(m_request.savePath, m_saveFile->errorString()));
+            failNow(HttpFailureType::unknown, m_saveFile->errorString());
             return;
         }
     } else if (!m_request.savePath.isEmpty()) {
         // A 2xx reply without a body never opened the file: write the empty file.
-        QSaveFile empty(m_request.savePath);
-        if (!empty.open(QIODevice::WriteOnly) || !empty.commit()) {
-            failNow(
-                HttpFailureType::unknown,
-                QStringLiteral("Cannot write %1: %2").arg(m_request.savePath, empty.errorString()));
+        QString error;
+        if (!writeFileAtomically(m_request.savePath, QByteArrayView(), {}, &error)) {
+            failNow(HttpFailureType::unknown, error);
             return;
         }
     }

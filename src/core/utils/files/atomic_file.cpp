@@ -32,7 +32,12 @@ QString syncToDisk(QFile& file) {
     if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
         return QStringLiteral("the sync to disk failed (error %1)").arg(GetLastError());
 #else
+#ifdef Q_OS_LINUX
+    // The data and the size; the file's other metadata can wait.
+    if (::fdatasync(file.handle()) != 0) return systemErrorText(errno);
+#else
     if (::fsync(file.handle()) != 0) return systemErrorText(errno);
+#endif
 #endif
     return QString();
 }

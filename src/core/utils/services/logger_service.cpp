@@ -1,9 +1,9 @@
 #include "core/utils/services/logger_service.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "core/utils/errors.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/platform_service.h"
 
@@ -69,14 +69,7 @@ QCoro::Task<std::optional<QString>> Logger::getLogFile() {
     try {
         const QString path = PlatformService::fileSavingPath(QStringLiteral("app_logs.txt"));
         const QString text = co_await getFullLog();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw AppException(QStringLiteral("cannot write ") + path + QStringLiteral(": ") +
-                               file.errorString());
-        file.write(text.toUtf8());
-        if (!file.commit())
-            throw AppException(QStringLiteral("cannot write ") + path + QStringLiteral(": ") +
-                               file.errorString());
+        writeFileAtomicallyOrThrow(path, text.toUtf8());
         co_return path;
     } catch (...) {
         failure = describeCurrentException();

@@ -1,10 +1,10 @@
 #include "core/utils/services/notification_service.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/errors.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/services/platform_service.h"
 
 QCoro::Task<> NotificationService::initializeNotifications() {
@@ -17,9 +17,9 @@ QCoro::Task<> NotificationService::showNotification(QString body, QString title)
     QFile asset(kIconAsset);
     if (!asset.open(QIODevice::ReadOnly))
         throw AppException(QStringLiteral("notification_service: the app icon asset is missing"));
-    QSaveFile file(iconPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(asset.readAll()) < 0 || !file.commit())
-        throw AppException(QStringLiteral("notification_service: cannot write ") + iconPath);
+    QString error;
+    if (!writeFileAtomically(iconPath, asset.readAll(), {}, &error))
+        throw AppException(QStringLiteral("notification_service: ") + error);
     sl.get<ToastNotifier>().show({1, title, body, iconPath, QStringLiteral("App icon")});
     co_return;
 }

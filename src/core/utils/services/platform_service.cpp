@@ -9,12 +9,12 @@
 #include <QNetworkInformation>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QSaveFile>
 #include <QWindow>
 #include <qcoro/qcorosignal.h>
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/errors.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/popup_requester.h"
 #include "data/repositories/language_repository.h"
@@ -137,24 +137,18 @@ void PlatformService::copyFileReplacing(const QString& source, const QString& ta
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw AppException(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
-    // QFile::copy refuses an existing target; a save file replaces it only once all is written.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        throw AppException(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    // QFile::copy refuses an existing target; the target is replaced only once all is written.
+    AtomicFileWriter out(target);
+    if (!out.open()) throw AppException(out.errorString());
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFile::NoError) {
-            out.cancelWriting();
+            out.cancel();
             throw AppException(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
         }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            throw AppException(
-                QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
-        }
+        if (!out.write(chunk)) throw AppException(out.errorString());
     }
-    if (!out.commit())
-        throw AppException(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    if (!out.commit()) throw AppException(out.errorString());
 }
 
 QCoro::Task<> PlatformService::saveFileDesktop(QString path) {

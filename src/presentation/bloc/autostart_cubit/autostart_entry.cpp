@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "core/utils/errors.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/process/command_runner.h"
 
 namespace {
@@ -84,10 +84,7 @@ QCoro::Task<> XdgAutostartEntry::enable(QString name, QString executablePath) {
         throw AppException(QStringLiteral("cannot create %1").arg(m_directory));
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n")
                              .arg(name, execArgument(executablePath));
-    QSaveFile file(filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw AppException(
-            QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
+    writeFileAtomicallyOrThrow(filePath(name), text.toUtf8());
     co_return;
 }
 

@@ -4,11 +4,11 @@
 
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/outside_services.h"
 #include "core/utils/errors.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/platform_service.h"
 #include "core/utils/time/clock.h"
@@ -493,9 +493,7 @@ QCoro::Task<ChatAttachmentModel> SpeedtestCubit::getConfigCheckResult() {
 
 QCoro::Task<ChatAttachmentModel> SpeedtestCubit::writeResult(QString fileName, QString text) {
     const QString path = co_await PlatformService::getFileSavingPath(fileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw AppException(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    writeFileAtomicallyOrThrow(path, text.toUtf8());
     m_logger.debug(QStringLiteral("speedtest_cubit ") + resultLogLine(text));
     co_return ChatAttachmentModel{fileName, path};
 }

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 
 #include "core/utils/errors.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/command_runner.h"
 #include "core/utils/services/platform_service.h"
@@ -68,9 +68,7 @@ QCoro::Task<> UpdateWindowsAppCubit::writeScriptAndStart(QString installer) {
     const QByteArray text = updater_script::build(
         QDir::toNativeSeparators(installer), QDir::toNativeSeparators(appFolder),
         QDir::toNativeSeparators(QDir(appFolder).filePath(kAppExecutableName)));
-    QSaveFile file(script);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw AppException(QStringLiteral("Cannot write %1: %2").arg(script, file.errorString()));
+    writeFileAtomicallyOrThrow(script, text);
     // cmd expands "%name%" on its command line even inside quotes, with no escape there.
     if (script.contains(u'%'))
         throw AppException(QStringLiteral("The updater script's path cannot be passed to cmd: ") +

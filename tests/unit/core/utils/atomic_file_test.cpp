@@ -4,13 +4,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
+#include <qcoro/qcorotask.h>
+
+#include "await_task.h"
 #include "core/utils/errors.h"
 #include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
+#include "core/utils/services/logger_service.h"
+#include "core/utils/services/platform_service.h"
+#include "data/datasource/local/prefs/json_file_preference_store.h"
+#include "data/datasource/local/secure/file_secure_store.h"
+#include "data/datasource/local/secure/secure_store.h"
 #include "file_size_limit.h"
 #include "log_lines.h"
+#include "manual_clock.h"
 #include "seam_guard.h"
+#include "temp_app_dir.h"
 
 namespace {
 
@@ -24,6 +35,20 @@ void put(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QCoro::Task<QString> textTask(QString value) {
+    co_return value;
+}
+
+Logger::Sources plainSources() {
+    Logger::Sources s;
+    s.userId = [] { return textTask("device"); };
+    s.appVersion = [] { return textTask("1.0.0+1"); };
+    s.installerStore = [] { return textTask(QString()); };
+    s.countryCode = [] { return QString("DE"); };
+    s.email = [] { return QString(); };
+    return s;
 }
 
 class AtomicFileTest : public ::testing::Test {
@@ -143,6 +168,84 @@ TEST_F(AtomicFileTest, AMissingFolderIsReportedWithoutAFile) {
     EXPECT_FALSE(writeFileAtomically(inside, "x", {}, &error));
     EXPECT_TRUE(error.startsWith("cannot write " + inside)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(inside));
+}
+
+// Each writer of the program on a full disk: the write is refused and said so, and the file it
+// would have replaced is still whole.
+TEST(AtomicWritersTest, EveryWriterKeepsItsOldFileOnAFullDiskAndReportsIt) {
+    ScopedManualClock time;
+    TempAppDir appDir;
+    AppLogger logger(AppLogger::Settings{.useConsole = false});
+    testsupport::SeamGuard seams;
+    seams.use<AppLogger>(logger);
+    const QByteArray big(8192, 'n');
+
+    struct Case {
+        const char* name;
+        QString file;
+        // Puts the old file in place, while there is room.
+        std::function<void()> prepare;
+        // Tries to replace it on the full disk; false when no failure reached the caller.
+        std::function<bool()> replace;
+    };
+    const QString prefs = appDir.file("preferences.json");
+    const QString secrets = appDir.file("secrets.json");
+    const QString logFile = appDir.file("app_logs.txt");
+    const QString copied = appDir.file("exported.txt");
+    const QString source = appDir.file("source.txt");
+    const auto reportedFailure = [](const std::function<void()>& act) {
+        try {
+            act();
+        } catch (const std::exception&) {
+            return true;
+        }
+        return false;
+    };
+    const std::vector<Case> cases{
+        {"preference store", prefs,
+         [&] { ASSERT_TRUE(JsonFilePreferenceStore(prefs).setString("language", "ru")); },
+         [&] {
+             return !JsonFilePreferenceStore(prefs).setString("note", QString::fromLatin1(big));
+         }},
+        {"file secure store", secrets,
+         [&] { testsupport::awaitTask(FileSecureStore(secrets).write("token", "t0")); },
+         [&] {
+             return reportedFailure([&] {
+                 testsupport::awaitTask(
+                     FileSecureStore(secrets).write("chat", QString::fromLatin1(big)));
+             });
+         }},
+        {"log file", logFile, [&] { put(logFile, "an earlier export"); },
+         [&] {
+             for (int i = 0; i < 50; ++i) logger.debug(QString::fromLatin1(big.left(200)));
+             Logger service(logger, plainSources());
+             return !testsupport::awaitTask(service.getLogFile()).has_value();
+         }},
+        {"copy to a chosen file", copied,
+         [&] {
+             put(copied, "the user's earlier file");
+             put(source, big);
+         },
+         [&] {
+             return reportedFailure([&] { PlatformService::copyFileReplacing(source, copied); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const QByteArray before = readAll(c.file);
+        ASSERT_NE(before, "<missing>");
+        logger.clearHistory();
+        bool reported = false;
+        {
+            testsupport::FileSizeLimit full(before.size() + 16);
+            reported = c.replace();
+        }
+        EXPECT_TRUE(reported);
+        EXPECT_EQ(readAll(c.file), before);
+        EXPECT_TRUE(testsupport::logged(logger, "cannot write " + c.file))
+            << testsupport::logMessages(logger).join('\n').toStdString();
+    }
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/json/json_guard.h"
 
@@ -135,14 +135,8 @@ bool JsonFilePreferenceStore::save(const QHash<QString, QVariant>& values) const
     root[kValues] = encoded;
 
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // A failure is logged with its reason by the writer; the old file stays.
+    return writeFileAtomically(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 bool JsonFilePreferenceStore::put(const QString& key, const QVariant& value) {
@@ -150,10 +144,7 @@ bool JsonFilePreferenceStore::put(const QString& key, const QVariant& value) {
     next.insert(key, value);
     // The in-memory view changes only once the file holds the value, so what is read is what
     // a restart would read.
-    if (!save(next)) {
-        warn(QStringLiteral("preferences: cannot write %1").arg(m_filePath));
-        return false;
-    }
+    if (!save(next)) return false;
     m_values = std::move(next);
     return true;
 }
@@ -204,10 +195,7 @@ bool JsonFilePreferenceStore::remove(const QString& key) {
     if (!m_values.contains(key)) return true;
     QHash<QString, QVariant> next = m_values;
     next.remove(key);
-    if (!save(next)) {
-        warn(QStringLiteral("preferences: cannot write %1").arg(m_filePath));
-        return false;
-    }
+    if (!save(next)) return false;
     m_values = std::move(next);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "data/datasource/local/secure/file_secure_store.h"
 
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/json/json_guard.h"
 #include "core/utils/logger/app_logger.h"
 
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -48,17 +48,11 @@ QJsonObject FileSecureStore::load() const {
 
 void FileSecureStore::save(const QJsonObject& entries) const {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
     // Owner-only before the first byte is written, whatever the umask or an older file says.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly))
-        throw SecureStoreError(QStringLiteral("cannot write %1: %2")
-                                   .arg(m_filePath, file.errorString())
-                                   .toStdString());
-    const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Compact);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw SecureStoreError(QStringLiteral("cannot write %1: %2")
-                                   .arg(m_filePath, file.errorString())
-                                   .toStdString());
+    QString error;
+    if (!writeFileAtomically(m_filePath, QJsonDocument(entries).toJson(QJsonDocument::Compact),
+                             {.permissions = kOwnerOnly}, &error))
+        throw SecureStoreError(error.toStdString());
 }
 
 QCoro::Task<std::optional<QString>> FileSecureStore::read(QString key) {

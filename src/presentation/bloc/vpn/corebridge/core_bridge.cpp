@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "core/utils/async/detached.h"
 #include "core/utils/errors.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/command_runner.h"
 #include "core/utils/process/process_inspector.h"
@@ -39,13 +39,10 @@ std::optional<QString> decodeChunk(const QByteArray& chunk) {
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& content, bool ownerOnly) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppException(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    AtomicWriteOptions options;
     // The configuration carries the server's credentials.
-    if (ownerOnly) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(content) != content.size() || !file.commit())
-        throw AppException(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    if (ownerOnly) options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    writeFileAtomicallyOrThrow(path, content, options);
 }
 
 QString describeCommandFailure(const QString& program, const QStringList& arguments,

@@ -5,6 +5,7 @@
 
 #include "bridge_fixture.h"
 #include "core/utils/async/detached.h"
+#include "file_size_limit.h"
 
 namespace {
 
@@ -71,6 +72,24 @@ TEST_F(BridgeTest, AStartThatCannotRunTheCoreThrowsAndLeavesNothingKnown) {
     // The next start, with the core back in place, runs.
     ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_CORE_PATH), corePath));
     start(config(), false);
+    EXPECT_GT(reportedPid(), 0);
+}
+
+TEST_F(BridgeTest, OnAFullDiskTheStartFailsAndTheOldConfigurationStays) {
+    const QString configPath = appDir.file(CoreBridge::kConfigFileName);
+    const QByteArray old = "{\"old\": true}";
+    writeFile(configPath, old);
+    const QString text = config({{QStringLiteral("padding"), QString(4096, u'x')}});
+    {
+        testsupport::FileSizeLimit full(64);
+        EXPECT_THROW(start(text, true), AppException);
+    }
+    EXPECT_EQ(readFile(configPath), old);
+    EXPECT_FALSE(bridge->hasProcess());
+    EXPECT_TRUE(events.isEmpty());
+
+    start(text, false);
+    EXPECT_EQ(readFile(configPath), text.toUtf8());
     EXPECT_GT(reportedPid(), 0);
 }
 
