@@ -13,6 +13,8 @@
 #include "entrypoint_arguments.h"
 #include "platform_host.h"
 #include "single_instance.h"
+#include "app_main.h"
+#include "core/utils/process/termination_signals.h"
 #include "presentation/screens/webview/web_view_runtime.h"
 #include "window_frame_kit.h"
 
@@ -52,6 +54,16 @@ int main(int argc, char** argv) {
         hostLine(QStringLiteral("another instance is running; asked it to show its window"));
         return 0;
     }
+    if (!guard.unguardedBecause().empty())
+        hostLine(QStringLiteral("running without the single-instance guard: ") +
+                 QString::fromStdString(guard.unguardedBecause()));
+
+    // A logout or shutdown (SIGTERM) and Ctrl+C (SIGINT) end the program as the tray's Exit
+    // does: a kill-switch block is lifted and the core stopped before it goes.
+    TerminationSignals terminationSignals([](int signal) {
+        hostLine(QStringLiteral("signal %1: exiting").arg(signal));
+        requestOrderlyExit();
+    });
 
     // The font database starts (the system's font configuration is read) on a thread of its own
     // while the window and the app logic get ready; the app's fonts and the splash's logo wait

@@ -19,6 +19,9 @@ public:
     SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
 
     Result acquire(const std::string& windowTitle);
+    // Why this first instance runs without the guard (empty while it holds it): a second start
+    // meanwhile is not turned away.
+    const std::string& unguardedBecause() const { return m_unguardedBecause; }
     // The first instance learns here that a second start wants its window raised. On Windows
     // the second start raises the window itself, so this is never called there.
     void onRaiseRequested(std::function<void()> callback);
@@ -26,4 +29,5 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    std::string m_unguardedBecause;
 };

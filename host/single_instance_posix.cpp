@@ -8,9 +8,39 @@
 #include <QLockFile>
 #include <QObject>
 
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
+
 namespace {
 const char kRaiseMessage[] = "raise\n";
+
+// Whether the process named in the lock may still hold it. Only a holder known to be gone
+// counts as gone: a lock of another machine (a shared folder) or one that cannot be read yet
+// (written a moment ago) is taken as held.
+bool holderMayRun(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0) return true;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) return true;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
+
+QString describe(QLockFile::LockError error) {
+    switch (error) {
+        case QLockFile::NoError:
+            return QStringLiteral("no error");
+        case QLockFile::LockFailedError:
+            return QStringLiteral("the lock of a process that is gone cannot be removed");
+        case QLockFile::PermissionError:
+            return QStringLiteral("no permission to write the lock file");
+        case QLockFile::UnknownError:
+            break;
+    }
+    return QStringLiteral("the lock file cannot be written (a full disk?)");
+}
+}  // namespace
 
 struct SingleInstanceGuard::Impl {
     std::unique_ptr<QLockFile> lock;
@@ -33,8 +63,17 @@ SingleInstanceGuard::Result SingleInstanceGuard::acquire(const std::string&) {
     m_impl->lock = std::make_unique<QLockFile>(
         QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock")));
     m_impl->lock->setStaleLockTime(0);
-    if (!m_impl->lock->tryLock(0)) {
-        if (m_impl->lock->error() == QLockFile::LockFailedError) {
+    bool locked = m_impl->lock->tryLock(0);
+    if (!locked && m_impl->lock->error() == QLockFile::LockFailedError &&
+        !holderMayRun(*m_impl->lock)) {
+        // The holder crashed or was killed, and Qt's own take-over failed: it writes a marker
+        // file first, which a full disk refuses. A lock whose holder is gone is no running
+        // instance: it is removed and taken here, or the program runs without it.
+        m_impl->lock->removeStaleLockFile();
+        locked = m_impl->lock->tryLock(0);
+    }
+    if (!locked) {
+        if (m_impl->lock->error() == QLockFile::LockFailedError && holderMayRun(*m_impl->lock)) {
             QLocalSocket socket;
             socket.connectToServer(name);
             if (socket.waitForConnected(1000)) {
@@ -45,6 +84,7 @@ SingleInstanceGuard::Result SingleInstanceGuard::acquire(const std::string&) {
             return Result::handedOver;
         }
         // The guard cannot be made for another reason: go on as the first instance.
+        m_unguardedBecause = describe(m_impl->lock->error()).toStdString();
         return Result::firstInstance;
     }
 
