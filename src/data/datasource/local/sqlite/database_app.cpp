@@ -27,33 +27,86 @@ QStringList g_connections;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
 
-// Columns every version of each table has had: a table without one of them is not ours, and no
-// migration can make it so. Columns that migrations add are not listed.
-const QHash<QString, QStringList>& columnsEveryVersionHad() {
-    static const QHash<QString, QStringList> columns{
+// The columns of each table: those every version has had (a table without one of them is not
+// ours, and no migration can make it so) and those later versions added, which migrations add.
+struct TableColumns {
+    QStringList always;
+    QStringList later;
+};
+
+const QHash<QString, TableColumns>& knownTables() {
+    static const QHash<QString, TableColumns> tables{
         {QStringLiteral("servers"),
-         {QStringLiteral("account_id"), QStringLiteral("name"), QStringLiteral("location"),
-          QStringLiteral("ip"), QStringLiteral("distance"), QStringLiteral("icon")}},
+         {{QStringLiteral("account_id"), QStringLiteral("name"), QStringLiteral("location"),
+           QStringLiteral("ip"), QStringLiteral("distance"), QStringLiteral("icon")},
+          {QStringLiteral("id"), QStringLiteral("name_translations"), QStringLiteral("server_type"),
+           QStringLiteral("speed"), QStringLiteral("is_available")}}},
         {QStringLiteral("subscription_info"),
-         {QStringLiteral("account_id"), QStringLiteral("id"), QStringLiteral("status"),
-          QStringLiteral("exp_date"), QStringLiteral("email"), QStringLiteral("plan"),
-          QStringLiteral("verified"), QStringLiteral("referer"), QStringLiteral("recurring")}},
+         {{QStringLiteral("account_id"), QStringLiteral("id"), QStringLiteral("status"),
+           QStringLiteral("exp_date"), QStringLiteral("email"), QStringLiteral("plan"),
+           QStringLiteral("verified"), QStringLiteral("referer"), QStringLiteral("recurring")},
+          {QStringLiteral("accepted_tos"), QStringLiteral("last_update"),
+           QStringLiteral("applied_promocode"), QStringLiteral("quests")}}},
         {QStringLiteral("servers_config"),
-         {QStringLiteral("server_name"), QStringLiteral("config")}},
+         {{QStringLiteral("server_name"), QStringLiteral("config")}, {}}},
         {QStringLiteral("dns_custom_servers"),
-         {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("server_list")}},
+         {{QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("server_list")}, {}}},
         {QStringLiteral("app_exceptions_direct"),
-         {QStringLiteral("name"), QStringLiteral("outbound"), QStringLiteral("icon")}},
+         {{QStringLiteral("name"), QStringLiteral("outbound"), QStringLiteral("icon")},
+          {QStringLiteral("id"), QStringLiteral("app_identifier"), QStringLiteral("exe")}}},
         {QStringLiteral("app_exceptions_proxy"),
-         {QStringLiteral("name"), QStringLiteral("outbound"), QStringLiteral("icon")}},
+         {{QStringLiteral("name"), QStringLiteral("outbound"), QStringLiteral("icon")},
+          {QStringLiteral("id"), QStringLiteral("app_identifier"), QStringLiteral("exe")}}},
     };
-    return columns;
+    return tables;
 }
 
 bool isDamage(const QSqlError& error) {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;  // extended codes keep it low
     return ok && (code == kSqliteCorrupt || code == kSqliteNotADatabase);
+}
+
+// Why `table` cannot hold what this version writes, or nothing; a table not there yet is made on
+// use. Besides a missing column: the name taken by a view or an index (every write fails), or
+// a column this version does not know that refuses a row without a value of its own (every
+// insert fails). A column a later version added that takes rows without it is fine.
+std::optional<QString> schemaFault(QSqlDatabase& db, const QString& table,
+                                   const TableColumns& known) {
+    QSqlQuery kind(db);
+    kind.setForwardOnly(true);
+    if (!kind.prepare(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? AND type IN "
+                                     "('table', 'view', 'index')")))
+        return isDamage(kind.lastError()) ? std::optional(kind.lastError().text()) : std::nullopt;
+    kind.addBindValue(table);
+    if (!kind.exec())
+        return isDamage(kind.lastError()) ? std::optional(kind.lastError().text()) : std::nullopt;
+    if (!kind.next()) return std::nullopt;
+    const QString type = kind.value(0).toString();
+    if (type != QStringLiteral("table"))
+        return QStringLiteral("%1 is a %2, not a table").arg(table, type);
+
+    QSqlQuery info(db);
+    info.setForwardOnly(true);
+    if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        return isDamage(info.lastError()) ? std::optional(info.lastError().text()) : std::nullopt;
+    QStringList present;
+    std::optional<QString> refusing;
+    while (info.next()) {
+        const QString column = info.value(1).toString();
+        present.append(column);
+        const bool notNull = info.value(3).toLongLong() != 0;
+        const bool hasDefault = !info.value(4).isNull();
+        const bool primaryKey = info.value(5).toLongLong() != 0;
+        if (notNull && !hasDefault && !primaryKey && !refusing && !known.always.contains(column) &&
+            !known.later.contains(column))
+            refusing = QStringLiteral("table %1 has a column %2 that every new row would lack")
+                           .arg(table, column);
+    }
+    for (const QString& column : known.always)
+        if (!present.contains(column))
+            return QStringLiteral("table %1 has no column %2").arg(table, column);
+    return refusing;
 }
 
 // Why the freshly opened file cannot be used, or nothing. Only damage counts: a busy, locked or
@@ -71,19 +124,9 @@ std::optional<QString> unusableBecause(QSqlDatabase& db) {
     if (!problems.isEmpty() && problems != QStringList{QStringLiteral("ok")})
         return problems.mid(0, 3).join(QStringLiteral("; "));
 
-    const auto& expected = columnsEveryVersionHad();
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        QSqlQuery info(db);
-        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(it.key()))) {
-            if (isDamage(info.lastError())) return info.lastError().text();
-            continue;
-        }
-        QStringList present;
-        while (info.next()) present.append(info.value(1).toString());
-        if (present.isEmpty()) continue;  // no such table yet: it is created on use
-        for (const QString& column : it.value())
-            if (!present.contains(column))
-                return QStringLiteral("table %1 has no column %2").arg(it.key(), column);
+    const auto& tables = knownTables();
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        if (std::optional<QString> fault = schemaFault(db, it.key(), it.value())) return fault;
     }
     return std::nullopt;
 }

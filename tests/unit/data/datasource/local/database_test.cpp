@@ -478,6 +478,24 @@ TEST_F(DatabaseTest, ADamagedFileIsKeptAsideAndAnEmptyDatabaseTakesItsPlace) {
          }},
         {"subscriptions with other columns",
          [&] { raw({"CREATE TABLE subscription_info (key TEXT, value TEXT)"}); }},
+        // Sound files whose servers refuse every save: the list would stay empty for good.
+        {"servers with a column no save fills",
+         [&] {
+             raw(
+                 {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, "
+                  "name TEXT, name_translations TEXT, location TEXT, server_type TEXT, ip TEXT, "
+                  "distance INTEGER, speed INTEGER, icon TEXT, is_available INTEGER, "
+                  "region TEXT NOT NULL, UNIQUE (account_id, location))",
+                  "INSERT INTO servers (account_id, name, location, ip, distance, icon, region) "
+                  "VALUES ('guest', 'Old', 'old', '10.0.0.1', 1, 'x', 'eu')"});
+         }},
+        {"servers as a view",
+         [&] {
+             raw(
+                 {"CREATE TABLE old_servers (id INTEGER PRIMARY KEY, account_id TEXT, name TEXT, "
+                  "location TEXT, ip TEXT, distance INTEGER, icon TEXT)",
+                  "CREATE VIEW servers AS SELECT * FROM old_servers"});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -516,6 +534,21 @@ TEST_F(DatabaseTest, ADamagedFileIsKeptAsideAndAnEmptyDatabaseTakesItsPlace) {
             QStringList({"nl"}));
         EXPECT_TRUE(testsupport::logMessages(logger, "warning").isEmpty());
     }
+}
+
+// A column of a later version that takes rows without it is no damage: the file and its rows stay.
+TEST_F(DatabaseTest, AServersTableWithAnOptionalColumnOfItsOwnIsKept) {
+    raw(
+        {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name TEXT, "
+         "name_translations TEXT, location TEXT, server_type TEXT, ip TEXT, distance INTEGER, "
+         "speed INTEGER, icon TEXT, is_available INTEGER, region TEXT NOT NULL DEFAULT 'eu', "
+         "note TEXT, UNIQUE (account_id, location))"});
+    auto servers = table<SubscriptionServersDatabase>();
+    awaitTask(servers->createServersTable());
+    awaitTask(servers->saveServers("guest", {server("Netherlands", "nl")}));
+    EXPECT_EQ(locations(awaitTask(servers->getCachedServers("guest"))), QStringList({"nl"}));
+    EXPECT_FALSE(QFile::exists(path() + ".corrupt"));
+    EXPECT_TRUE(logger.history().isEmpty());
 }
 
 TEST_F(DatabaseTest, AnUnopenableFileReachesTheCallerExceptInTheApplicationTables) {
