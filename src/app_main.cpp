@@ -1,5 +1,6 @@
 #include "app_main.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 #include <memory>
 
@@ -12,12 +13,15 @@
 #include "core/config/window/window_control.h"
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
+#include "core/utils/errors.h"
 #include "presentation/bloc/cubit.h"
+#include "presentation/bloc/tray/context_menu_app.h"
 #include "presentation/theme/tinted_image_provider.h"
 
 namespace {
 
 std::unique_ptr<AppLogger> g_logger;
+bool g_exitRequested = false;
 
 // Tinted icons for the views; uncaught errors of the view layer reach the error reporter.
 void ensureUiBinding(const AppEnvironment& env) {
@@ -62,11 +66,36 @@ AppLogger* appLogger() {
     return g_logger.get();
 }
 
+namespace {
+
+QCoro::Task<> exitOrderly() {
+    try {
+        if (ContextMenuApp* menu = sl.find<ContextMenuApp>()) {
+            co_await menu->exitApp();
+            co_return;
+        }
+    } catch (...) {
+        // The process ends all the same: an exit asked from outside must not be refused.
+        if (auto* logger = AppLogger::current())
+            logger->error(QStringLiteral("app_main exit error: ") + describeCurrentException());
+    }
+    QCoreApplication::exit(0);
+}
+
+}  // namespace
+
+void requestOrderlyExit() {
+    if (g_exitRequested) return;
+    g_exitRequested = true;
+    runDetached(exitOrderly(), QStringLiteral("app_main exit"));
+}
+
 void shutdownApp() {
     // Requests still on the network when the objects go are abandoned by their client: their
     // waiters never resume into freed objects.
     sl.reset();
     g_logger.reset();
+    g_exitRequested = false;
 }
 
 QCoro::Task<> appMain(QStringList arguments, AppEnvironment env) {

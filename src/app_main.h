@@ -40,5 +40,10 @@ void startApp(QStringList arguments, AppEnvironment env,
 // The shared logger that appMain made (null before it was made).
 AppLogger* appLogger();
 
+// Ends the process the way the tray's Exit does (the kill switch lifted, the core stopped), for
+// an end asked from outside such as a session's (SIGTERM, SIGINT). Before the app logic is up
+// the process just quits. A request while the exit runs adds nothing.
+void requestOrderlyExit();
+
 // Releases everything start-up made, newest first. The host calls it before its window goes.
 void shutdownApp();

@@ -18,11 +18,13 @@
 #include "app_harness.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/logger/app_logger.h"
+#include "core/utils/process/termination_signals.h"
 #include "data/datasource/local/prefs/kill_switch_storage.h"
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "log_lines.h"
 #include "manual_clock.h"
+#include "presentation/bloc/tray/context_menu_app.h"
 #include "presentation/bloc/vpn/corebridge/core_bridge.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "recording_command_runner.h"
@@ -281,6 +283,32 @@ TEST_F(KillSwitchRoadTest, ExitLiftsABlockInForce) {
     EXPECT_TRUE(agrees(false, firewall()));
     EXPECT_FALSE(vpn().state().isTrafficBlocked);
     awaitTask(std::move(attempt));
+}
+
+// A logout or shutdown sends SIGTERM (Ctrl+C SIGINT): the program goes the tray's Exit road, so
+// no block stays in force and no core runs on.
+TEST_F(KillSwitchRoadTest, ASessionsEndLiftsABlockInForceAsExitDoes) {
+    for (const int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
+        qputenv("XRAY_FAKE_EXIT_CODE", "1");
+        startApp(/*killSwitch=*/true);
+        std::optional<int> quitCode;
+        sl.get<ContextMenuApp>().setQuit([&](int code) { quitCode = code; });
+        TerminationSignals watcher([](int) { requestOrderlyExit(); });
+        ASSERT_TRUE(watcher.isWatching());
+        QCoro::Task<> attempt = vpn().connect();
+        ASSERT_TRUE(
+            runUntil([&] { return vpn().state().isTrafficBlocked && agrees(true, firewall()); }));
+
+        ASSERT_EQ(::raise(number), 0);
+        ASSERT_TRUE(runUntil([&] { return quitCode.has_value(); }));
+        EXPECT_EQ(*quitCode, 0);
+        EXPECT_TRUE(agrees(false, firewall()));
+        EXPECT_FALSE(vpn().state().isTrafficBlocked);
+        EXPECT_FALSE(coreRunning());
+        awaitTask(std::move(attempt));
+        app.reset();
+    }
 }
 
 TEST_F(KillSwitchRoadTest, ARefusedLiftLeavesTheStateAsTheFirewallIsAndTellsTheUserTheWayOut) {

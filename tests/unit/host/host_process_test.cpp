@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "pump_until.h"
 
@@ -51,6 +52,25 @@ TEST(HostProcessTest, ExitsWithZeroWhenTheProgramEndsItsLoop) {
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     EXPECT_TRUE(host.readAllStandardOutput().contains("host: first frame after"));
+}
+
+// A logout, a shutdown or Ctrl+C: the program ends through its own exit, not cut off.
+TEST(HostProcessTest, SigtermAndSigintEndTheProgramThroughItsExit) {
+    for (const int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(number);
+        QProcess host;
+        host.setProcessEnvironment(hostEnvironment(uniqueKey()));
+        host.start(RUVADID_PATH, {});
+        QByteArray output;
+        ASSERT_TRUE(waitForLine(host, "host: first frame", output, 20000)) << output.toStdString();
+        ASSERT_EQ(::kill(pid_t(host.processId()), number), 0);
+        ASSERT_TRUE(host.waitForFinished(20000));
+        output += host.readAllStandardOutput();
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+        EXPECT_TRUE(output.contains(QByteArray("host: signal ") + QByteArray::number(number)))
+            << output.toStdString();
+    }
 }
 
 TEST(HostProcessTest, ASecondStartRaisesTheFirstAndExitsWithZero) {

@@ -3,9 +3,27 @@
 #include "core/utils/errors.h"
 #include "core/utils/services/job_object_manager_service.h"
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <unistd.h>
+#endif
+
 namespace {
 // Starting a program takes milliseconds; this only bounds a system that hangs.
 constexpr int kStartTimeoutMs = 10000;
+
+// A child that leads its own process group (see JobObjectManagerService) is ended with all it
+// started: a helper of the core, even one that ignores SIGTERM, must not outlive the stop. Only
+// while the child runs, so the group id is still its own.
+void killProcessGroup(QProcess& process) {
+#ifndef Q_OS_WIN
+    const pid_t pid = pid_t(process.processId());
+    if (process.state() != QProcess::NotRunning && pid > 0 && ::getpgid(pid) == pid)
+        ::kill(-pid, SIGKILL);
+#else
+    Q_UNUSED(process);
+#endif
+}
 }  // namespace
 
 QtChildProcess::QtChildProcess(JobObjectManagerService* job) : m_job(job) {
@@ -28,6 +46,7 @@ QtChildProcess::~QtChildProcess() {
     // The owner decides when a core ends; one still running here is ended quietly.
     m_process.disconnect(this);
     if (m_process.state() != QProcess::NotRunning) {
+        killProcessGroup(m_process);
         m_process.kill();
         m_process.waitForFinished(3000);
     }
@@ -58,6 +77,7 @@ void QtChildProcess::start(const QString& program, const QStringList& arguments,
 
 void QtChildProcess::kill() {
     if (m_process.state() == QProcess::NotRunning) return;
+    killProcessGroup(m_process);
     m_process.kill();
 }
 

@@ -9,7 +9,8 @@ class QProcess;
 // Ties child processes (the tunnel core) to the app's life, so they never outlive it.
 // Windows: one job object with kill-on-close, made at construction and never closed; the
 // system ends every process in it when the app ends. Linux: the child asks the kernel for
-// SIGKILL when the app goes away (PR_SET_PDEATHSIG), which has to be set up before it starts.
+// SIGKILL when the app goes away (PR_SET_PDEATHSIG), which has to be set up before it starts,
+// and leads a process group of its own, which a stop ends whole (QtChildProcess::kill).
 class JobObjectManagerService {
 public:
     explicit JobObjectManagerService(AppLogger& logger);

@@ -15,6 +15,8 @@ void JobObjectManagerService::prepareProcess(QProcess& process) {
     // Runs in the child between fork and exec: async-signal-safe calls only. If the app died
     // before the request took effect, the child goes at once.
     process.setChildProcessModifier([parent] {
+        // A group of its own, so that a stop reaches whatever the child starts in turn.
+        ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);
     });

@@ -3,7 +3,9 @@
 #include "core/utils/process/process_launcher.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -79,6 +81,48 @@ TEST(QtChildProcessTest, KillEndsItWithTheSignalAndAMissingProgramThrows) {
     std::unique_ptr<ChildProcess> missing = launcher.create();
     EXPECT_THROW(missing->start(QStringLiteral("/no/such/xray"), {}, QString()), AppException);
     EXPECT_EQ(missing->pid(), 0);
+}
+
+// Running and not a zombie waiting for its parent.
+bool alive(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end > 0 && text.mid(end + 2, 1) != "Z";
+}
+
+TEST(QtChildProcessTest, KillEndsWhatTheChildStartedEvenWhatIgnoresSigterm) {
+    QTemporaryDir dir;
+    AppLogger logger(AppLogger::Settings{.useConsole = false});
+    JobObjectManagerService job(logger);
+    QtProcessLauncher launcher(&job);
+    std::unique_ptr<ChildProcess> child = launcher.create();
+    Seen seen;
+    watch(*child, seen);
+    const QString pidFile = dir.filePath(QStringLiteral("helper.pid"));
+    // A core that starts a helper of its own, which ignores SIGTERM.
+    child->start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("sh -c 'trap \"\" TERM; echo $$ > \"$0.tmp\"; "
+                                 "mv \"$0.tmp\" \"$0\"; exec sleep 60' \"$1\" & wait"),
+                  QStringLiteral("sh"), pidFile},
+                 QString());
+    qint64 helper = 0;
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] {
+            QFile file(pidFile);
+            if (file.open(QIODevice::ReadOnly)) helper = file.readAll().trimmed().toLongLong();
+            return helper > 0;
+        },
+        10000));
+    ASSERT_TRUE(alive(helper));
+
+    child->kill();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen.exitCode.has_value(); }, 5000));
+    const bool helperEnded = testsupport::pumpUntil([&] { return !alive(helper); }, 5000);
+    if (!helperEnded) ::kill(pid_t(helper), SIGKILL);
+    EXPECT_TRUE(helperEnded);
 }
 
 TEST(ProcessInspectorTest, ComparesTheRunningProgramWithAPath) {
