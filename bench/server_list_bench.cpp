@@ -1,8 +1,13 @@
 // The server list with 10,000 servers: sorting by speed, and one keystroke in the search field
 // until the holder's state and the list model show the new matches; then the same keystroke with
-// the list view on screen until the window has drawn the change.
+// the list view on screen until the window has drawn the change. Then the load of a list from
+// the local backend (reply, reading, flags, storing, sorting, the holder's state) at the bound,
+// just past it and far past it, with the process's resident memory.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -12,6 +17,9 @@
 
 #include "app_harness.h"
 #include "core/config/di/service_locator.h"
+#include "core/config/http/http_client.h"
+#include "data/datasource/local/prefs/device_info_storage.h"
+#include "data/repositories/server_repository.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/theme/tinted_image_provider.h"
 
@@ -126,6 +134,75 @@ void BM_KeystrokeDrawnInTheList(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeDrawnInTheList)
     ->UseManualTime()
     ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double statusMib(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith(field)) continue;
+        const QByteArray kb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0);
+        return kb.toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The backend's own subscription reply for this device with `count` servers in its form.
+QJsonObject subscriptionWithServers(AppHarness& app, qsizetype count) {
+    const QString userId = testsupport::awaitTask(sl.get<DeviceInfoStorage>().getUserId());
+    HttpClient client;
+    const HttpResponse reply = testsupport::awaitTask(client.get(QUrl(
+        app.backend.baseUrl() + QStringLiteral("/subscription/%1?platform=windows").arg(userId))));
+    QJsonObject subscription = reply.data.toObject();
+    const QJsonArray known = subscription.value(u"servers").toArray();
+    QJsonArray servers;
+    for (qsizetype i = 0; i < count; ++i) {
+        QJsonObject server = known.at(i % known.size()).toObject();
+        const QString name = server.value(u"name").toString() + QStringLiteral(" %1").arg(i);
+        server.insert(QStringLiteral("name"), name);
+        server.insert(QStringLiteral("name_translations"),
+                      QJsonObject{{QStringLiteral("en"), name}, {QStringLiteral("ru"), name}});
+        server.insert(QStringLiteral("location"), QStringLiteral("loc-%1").arg(i));
+        server.insert(QStringLiteral("speed"), int(i * 7919 % 1000));
+        servers.append(server);
+    }
+    subscription.insert(QStringLiteral("servers"), servers);
+    return subscription;
+}
+
+// ServerCubit::getServers() (what the home screen's load runs) with a list of `range(0)`
+// servers on the local backend, in process: every step of it runs on this (the UI) thread.
+// Counters: the reply's size, the servers the holder shows, resident memory before the first
+// load, after the last and at its peak (MiB).
+void BM_LoadFromTheBackend(benchmark::State& state) {
+    const double rssBefore = statusMib("VmRSS:");
+    AppHarness app(QStringLiteral(FAKE_CORE_PATH));
+    const QJsonObject subscription = subscriptionWithServers(app, state.range(0));
+    const devbackend::Reply reply = devbackend::Reply::json(subscription);
+    app.backend.setReply("GET", QStringLiteral("/subscription/{id}"), reply);
+    ServerCubit& cubit = sl.get<ServerCubit>();
+    const double rssReady = statusMib("VmRSS:");
+    for (auto _ : state) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        testsupport::awaitTask(cubit.getServers());
+        state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+    }
+    state.counters["reply_mib"] = double(reply.body.size()) / (1024.0 * 1024.0);
+    state.counters["shown"] = double(cubit.state().servers.size());
+    state.counters["rss_start_mib"] = rssBefore;
+    state.counters["rss_ready_mib"] = rssReady;
+    state.counters["rss_after_mib"] = statusMib("VmRSS:");
+    state.counters["peak_mib"] = statusMib("VmHWM:");
+}
+// One process per size (run with --benchmark_filter) keeps each size's peak its own.
+BENCHMARK(BM_LoadFromTheBackend)
+    ->Arg(ServerRepository::kMaxServers)
+    ->Arg(ServerRepository::kMaxServers + 1)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

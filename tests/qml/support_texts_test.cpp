@@ -257,7 +257,8 @@ TEST(ChatViewTextsTest, HostileOperatorMarkdownIsReadInLinearTimeAndDeepNestingS
     for (const Case& c : cases) {
         QElapsedTimer timer;
         timer.start();
-        const QString html = ChatViewTexts::operatorMessageHtml(c.markdown);
+        // The reader itself: shown, texts this long are plain text whatever their shape.
+        const QString html = ChatViewTexts::markdownHtml(c.markdown);
         // Linear reading takes milliseconds here, under the sanitizers too.
         EXPECT_LT(timer.elapsed(), 5000) << c.name;
         EXPECT_FALSE(html.isEmpty()) << c.name;
@@ -273,6 +274,43 @@ TEST(ChatViewTextsTest, HostileOperatorMarkdownIsReadInLinearTimeAndDeepNestingS
     EXPECT_EQ(ChatViewTexts::operatorMessageHtml(deep),
               plainStart + QString("[").repeated(100) + "&lt;b&gt;<br/>x" +
                   QString("](http://a.b)").repeated(100) + "</p>");
+}
+
+// What one message costs the view is bounded: a message whose rich text would pass the limit
+// shows as plain text (60,000 characters of markers once expanded to 392,549 characters of rich
+// text, which held the window for 19.5 s).
+TEST(ChatViewTextsTest, AMessageWhoseRichTextWouldPassTheLimitShowsAsPlainText) {
+    const QString plainStart =
+        QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap\">");
+    const qsizetype limit = ChatViewTexts::kMaxMessageHtml;
+    struct Case {
+        const char* name;
+        QString text;
+        bool fromOperator;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"markers", QStringLiteral("*_`[").repeated(15000), true, true},
+        {"a megabyte of words", QStringLiteral("try again later ").repeated(65536), true, true},
+        {"short, but styled past the limit", QStringLiteral("**a** ").repeated(limit / 8), true,
+         true},
+        {"an ordinary answer", QStringLiteral("**Hello!** See [the guide](https://a.test/g)."),
+         true, false},
+        {"links past the limit", QStringLiteral("https://a.test/x ").repeated(limit / 24), false,
+         true},
+        {"a user's question", QStringLiteral("It fails: https://a.test/log"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString html = c.fromOperator ? ChatViewTexts::operatorMessageHtml(c.text)
+                                            : ChatViewTexts::userMessageHtml(c.text);
+        EXPECT_EQ(html.startsWith(plainStart), c.plain) << html.left(200).toStdString();
+        if (c.plain) {
+            EXPECT_EQ(html, plainStart + c.text.toHtmlEscaped() + QStringLiteral("</p>"));
+        } else {
+            EXPECT_LE(html.size(), limit);
+        }
+    }
 }
 
 TEST(ChatViewTextsTest, OnlyHttpAndHttpsAddressesWithAHostAreWebLinks) {

@@ -64,6 +64,11 @@ QCoro::Task<QList<ServerModel>> ServerRepository::getServers() {
         const SubscriptionInfoModel subscription =
             co_await m_subscriptionApi.getSubscriptionInfo(userId);
         const QList<ServerModel> servers = subscription.servers.value_or(QList<ServerModel>());
+        if (servers.size() > kMaxServers)
+            throw AppException(QStringLiteral("The server list has %1 servers; at most %2 are "
+                                              "accepted.")
+                                   .arg(servers.size())
+                                   .arg(kMaxServers));
         std::optional<PlanCallbackType> accountType;
         if (subscription.plan) accountType = subscription.plan->type();
 

@@ -23,6 +23,9 @@ class SpeedtestStorage;
 class ServerRepository {
 public:
     static inline const QString kIsQuickConnectSelected = QStringLiteral("isQuickConnectSelected");
+    // The most servers a list may have. Real lists have tens to a few hundred; at this size the
+    // load, the sort and the search already take the window's time for a noticeable moment.
+    static constexpr qsizetype kMaxServers = 10000;
 
     ServerRepository(AppLogger& logger, ServerApi& serverApi, DeviceInfoStorage& deviceInfo,
                      SubscriptionServersDatabase& serversDatabase,
@@ -34,7 +37,8 @@ public:
     ServerRepository& operator=(const ServerRepository&) = delete;
 
     // The account's servers with their flags and availability, stored for the user. A server
-    // that cannot be converted is left out (and logged); the others are kept.
+    // that cannot be converted is left out (and logged); the others are kept. A list of more
+    // than kMaxServers fails and leaves the stored one as it was.
     QCoro::Task<QList<ServerModel>> getServers();
     QCoro::Task<QList<ServerModel>> getCachedServers();
 

@@ -86,7 +86,9 @@ QCoro::Task<> ConnectionLogBlocks::sendLastConnectionLogs(QString path) {
         QString content = lastBlockContent(readTail(path));
         if (content.isEmpty()) content = lastBlockContent(readWholeFile(path));
         if (content.isEmpty()) co_return;
-        co_await m_sender(content);
+        // The core writes its configuration's credentials into its log now and then: the block
+        // leaves with every secret known by now masked, as the user's own export does.
+        co_await m_sender(m_logger.mask(content));
     } catch (...) {
         m_logger.error(QStringLiteral("v2ray_cubit _sendLastConnectionLogs ") +
                        describeCurrentException());

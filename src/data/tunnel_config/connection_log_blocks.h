@@ -30,7 +30,7 @@ public:
     // new block. Nothing when a block is open already, nothing is written when the core has
     // written no file yet. Never throws.
     QCoro::Task<> startLoggingSession();
-    // Closes the open block and sends it. Never throws.
+    // Closes the open block and sends it with the logger's secrets masked. Never throws.
     QCoro::Task<> stopLoggingSession();
 
     bool isLoggingSession() const { return m_isLoggingSession; }

@@ -11,12 +11,14 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
+#include <algorithm>
 #include <utility>
 
 #include "core/config/http/transfer_watchdog.h"
 #include "core/utils/files/atomic_file.h"
 #include "core/utils/async/start_hold.h"
 #include "core/utils/json/json_guard.h"
+#include "core/utils/time/clock.h"
 
 namespace {
 
@@ -64,6 +66,21 @@ QString timeoutMessage(HttpFailureType type, std::optional<std::chrono::millisec
     }
 }
 
+// A deadline names the phase the request was stuck in, as the idle time-outs do.
+HttpFailureType deadlineFailureType(TransferWatchdog::Phase phase) {
+    switch (phase) {
+        case TransferWatchdog::Phase::waiting:
+        case TransferWatchdog::Phase::connecting:
+            return HttpFailureType::connectionTimeout;
+        case TransferWatchdog::Phase::sending:
+            return HttpFailureType::sendTimeout;
+        case TransferWatchdog::Phase::receiving:
+        case TransferWatchdog::Phase::finished:
+            break;
+    }
+    return HttpFailureType::receiveTimeout;
+}
+
 QJsonValue decodeBody(const QByteArray& body, const QByteArray& contentType, ResponseType type) {
     if (type == ResponseType::bytes || body.isEmpty()) return QJsonValue(QJsonValue::Undefined);
     if (type == ResponseType::json && contentType.toLower().contains("json")) {
@@ -78,10 +95,12 @@ class TransferJob : public QObject {
     Q_OBJECT
 public:
     TransferJob(QNetworkAccessManager& manager, HttpRequest request,
-                TransferWatchdog::Timeouts timeouts)
+                TransferWatchdog::Timeouts timeouts,
+                std::optional<std::chrono::milliseconds> totalTimeout)
         : m_manager(manager),
           m_request(std::move(request)),
           m_timeouts(timeouts),
+          m_totalTimeout(totalTimeout),
           m_watchdog(timeouts, !m_request.body.isEmpty(), [this](HttpFailureType type) {
               abortWith(type, timeoutMessage(type, limitOf(type)));
           }) {
@@ -142,6 +161,7 @@ private:
         if (m_finished) return;
         m_finished = true;
         m_watchdog.finish();
+        m_deadline.reset();
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -164,7 +184,9 @@ private:
     QNetworkAccessManager& m_manager;
     HttpRequest m_request;
     TransferWatchdog::Timeouts m_timeouts;
+    std::optional<std::chrono::milliseconds> m_totalTimeout;
     TransferWatchdog m_watchdog;
+    std::unique_ptr<ClockTimer> m_deadline;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<AtomicFileWriter> m_saveFile;
     QByteArray m_buffer;
@@ -300,6 +322,13 @@ void TransferJob::start() {
         });
     }
     m_watchdog.start();
+    if (m_totalTimeout && m_totalTimeout->count() > 0) {
+        m_deadline = Clock::instance().startTimer(*m_totalTimeout, false, [this] {
+            abortWith(deadlineFailureType(m_watchdog.phase()),
+                      QStringLiteral("The request did not complete within %1 ms.")
+                          .arg(m_totalTimeout->count()));
+        });
+    }
 }
 
 void TransferJob::onMetaData() {
@@ -418,7 +447,7 @@ HttpClient::~HttpClient() {
 }
 
 HttpClientOptions HttpClient::sharedOptions() {
-    return {15000ms, 15000ms, 15000ms};
+    return {15000ms, 15000ms, 15000ms, 120000ms, kSharedMaxResponseBytes};
 }
 
 void HttpClient::addInterceptor(std::unique_ptr<HttpInterceptor> interceptor) {
@@ -457,8 +486,18 @@ QCoro::Task<HttpResponse> HttpClient::transfer(HttpRequest request) {
         request.sendTimeout ? request.sendTimeout : m_options.sendTimeout,
         request.receiveTimeout ? request.receiveTimeout : m_options.receiveTimeout,
     };
+    // A download to a file or an upload of one may be large and slow by nature (an installer,
+    // a speed test, a chat attachment on a slow uplink): it is held to its idle time-outs only.
+    const bool toFile = !request.savePath.isEmpty();
+    const bool fromFile =
+        std::any_of(request.body.parts.begin(), request.body.parts.end(),
+                    [](const MultipartPart& part) { return !part.filePath.isEmpty(); });
+    std::optional<std::chrono::milliseconds> total;
+    if (!toFile && !fromFile) total = m_options.totalTimeout;
+    if (request.maxResponseBytes < 0 && !toFile)
+        request.maxResponseBytes = m_options.maxResponseBytes;
     std::unique_ptr<TransferJob, DeleteLater> job(
-        new TransferJob(*m_manager, std::move(request), timeouts));
+        new TransferJob(*m_manager, std::move(request), timeouts, total));
     job->start();
     if (!job->isDone()) co_await qCoro(job.get(), &TransferJob::done);
     if (job->failure) throw HttpException(*job->failure);

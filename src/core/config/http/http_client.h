@@ -30,6 +30,12 @@ struct HttpClientOptions {
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
     std::optional<std::chrono::milliseconds> sendTimeout;
+    // A deadline for the whole request besides the idle time-outs above, which every byte
+    // re-arms: a reply trickled in never ends otherwise. Transfers of a file have none.
+    std::optional<std::chrono::milliseconds> totalTimeout;
+    // Replies held in memory that are larger fail; -1 for no limit. It applies to a request
+    // whose own limit is -1; downloads to a file go to disk and are not limited.
+    qint64 maxResponseBytes = -1;
 };
 
 // An HTTP client over QNetworkAccessManager: full addresses only (http and https), statuses
@@ -42,8 +48,12 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // The options of the app's shared client: 15 s to connect, to send and to receive.
+    // The options of the app's shared client: 15 s to connect, to send and to receive, two
+    // minutes in all and replies of up to kSharedMaxResponseBytes.
     static HttpClientOptions sharedOptions();
+    // The largest reply the backend clients accept. Their largest replies (a subscription with
+    // 10,000 servers, 10,000 notifications) are about 3 MB.
+    static constexpr qint64 kSharedMaxResponseBytes = 16 * 1024 * 1024;
 
     void addInterceptor(std::unique_ptr<HttpInterceptor> interceptor);
     const HttpClientOptions& options() const { return m_options; }

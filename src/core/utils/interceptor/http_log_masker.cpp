@@ -88,6 +88,17 @@ bool looksLikeDeviceIdentity(const QString& segment) {
     return pattern.match(segment).hasMatch();
 }
 
+// A text body too long to write whole: its start, unless it is JSON (whose members cannot be
+// masked in a cut piece), and its length.
+QString longTextBody(const QString& text) {
+    const QString size = QStringLiteral("<%1 characters, too long to log>").arg(text.size());
+    const QString start = text.left(64).trimmed();
+    if (start.startsWith(u'{') || start.startsWith(u'[')) return size;
+    qsizetype cut = HttpLogMasker::kLoggedHead;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut) + QStringLiteral("... ") + size;
+}
+
 QString halveIndent(const QByteArray& fourSpaced) {
     QStringList lines = QString::fromUtf8(fourSpaced).split(QLatin1Char('\n'));
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -125,6 +136,21 @@ void HttpLogMasker::learn(const QJsonValue& value, int depth) const {
         // Only the credential members of a map under a credential name are learned: its other
         // members ("type": "salamander") would mask ordinary words everywhere.
         maskJson(value, depth + 1);
+    }
+}
+
+void HttpLogMasker::learnCredentials(const QJsonValue& value, int depth) const {
+    if (!m_logger || depth >= jsonguard::kMaxDepth) return;
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (isSecretKey(it.key()))
+                learn(it.value(), depth + 1);
+            else
+                learnCredentials(it.value(), depth + 1);
+        }
+    } else if (value.isArray()) {
+        for (const QJsonValue& element : value.toArray()) learnCredentials(element, depth + 1);
     }
 }
 
@@ -205,7 +231,8 @@ QString HttpLogMasker::requestData(const HttpRequest& request) const {
             if (doc.isArray()) return indentedJson(maskJson(doc.array()));
             if (!body.contentType.toLower().startsWith("text/"))
                 return QStringLiteral("<%1 bytes>").arg(body.bytes.size());
-            return QString::fromUtf8(body.bytes);
+            const QString text = QString::fromUtf8(body.bytes);
+            return text.size() > kMaxLoggedBody ? longTextBody(text) : text;
         }
         case HttpBody::Kind::multipart: {
             QJsonObject fields;
@@ -250,10 +277,16 @@ QString HttpLogMasker::responseData(const HttpResponse& response) const {
     if (response.data.isString()) {
         // JSON sent under another content type is masked like any JSON reply.
         const QString text = response.data.toString();
+        if (text.size() > kMaxLoggedBody) return longTextBody(text);
         if (const auto json = jsonguard::parseValue(text.toUtf8());
             json && (json->isObject() || json->isArray()))
             return indentedJson(maskJson(*json));
         return text;
+    }
+    if (response.body.size() > kMaxLoggedBody) {
+        // Its credentials are still learned, so they are masked wherever they show up later.
+        learnCredentials(response.data, 0);
+        return QStringLiteral("<JSON of %1 bytes, too long to log>").arg(response.body.size());
     }
     return indentedJson(maskJson(response.data));
 }

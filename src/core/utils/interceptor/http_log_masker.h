@@ -14,6 +14,12 @@ class AppLogger;
 class HttpLogMasker {
 public:
     static inline const QString kMask = QStringLiteral("***");
+    // A body longer than this (in bytes or characters) is not written whole: masking,
+    // indenting and writing a large reply would hold the UI thread and flood the log. Ordinary
+    // replies are a few kilobytes; a subscription with a hundred servers about 30 KB.
+    static constexpr qsizetype kMaxLoggedBody = 256 * 1024;
+    // What is written of the start of a longer text body that is not JSON.
+    static constexpr qsizetype kLoggedHead = 4096;
 
     explicit HttpLogMasker(AppLogger* logger) : m_logger(logger) {}
 
@@ -21,7 +27,8 @@ public:
     QString url(const QUrl& url) const;
     // The request body as log text; empty when there is none.
     QString requestData(const HttpRequest& request) const;
-    // The reply body as log text; empty when there is none (or only bytes / a file).
+    // The reply body as log text; empty when there is none (or only bytes / a file). Longer
+    // than kMaxLoggedBody: its size and, for text, its start; never a longer JSON's members.
     QString responseData(const HttpResponse& response) const;
     // Reply headers as indented JSON, every value masked except those of a few framing headers
     // (type, length, date, server...); empty when there are none.
@@ -38,6 +45,8 @@ public:
 private:
     // Hands every text under a credential member to the logger's mask list.
     void learn(const QJsonValue& value, int depth) const;
+    // learn() for every credential member at any depth, without building a masked copy.
+    void learnCredentials(const QJsonValue& value, int depth) const;
     QJsonValue maskJson(const QJsonValue& value, int depth) const;
     bool isTokenReply(const HttpResponse& response) const;
 

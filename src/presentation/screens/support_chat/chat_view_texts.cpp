@@ -508,6 +508,7 @@ QVariantList ChatViewTexts::splitLinks(const QString& text) {
 }
 
 QString ChatViewTexts::userMessageHtml(const QString& text) {
+    if (text.size() > kMaxMessageHtml) return plainMessageHtml(text);
     QString html = QStringLiteral("<span style=\"white-space:pre-wrap\">");
     const QVariantList pieces = splitLinks(text);
     for (qsizetype k = 0; k < pieces.size(); ++k) {
@@ -518,10 +519,19 @@ QString ChatViewTexts::userMessageHtml(const QString& text) {
         html += piece.value(QStringLiteral("isLink")).toBool() ? anchor(QString::number(k), shown)
                                                                : shown;
     }
-    return html + QStringLiteral("</span>");
+    html += QStringLiteral("</span>");
+    return html.size() > kMaxMessageHtml ? plainMessageHtml(text) : html;
 }
 
 QString ChatViewTexts::operatorMessageHtml(const QString& markdown) {
+    // A text past the limit is not read at all: no person writes support answers that long,
+    // and plain text shows all of it.
+    if (markdown.size() > kMaxMessageHtml) return plainMessageHtml(markdown);
+    const QString html = markdownHtml(markdown);
+    return html.size() > kMaxMessageHtml ? plainMessageHtml(markdown) : html;
+}
+
+QString ChatViewTexts::markdownHtml(const QString& markdown) {
     bool tooDeep = false;
     const auto inlineHtml = [&tooDeep](const QString& text) {
         InlineReader reader(text);

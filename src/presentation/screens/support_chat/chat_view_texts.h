@@ -35,13 +35,23 @@ public:
     // The text in pieces, in order: {text, isLink}; each "http(s)://" run up to the next
     // whitespace is a link piece, the rest plain. A text without a link is one plain piece.
     Q_INVOKABLE static QVariantList splitLinks(const QString& text);
-    // The pieces as rich text; a link's anchor is its piece's index in splitLinks().
+    // The pieces as rich text; a link's anchor is its piece's index in splitLinks(). A text
+    // whose rich text would pass kMaxMessageHtml shows as plain text, without links.
     Q_INVOKABLE static QString userMessageHtml(const QString& text);
+
+    // The most rich text one message may expand to. The view lays a message out at once when it
+    // is created, and styled text costs far more to lay out than its length says (60,000
+    // characters of markers held the window for many seconds); a message past it shows as
+    // plain text. Support messages are a few hundred characters.
+    static constexpr qsizetype kMaxMessageHtml = 20000;
 
     // Operator text: a Markdown subset (headings, paragraphs and line breaks, lists, quotes,
     // rules, code, strong, emphasis, strike-through, links) as escaped rich text. Only web
-    // links become anchors; any other target stays plain text.
+    // links become anchors; any other target stays plain text. A text longer than
+    // kMaxMessageHtml, or whose rich text would be, shows as plain text.
     Q_INVOKABLE static QString operatorMessageHtml(const QString& markdown);
+    // The same reading without the size limit.
+    static QString markdownHtml(const QString& markdown);
 
     // Only web pages leave the chat: an http or https address with a host.
     Q_INVOKABLE static bool isWebLink(const QString& address);

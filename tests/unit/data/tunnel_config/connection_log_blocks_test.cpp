@@ -242,4 +242,31 @@ TEST_F(ConnectionLogUploadTest, ReachesTheBackendThroughTheFeedbackRepository) {
     EXPECT_EQ(uploads().first().body, QByteArray("tunnel up"));
 }
 
+TEST_F(ConnectionLogUploadTest, CredentialsTheCoreWroteLeaveMasked) {
+    // What the configuration step registers from the configuration it built.
+    const QStringList credentials{
+        QStringLiteral("0b6c5d2e-9f1a-4c3b-8e7d-6a5f4e3d2c1b"),         // uuid
+        QStringLiteral("trojan-pass-Zx81"),                             // password
+        QStringLiteral("6ba85179e30d4fc2"),                             // short_id
+        QStringLiteral("cNb0Qf3UjXr1lHk2mTo9wPz4sYd7eGa6vBi5nJq8uCk"),  // private_key
+    };
+    for (const QString& value : credentials) logger.addSecret(value);
+
+    append("");
+    testsupport::awaitTask(blocks.startLoggingSession());
+    append(("[Info] outbound vless id=" + credentials[0] + "\n[Info] trojan password " +
+            credentials[1] + "\n[Debug] reality shortId=" + credentials[2] +
+            " privateKey=" + credentials[3] + "\n")
+               .toUtf8());
+    testsupport::awaitTask(blocks.stopLoggingSession());
+
+    const auto uploads = [this] { return backend.requests("POST", "/app/logs/dev-1234"); };
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uploads().isEmpty(); }, 5000));
+    const QString body = QString::fromUtf8(uploads().first().body);
+    for (const QString& value : credentials)
+        EXPECT_FALSE(body.contains(value)) << body.toStdString();
+    EXPECT_EQ(body, QStringLiteral("[Info] outbound vless id=***\n[Info] trojan password ***\n"
+                                   "[Debug] reality shortId=*** privateKey=***"));
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QJsonArray>
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -281,6 +283,105 @@ TEST_F(HttpClientTest, CancelAndSizeCapEndTheRequest) {
     EXPECT_EQ(failure->type, HttpFailureType::unknown);
     big.maxResponseBytes = 4096;
     EXPECT_FALSE(run(client.fetch(big))->error);
+}
+
+TEST_F(HttpClientTest, TheSharedClientRefusesAReplyPastItsLimitButNotADownload) {
+    const QByteArray tooLong(HttpClient::kSharedMaxResponseBytes + 1, 'z');
+    m_backend.addRoute("GET", "/long", [&](const auto&) { return Reply::text(tooLong); });
+    m_backend.addRoute("GET", "/long-chunked", [&](const auto&) {
+        Reply reply = Reply::text(tooLong);
+        reply.withLength = false;
+        return reply;
+    });
+    m_backend.addRoute("GET", "/limit", [](const auto&) {
+        return Reply::text(QByteArray(HttpClient::kSharedMaxResponseBytes, 'z'));
+    });
+    HttpClient client(HttpClient::sharedOptions());
+
+    for (const char* path : {"/long", "/long-chunked"}) {
+        SCOPED_TRACE(path);
+        auto failure = run(client.get(url(QString::fromLatin1(path))))->errorAs<HttpException>();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->type, HttpFailureType::unknown);
+        EXPECT_EQ(failure->message, QStringLiteral("The reply is larger than %1 bytes.")
+                                        .arg(HttpClient::kSharedMaxResponseBytes));
+        EXPECT_FALSE(failure->response);
+    }
+    auto atLimit = run(client.get(url("/limit")));
+    ASSERT_FALSE(atLimit->error);
+    EXPECT_EQ(atLimit->value->body.size(), HttpClient::kSharedMaxResponseBytes);
+
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("long.bin");
+    auto download = run(client.download(url("/long"), saved));
+    ASSERT_FALSE(download->error);
+    EXPECT_EQ(QFileInfo(saved).size(), tooLong.size());
+    EXPECT_EQ(HttpClient::activeTransfers(), 0);
+}
+
+// Answers with its head at once, then one byte of a long body each time drip() is called: a
+// reply that never stalls for long and never ends.
+class TrickleServer : public QTcpServer {
+public:
+    TrickleServer() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (m_answered.contains(socket)) return;
+                    m_answered << socket;
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                        "Content-Length: 100000\r\n\r\n");
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    void drip() {
+        for (const QPointer<QTcpSocket>& socket : m_answered)
+            if (socket) socket->write("x");
+    }
+    qsizetype answered() const { return m_answered.size(); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/slow").arg(serverPort())); }
+
+private:
+    QList<QPointer<QTcpSocket>> m_answered;
+};
+
+TEST_F(HttpClientTest, AReplyTrickledInFailsAtTheDeadlineThoughEveryByteResetsTheIdleTimeOut) {
+    ScopedManualClock time;
+    TrickleServer server;
+    const HttpClientOptions options = HttpClient::sharedOptions();
+    ASSERT_TRUE(options.totalTimeout && options.receiveTimeout);
+    const std::chrono::milliseconds step = *options.receiveTimeout - 5s;
+    HttpClient client(options);
+
+    qint64 received = 0;
+    HttpRequest request;
+    request.url = server.url();
+    request.onReceiveProgress = [&received](qint64 bytes, qint64) { received = bytes; };
+    auto outcome = start(client.fetch(request));
+    ASSERT_TRUE(pumpUntil([&] { return server.answered() == 1; }));
+
+    std::chrono::milliseconds elapsed{0};
+    while (elapsed + step < *options.totalTimeout) {
+        server.drip();
+        const qint64 expected = received + 1;
+        ASSERT_TRUE(pumpUntil([&] { return received == expected; }));
+        time.clock.advance(step);
+        elapsed += step;
+        testsupport::runUntilIdle();
+        ASSERT_FALSE(outcome->done) << "ended after " << elapsed.count() << " ms";
+    }
+    time.clock.advance(*options.totalTimeout - elapsed);
+    ASSERT_TRUE(pumpUntil([&] { return outcome->done; }));
+    auto failure = outcome->errorAs<HttpException>();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->type, HttpFailureType::receiveTimeout);
+    EXPECT_EQ(failure->message, QStringLiteral("The request did not complete within %1 ms.")
+                                    .arg(options.totalTimeout->count()));
+    EXPECT_EQ(HttpClient::activeTransfers(), 0);
 }
 
 TEST_F(HttpClientTest, AClientDestroyedUnderAWaiterNeverResumesIt) {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include "core/config/http/http_client.h"
 #include "core/utils/logger/app_logger.h"
@@ -206,6 +207,52 @@ TEST_F(LoggingInterceptorTest, IdentifiersCodesAndTokensNeverReachTheLogOrItsExp
     EXPECT_TRUE(all.contains(u"bad promocode"));
     // The token endpoint's replies, tokens or error, are masked whole.
     EXPECT_FALSE(all.contains(u"invalid_grant"));
+}
+
+TEST_F(LoggingInterceptorTest, ALongBodyIsWrittenAsItsSizeAndAtMostItsStart) {
+    const qsizetype longer = HttpLogMasker::kMaxLoggedBody + 1;
+    const QByteArray page = "<html>captive portal</html>" + QByteArray(longer, 'p');
+    QJsonArray servers;
+    for (int i = 0; servers.size() == 0 || QJsonDocument(servers).toJson().size() < longer; ++i)
+        servers.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("server %1").arg(i)},
+                                   {QStringLiteral("ip"), QStringLiteral("10.0.0.1")}});
+    const QJsonObject withCredential{{QStringLiteral("servers"), servers},
+                                     {QStringLiteral("account_id"), QStringLiteral("acc-LONG-91")}};
+    const QByteArray jsonAsText = QJsonDocument(withCredential).toJson(QJsonDocument::Compact);
+    backend.addRoute("GET", "/page", [&](const Request&) { return Reply::text(page); });
+    backend.addRoute("GET", "/json", [&](const Request&) { return Reply::json(withCredential); });
+    backend.addRoute("GET", "/json-as-text",
+                     [&](const Request&) { return Reply::text(jsonAsText, 500); });
+    backend.addRoute("POST", "/upload", [](const Request&) { return Reply::json(QJsonObject{}); });
+
+    struct Case {
+        const char* name;
+        HttpRequest request;
+        QString logged;  // what the entry's body line reads
+    } cases[] = {
+        {"text reply", request("GET", "/page"),
+         "Data: " + QString::fromUtf8(page.left(HttpLogMasker::kLoggedHead)) +
+             QStringLiteral("... <%1 characters, too long to log>").arg(page.size())},
+        {"JSON reply", request("GET", "/json"),
+         QStringLiteral("Data: <JSON of %1 bytes, too long to log>")
+             .arg(QJsonDocument(withCredential).toJson(QJsonDocument::Compact).size())},
+        {"JSON as text", request("GET", "/json-as-text"),
+         QStringLiteral("Data: <%1 characters, too long to log>").arg(jsonAsText.size())},
+        {"text request", request("POST", "/upload", HttpBody::fromText(QString::fromUtf8(page))),
+         "Data: " + QString::fromUtf8(page.left(HttpLogMasker::kLoggedHead)) +
+             QStringLiteral("... <%1 characters, too long to log>").arg(page.size())},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logger.clearHistory();
+        send(c.request);
+        const QString all = messages().join(QLatin1Char('\n'));
+        EXPECT_TRUE(all.contains(c.logged + QLatin1Char('\n'))) << all.left(300).toStdString();
+        EXPECT_LT(all.size(), 8 * 1024);
+    }
+    // The long JSON's credential was learned all the same: masked wherever it shows up.
+    logger.debug(QStringLiteral("account acc-LONG-91"));
+    EXPECT_EQ(messages().last(), QStringLiteral("account ***"));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "await_task.h"
+#include "manual_clock.h"
 #include "operation_table.h"
 
 using namespace remotetest;
 using devbackend::Reply;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -102,6 +104,39 @@ TEST_F(SharedSubscriptionRequest, EveryOutcomeReachesEveryWaitingCallerAndFreesT
         EXPECT_EQ(info.email, devbackend::fake::kAccountEmail);
         EXPECT_EQ(subscriptionRequests(), 1);
     }
+}
+
+// A reply that never ends (held here; trickled in, it would re-arm the idle time-out with
+// every byte) must not keep every later refresh joined to it: the deadline ends it and the next
+// call asks again.
+TEST_F(SharedSubscriptionRequest, ARequestPastItsDeadlineFreesTheSlotForANewOne) {
+    ScopedManualClock time;
+    HttpClientOptions options = HttpClient::sharedOptions();
+    ASSERT_TRUE(options.totalTimeout);
+    options.receiveTimeout.reset();
+    HttpClient http(options);
+    SubscriptionApi api(http, clients.dio);
+
+    backend.setStall(path);
+    auto first = start(api.getSubscriptionInfo(kAccount));
+    auto joined = start(api.getSubscriptionInfo(kAccount));
+    ASSERT_TRUE(pumpUntil([&] { return backend.stalledCount() == 1; }));
+    time.clock.advance(*options.totalTimeout - 1ms);
+    testsupport::runUntilIdle();
+    EXPECT_FALSE(first->done || joined->done);
+
+    time.clock.advance(1ms);
+    ASSERT_TRUE(pumpUntil([&] { return first->done && joined->done; }));
+    EXPECT_TRUE(first->errorAs<DioErrorModel>());
+    const auto failure = joined->errorAs<HttpException>();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->type, HttpFailureType::receiveTimeout);
+    EXPECT_EQ(api.pendingSubscriptionRequests(), 0);
+
+    backend.setStall(path, false);
+    const SubscriptionInfoModel info = testsupport::awaitTask(api.getSubscriptionInfo(kAccount));
+    EXPECT_EQ(info.email, devbackend::fake::kAccountEmail);
+    EXPECT_EQ(subscriptionRequests(), 2);
 }
 
 }  // namespace

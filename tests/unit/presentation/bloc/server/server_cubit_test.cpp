@@ -361,6 +361,28 @@ TEST_F(ServerCubitTest, FailedFreshLoadKeepsTheCachedServers) {
     EXPECT_FALSE(later.state().errorMessage->isEmpty());
 }
 
+TEST_F(ServerCubitTest, AListLongerThanTheBoundIsRefusedAndTheCachedOneStays) {
+    serve({{"Cached", 5, "simple"}});
+    awaitTask(cubit.getServers());
+    ASSERT_EQ(names(cubit.state().servers), QStringList{"Cached"});
+
+    QJsonArray tooMany;
+    for (qsizetype i = 0; i <= ServerRepository::kMaxServers; ++i)
+        tooMany.append(serverJson(QStringLiteral("Server %1").arg(i), QStringLiteral("simple"),
+                                  QStringLiteral("loc%1").arg(i)));
+    subscriptions.insert("device-one", subscriptionJson(1, std::nullopt, tooMany));
+    ServerCubit later{logger, repository, languageStorage};
+    awaitTask(later.getServers());
+
+    EXPECT_EQ(later.state().status, ServerStatus::loaded);
+    EXPECT_EQ(names(later.state().servers), QStringList{"Cached"});
+    EXPECT_EQ(later.state().errorMessage,
+              QStringLiteral("Exception: The server list has %1 servers; at most %2 are accepted.")
+                  .arg(ServerRepository::kMaxServers + 1)
+                  .arg(ServerRepository::kMaxServers));
+    EXPECT_EQ(names(awaitTask(repository.getCachedServers())), QStringList{"Cached"});
+}
+
 TEST_F(ServerCubitTest, FreshAvailabilityReplacesTheCachedOne) {
     // Same names and order in the cache and the fresh list; only availability differs.
     serve({{"Open", 9, "simple"}, {"Member", 3, "premium"}});
