@@ -41,8 +41,7 @@ TEST(ConnectRoadTest, ConnectStartsTheCoreWithTheServersConfigurationAndDisconne
 
     VpnCubit& vpn = sl.get<VpnCubit>();
     awaitTask(vpn.connect());
-    ASSERT_TRUE(
-        testsupport::pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000))
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }))
         << vpn.state().errorMessage.value_or("").toStdString();
 
     // The backend was asked for this server's configuration.
@@ -64,9 +63,9 @@ TEST(ConnectRoadTest, ConnectStartsTheCoreWithTheServersConfigurationAndDisconne
     EXPECT_TRUE(processAlive(pid));
 
     awaitTask(vpn.disconnect());
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return !processAlive(pid); }, 5000));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !processAlive(pid); }));
     EXPECT_FALSE(vpn.state().isServerError);
 }
 

@@ -36,10 +36,12 @@
 #include "presentation/screens/home/home_screen_flow.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
 using testsupport::findVisible;
+using testsupport::pumpUntil;
 
 namespace {
 
@@ -69,17 +71,24 @@ protected:
         view->loadRoot();
         drive(view.get());
         router().go(QStringLiteral("/home"));
-        ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("homeScreen")) != nullptr; }));
-        ASSERT_TRUE(runUntil([&] {
-            return !sl.get<ServerCubit>().state().filteredServers.isEmpty() &&
-                   sl.get<SubaccountCubit>().state().status == SubaccountStatus::loaded;
-        }));
+        ASSERT_TRUE(pumpUntil(
+            time.clock, [&] { return find(QStringLiteral("homeScreen")) != nullptr; }, coreSteps));
+        ASSERT_TRUE(pumpUntil(
+            time.clock,
+            [&] {
+                return !sl.get<ServerCubit>().state().filteredServers.isEmpty() &&
+                       sl.get<SubaccountCubit>().state().status == SubaccountStatus::loaded;
+            },
+            coreSteps));
         // The start popups come one after another: close each until none comes for a while.
         int quiet = 0;
-        ASSERT_TRUE(runUntil([&] {
-            quiet = closePopups() ? 0 : quiet + 1;
-            return quiet > 20;
-        }));
+        ASSERT_TRUE(pumpUntil(
+            time.clock,
+            [&] {
+                quiet = closePopups() ? 0 : quiet + 1;
+                return quiet > 20;
+            },
+            coreSteps));
     }
 
     AppRouter& router() { return sl.get<AppRouter>(); }
@@ -96,18 +105,6 @@ protected:
             any = true;
         }
         return any;
-    }
-
-    // Pumps events (the core and the local backend answer in real time) while virtual time moves
-    // on in small steps, until `done` holds.
-    bool runUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-        return QTest::qWaitFor(
-            [&] {
-                if (done()) return true;
-                time.clock.advance(50ms);
-                return false;
-            },
-            timeoutMs);
     }
 
     QString text(QQuickItem* item) const {
@@ -135,6 +132,9 @@ protected:
     static bool alive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
 
     ScopedManualClock time;
+    // How the waits move virtual time: the stand-in core starts in real time, and each step
+    // leaves it a rest of real time, so a slow start does not meet the attempt's time limits.
+    const testsupport::VirtualSteps coreSteps{.rest = 10ms};
     QTemporaryDir firewallDir;
     std::unique_ptr<AppHarness> app;
     std::unique_ptr<testsupport::AppRootWindow> view;
@@ -148,10 +148,12 @@ TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsI
     EXPECT_EQ(text(find(QStringLiteral("statusText"))), QStringLiteral("UNPROTECTED"));
 
     const ServerModel chosen = pickServer();
-    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("selectedServer")) != nullptr; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return find(QStringLiteral("selectedServer")) != nullptr; }, coreSteps));
 
     click(button);
-    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }))
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return vpn().state().status == VpnStatus::connected; }, coreSteps))
         << vpn().state().errorMessage.value_or("").toStdString();
 
     // The core runs with the configuration built for the chosen server.
@@ -167,21 +169,31 @@ TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsI
     EXPECT_TRUE(alive(pid));
 
     // Connected: the pill, the action and a session time that runs.
-    ASSERT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "DISCONNECT"; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return text(find(QStringLiteral("actionText"))) == "DISCONNECT"; },
+        coreSteps));
     EXPECT_EQ(text(find(QStringLiteral("statusText"))), QStringLiteral("PROTECTED"));
     QQuickItem* timer = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (timer = find(QStringLiteral("sessionTime"))) != nullptr; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return (timer = find(QStringLiteral("sessionTime"))) != nullptr; },
+        coreSteps));
     const auto seconds = [&] {
         return QTime::fromString(text(timer), "hh:mm:ss").msecsSinceStartOfDay() / 1000;
     };
     const int before = seconds();
     time.clock.advance(3s);
-    EXPECT_TRUE(runUntil([&] { return seconds() >= before + 3; })) << text(timer).toStdString();
+    EXPECT_TRUE(pumpUntil(
+        time.clock, [&] { return seconds() >= before + 3; }, coreSteps))
+        << text(timer).toStdString();
 
     click(button);
-    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::disconnected; }));
-    EXPECT_TRUE(runUntil([&] { return !alive(pid); }));
-    EXPECT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return vpn().state().status == VpnStatus::disconnected; }, coreSteps));
+    EXPECT_TRUE(pumpUntil(
+        time.clock, [&] { return !alive(pid); }, coreSteps));
+    EXPECT_TRUE(pumpUntil(
+        time.clock, [&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; },
+        coreSteps));
     EXPECT_EQ(find(QStringLiteral("sessionTime")), nullptr);
     EXPECT_FALSE(vpn().state().isServerError);
 }
@@ -198,47 +210,65 @@ TEST_F(HomeRoadTest, AFirstLaunchSkipsTheSignInLoadsHomeAndConnects) {
 
     // The splash runs its domain check and leaves for the sign-in in its onboarding mode.
     QQuickItem* skip = nullptr;
-    ASSERT_TRUE(runUntil([&] {
-        return location() == QStringLiteral("/auth") &&
-               (skip = find(QStringLiteral("authSkipButton"))) != nullptr;
-    })) << location().toStdString();
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            return location() == QStringLiteral("/auth") &&
+                   (skip = find(QStringLiteral("authSkipButton"))) != nullptr;
+        },
+        coreSteps))
+        << location().toStdString();
     EXPECT_EQ(sl.get<AuthCubit>().state().screenMode, AuthScreenMode::onboarding);
     EXPECT_EQ(find(QStringLiteral("homeScreen")), nullptr);
 
     // Skipping asks once more; skipping there too leads home.
     click(skip);
     QQuickItem* skipAgain = nullptr;
-    ASSERT_TRUE(runUntil([&] {
-        QQuickItem* popup = find(QStringLiteral("authSkipPopup"));
-        skipAgain = findVisible(popup, QStringLiteral("imagePopupSecondaryButton"));
-        return skipAgain != nullptr;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            QQuickItem* popup = find(QStringLiteral("authSkipPopup"));
+            skipAgain = findVisible(popup, QStringLiteral("imagePopupSecondaryButton"));
+            return skipAgain != nullptr;
+        },
+        coreSteps));
     click(skipAgain);
-    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("homeScreen")) != nullptr; }))
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return find(QStringLiteral("homeScreen")) != nullptr; }, coreSteps))
         << location().toStdString();
 
     // The home page's three loading groups and the start popups end (each popup is closed).
-    ASSERT_TRUE(runUntil([&] {
-        closePopups();
-        return sl.get<HomeScreenFlow>().hasFinishedStartUp();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            closePopups();
+            return sl.get<HomeScreenFlow>().hasFinishedStartUp();
+        },
+        coreSteps));
     EXPECT_FALSE(sl.get<ServerCubit>().state().filteredServers.isEmpty());
     EXPECT_EQ(sl.get<SubaccountCubit>().state().status, SubaccountStatus::loaded);
     int quiet = 0;
-    ASSERT_TRUE(runUntil([&] {
-        quiet = closePopups() ? 0 : quiet + 1;
-        return quiet > 20;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            quiet = closePopups() ? 0 : quiet + 1;
+            return quiet > 20;
+        },
+        coreSteps));
     EXPECT_EQ(location(), QStringLiteral("/home"));
 
     // Pick a server and connect from the button.
     pickServer();
-    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("selectedServer")) != nullptr; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return find(QStringLiteral("selectedServer")) != nullptr; }, coreSteps));
     click(find(QStringLiteral("connectVpnButton")));
-    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }))
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return vpn().state().status == VpnStatus::connected; }, coreSteps))
         << vpn().state().errorMessage.value_or("").toStdString();
     EXPECT_TRUE(alive(corePid()));
-    EXPECT_TRUE(runUntil([&] { return text(find(QStringLiteral("statusText"))) == "PROTECTED"; }));
+    EXPECT_TRUE(pumpUntil(
+        time.clock, [&] { return text(find(QStringLiteral("statusText"))) == "PROTECTED"; },
+        coreSteps));
 }
 
 TEST_F(HomeRoadTest, ACoreThatCannotStartEndsInTheServerErrorPopupThatSendsLogs) {
@@ -249,17 +279,21 @@ TEST_F(HomeRoadTest, ACoreThatCannotStartEndsInTheServerErrorPopupThatSendsLogs)
     click(find(QStringLiteral("connectVpnButton")));
 
     QQuickItem* send = nullptr;
-    ASSERT_TRUE(
-        runUntil([&] { return (send = find(QStringLiteral("serverErrorSend"))) != nullptr; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return (send = find(QStringLiteral("serverErrorSend"))) != nullptr; },
+        coreSteps));
     EXPECT_EQ(text(findVisible(send, QStringLiteral("buttonLabel"))).toUpper(),
               QStringLiteral("SEND LOGS"));
     EXPECT_TRUE(vpn().state().isServerError);
 
     // Closing it clears the flag and ends the attempts.
     click(find(QStringLiteral("serverErrorOk")));
-    ASSERT_TRUE(runUntil([&] { return !vpn().state().isServerError; }));
-    ASSERT_TRUE(runUntil(
-        [&] { return vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying(); }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return !vpn().state().isServerError; }, coreSteps));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] { return vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying(); },
+        coreSteps));
     EXPECT_FALSE(alive(corePid()));
 }
 
@@ -270,10 +304,14 @@ TEST_F(HomeRoadTest, WithTheKillSwitchAFailedRetryKeepsTrafficBlockedAndOffersRe
     click(find(QStringLiteral("connectVpnButton")));
 
     // Every retry fails; the last one leaves the block in force.
-    ASSERT_TRUE(runUntil([&] {
-        return vpn().state().isTrafficBlocked && vpn().state().status == VpnStatus::disconnected &&
-               !vpn().isRetrying() && find(QStringLiteral("killSwitchReconnect")) != nullptr;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            return vpn().state().isTrafficBlocked &&
+                   vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying() &&
+                   find(QStringLiteral("killSwitchReconnect")) != nullptr;
+        },
+        coreSteps));
     for (int i = 0; i < 20; ++i) time.clock.advance(1s);
     QCoreApplication::processEvents();
     EXPECT_TRUE(vpn().state().isTrafficBlocked);
@@ -289,7 +327,9 @@ TEST_F(HomeRoadTest, WhileNoServerIsListedTheButtonLoadsAndTakesNoPress) {
     ServerCubit& servers = sl.get<ServerCubit>();
     const ServerState loaded = servers.state();
     servers.seed(ServerState{});
-    ASSERT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "LOADING"; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return text(find(QStringLiteral("actionText"))) == "LOADING"; },
+        coreSteps));
     QQuickItem* button = find(QStringLiteral("connectVpnButton"));
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isEnabled());
@@ -302,7 +342,9 @@ TEST_F(HomeRoadTest, WhileNoServerIsListedTheButtonLoadsAndTakesNoPress) {
 
     // Listed again: a press connects.
     servers.seed(loaded);
-    ASSERT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; },
+        coreSteps));
     EXPECT_EQ(find(QStringLiteral("connectionStatusIndicator"))->opacity(), 1.0);
     EXPECT_FALSE(find(QStringLiteral("pulsingCircle"))->property("busy").toBool());
 }
@@ -314,12 +356,19 @@ TEST_F(HomeRoadTest, TheWhiteListSwitchIsCarriedOutAtOnceWithoutAPopup) {
     // What the engine raises when a first attempt has not connected within ten seconds.
     vpn().seed(vpn().state().copyWith(
         {.status = VpnStatus::connecting, .shouldSwitchToWhiteListServer = true}));
-    ASSERT_TRUE(runUntil([&] {
-        const std::optional<ServerModel>& selected = sl.get<ServerCubit>().state().selectedServer;
-        return selected && selected->isWhiteList() && !vpn().state().shouldSwitchToWhiteListServer;
-    }));
-    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
-    EXPECT_TRUE(runUntil([&] { return find(QStringLiteral("sessionTime")) != nullptr; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            const std::optional<ServerModel>& selected =
+                sl.get<ServerCubit>().state().selectedServer;
+            return selected && selected->isWhiteList() &&
+                   !vpn().state().shouldSwitchToWhiteListServer;
+        },
+        coreSteps));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return vpn().state().status == VpnStatus::connected; }, coreSteps));
+    EXPECT_TRUE(pumpUntil(
+        time.clock, [&] { return find(QStringLiteral("sessionTime")) != nullptr; }, coreSteps));
     bool whiteListAsked = false;
     const QString location = sl.get<ServerCubit>().state().selectedServer->location;
     for (const auto& request : app->backend.requests())
@@ -344,16 +393,21 @@ TEST_F(HomeRoadTest, EveryPageALinkMayOpenShowsItselfWithItsDataAndLeadsBack) {
 
         awaitTask(links.handleDeeplink(QStringLiteral("https://go.vovezaz.test/x9nyscqk?") +
                                        route.path.mid(1)));
-        ASSERT_TRUE(runUntil([&] { return router().currentLocation() == route.path; }));
+        ASSERT_TRUE(pumpUntil(
+            time.clock, [&] { return router().currentLocation() == route.path; }, coreSteps));
         QQuickItem* page = nullptr;
-        ASSERT_TRUE(runUntil([&] {
-            page = find(QStringLiteral("routerEntry_") + route.view);
-            return page && findVisible(page, QStringLiteral("routePage")) &&
-                   !findVisible(page, QStringLiteral("routePage"))->childItems().isEmpty();
-        }));
+        ASSERT_TRUE(pumpUntil(
+            time.clock,
+            [&] {
+                page = find(QStringLiteral("routerEntry_") + route.view);
+                return page && findVisible(page, QStringLiteral("routePage")) &&
+                       !findVisible(page, QStringLiteral("routePage"))->childItems().isEmpty();
+            },
+            coreSteps));
         EXPECT_EQ(findVisible(page, QStringLiteral("routePlaceholder")), nullptr);
         if (route.path == u"/faq") {
-            EXPECT_TRUE(runUntil([&] { return find(QStringLiteral("faqEntry")) != nullptr; }))
+            EXPECT_TRUE(pumpUntil(
+                time.clock, [&] { return find(QStringLiteral("faqEntry")) != nullptr; }, coreSteps))
                 << "the page asks for the questions";
             EXPECT_FALSE(
                 app->backend.requests(QStringLiteral("GET"), QStringLiteral("/app/faq")).isEmpty());
@@ -374,9 +428,11 @@ TEST_F(HomeRoadTest, EveryPageALinkMayOpenShowsItselfWithItsDataAndLeadsBack) {
         }
         ASSERT_NE(back, nullptr);
         click(back);
-        EXPECT_TRUE(runUntil([&] {
-            return router().getRouterPathList() == QStringList{QStringLiteral("/home")};
-        })) << router().getRouterPathList().join(u',').toStdString();
+        EXPECT_TRUE(pumpUntil(
+            time.clock,
+            [&] { return router().getRouterPathList() == QStringList{QStringLiteral("/home")}; },
+            coreSteps))
+            << router().getRouterPathList().join(u',').toStdString();
     }
     EXPECT_TRUE(opened.contains(QStringLiteral("/quests")));
     EXPECT_TRUE(opened.contains(QStringLiteral("/faq")));
@@ -396,22 +452,30 @@ TEST_F(HomeRoadTest, AFailedSubscriptionLoadSaysSoOffersARetryAndTellsNothingFal
     drive(view.get());
     view->loadRoot();
     router().go(QStringLiteral("/home"));
-    ASSERT_TRUE(runUntil([&] { return sl.get<HomeScreenFlow>().hasFinishedStartUp(); }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return sl.get<HomeScreenFlow>().hasFinishedStartUp(); }, coreSteps));
     EXPECT_EQ(sl.get<SubscriptionInfoCubit>().state().status, SubscriptionInfoStatus::error);
-    for (const char* wrong :
-         {"EndSubscriptionPopup", "SubscriptionExpiringPopup", "RecurringActivePopup",
-          "StartDemoPopup", "ReachTrafficLimitPopup", "RecommendPopup", "StopCountingTrafficPopup"})
-        EXPECT_FALSE(popups.contains(QString::fromLatin1(wrong))) << wrong;
+    for (const QString& wrong :
+         {PopupNames::kEndSubscriptionPopup, PopupNames::kSubscriptionExpiringPopup,
+          PopupNames::kRecurringActivePopup, PopupNames::kStartDemoPopup,
+          PopupNames::kReachTrafficLimitPopup, PopupNames::kRecommendPopup,
+          PopupNames::kStopCountingTrafficPopup})
+        EXPECT_FALSE(popups.contains(wrong)) << wrong.toStdString();
 
     // The popups that do not depend on the subscription (an update) are closed as a user would.
     int quiet = 0;
-    ASSERT_TRUE(runUntil([&] {
-        quiet = closePopups() ? 0 : quiet + 1;
-        return quiet > 20;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            quiet = closePopups() ? 0 : quiet + 1;
+            return quiet > 20;
+        },
+        coreSteps));
 
     // The home screen says what went wrong and offers to try again.
-    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("loadFailedBanner")) != nullptr; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return find(QStringLiteral("loadFailedBanner")) != nullptr; },
+        coreSteps));
     QQuickItem* banner = find(QStringLiteral("loadFailedBanner"));
     EXPECT_EQ(text(findVisible(banner, QStringLiteral("homeBannerTitle"))), "Network error");
 
@@ -423,23 +487,33 @@ TEST_F(HomeRoadTest, AFailedSubscriptionLoadSaysSoOffersARetryAndTellsNothingFal
     };
     app->backend.clearRequests();
     click(findVisible(banner, QStringLiteral("homeBannerButton")));
-    ASSERT_TRUE(runUntil([&] {
-        return subscriptionAsked() &&
-               sl.get<SubscriptionInfoCubit>().state().status == SubscriptionInfoStatus::error &&
-               find(QStringLiteral("loadFailedBanner")) != nullptr;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            return subscriptionAsked() &&
+                   sl.get<SubscriptionInfoCubit>().state().status ==
+                       SubscriptionInfoStatus::error &&
+                   find(QStringLiteral("loadFailedBanner")) != nullptr;
+        },
+        coreSteps));
 
     // Once the backend answers, a retry brings the account and the servers (they come with the
     // same request, so none could load before): the notice goes and the button connects.
     app->backend.reset();
     click(
         findVisible(find(QStringLiteral("loadFailedBanner")), QStringLiteral("homeBannerButton")));
-    EXPECT_TRUE(runUntil([&] {
-        return sl.get<SubscriptionInfoCubit>().state().status == SubscriptionInfoStatus::loaded &&
-               find(QStringLiteral("loadFailedBanner")) == nullptr;
-    }));
+    EXPECT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            return sl.get<SubscriptionInfoCubit>().state().status ==
+                       SubscriptionInfoStatus::loaded &&
+                   find(QStringLiteral("loadFailedBanner")) == nullptr;
+        },
+        coreSteps));
     EXPECT_NE(find(QStringLiteral("bannerBelowMainButton")), nullptr);
-    EXPECT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }))
+    EXPECT_TRUE(pumpUntil(
+        time.clock, [&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; },
+        coreSteps))
         << text(find(QStringLiteral("actionText"))).toStdString();
 }
 

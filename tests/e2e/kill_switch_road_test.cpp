@@ -32,6 +32,7 @@
 
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
+using testsupport::pumpUntil;
 
 namespace {
 
@@ -123,20 +124,12 @@ protected:
         return id > 0 && ::kill(pid_t(id), 0) == 0;
     }
 
-    // Pumps events (processes and the stand-ins answer in real time) while virtual time moves
-    // on in small steps, until `done` holds. The clock stands still while an attempt runs or a
-    // core is up: on a busy machine a core that fails at once can take long to be seen ending,
-    // and meanwhile its connection must not turn "stable" (the retries would start afresh), nor
-    // an attempt time out.
-    bool runUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-        return QTest::qWaitFor(
-            [&] {
-                if (done()) return true;
-                if (vpn().state().status == VpnStatus::disconnected) time.clock.advance(50ms);
-                return false;
-            },
-            timeoutMs);
-    }
+    // How the tests' waits move virtual time (processes and the stand-ins answer in real time).
+    // The clock stands still while an attempt runs or a core is up: on a busy machine a core
+    // that fails at once can take long to be seen ending, and meanwhile its connection must not
+    // turn "stable" (the retries would start afresh), nor an attempt time out.
+    const testsupport::VirtualSteps whileDisconnected{
+        .mayAdvance = [this] { return vpn().state().status == VpnStatus::disconnected; }};
 
     ScopedManualClock time;
     QTemporaryDir firewallDir;
@@ -197,17 +190,20 @@ TEST_P(DisconnectWinsRoadTest, NoCoreNoRuleIpv6OnAndNoFurtherRequest) {
         attempt.emplace(vpn().connect());
         // Blocked after the drop, lifted by the first retry, blocked again after its drop; the
         // second retry waits 2 s.
-        ASSERT_TRUE(runUntil([&] {
-            return logCount(QStringLiteral("Retry (2/3) in 2 seconds")) == 1 &&
-                   vpn().state().isTrafficBlocked;
-        }));
+        ASSERT_TRUE(pumpUntil(
+            time.clock,
+            [&] {
+                return logCount(QStringLiteral("Retry (2/3) in 2 seconds")) == 1 &&
+                       vpn().state().isTrafficBlocked;
+            },
+            whileDisconnected));
         EXPECT_GT(blocks, 1);
         EXPECT_TRUE(agrees(true, firewall()));
         EXPECT_EQ(vpn().state().status, VpnStatus::disconnected);
     } else {
         app->backend.setStall(kConfigRequests);
         attempt.emplace(vpn().connect());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return app->backend.stalledCount() == 1; }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return app->backend.stalledCount() == 1; }));
         ASSERT_EQ(vpn().state().status, VpnStatus::connecting);
     }
     const qsizetype requestsAtStop = configRequests();
@@ -225,7 +221,8 @@ TEST_P(DisconnectWinsRoadTest, NoCoreNoRuleIpv6OnAndNoFurtherRequest) {
         time.clock.advance(1s);
         QCoreApplication::processEvents();
     }
-    ASSERT_TRUE(runUntil([&] { return !vpn().isRetrying(); }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return !vpn().isRetrying(); }, whileDisconnected));
 
     EXPECT_FALSE(coreRunning());
     EXPECT_EQ(vpn().state().status, VpnStatus::disconnected);
@@ -256,10 +253,13 @@ TEST_F(KillSwitchRoadTest, ARefusedStepLeavesStateAndFirewallInAgreementAndNothi
     });
     QCoro::Task<> attempt = vpn().connect();
     // Every attempt fails to block and is retried; the third retry is the last.
-    ASSERT_TRUE(runUntil([&] {
-        return logCount(QStringLiteral("Ошибка активации")) == 4 &&
-               vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            return logCount(QStringLiteral("Ошибка активации")) == 4 &&
+                   vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
+        },
+        whileDisconnected));
     awaitTask(std::move(attempt));
     EXPECT_GT(checked, 0);
     EXPECT_TRUE(agrees(false, firewall()));
@@ -277,8 +277,9 @@ TEST_F(KillSwitchRoadTest, ExitLiftsABlockInForce) {
     qputenv("XRAY_FAKE_EXIT_CODE", "1");
     startApp(/*killSwitch=*/true);
     QCoro::Task<> attempt = vpn().connect();
-    ASSERT_TRUE(
-        runUntil([&] { return vpn().state().isTrafficBlocked && agrees(true, firewall()); }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return vpn().state().isTrafficBlocked && agrees(true, firewall()); },
+        whileDisconnected));
     awaitTask(vpn().prepareForExit());
     EXPECT_TRUE(agrees(false, firewall()));
     EXPECT_FALSE(vpn().state().isTrafficBlocked);
@@ -318,10 +319,13 @@ TEST_F(KillSwitchRoadTest, ARefusedLiftLeavesTheStateAsTheFirewallIsAndTellsTheU
     QObject::connect(&vpn(), &VpnCubit::killSwitchLiftFailed, &watching, [&] { ++told; });
     QCoro::Task<> attempt = vpn().connect();
     // Every retry fails as well; the last one leaves the block in force.
-    ASSERT_TRUE(runUntil([&] {
-        return logCount(QStringLiteral("Retry (3/3)")) == 1 && vpn().state().isTrafficBlocked &&
-               !vpn().isRetrying() && agrees(true, firewall());
-    }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            return logCount(QStringLiteral("Retry (3/3)")) == 1 && vpn().state().isTrafficBlocked &&
+                   !vpn().isRetrying() && agrees(true, firewall());
+        },
+        whileDisconnected));
     awaitTask(std::move(attempt));
     qunsetenv("XRAY_FAKE_EXIT_CODE");
     const qsizetype requests = configRequests();
@@ -355,7 +359,9 @@ TEST_F(KillSwitchRoadTest, ARefusedLiftLeavesTheStateAsTheFirewallIsAndTellsTheU
     EXPECT_TRUE(firewall().rules.isEmpty());
     EXPECT_FALSE(vpn().state().isBlockLeftOver);
     QCoro::Task<> again = vpn().connect();
-    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return vpn().state().status == VpnStatus::connected; },
+        whileDisconnected));
     awaitTask(std::move(again));
     EXPECT_EQ(told, 2);
 }
@@ -377,17 +383,22 @@ TEST_F(KillSwitchRoadTest, WithoutAFirewallAFailedActivationIsNoProtectionAndCon
     });
     QObject::connect(&vpn(), &VpnCubit::killSwitchLiftFailed, &watching, [&] { ++told; });
     QCoro::Task<> attempt = vpn().connect();
-    ASSERT_TRUE(runUntil([&] {
-        return logCount(QStringLiteral("Ошибка активации")) == 4 &&
-               vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            return logCount(QStringLiteral("Ошибка активации")) == 4 &&
+                   vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
+        },
+        whileDisconnected));
     awaitTask(std::move(attempt));
     EXPECT_FALSE(everBlocked);
     EXPECT_EQ(told, 0);
 
     qunsetenv("XRAY_FAKE_EXIT_CODE");
     QCoro::Task<> again = vpn().connect();
-    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return vpn().state().status == VpnStatus::connected; },
+        whileDisconnected));
     awaitTask(std::move(again));
     awaitTask(vpn().disconnect());
 }
@@ -415,8 +426,10 @@ TEST_P(StartUpCleanUpRoadTest, RemovesWhatAnEarlierRunLeftAndNothingElse) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     // The clean-up runs a second after the first frame.
-    ASSERT_TRUE(runUntil(
-        [&] { return logCount(QStringLiteral("initialize() isVPNConnected = false")) == 1; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] { return logCount(QStringLiteral("initialize() isVPNConnected = false")) == 1; },
+        whileDisconnected));
     const Firewall fw = firewall();
     EXPECT_EQ(fw.rules, c.rulesAfter);
     EXPECT_EQ(fw.ipv6, QString::fromUtf8(c.ipv6After));
@@ -432,8 +445,10 @@ TEST_F(KillSwitchRoadTest, AStartThatCannotCleanUpLeftoversTellsTheUserAndATryAg
     QFile marker(app->appDir.file(CoreBridge::kIpv6MarkerFileName));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
-    ASSERT_TRUE(runUntil(
-        [&] { return logCount(QStringLiteral("initialize() isVPNConnected = false")) == 1; }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] { return logCount(QStringLiteral("initialize() isVPNConnected = false")) == 1; },
+        whileDisconnected));
     EXPECT_EQ(firewall().rules, QStringList{QStringLiteral("KillSwitch_out")});
     EXPECT_EQ(firewall().ipv6, QStringLiteral("disabled"));
     EXPECT_TRUE(matches(vpn().state(), firewall()));

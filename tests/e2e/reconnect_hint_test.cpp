@@ -43,8 +43,7 @@ TEST(ReconnectHintTest, RuleChangesWhileConnectedAskForAReconnectUntilTheNextSta
     EXPECT_FALSE(vpn.state().shouldReconnect);
 
     awaitTask(vpn.connect());
-    ASSERT_TRUE(
-        testsupport::pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }));
 
     // Switching the outbound or reloading the running applications changes no rule.
     exceptions.changeOutboundType(ExceptionOutboundType::proxy);
@@ -55,8 +54,8 @@ TEST(ReconnectHintTest, RuleChangesWhileConnectedAskForAReconnectUntilTheNextSta
     EXPECT_TRUE(vpn.state().shouldReconnect);
 
     awaitTask(vpn.disconnect());
-    ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }));
     EXPECT_FALSE(vpn.state().shouldReconnect);
 }
 

@@ -31,6 +31,7 @@
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
@@ -101,28 +102,14 @@ protected:
         view = std::make_unique<testsupport::AppRootWindow>();
         view->loadRoot(QSize(1000, 760));
         drive(view.get());
+        // A click and what it starts at once.
+        setClickHabits({.runUntilIdle = true});
         sl.get<AppRouter>().go(QStringLiteral("/settings"));
         sl.get<AdaptiveScreenCubit>().resetAllScreensWidgets();
         ASSERT_TRUE(pumpUntil([&] { return find("settingsScreen") != nullptr; }));
         runUntilIdle();
     }
 
-    using ViewDriver::click;
-    // A click on the item named `name` and what it starts at once.
-    void click(const QString& name) {
-        ViewDriver::click(name);
-        runUntilIdle();
-    }
-    // Events are pumped while virtual time moves on in small steps.
-    bool runUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-        return QTest::qWaitFor(
-            [&] {
-                if (done()) return true;
-                time.clock.advance(50ms);
-                return false;
-            },
-            timeoutMs);
-    }
     int postedWith(const QByteArray& text) const {
         int count = 0;
         for (const auto& request : app->backend.requests())
@@ -133,6 +120,9 @@ protected:
     }
 
     ScopedManualClock time;
+    // How the waits move virtual time: the stand-in core starts in real time, and each step
+    // leaves it a rest of real time, so a slow start does not meet the attempt's time limits.
+    const testsupport::VirtualSteps coreSteps{.rest = 10ms};
     QTemporaryDir firewallDir;
     std::unique_ptr<AppHarness> app;
     std::unique_ptr<testsupport::AppRootWindow> view;
@@ -157,14 +147,18 @@ TEST_F(SettingsRoadTest, KillSwitchOnBlocksAFailingCoreAndTheDisconnectLeavesNoR
     QCoro::Task<> attempt = vpn.connect();
     // Blocked: the whole block is in the firewall (until a retry lifts it for its attempt).
     const QStringList block{"KillSwitch_out", "KillSwitch_in", "KillSwitch_dns"};
-    ASSERT_TRUE(runUntil([&] {
-        return vpn.state().isTrafficBlocked && firewallRules() == block &&
-               firewallIpv6() == u"disabled";
-    }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            return vpn.state().isTrafficBlocked && firewallRules() == block &&
+                   firewallIpv6() == u"disabled";
+        },
+        coreSteps));
 
     awaitTask(vpn.disconnect());
     awaitTask(std::move(attempt));
-    ASSERT_TRUE(runUntil([&] { return !vpn.isRetrying(); }));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return !vpn.isRetrying(); }, coreSteps));
     EXPECT_EQ(vpn.state().status, VpnStatus::disconnected);
     EXPECT_FALSE(vpn.state().isTrafficBlocked);
     EXPECT_TRUE(firewallRules().isEmpty()) << firewallRules().join(u',').toStdString();
@@ -191,7 +185,7 @@ TEST_F(SettingsRoadTest, ProblemReportTypedInTheSettingsReachesSupportWithTheLog
     click(QStringLiteral("crashreportSendButton"));
     ASSERT_TRUE(pumpUntil([&] {
         const auto& pane = sl.get<AdaptiveScreenCubit>().state().settingsScreenWidget;
-        return pane && pane->view == "CrashreportSendSuccessPopup";
+        return pane && pane->view == PopupNames::kCrashreportSendSuccessPopup;
     }));
     EXPECT_EQ(postedWith(message.toUtf8()), 1);
     EXPECT_GE(postedWith("app_logs"), 1);

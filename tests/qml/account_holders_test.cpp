@@ -70,7 +70,7 @@ protected:
     QObject* run(const QByteArray& qml) {
         QObject* view = this->qml.load(qml);
         if (!view) return nullptr;
-        EXPECT_TRUE(QmlFixture::pumpUntil([view] { return view->property("done").toBool(); }))
+        EXPECT_TRUE(testsupport::pumpUntil([view] { return view->property("done").toBool(); }))
             << qml.constData();
         return view;
     }

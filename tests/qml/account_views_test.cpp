@@ -30,6 +30,7 @@
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 using testsupport::pumpUntil;
@@ -68,10 +69,6 @@ protected:
         // Entries the router dropped are deleted later; they go with their window, not after it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
-    }
-
-    QQuickItem* popup(const QString& routeName) {
-        return find(QStringLiteral("routerEntry_") + routeName);
     }
 
     // A view of the module placed in the app root's window, as a screen would hold it: under
@@ -184,17 +181,17 @@ TEST_F(AccountViewsTest, DeletingADeviceWaitsForTheBackendAndThenRunsTheFollowUp
     // The backend holds the deletion: the popup waits with its button busy.
     app.backend.setStall("/subaccount/{mac}");
     click(findVisible(tileNamed(view.contentItem(), "Home PC"), "deleteDeviceButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("DeleteConfirmationPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kDeleteConfirmationPopup) != nullptr; }));
     EXPECT_EQ(textOf(find("popupHeaderTitle")), "Delete Home PC");
     click(find("confirmDeleteButton"));
     ASSERT_TRUE(pumpUntil([&] { return app.backend.stalledCount() == 1; }));
     EXPECT_TRUE(find("confirmDeleteButton")->property("isLoading").toBool());
     runUntilIdle();
-    EXPECT_NE(popup("DeleteConfirmationPopup"), nullptr);
+    EXPECT_NE(popup(PopupNames::kDeleteConfirmationPopup), nullptr);
     EXPECT_EQ(block->property("followUps").toInt(), 0);
 
     app.backend.setStall("/subaccount/{mac}", false);
-    ASSERT_TRUE(pumpUntil([&] { return popup("DeleteConfirmationPopup") == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kDeleteConfirmationPopup) == nullptr; }));
     EXPECT_TRUE(pumpUntil([&] { return block->property("followUps").toInt() == 1; }));
     EXPECT_TRUE(pumpUntil([&] { return textOf(find("devicesCount")) == count(2); }));
     EXPECT_EQ(tileNamed(view.contentItem(), "Home PC"), nullptr);
@@ -211,12 +208,12 @@ TEST_F(AccountViewsTest, ARefusedDeletionKeepsTheDeviceAndShowsWhy) {
     app.backend.setReply("DELETE", "/subaccount/{mac}",
                          devbackend::Reply::json(QJsonObject{{"detail", "Device is busy"}}, 500));
     click(findVisible(tileNamed(view.contentItem(), "Office laptop"), "deleteDeviceButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("DeleteConfirmationPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kDeleteConfirmationPopup) != nullptr; }));
     click(find("confirmDeleteButton"));
     ASSERT_TRUE(pumpUntil([&] { return find("deleteError") != nullptr; }));
     EXPECT_FALSE(textOf(find("errorTextLabel")).isEmpty());
     EXPECT_EQ(textOf(find("errorTextLabel")), subaccounts.state().errorMessage);
-    EXPECT_NE(popup("DeleteConfirmationPopup"), nullptr);
+    EXPECT_NE(popup(PopupNames::kDeleteConfirmationPopup), nullptr);
     EXPECT_FALSE(find("confirmDeleteButton")->property("isLoading").toBool());
     EXPECT_EQ(block->property("followUps").toInt(), 0);
     EXPECT_NE(tileNamed(view.contentItem(), "Office laptop"), nullptr);
@@ -224,7 +221,7 @@ TEST_F(AccountViewsTest, ARefusedDeletionKeepsTheDeviceAndShowsWhy) {
 
     // Cancel closes it and leaves the device.
     click(find("cancelDeleteButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("DeleteConfirmationPopup") == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kDeleteConfirmationPopup) == nullptr; }));
     EXPECT_EQ(block->property("followUps").toInt(), 0);
     EXPECT_EQ(subaccounts.state().deviceList.size(), 3);
 }
@@ -234,11 +231,11 @@ TEST_F(AccountViewsTest, ARefusedDeletionKeepsTheDeviceAndShowsWhy) {
 TEST_F(AccountViewsTest, AccountExitRunsItsStepsInOrderAndEndsAtHomeWithNothingOpen) {
     signIn();
     router.go("/subscription_desktop");
-    sl.get<AdaptiveScreenCubit>().setSubscriptionWidget("PersonalAccountPopup");
+    sl.get<AdaptiveScreenCubit>().setSubscriptionWidget(PopupNames::kPersonalAccountPopup);
     ASSERT_TRUE(pumpUntil([&] { return find("accountExitButton") != nullptr; }));
     router.push("/promocode");
-    openPopup("AccountExitPopup");
-    ASSERT_TRUE(pumpUntil([&] { return popup("AccountExitPopup") != nullptr; }));
+    openPopup(PopupNames::kAccountExitPopup);
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kAccountExitPopup) != nullptr; }));
     EXPECT_EQ(textOf(find("popupHeaderTitle")), "Account exit");
 
     // What the account held when the device left it, and what came after.
@@ -259,11 +256,11 @@ TEST_F(AccountViewsTest, AccountExitRunsItsStepsInOrderAndEndsAtHomeWithNothingO
     click(find("cancelExitButton"));
     clickAt(QPoint(8, 8));
     runUntilIdle();
-    EXPECT_NE(popup("AccountExitPopup"), nullptr);
+    EXPECT_NE(popup(PopupNames::kAccountExitPopup), nullptr);
     EXPECT_EQ(app.backend.stalledCount(), 1);
 
     app.backend.setStall("/subaccount/{mac}", false);
-    ASSERT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
     EXPECT_EQ(router.stack().size(), 1);
     EXPECT_FALSE(router.stack().first().isPopup);
     EXPECT_TRUE(accountForgottenFirst);
@@ -286,8 +283,8 @@ TEST_F(AccountViewsTest, AccountExitRunsItsStepsInOrderAndEndsAtHomeWithNothingO
 TEST_F(AccountViewsTest, AnExitPopupClosedMeanwhileLeavesTheNavigationAlone) {
     signIn();
     router.go("/subscription_desktop");
-    openPopup("AccountExitPopup");
-    ASSERT_TRUE(pumpUntil([&] { return popup("AccountExitPopup") != nullptr; }));
+    openPopup(PopupNames::kAccountExitPopup);
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kAccountExitPopup) != nullptr; }));
     app.backend.setStall("/subaccount/{mac}");
     click(find("confirmExitButton"));
     ASSERT_TRUE(pumpUntil([&] { return app.backend.stalledCount() == 1; }));
@@ -296,7 +293,7 @@ TEST_F(AccountViewsTest, AnExitPopupClosedMeanwhileLeavesTheNavigationAlone) {
     app.backend.setStall("/subaccount/{mac}", false);
 
     // The reloads still run: the device ends up without the account, where the user is.
-    EXPECT_TRUE(pumpUntil([&] { return !subscription.state().isRegisteredUser; }, 8000));
+    EXPECT_TRUE(pumpUntil([&] { return !subscription.state().isRegisteredUser; }));
     runUntilIdle();
     EXPECT_EQ(router.currentLocation(), "/promocode");
     EXPECT_EQ(router.stack().size(), 2);
@@ -308,7 +305,7 @@ TEST_F(AccountViewsTest, PersonalAccountShowsTheAddressAndASwitchThatIsOnAgainWh
     signIn();
     router.go("/subscription_desktop");
     AdaptiveScreenCubit& panes = sl.get<AdaptiveScreenCubit>();
-    panes.setSubscriptionWidget("PersonalAccountPopup");
+    panes.setSubscriptionWidget(PopupNames::kPersonalAccountPopup);
     ASSERT_TRUE(pumpUntil([&] { return find("personalAccountEmail") != nullptr; }));
     EXPECT_EQ(textOf(find("personalAccountEmail")), fake::kAccountEmail);
 
@@ -321,14 +318,14 @@ TEST_F(AccountViewsTest, PersonalAccountShowsTheAddressAndASwitchThatIsOnAgainWh
     click(find("screenHeaderClose"));
     ASSERT_TRUE(pumpUntil([&] { return find("personalAccountPopup") == nullptr; }));
     EXPECT_EQ(panes.state().subscriptionScreenWidget->view, AdaptiveScreenCubit::kAboutUsBlock);
-    panes.setSubscriptionWidget("PersonalAccountPopup");
+    panes.setSubscriptionWidget(PopupNames::kPersonalAccountPopup);
     ASSERT_TRUE(pumpUntil([&] { return find("emailDistributionSwitch") != nullptr; }));
     EXPECT_TRUE(find("emailDistributionSwitch")->property("checked").toBool());
 
     click(find("accountExitButton"));
-    EXPECT_TRUE(pumpUntil([&] { return popup("AccountExitPopup") != nullptr; }));
+    EXPECT_TRUE(pumpUntil([&] { return popup(PopupNames::kAccountExitPopup) != nullptr; }));
     click(find("cancelExitButton"));
-    EXPECT_TRUE(pumpUntil([&] { return popup("AccountExitPopup") == nullptr; }));
+    EXPECT_TRUE(pumpUntil([&] { return popup(PopupNames::kAccountExitPopup) == nullptr; }));
     EXPECT_TRUE(subscription.state().isRegisteredUser);
 }
 
@@ -347,7 +344,8 @@ TEST_F(AccountViewsTest, ReferralInPaneSharesWithoutClosingAndItsCloseIconPutsTh
               "14 free days");
 
     click(find("referralCodeButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("DesktopSelectShareSourcePopup") != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return popup(PopupNames::kDesktopSelectShareSourcePopup) != nullptr; }));
     EXPECT_NE(find("referralInfo"), nullptr);
     EXPECT_TRUE(router.stack()
                     .last()
@@ -373,7 +371,8 @@ TEST_F(AccountViewsTest, ReferralAsAPopupClosesBeforeTheShareChoiceOpens) {
               "дней");
 
     click(find("referralCodeButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("DesktopSelectShareSourcePopup") != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return popup(PopupNames::kDesktopSelectShareSourcePopup) != nullptr; }));
     EXPECT_EQ(popup("ReferralInfo"), nullptr);
     EXPECT_EQ(router.stack().size(), 2);
     EXPECT_TRUE(router.stack()
@@ -446,7 +445,7 @@ TEST_F(AccountViewsTest, TheCardSumsUpTheAccountAndLeadsToSignInOrThePanel) {
     click(find("authRedirect"));
     EXPECT_TRUE(pumpUntil([&] {
         const auto pane = sl.get<AdaptiveScreenCubit>().state().subscriptionScreenWidget;
-        return pane && pane->view == "PersonalAccountPopup";
+        return pane && pane->view == PopupNames::kPersonalAccountPopup;
     }));
     EXPECT_EQ(router.currentLocation(), "/subscription_desktop");
 }

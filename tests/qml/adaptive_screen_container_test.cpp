@@ -25,6 +25,7 @@
 #include "presentation/common_widgets/container/about_us_links.h"
 #include "presentation/router/app_router.h"
 #include "presentation/router/view_table.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(AdaptiveScreenContainerTest, RightPaneFollowsTheRouteAndTheHeldPanes) {
         QString pane;
     } cases[] = {
         {"/home", true, "sidePane"},
-        {"/home", false, "WhiteListTrafficLimitReachedPopup"},
+        {"/home", false, PopupNames::kWhiteListTrafficLimitReachedPopup},
         {"/settings", true, "FaqScreen"},
         {"/subscription_desktop", true, "ReferralInfo"},
         {"/exceptions", true, "sidePane"},
@@ -276,7 +277,7 @@ TEST_F(AboutUsBlockTest, GiveFeedbackOpensTheRatingPopupWithoutWaitingForIt) {
     ASSERT_NE(button, nullptr);
     click(button);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return !requested.isEmpty(); }));
-    EXPECT_EQ(requested, QStringList{QStringLiteral("RatingPopup")});
+    EXPECT_EQ(requested, QStringList{PopupNames::kRatingPopup});
     // The block stays shown and answers the next press as well.
     click(button);
     EXPECT_TRUE(testsupport::pumpUntil([&] { return requested.size() == 2; }));

@@ -22,6 +22,7 @@
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::pumpUntil;
 namespace fake = devbackend::fake;
@@ -113,9 +114,9 @@ TEST_F(AuthScreenE2eTest, EmailSignInSolvesThePuzzleVerifiesTheCodeAndReturnsHom
     typeText(fake::kEmailCode);
 
     // Verified: the sign-in route closes and the device-added popup opens over the home page.
-    ASSERT_TRUE(pumpUntil([&] { return auth.state().status == AuthStatus::verified; }, 10000));
-    EXPECT_TRUE(pumpUntil(
-        [&] { return find(QStringLiteral("routerEntry_AuthSuccessPopup")) != nullptr; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return auth.state().status == AuthStatus::verified; }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return find(popupEntry(PopupNames::kAuthSuccessPopup)) != nullptr; }));
     EXPECT_EQ(router.currentLocation(), QStringLiteral("/home"));
     EXPECT_EQ(app.preferences.getString(DeviceInfoStorage::kAccountId), fake::kAccountId);
 }

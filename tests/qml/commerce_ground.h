@@ -76,6 +76,9 @@ protected:
             awaitTask(purchase.initializeSubscriptionPlan());
         }
         drive(&view, view.rootObject());
+        if (m_time) useClock(m_time->clock);
+        // The pages and popups are taller than the window: an item is scrolled into view first.
+        setClickHabits({.scrollIntoView = true});
     }
     ~CommerceGround() override {
         delete card;
@@ -86,17 +89,6 @@ protected:
     // The virtual clock of a ground on virtual time.
     ManualClock& clock() { return m_time->clock; }
 
-    // Runs the event loop until `done` holds; on virtual time, time moves on in small steps.
-    bool runUntil(const std::function<bool()>& done, int limitMs = 15000) {
-        if (!m_time) return pumpUntil(done, limitMs);
-        return QTest::qWaitFor(
-            [&] {
-                if (done()) return true;
-                m_time->clock.advance(50ms);
-                return false;
-            },
-            limitMs);
-    }
     // Lets `span` of virtual time pass with the event loop running.
     void pass(std::chrono::milliseconds span) {
         // Views a navigation dropped go first (their last words may start timers).
@@ -139,6 +131,7 @@ protected:
         card->setParentItem(view.contentItem());
         card->setZ(1000);
         card->setY(40);
+        lookFirstUnder(card);
         settle();
         return card;
     }
@@ -146,29 +139,12 @@ protected:
         if (card) card->setVisible(false);
     }
 
-    // In the shown card first, then in the app root.
-    QQuickItem* find(const QString& name) {
-        if (card && card->isVisible())
-            if (QQuickItem* found = findVisible(card, name)) return found;
-        return ViewDriver::find(name);
-    }
-    bool waitFor(const QString& name) {
-        return runUntil([&] { return find(name) != nullptr; });
-    }
-    // The pages and popups are taller than the window: the item is scrolled into view first.
-    void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        settle();
-        scrollIntoView(item);
-        ViewDriver::click(item);
-    }
-
     QString topPopup() const {
         const QList<RouterEntry>& stack = router.stack();
         return !stack.isEmpty() && stack.last().isPopup ? stack.last().routeName : QString();
     }
-    bool waitForPopup(const QString& name) {
-        return runUntil([&] { return topPopup() == name; });
+    bool waitForTopPopup(const QString& name) {
+        return waitUntil([&] { return topPopup() == name; });
     }
     int requestsTo(const QString& method, const QString& pathStart) const {
         int count = 0;

@@ -13,6 +13,7 @@
 #include "commerce_ground.h"
 #include "presentation/screens/webview/web_view_runtime.h"
 #include "routes_payment.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -60,19 +61,19 @@ protected:
     }
     void openPage(const QString& url) {
         router.push("/webview", url);
-        ASSERT_TRUE(runUntil([&] { return webView() != nullptr; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return webView() != nullptr; }));
     }
     bool titleBecomes(const QString& title, int limitMs = 20000) {
-        return runUntil([&] { return pageTitle() == title; }, limitMs);
+        return waitUntil([&] { return pageTitle() == title; });
     }
 
     // A registered account on the Premium plan picks Legend on the tariff page, confirms the
     // change, accepts the terms, chooses the foreign card and continues: the payment page opens.
     void roadToThePaymentPage() {
         roadToThePaymentLink();
-        ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/webview"; }));
+        ASSERT_TRUE(waitUntil([&] { return router.currentLocation() == "/webview"; }));
         EXPECT_TRUE(topPopup().isEmpty()) << "the method popup is closed";
-        ASSERT_TRUE(runUntil([&] { return webView() != nullptr; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return webView() != nullptr; }));
         ASSERT_TRUE(titleBecomes("Payment")) << pageTitle().toStdString();
         EXPECT_EQ(titleBar(), "Payment");
         EXPECT_EQ(callbackOf(*purchase.state().purchasedProduct), "legend365days");
@@ -91,15 +92,15 @@ protected:
                 legend = card;
         ASSERT_NE(legend, nullptr);
         click(legend);
-        ASSERT_TRUE(runUntil([&] { return findVisible(legend, "productButtonBuy") != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return findVisible(legend, "productButtonBuy") != nullptr; }));
         click(findVisible(legend, "productButtonBuy"));
-        ASSERT_TRUE(waitForPopup("ChangePlanPopup"));
+        ASSERT_TRUE(waitForTopPopup(PopupNames::kChangePlanPopup));
         ASSERT_TRUE(waitFor("imagePopupMainButton"));
         click(find("imagePopupMainButton"));
-        ASSERT_TRUE(waitForPopup("TosPopup"));
+        ASSERT_TRUE(waitForTopPopup(PopupNames::kTosPopup));
         ASSERT_TRUE(waitFor("tosAgreeButton"));
         click(find("tosAgreeButton"));
-        ASSERT_TRUE(waitForPopup("SelectPaymentMethodPopup"));
+        ASSERT_TRUE(waitForTopPopup(PopupNames::kSelectPaymentMethodPopup));
         const QString stripe =
             QStringLiteral("paymentMethod_%1").arg(static_cast<int>(PaymentService::stripe));
         ASSERT_TRUE(waitFor(stripe));
@@ -136,10 +137,10 @@ TEST_F(CommercePaymentE2eTest, APlanPaidInTheWebViewEndsInSuccessAndTheNewPlan) 
     ASSERT_TRUE(titleBecomes("Paid"));
     const int reloadsBefore = requestsTo("GET", "/subscription");
     click(find("webViewBack"));
-    ASSERT_TRUE(runUntil([&] { return router.currentLocation() != "/webview"; }));
-    EXPECT_TRUE(runUntil([&] { return requestsTo("GET", "/subscription") > reloadsBefore; }))
+    ASSERT_TRUE(waitUntil([&] { return router.currentLocation() != "/webview"; }));
+    EXPECT_TRUE(waitUntil([&] { return requestsTo("GET", "/subscription") > reloadsBefore; }))
         << "back reloads at once";
-    ASSERT_TRUE(waitForPopup("SubscriptionSuccessPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kSubscriptionSuccessPopup));
     EXPECT_EQ(info.state().plan->callback, "legend365days") << "the subscription is refreshed";
 }
 
@@ -155,18 +156,18 @@ TEST_F(CommercePaymentE2eTest, WhereTheEngineCannotStartThePaymentGoesToTheBrows
     devbackend::setPaymentOutcome(app.backend, devbackend::PaymentOutcome::paid);
     roadToThePaymentLink();
     ASSERT_TRUE(
-        runUntil([&] { return purchase.isPolling() || purchase.state().isPurchaseSuccess; }));
+        waitUntil([&] { return purchase.isPolling() || purchase.state().isPurchaseSuccess; }));
     ASSERT_TRUE(purchase.state().paymentUrl || purchase.state().isPurchaseSuccess);
     EXPECT_EQ(launched.size(), 1);
     EXPECT_TRUE(launched.value(0).contains("/pay/")) << launched.join(' ').toStdString();
     EXPECT_EQ(webView(), nullptr) << "the engine was never asked to start";
-    ASSERT_TRUE(runUntil([&] { return topPopup() == "SubscriptionSuccessPopup"; }));
+    ASSERT_TRUE(waitUntil([&] { return topPopup() == PopupNames::kSubscriptionSuccessPopup; }));
     EXPECT_EQ(info.state().plan->callback, "legend365days");
     // The success popup's "Continue" leads home, where the app run's start-up then runs: both
     // are over before the next page opens, or they would replace it.
     ASSERT_TRUE(waitFor("subscriptionSuccessContinueButton"));
     click(find("subscriptionSuccessContinueButton"));
-    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/home"; }));
+    ASSERT_TRUE(waitUntil([&] { return router.currentLocation() == "/home"; }));
     ASSERT_TRUE(testsupport::finishHomeStartUp(router));
 
     // No browser takes the page either: the page says so, and going back closes it.
@@ -178,24 +179,24 @@ TEST_F(CommercePaymentE2eTest, WhereTheEngineCannotStartThePaymentGoesToTheBrows
     EXPECT_EQ(find("webViewProgress"), nullptr);
     EXPECT_EQ(webView(), nullptr);
     click(find("webViewBack"));
-    EXPECT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }));
+    EXPECT_TRUE(waitUntil([&] { return router.currentLocation() == "/settings"; }));
 }
 
 TEST_F(CommercePaymentE2eTest, APageClosedBeforePayingEndsThePollWithoutSuccess) {
     devbackend::setPaymentOutcome(app.backend, devbackend::PaymentOutcome::never);
     roadToThePaymentPage();
     click(find("webViewBack"));
-    ASSERT_TRUE(runUntil([&] { return purchase.isPolling(); }));
+    ASSERT_TRUE(waitUntil([&] { return purchase.isPolling(); }));
     // The poll asks every 2 s for at most 180 s.
     for (int second = 0; second < 200 && purchase.isPolling(); ++second) {
         clock().advance(1s);
         // Each question is answered before the clock moves on, however busy the machine.
-        runUntil([] { return HttpClient::activeTransfers() == 0; }, 5000);
+        waitUntil([] { return HttpClient::activeTransfers() == 0; });
         testsupport::runUntilIdle();
     }
     EXPECT_FALSE(purchase.isPolling());
     EXPECT_GT(requestsTo("GET", "/payment/status/"), 50);
-    EXPECT_NE(topPopup(), "SubscriptionSuccessPopup");
+    EXPECT_NE(topPopup(), PopupNames::kSubscriptionSuccessPopup);
     EXPECT_FALSE(purchase.state().isPurchaseSuccess);
     EXPECT_NE(info.state().plan->callback, "legend365days") << "nothing was bought";
 }
@@ -209,7 +210,7 @@ TEST_F(CommercePaymentE2eTest, PromoCodeSuccessThenFailureEachShowsItsOwnResult)
         QQuickItem* field = find("promocodeInput")->property("field").value<QQuickItem*>();
         ASSERT_NE(field, nullptr);
         field->forceActiveFocus();
-        ASSERT_TRUE(runUntil([&] { return find("promocodeApplyButton") != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return find("promocodeApplyButton") != nullptr; }));
     };
     const int reloads = requestsTo("GET", "/subscription");
 
@@ -220,9 +221,9 @@ TEST_F(CommercePaymentE2eTest, PromoCodeSuccessThenFailureEachShowsItsOwnResult)
 
     typeText(devbackend::fake::kPromoCode);
     click(find("promocodeApplyButton"));
-    ASSERT_TRUE(runUntil([&] { return subscriptionPane() == "ApplyPromocodePopup"; }));
+    ASSERT_TRUE(waitUntil([&] { return subscriptionPane() == PopupNames::kApplyPromocodePopup; }));
     EXPECT_EQ(subscriptionPaneArguments().value("mode"), "youUsedGiftPromocode");
-    ASSERT_TRUE(runUntil([&] { return !promocodes.state().isLoading; }));
+    ASSERT_TRUE(waitUntil([&] { return !promocodes.state().isLoading; }));
     pass(200ms);
     EXPECT_EQ(requestsTo("GET", "/subscription"), reloads + 1) << "one reload after a success";
 
@@ -231,7 +232,7 @@ TEST_F(CommercePaymentE2eTest, PromoCodeSuccessThenFailureEachShowsItsOwnResult)
     openEntry();
     typeText(devbackend::fake::kUsedPromoCode);
     click(find("promocodeApplyButton"));
-    ASSERT_TRUE(runUntil(
+    ASSERT_TRUE(waitUntil(
         [&] { return subscriptionPaneArguments().value("mode") == "errorAlreadyAppliedPromo"; }));
     pass(300ms);
     EXPECT_EQ(subscriptionPaneArguments().value("mode"), "errorAlreadyAppliedPromo")
@@ -248,10 +249,10 @@ TEST_F(CommercePaymentE2eTest, TheApplyButtonFollowsTheFieldsFocus) {
     EXPECT_EQ(find("promocodeApplyButton"), nullptr) << "idle: no button";
     QQuickItem* field = find("promocodeInput")->property("field").value<QQuickItem*>();
     field->forceActiveFocus();
-    ASSERT_TRUE(runUntil([&] { return find("promocodeApplyButton") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find("promocodeApplyButton") != nullptr; }));
     typeText("SPRING");
     find("enterPromocodeButton")->forceActiveFocus();
-    EXPECT_TRUE(runUntil([&] { return find("promocodeApplyButton") == nullptr; }))
+    EXPECT_TRUE(waitUntil([&] { return find("promocodeApplyButton") == nullptr; }))
         << "text left in the field keeps no button without focus";
 }
 
@@ -272,7 +273,7 @@ TEST_F(CommercePaymentE2eTest, NotificationsAreAskedForAndGrantedOnlyWhenAllowed
     openPage(servePage("/dev/page/notifications", page));
     ASSERT_TRUE(titleBecomes("Ask"));
     runScript("ask()");
-    ASSERT_TRUE(waitForPopup("WebViewPermissionPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kWebViewPermissionPopup));
     ASSERT_TRUE(waitFor("webViewPermissionFeature"));
     EXPECT_TRUE(textOf(find("webViewPermissionFeature")).startsWith("Requested: notifications"))
         << textOf(find("webViewPermissionFeature")).toStdString();
@@ -287,7 +288,7 @@ TEST_F(CommercePaymentE2eTest, ClosingThePermissionQuestionRefuses) {
                        "r => { document.title = 'notifications:' + r; }); }</script>"));
     ASSERT_TRUE(titleBecomes("Ask"));
     runScript("ask()");
-    ASSERT_TRUE(waitForPopup("WebViewPermissionPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kWebViewPermissionPopup));
     router.pop();
     EXPECT_TRUE(titleBecomes("notifications:denied")) << pageTitle().toStdString();
 }
@@ -312,24 +313,24 @@ TEST_F(CommercePaymentE2eTest, APageThatOpensWindowsStaysAlone) {
 TEST_F(CommercePaymentE2eTest, APageThatFailsToLoadOrIsNoWebAddressClosesTheRoute) {
     router.go("/settings");
     router.push("/webview", QStringLiteral("http://127.0.0.1:1/"));
-    EXPECT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return router.currentLocation() == "/settings"; }));
 
     router.push("/webview", QStringLiteral("file:///etc/hostname"));
-    EXPECT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }));
+    EXPECT_TRUE(waitUntil([&] { return router.currentLocation() == "/settings"; }));
 }
 
 TEST_F(CommercePaymentE2eTest, AnUntitledPageLeavesTheBarBlankAndBackReloads) {
     signIn();
     router.go("/settings");
     openPage(servePage("/dev/page/untitled", "<p>no title</p>"));
-    ASSERT_TRUE(runUntil(
+    ASSERT_TRUE(waitUntil(
         [&] { return !webView()->property("loading").toBool() && !pageTitle().isEmpty(); }));
     pass(200ms);
     EXPECT_EQ(titleBar(), " ");
     const int reloads = requestsTo("GET", "/subscription");
     click(find("webViewBack"));
-    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }));
-    EXPECT_TRUE(runUntil([&] { return requestsTo("GET", "/subscription") == reloads + 1; }))
+    ASSERT_TRUE(waitUntil([&] { return router.currentLocation() == "/settings"; }));
+    EXPECT_TRUE(waitUntil([&] { return requestsTo("GET", "/subscription") == reloads + 1; }))
         << "going back reloads the subscription even when nothing was paid";
 }
 

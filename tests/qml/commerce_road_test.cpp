@@ -5,6 +5,7 @@
 // confirm the change first; a cancelled renewal is restored.
 
 #include "commerce_ground.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -49,12 +50,12 @@ TEST_F(CommerceRoadTest, ARegisteredUserConsentsOnceThenChoosesTheMethodAndPays)
     EXPECT_EQ(textOf(find("buttonLabel")), "BUY PACKAGE");
 
     click(find("productButtonBuy"));
-    ASSERT_TRUE(waitForPopup("TosPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kTosPopup));
     hideCard();
     EXPECT_EQ(callbackOf(*purchase.state().purchasedProduct), package.callback);
     ASSERT_TRUE(pumpUntil([&] { return find("tosAgreeButton") != nullptr; }));
     click(find("tosAgreeButton"));
-    ASSERT_TRUE(waitForPopup("SelectPaymentMethodPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kSelectPaymentMethodPopup));
     EXPECT_TRUE(info.state().acceptedTos);
     EXPECT_EQ(requestsTo("POST", "/accept-tos/"), 1);
     EXPECT_EQ(router.stack().size(), 2) << "the consent popup is gone, one popup over the page";
@@ -66,7 +67,7 @@ TEST_F(CommerceRoadTest, ARegisteredUserConsentsOnceThenChoosesTheMethodAndPays)
     card->setVisible(true);
     purchase.resetPaymentLink();
     click(find("productButtonBuy"));
-    ASSERT_TRUE(waitForPopup("SelectPaymentMethodPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kSelectPaymentMethodPopup));
     EXPECT_EQ(requestsTo("POST", "/accept-tos/"), 1);
 }
 
@@ -79,7 +80,7 @@ TEST_F(CommerceRoadTest, APlanCardOfARegisteredAccountConfirmsTheChangeBeforePay
     EXPECT_EQ(textOf(find("buttonLabel")), "UPGRADE PLAN");
 
     click(find("productButtonBuy"));
-    ASSERT_TRUE(waitForPopup("ChangePlanPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kChangePlanPopup));
     hideCard();
     EXPECT_EQ(callbackOf(*purchase.state().purchasedProduct), "legend365days");
     ASSERT_TRUE(pumpUntil([&] { return find("imagePopupMainButton") != nullptr; }));
@@ -89,11 +90,11 @@ TEST_F(CommerceRoadTest, APlanCardOfARegisteredAccountConfirmsTheChangeBeforePay
 
     // Terms not accepted yet: the consent comes before the methods.
     click(find("imagePopupMainButton"));
-    ASSERT_TRUE(waitForPopup("TosPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kTosPopup));
     EXPECT_EQ(router.stack().size(), 2);
     ASSERT_TRUE(pumpUntil([&] { return find("tosAgreeButton") != nullptr; }));
     click(find("tosAgreeButton"));
-    ASSERT_TRUE(waitForPopup("SelectPaymentMethodPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kSelectPaymentMethodPopup));
     ASSERT_TRUE(pumpUntil([&] { return find("paymentMethod_0") != nullptr; }));
     payWithForeignCard();
     EXPECT_EQ(requestsTo("POST", "/payment/stripe/create"), 1);
@@ -103,11 +104,11 @@ TEST_F(CommerceRoadTest, APlanCardOfARegisteredAccountConfirmsTheChangeBeforePay
     purchase.resetPaymentLink();
     card->setVisible(true);
     click(find("productButtonBuy"));
-    ASSERT_TRUE(waitForPopup("ChangePlanPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kChangePlanPopup));
     hideCard();
     ASSERT_TRUE(pumpUntil([&] { return find("imagePopupMainButton") != nullptr; }));
     click(find("imagePopupMainButton"));
-    EXPECT_TRUE(waitForPopup("SelectPaymentMethodPopup"));
+    EXPECT_TRUE(waitForTopPopup(PopupNames::kSelectPaymentMethodPopup));
 }
 
 TEST_F(CommerceRoadTest, ACancelledRenewalIsRestoredAndTheSubscriptionReloaded) {
@@ -137,7 +138,7 @@ TEST_F(CommerceRoadTest, ClosingTheConsentBuysNothingAndAFailedLinkKeepsTheChoic
     const SubscriptionPlanModel legend = planOf("legend365days");
     awaitTask(purchase.setPurchasedProduct(legend));
     info.startPurchase();
-    ASSERT_TRUE(waitForPopup("TosPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kTosPopup));
     router.pop();
     runUntilIdle();
     EXPECT_TRUE(topPopup().isEmpty());
@@ -148,7 +149,7 @@ TEST_F(CommerceRoadTest, ClosingTheConsentBuysNothingAndAFailedLinkKeepsTheChoic
     app.backend.setReply("POST", "/payment/{provider}/create",
                          devbackend::Reply::json(QJsonObject{{"detail", "Provider down"}}, 502));
     info.startPurchase();
-    ASSERT_TRUE(waitForPopup("SelectPaymentMethodPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kSelectPaymentMethodPopup));
     ASSERT_TRUE(pumpUntil([&] { return find("paymentMethod_0") != nullptr; }));
     // Before the plans' region answer only the foreign methods would show; loaded, all five.
     EXPECT_NE(find("paymentMethod_2"), nullptr);
@@ -159,7 +160,7 @@ TEST_F(CommerceRoadTest, ClosingTheConsentBuysNothingAndAFailedLinkKeepsTheChoic
     click(find("paymentContinueButton"));
     ASSERT_TRUE(pumpUntil([&] { return purchase.state().errorMessage.has_value(); }));
     ASSERT_TRUE(pumpUntil([&] { return find("paymentContinueButton") != nullptr; }));
-    EXPECT_EQ(topPopup(), "SelectPaymentMethodPopup");
+    EXPECT_EQ(topPopup(), PopupNames::kSelectPaymentMethodPopup);
     EXPECT_NE(findVisible(find("paymentMethod_2"), "paymentMethodNote"), nullptr)
         << "the same method stays chosen";
     EXPECT_NE(router.currentLocation(), "/webview");

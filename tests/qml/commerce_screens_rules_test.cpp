@@ -15,6 +15,7 @@
 #include "presentation/screens/traffic/product_detail_texts.h"
 #include "presentation/screens/webview/web_view_controller.h"
 #include "presentation/screens/webview/web_view_runtime.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -117,21 +118,21 @@ TEST(SubscriptionScreenRules, EntryPopupOfTheManagementScreen) {
     struct Case {
         const char* name;
         SubscriptionInfoStateChanges changes;
-        const char* popup;  // empty: none
+        QString popup;  // empty: none
         const char* argument;
     };
     const Case cases[] = {
         {"active without renewal",
          {.isStatusActive = true, .plan = legend, .isRecurring = false, .isDemo = false},
-         "RestoreSubscriptionPopup",
+         PopupNames::kRestoreSubscriptionPopup,
          "isAfterUnsubscribe"},
         {"renewing premium",
          {.isStatusActive = true, .plan = premium, .isRecurring = true, .isDemo = false},
-         "MaximumProtectionPlanPopup",
+         PopupNames::kMaximumProtectionPlanPopup,
          "showUnsubscribe"},
         {"renewing without a plan",
          {.isStatusActive = true, .isRecurring = true, .isDemo = false},
-         "MaximumProtectionPlanPopup",
+         PopupNames::kMaximumProtectionPlanPopup,
          "showUnsubscribe"},
         {"renewing legend",
          {.isStatusActive = true, .plan = legend, .isRecurring = true, .isDemo = false},
@@ -150,7 +151,7 @@ TEST(SubscriptionScreenRules, EntryPopupOfTheManagementScreen) {
         const QVariantMap popup =
             rules::initialManagePopup(SubscriptionInfoState{}.copyWith(c.changes));
         EXPECT_EQ(popup.value("name").toString(), c.popup) << c.name;
-        if (*c.popup) {
+        if (!c.popup.isEmpty()) {
             const QVariantMap arguments = popup.value("arguments").toMap();
             EXPECT_EQ(arguments.keys(), QStringList{c.argument}) << c.name;
             EXPECT_EQ(arguments.value(c.argument), false) << c.name;

@@ -6,6 +6,7 @@
 #include "commerce_ground.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/purchase/discount_timer_cubit.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(CommerceScreensTest, TariffScreenFiltersByPeriodAndPutsTheDefaultBackWhen
     EXPECT_EQ(textOf(find("refundGuaranteeText")), "30-day money-back guarantee");
 
     loadPlans();
-    ASSERT_TRUE(runUntil([&] { return find("planListLoader") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find("planListLoader") == nullptr; }));
     EXPECT_EQ(periodLabels(), (QStringList{"PREMIUM", "LEGEND"}))
         << "one button per period, named after its dearest plan";
     EXPECT_EQ(purchase.state().selectedPeriodFilter, 30);
@@ -48,7 +49,7 @@ TEST_F(CommerceScreensTest, TariffScreenFiltersByPeriodAndPutsTheDefaultBackWhen
         << "only the chosen plan offers its button";
 
     click(find("periodButton_365"));
-    ASSERT_TRUE(runUntil([&] { return purchase.state().selectedPeriodFilter == 365; }));
+    ASSERT_TRUE(waitUntil([&] { return purchase.state().selectedPeriodFilter == 365; }));
     EXPECT_EQ(selectedCallback(), "premium365days") << "the period's second plan";
     EXPECT_EQ(textOf(findVisible(find("productButtonBuy"), "buttonLabel")).isEmpty(), false);
 
@@ -64,10 +65,10 @@ TEST_F(CommerceScreensTest, TariffScreenFiltersByPeriodAndPutsTheDefaultBackWhen
     router.push("/subscription");
     ASSERT_TRUE(waitFor("subscriptionScreen"));
     click(find("periodButton_365"));
-    ASSERT_TRUE(runUntil([&] { return purchase.state().selectedPeriodFilter == 365; }));
+    ASSERT_TRUE(waitUntil([&] { return purchase.state().selectedPeriodFilter == 365; }));
     click(findVisible(find("subscriptionHeader"), "screenHeaderClose"));
-    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }));
-    EXPECT_TRUE(runUntil([&] { return purchase.state().selectedPeriodFilter == 30; }));
+    ASSERT_TRUE(waitUntil([&] { return router.currentLocation() == "/settings"; }));
+    EXPECT_TRUE(waitUntil([&] { return purchase.state().selectedPeriodFilter == 30; }));
 }
 
 // An account on a yearly plan: the page opens on that plan; after leaving it shows the first
@@ -107,7 +108,7 @@ TEST_F(CommerceScreensTest, TheActionUnderThePlansFollowsTheAccount) {
     QQuickItem* action = find("subscriptionExtraAction");
     EXPECT_EQ(textOf(findVisible(action, "buttonLabel")), "ALREADY HAVE A SUBSCRIPTION? LOG IN");
     click(action);
-    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/auth"; }));
+    ASSERT_TRUE(waitUntil([&] { return router.currentLocation() == "/auth"; }));
     EXPECT_EQ(sl.get<AuthCubit>().state().screenMode, AuthScreenMode::restore);
 
     signIn();
@@ -116,7 +117,7 @@ TEST_F(CommerceScreensTest, TheActionUnderThePlansFollowsTheAccount) {
     action = find("subscriptionExtraAction");
     EXPECT_EQ(textOf(findVisible(action, "buttonLabel")), "CANCEL SUBSCRIPTION");
     click(action);
-    EXPECT_TRUE(waitForPopup("UnSubscriptionReasonsPopup"));
+    EXPECT_TRUE(waitForTopPopup(PopupNames::kUnSubscriptionReasonsPopup));
     router.pop();
 
     info.seed(info.state().copyWith({.isRecurring = false}));
@@ -124,7 +125,7 @@ TEST_F(CommerceScreensTest, TheActionUnderThePlansFollowsTheAccount) {
     action = find("subscriptionExtraAction");
     EXPECT_EQ(textOf(findVisible(action, "buttonLabel")), "MORE ABOUT TARIFFS");
     click(action);
-    ASSERT_TRUE(runUntil([&] { return !launched.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !launched.isEmpty(); }));
     EXPECT_TRUE(launched.first().endsWith("purchase")) << launched.first().toStdString();
 }
 
@@ -143,14 +144,14 @@ TEST_F(CommerceScreensTest, DiscountBoxShowsWhileTheCountdownRunsAndItsEndClears
     timer.seed(DiscountTimerState{std::chrono::seconds(1)});
     EXPECT_TRUE(info.state().haveDiscount);
     timer.seed(DiscountTimerState{std::chrono::seconds(0)});
-    ASSERT_TRUE(runUntil([&] { return !info.state().haveDiscount; }));
-    EXPECT_TRUE(runUntil([&] { return find("timerDiscountBox") == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !info.state().haveDiscount; }));
+    EXPECT_TRUE(waitUntil([&] { return find("timerDiscountBox") == nullptr; }));
 }
 
 TEST_F(CommerceScreensTest, ManagementScreenIsEmptyUntilThePlansAreLoaded) {
     signIn();
     router.go("/subscription_manage");
-    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/subscription_manage"; }));
+    ASSERT_TRUE(waitUntil([&] { return router.currentLocation() == "/subscription_manage"; }));
     settle();
     EXPECT_EQ(find("subscriptionManageHeader"), nullptr);
     loadPlans();
@@ -165,11 +166,11 @@ TEST_F(CommerceScreensTest, ManagementEntryPopupFollowsRenewalAndPlan) {
         const char* name;
         bool recurring;
         const char* plan;
-        const char* popup;
+        QString popup;
     };
     const Case cases[] = {
-        {"no renewal", false, "premium365days", "RestoreSubscriptionPopup"},
-        {"renewing premium", true, "premium365days", "MaximumProtectionPlanPopup"},
+        {"no renewal", false, "premium365days", PopupNames::kRestoreSubscriptionPopup},
+        {"renewing premium", true, "premium365days", PopupNames::kMaximumProtectionPlanPopup},
         {"renewing legend", true, "legend365days", ""},
     };
     for (const Case& c : cases) {
@@ -193,7 +194,7 @@ TEST_F(CommerceScreensTest, ManagingModeShowsTheDateAndTheRestoreButton) {
     loadPlans();
     info.seed(info.state().copyWith({.isRecurring = false}));
     router.go("/subscription_manage");
-    ASSERT_TRUE(waitForPopup("RestoreSubscriptionPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kRestoreSubscriptionPopup));
     router.pop();
     QQuickItem* header = find("subscriptionManageHeader");
     ASSERT_NE(header, nullptr);
@@ -212,19 +213,19 @@ TEST_F(CommerceScreensTest, ManagingModeShowsTheDateAndTheRestoreButton) {
 
     // The close icon only leaves managing mode; then it closes the page.
     router.push("/subscription_manage");
-    ASSERT_TRUE(waitForPopup("RestoreSubscriptionPopup"));
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kRestoreSubscriptionPopup));
     router.pop();
-    ASSERT_TRUE(runUntil([&] { return router.stack().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return router.stack().size() == 2; }));
     click(find("managingButton"));
     ASSERT_TRUE(waitFor("currentPlanNote"));
     click(findVisible(find("subscriptionManageHeader"), "screenHeaderClose"));
-    EXPECT_TRUE(runUntil([&] { return find("currentPlanNote") == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return find("currentPlanNote") == nullptr; }));
     EXPECT_EQ(router.stack().size(), 2);
     click(findVisible(find("subscriptionManageHeader"), "screenHeaderClose"));
-    EXPECT_TRUE(runUntil([&] { return router.stack().size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return router.stack().size() == 1; }));
 
     click(find("changePlanButton"));
-    EXPECT_TRUE(runUntil([&] { return router.currentLocation() == "/subscription"; }));
+    EXPECT_TRUE(waitUntil([&] { return router.currentLocation() == "/subscription"; }));
 }
 
 TEST_F(CommerceScreensTest, AccountPanelStartsWithTheAboutBlockAndOpensTheCodeEntry) {
@@ -240,7 +241,7 @@ TEST_F(CommerceScreensTest, AccountPanelStartsWithTheAboutBlockAndOpensTheCodeEn
     EXPECT_EQ(subscriptionPane(), "PromocodeScreen");
     EXPECT_EQ(textOf(find("promocodeTitle")), "Have a promocode?");
     click(find("imagePopupClose"));
-    EXPECT_TRUE(runUntil([&] { return subscriptionPane() == "AboutUsBlock"; }));
+    EXPECT_TRUE(waitUntil([&] { return subscriptionPane() == "AboutUsBlock"; }));
 }
 
 TEST_F(CommerceScreensTest, TrafficPackagesLoadOnceAndTheSelectionIsResetWhenLeft) {
@@ -249,7 +250,7 @@ TEST_F(CommerceScreensTest, TrafficPackagesLoadOnceAndTheSelectionIsResetWhenLef
     ASSERT_TRUE(waitFor("trafficScreen"));
     EXPECT_NE(find("packageListLoader"), nullptr) << "before the packages arrive";
     ASSERT_TRUE(
-        runUntil([&] { return findAllVisible(view.rootObject(), "packageCard").size() == 3; }));
+        waitUntil([&] { return findAllVisible(view.rootObject(), "packageCard").size() == 3; }));
     EXPECT_EQ(find("packageListLoader"), nullptr);
     EXPECT_EQ(requestsTo("GET", "/payment/whitelist-packets"), 1);
     EXPECT_EQ(findAllVisible(view.rootObject(), "productButtonBuy").size(), 1);
@@ -268,8 +269,8 @@ TEST_F(CommerceScreensTest, TrafficPackagesLoadOnceAndTheSelectionIsResetWhenLef
     EXPECT_EQ(requestsTo("GET", "/payment/whitelist-packets"), 1);
     purchase.selectPackage(purchase.state().packages.last());
     click(findVisible(find("trafficHeader"), "screenHeaderClose"));
-    ASSERT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }));
-    EXPECT_TRUE(runUntil([&] {
+    ASSERT_TRUE(waitUntil([&] { return router.currentLocation() == "/settings"; }));
+    EXPECT_TRUE(waitUntil([&] {
         return purchase.state().selectedPackage->callback ==
                purchase.state().packages.first().callback;
     }));
@@ -280,7 +281,7 @@ TEST_F(CommerceScreensTest, AFailedPackageLoadKeepsTheLoader) {
                          devbackend::Reply::json(QJsonObject{{"detail", "down"}}, 500));
     router.go("/white_list_traffic");
     ASSERT_TRUE(waitFor("trafficScreen"));
-    ASSERT_TRUE(runUntil([&] { return requestsTo("GET", "/payment/whitelist-packets") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("GET", "/payment/whitelist-packets") == 1; }));
     pass(500ms);
     EXPECT_NE(find("packageListLoader"), nullptr);
 }
@@ -305,10 +306,10 @@ TEST_F(CommerceScreensTest, ProductPagesByKeyAndTheNotifyButton) {
         EXPECT_NE(find("productDetailNotify"), nullptr) << c.key;
     }
     click(find("productDetailNotify"));
-    ASSERT_TRUE(runUntil([&] { return !launched.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !launched.isEmpty(); }));
     EXPECT_EQ(launched.first(), ApiConstant::telegramSupport());
     click(findVisible(find("productDetailHeader"), "screenHeaderClose"));
-    EXPECT_TRUE(runUntil([&] { return router.currentLocation() == "/settings"; }));
+    EXPECT_TRUE(waitUntil([&] { return router.currentLocation() == "/settings"; }));
 }
 
 }  // namespace

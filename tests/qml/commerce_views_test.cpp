@@ -8,6 +8,7 @@
 
 #include "commerce_ground.h"
 #include "presentation/theme/app_theme.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(CommerceViewsTest, PackageTitleAndAdvantageRows) {
 TEST_F(CommerceViewsTest, BeforeTheRegionIsKnownOnlyForeignMethodsAreOffered) {
     purchase.seed(purchase.state().copyWith({.haveRussianPaymentMethods = false}));
     info.startPurchase();
-    ASSERT_TRUE(pumpUntil([&] { return topPopup() == "TosPopup"; }));
+    ASSERT_TRUE(pumpUntil([&] { return topPopup() == PopupNames::kTosPopup; }));
     router.pop();
     awaitTask(info.acceptTos());
     info.startPurchase();

@@ -39,6 +39,7 @@
 #include "pump_until.h"
 #include "view_driver.h"
 #include "seam_guard.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 using testsupport::pumpUntil;
@@ -149,25 +150,25 @@ protected:
 TEST_F(CommonPopupsTest, SendLogsTurnsBusyAtOnceSendsOnceThenShowsTheResult) {
     const ConfigModel builtIn{.testName = QStringLiteral("default")};
     const struct {
-        const char* popup;
+        QString popup;
         QVariantMap arguments;
         const char* button;
         QString logText;
     } popups[] = {
-        {"ErrorWithLogsPopup",
+        {PopupNames::kErrorWithLogsPopup,
          {{"title", "Connection error"},
           {"message", "Please try again or select other server"},
           {"logText", "CONNECTION ERROR"}},
          "errorWithLogsSend",
          "CONNECTION ERROR"},
-        {"ServerErrorPopup",
+        {PopupNames::kServerErrorPopup,
          {{"config", QVariant::fromValue(builtIn)}},
          "serverErrorSend",
          "SERVER ERROR"},
     };
     for (const auto& p : popups) {
         for (const bool fails : {false, true}) {
-            SCOPED_TRACE(std::string(p.popup) + (fails ? " failing" : " delivered"));
+            SCOPED_TRACE(p.popup.toStdString() + (fails ? " failing" : " delivered"));
             app.backend.reset();
             app.backend.setStall(kMessagesPath);
             if (fails)
@@ -186,8 +187,8 @@ TEST_F(CommonPopupsTest, SendLogsTurnsBusyAtOnceSendsOnceThenShowsTheResult) {
             EXPECT_EQ(topName(), p.popup) << "open while the logs go out";
 
             app.backend.setStall(kMessagesPath, false);
-            const QString expected = fails ? QStringLiteral("CrashreportSendErrorPopup")
-                                           : QStringLiteral("CrashreportSendSuccessPopup");
+            const QString expected = fails ? PopupNames::kCrashreportSendErrorPopup
+                                           : PopupNames::kCrashreportSendSuccessPopup;
             ASSERT_TRUE(pumpUntil([&] { return topName() == expected; }))
                 << stackNames().join(", ").toStdString();
             EXPECT_FALSE(stackNames().contains(p.popup)) << "closed before the result shows";
@@ -201,10 +202,9 @@ TEST_F(CommonPopupsTest, SendLogsTurnsBusyAtOnceSendsOnceThenShowsTheResult) {
 
 TEST_F(CommonPopupsTest, APopupClosedWhileSendingShowsNothingAfterwards) {
     app.backend.setStall(kMessagesPath);
-    open(QStringLiteral("ErrorWithLogsPopup"),
-         {{"title", "No Internet connection"},
-          {"message", "Please check your internet connection"},
-          {"logText", "NETWORK ERROR"}});
+    open(PopupNames::kErrorWithLogsPopup, {{"title", "No Internet connection"},
+                                           {"message", "Please check your internet connection"},
+                                           {"logText", "NETWORK ERROR"}});
     click(find("errorWithLogsSend"));
     ASSERT_TRUE(pumpUntil([&] { return app.backend.stalledCount() > 0; }));
     clickOutside();
@@ -225,7 +225,7 @@ TEST_F(CommonPopupsTest, ServerErrorOffersLogsForTheBuiltInConfigurationElseItsR
     } cases[] = {{"default", false}, {"reality-nl-2", true}, {"", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.testName.toStdString());
-        open(QStringLiteral("ServerErrorPopup"),
+        open(PopupNames::kServerErrorPopup,
              {{"config", QVariant::fromValue(ConfigModel{.testName = c.testName})}});
         EXPECT_EQ(find("serverErrorSend") != nullptr, !c.custom);
         EXPECT_EQ(find("serverErrorOk") != nullptr, !c.custom);
@@ -248,12 +248,12 @@ TEST_F(CommonPopupsTest, ServerErrorOffersLogsForTheBuiltInConfigurationElseItsR
 // ---- payment error ----------------------------------------------------------------------------
 
 TEST_F(CommonPopupsTest, StoreRetryGoesBackToThePaymentMethodChoiceInsteadOfFailingAgain) {
-    open(QStringLiteral("ErrorPaymentPopup"), {{"paymentMethod", "google"}});
+    open(PopupNames::kErrorPaymentPopup, {{"paymentMethod", "google"}});
     click(find("errorPaymentRetry"));
-    ASSERT_TRUE(pumpUntil([&] { return topName() == "SelectPaymentMethodPopup"; }));
+    ASSERT_TRUE(pumpUntil([&] { return topName() == PopupNames::kSelectPaymentMethodPopup; }));
     runUntilIdle();
     // No failed store purchase, so the payment error does not come back.
-    EXPECT_EQ(stackNames(), (QStringList{"FaqScreen", "SelectPaymentMethodPopup"}));
+    EXPECT_EQ(stackNames(), (QStringList{"FaqScreen", PopupNames::kSelectPaymentMethodPopup}));
     EXPECT_FALSE(sl.get<GooglePlayPurchaseCubit>().state().purchaseError.has_value());
 }
 
@@ -264,12 +264,12 @@ TEST_F(CommonPopupsTest, RetryOfAWebPaymentAsksForANewLinkWithTheSameProvider) {
     awaitTask(purchase.setPurchasedProduct(*purchase.state().selectedPlan));
     app.backend.clearRequests();
 
-    open(QStringLiteral("ErrorPaymentPopup"), {{"paymentMethod", "stripe"}});
+    open(PopupNames::kErrorPaymentPopup, {{"paymentMethod", "stripe"}});
     click(find("errorPaymentRetry"));
-    EXPECT_NE(topName(), "ErrorPaymentPopup");
+    EXPECT_NE(topName(), PopupNames::kErrorPaymentPopup);
     ASSERT_TRUE(pumpUntil(
         [&] { return !app.backend.requests("POST", "/payment/stripe/create").isEmpty(); }));
-    EXPECT_FALSE(stackNames().contains("SelectPaymentMethodPopup"));
+    EXPECT_FALSE(stackNames().contains(PopupNames::kSelectPaymentMethodPopup));
 }
 
 TEST(PaymentServiceNames, ProviderNamesAreReadWithOrWithoutTheirPrefix) {
@@ -336,7 +336,7 @@ TEST_F(CommonPopupsTest, TheButtonOpensOnlyAnHttpsLinkAndClosesEitherWay) {
         const NotificationModel model = notification(++id, c.url, true);
         PopupOptions options;
         options.isDismissible = false;
-        open(QStringLiteral("NotificationPopup"), {{"notification", QVariant::fromValue(model)}},
+        open(PopupNames::kNotificationPopup, {{"notification", QVariant::fromValue(model)}},
              options);
         EXPECT_EQ(textOf("notificationMessage"), "New servers");
         // No label of its own: the fixed one.
@@ -352,7 +352,7 @@ TEST_F(CommonPopupsTest, TheButtonOpensOnlyAnHttpsLinkAndClosesEitherWay) {
 
 TEST_F(CommonPopupsTest, ClosingMarksReadUnlessThePressIsDemanded) {
     // Not demanded: a click outside closes it and marks it read.
-    open(QStringLiteral("NotificationPopup"),
+    open(PopupNames::kNotificationPopup,
          {{"notification", QVariant::fromValue(notification(21, std::nullopt))}});
     app.backend.clearRequests();
     clickOutside();
@@ -362,12 +362,12 @@ TEST_F(CommonPopupsTest, ClosingMarksReadUnlessThePressIsDemanded) {
     // Demanded: the opener refuses clicks outside, and only the press marks it.
     PopupOptions options;
     options.isDismissible = false;
-    open(QStringLiteral("NotificationPopup"),
+    open(PopupNames::kNotificationPopup,
          {{"notification", QVariant::fromValue(notification(22, std::nullopt, true))}}, options);
     app.backend.clearRequests();
     clickOutside();
     runUntilIdle();
-    EXPECT_EQ(topName(), "NotificationPopup");
+    EXPECT_EQ(topName(), PopupNames::kNotificationPopup);
     EXPECT_EQ(readMarks(), 0);
     click(find("notificationButton"));
     ASSERT_TRUE(pumpUntil([&] { return readMarks() == 1; }));
@@ -378,7 +378,7 @@ TEST_F(CommonPopupsTest, ClosingMarksReadUnlessThePressIsDemanded) {
 TEST_F(CommonPopupsTest, TheSheetFollowsTheLanguageWhileOpen) {
     NotificationModel model = notification(31, std::nullopt);
     model.buttonTextEn = QStringLiteral("Show");
-    open(QStringLiteral("NotificationPopup"), {{"notification", QVariant::fromValue(model)}});
+    open(PopupNames::kNotificationPopup, {{"notification", QVariant::fromValue(model)}});
     EXPECT_EQ(textOf("notificationButton"), "SHOW");
     awaitTask(sl.get<LanguageCubit>().setLanguage(1));
     EXPECT_TRUE(pumpUntil([&] { return textOf("notificationMessage") == "Новые серверы"; }));
@@ -404,7 +404,7 @@ TEST_F(CommonPopupsTest, TheSheetAndItsPictureHaveRoundCorners) {
         if (withPicture) model.imageBytes = png;
         PopupOptions options;
         options.customPadding = QMarginsF(0, 0, 0, 0);
-        open(QStringLiteral("NotificationPopup"), {{"notification", QVariant::fromValue(model)}},
+        open(PopupNames::kNotificationPopup, {{"notification", QVariant::fromValue(model)}},
              options);
         QQuickItem* frame = find(QStringLiteral("popupFrame"));
         ASSERT_NE(frame, nullptr);
@@ -434,7 +434,7 @@ TEST_F(CommonPopupsTest, TheSheetAndItsPictureHaveRoundCorners) {
 // ---- kill switch and permission ----------------------------------------------------------------
 
 TEST_F(CommonPopupsTest, ReconnectClosesAtOnceWhileTheConnectionIsMade) {
-    open(QStringLiteral("KillSwitchPopup"));
+    open(PopupNames::kKillSwitchPopup);
     QSignalSpy vpnChanges(&sl.get<VpnCubit>(), &CubitBase::stateChanged);
     click(find("killSwitchReconnect"));
     // Nothing was awaited before closing.
@@ -444,12 +444,12 @@ TEST_F(CommonPopupsTest, ReconnectClosesAtOnceWhileTheConnectionIsMade) {
 
 TEST_F(CommonPopupsTest, TheLiftNoticeShowsTheReasonAndOffersTryAgainAndTheSettings) {
     const QString reason = QStringLiteral("netsh ... exited with code 1: Access is denied.");
-    open(QStringLiteral("KillSwitchLiftPopup"), {{"reason", reason}});
+    open(PopupNames::kKillSwitchLiftPopup, {{"reason", reason}});
     EXPECT_EQ(textOf("killSwitchLiftReason"), reason);
     click(find("killSwitchLiftRetry"));
     EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
 
-    open(QStringLiteral("KillSwitchLiftPopup"), {{"reason", reason}});
+    open(PopupNames::kKillSwitchLiftPopup, {{"reason", reason}});
     click(find("killSwitchLiftSettings"));
     EXPECT_TRUE(pumpUntil(
         [&] { return sl.get<AppRouter>().currentLocation() == QStringLiteral("/settings"); }));
@@ -469,16 +469,15 @@ public:
 TEST_F(CommonPopupsTest, PermissionSettingsOpensTheSystemPageAndTheRequestStays) {
     SettingsPageFacility facility;
     seams.use<PermissionFacility>(facility);
-    open(QStringLiteral("PermissionRequiredPopup"),
-         {{"title", "Grant access to the camera"},
-          {"text", "This is required to scan the QR code."},
-          {"isPermanentlyDenied", true}});
+    open(PopupNames::kPermissionRequiredPopup, {{"title", "Grant access to the camera"},
+                                                {"text", "This is required to scan the QR code."},
+                                                {"isPermanentlyDenied", true}});
     EXPECT_EQ(textOf("popupHeaderTitle"), "Grant access to the camera");
     EXPECT_EQ(textOf("permissionText"), "This is required to scan the QR code.");
     click(find("permissionSettings"));
     ASSERT_TRUE(pumpUntil([&] { return facility.opened == 1; }));
     runUntilIdle();
-    EXPECT_EQ(topName(), "PermissionRequiredPopup");
+    EXPECT_EQ(topName(), PopupNames::kPermissionRequiredPopup);
 }
 
 // ---- update ------------------------------------------------------------------------------------
@@ -499,14 +498,14 @@ protected:
     void openUpdate() {
         PopupOptions options;
         options.isDismissible = false;
-        open(QStringLiteral("UpdateAppPopup"), {}, options);
+        open(PopupNames::kUpdateAppPopup, {}, options);
     }
     QString shownView() {
         for (const char* name : {"updatePrompt", "updateLoading", "updateError"})
             if (find(name)) return QString::fromLatin1(name);
         return {};
     }
-    bool isOpen() const { return stackNames().contains("UpdateAppPopup"); }
+    bool isOpen() const { return stackNames().contains(PopupNames::kUpdateAppPopup); }
 };
 
 TEST(UpdatePopupRules, ViewIsErrorThenLoadingThenPromptAndOnlyAStopWithoutErrorCloses) {
@@ -575,7 +574,7 @@ TEST_F(UpdatePopupTest, ClicksOutsideAreRefusedInEveryView) {
 // Opened where a click outside may close it, the popup still refuses while it downloads.
 TEST_F(UpdatePopupTest, ARunningDownloadRefusesAClickOutsideThatTheOpenerAllows) {
     seed(true, 40, false);
-    open(QStringLiteral("UpdateAppPopup"));
+    open(PopupNames::kUpdateAppPopup);
     clickOutside();
     runUntilIdle();
     EXPECT_TRUE(isOpen());

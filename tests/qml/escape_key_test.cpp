@@ -15,6 +15,7 @@
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -68,11 +69,19 @@ TEST_F(EscapeKeyTest, ClosesAPopupExactlyWhenAClickOutsideWould) {
         PopupOptions options;
         bool closes;
     } cases[] = {
-        {"dismissible", "RestoreDefaultConfigPopup", {}, {}, true},
-        {"not dismissible", "RestoreDefaultConfigPopup", {}, {.isDismissible = false}, false},
-        {"filling the window", "RestoreDefaultConfigPopup", {}, {.isFullScreen = true}, false},
+        {"dismissible", PopupNames::kRestoreDefaultConfigPopup, {}, {}, true},
+        {"not dismissible",
+         PopupNames::kRestoreDefaultConfigPopup,
+         {},
+         {.isDismissible = false},
+         false},
+        {"filling the window",
+         PopupNames::kRestoreDefaultConfigPopup,
+         {},
+         {.isFullScreen = true},
+         false},
         // Dismissible by its options, but the view refuses.
-        {"refusing", "ShareVerificationPopup", {{"mode", "error"}}, {}, false},
+        {"refusing", PopupNames::kShareVerificationPopup, {{"mode", "error"}}, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,12 +117,16 @@ TEST_F(EscapeKeyTest, ClosesTheSidePaneViewAsItsCloseIconWould) {
         const char* shownName;
         bool closes;
     } cases[] = {
-        {"problem report", "CrashreportPopup", {}, "crashreportPopup", true},
-        {"theme choice", "ThemeSelectionPopup", {}, "themeSelectionPopup", true},
-        {"send error", "CrashreportSendErrorPopup", {}, "crashreportSendErrorPopup", true},
+        {"problem report", PopupNames::kCrashreportPopup, {}, "crashreportPopup", true},
+        {"theme choice", PopupNames::kThemeSelectionPopup, {}, "themeSelectionPopup", true},
+        {"send error",
+         PopupNames::kCrashreportSendErrorPopup,
+         {},
+         "crashreportSendErrorPopup",
+         true},
         // No close icon: only its own buttons end it.
         {"configuration check",
-         "ConfigCheckPopup",
+         PopupNames::kConfigCheckPopup,
          {{"autoStart", false}},
          "configCheckPopup",
          false},
@@ -136,27 +149,27 @@ TEST_F(EscapeKeyTest, ClosesTheSidePaneViewAsItsCloseIconWould) {
     }
 
     // A popup above the page takes the first Escape; the pane the next.
-    showInPane(QStringLiteral("CrashreportPopup"), {}, "crashreportPopup");
+    showInPane(PopupNames::kCrashreportPopup, {}, "crashreportPopup");
     QCoro::Task<QVariant> shown =
-        PlatformService::openPopup(QStringLiteral("RestoreDefaultConfigPopup"), {}, {});
+        PlatformService::openPopup(PopupNames::kRestoreDefaultConfigPopup, {}, {});
     ASSERT_TRUE(pumpUntil([&] { return router.stack().last().isPopup; }));
     runUntilIdle();
     pressEscape();
     testsupport::awaitTask(std::move(shown));
     EXPECT_FALSE(router.stack().last().isPopup);
-    EXPECT_EQ(settingsPane(), "CrashreportPopup");
+    EXPECT_EQ(settingsPane(), PopupNames::kCrashreportPopup);
     pressEscape();
     EXPECT_EQ(settingsPane(), AdaptiveScreenCubit::kDesktopAdditionalWidget);
 
     // An open menu takes Escape for itself; the pane stays until the next one.
-    showInPane(QStringLiteral("CrashreportPopup"), {}, "crashreportPopup");
+    showInPane(PopupNames::kCrashreportPopup, {}, "crashreportPopup");
     QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(view.width() / 2, view.height() / 2));
     QObject* menu = view.rootObject()->findChild<QObject*>("contextMenu");
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return menu->property("opened").toBool(); }));
     pressEscape();
     EXPECT_TRUE(pumpUntil([&] { return !menu->property("visible").toBool(); }));
-    EXPECT_EQ(settingsPane(), "CrashreportPopup");
+    EXPECT_EQ(settingsPane(), PopupNames::kCrashreportPopup);
     pressEscape();
     EXPECT_EQ(settingsPane(), AdaptiveScreenCubit::kDesktopAdditionalWidget);
 }

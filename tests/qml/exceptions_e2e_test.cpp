@@ -25,6 +25,7 @@
 #include "pump_until.h"
 #include "view_driver.h"
 #include "softlist_plugin/softlist_plugin_c_api.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 using testsupport::findVisible;
@@ -83,7 +84,7 @@ TEST(ExceptionsE2eTest, RulesAddedWhileConnectedShowTheNoticeAndReachTheNextConf
     ASSERT_TRUE(pumpUntil([&] { return exceptions.state().directDomainList.size() == 2; }));
 
     awaitTask(vpn.connect());
-    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000))
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }))
         << vpn.state().errorMessage.value_or("").toStdString();
     sl.get<AppRouter>().go(QStringLiteral("/exceptions"));
     ASSERT_NE(ui.waitFor(QStringLiteral("exceptionsScreen")), nullptr);
@@ -91,12 +92,13 @@ TEST(ExceptionsE2eTest, RulesAddedWhileConnectedShowTheNoticeAndReachTheNextConf
 
     // A website, typed as a user might.
     ui.click(ui.find(QStringLiteral("addWebsiteButton")));
-    QQuickItem* dialog = ui.waitFor(QStringLiteral("routerEntry_AddDomainExceptionPopup"));
+    QQuickItem* dialog = ui.waitForPopup(PopupNames::kAddDomainExceptionPopup);
     ASSERT_NE(dialog, nullptr);
     ui.typeInto(findVisible(dialog, QStringLiteral("addDomainField")),
                 QStringLiteral(" Stream.Example.NET"));
     ui.click(findVisible(dialog, QStringLiteral("addDomainButton")));
-    ASSERT_TRUE(ui.waitGone(QStringLiteral("routerEntry_AddDomainExceptionPopup")));
+    ASSERT_TRUE(
+        ui.waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kAddDomainExceptionPopup)));
     QQuickItem* notice = ui.waitFor(QStringLiteral("needReconnectVpnHintText"));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->property("text").toString(),
@@ -104,13 +106,14 @@ TEST(ExceptionsE2eTest, RulesAddedWhileConnectedShowTheNoticeAndReachTheNextConf
 
     // An application, picked as an executable file.
     ui.click(ui.find(QStringLiteral("addAppButton")));
-    dialog = ui.waitFor(QStringLiteral("routerEntry_AddServiceExceptionsPopup"));
+    dialog = ui.waitForPopup(PopupNames::kAddServiceExceptionsPopup);
     ASSERT_NE(dialog, nullptr);
     QQuickItem* choose = nullptr;
     ASSERT_TRUE(pumpUntil(
-        [&] { return (choose = findVisible(dialog, QStringLiteral("chooseFileButton"))); }, 15000));
+        [&] { return (choose = findVisible(dialog, QStringLiteral("chooseFileButton"))); }));
     ui.click(choose);
-    ASSERT_TRUE(ui.waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+    ASSERT_TRUE(
+        ui.waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kAddServiceExceptionsPopup)));
     ASSERT_EQ(exceptions.state().directAppList.size(), 1);
     EXPECT_EQ(exceptions.state().directAppList.first().appIdentifier,
               QStringLiteral("VoveGame.exe"));
@@ -118,11 +121,11 @@ TEST(ExceptionsE2eTest, RulesAddedWhileConnectedShowTheNoticeAndReachTheNextConf
 
     // The next status change takes the notice away; the next connect carries both rules.
     awaitTask(vpn.disconnect());
-    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }));
     EXPECT_TRUE(ui.waitGone(QStringLiteral("needReconnectVpnHintBox")));
     QFile::remove(harness.appDir.file(QStringLiteral("config.json")));
     awaitTask(vpn.connect());
-    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000));
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }));
     EXPECT_EQ(ui.find(QStringLiteral("needReconnectVpnHintBox")), nullptr);
     const QJsonArray rules = routeRules(harness.appDir.file(QStringLiteral("config.json")));
     EXPECT_EQ(outboundOf(rules, "process_name", QStringLiteral("VoveGame.exe")),
@@ -131,7 +134,7 @@ TEST(ExceptionsE2eTest, RulesAddedWhileConnectedShowTheNoticeAndReachTheNextConf
               QStringLiteral("direct"));
 
     awaitTask(vpn.disconnect());
-    pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000);
+    pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; });
     view.closeRoot();
     EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
 }

@@ -18,6 +18,7 @@
 #include "presentation/screens/exceptions/exceptions_view.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::pumpUntil;
 
@@ -186,9 +187,6 @@ protected:
         return state;
     }
 
-    QQuickItem* popup(const QString& name) {
-        return waitFor(QStringLiteral("routerEntry_") + name);
-    }
     QStringList shownNames(QQuickItem* section) {
         QStringList list;
         for (QQuickItem* item : findAllVisible(section, QStringLiteral("exceptionItem")))
@@ -260,12 +258,13 @@ TEST_F(ExceptionsViewsTest, AddWebsiteSendsTheCleanDomainAndExplainsRefusals) {
     ASSERT_TRUE(pumpUntil([&] { return exceptions.state().selectedOutbound == Outbound::proxy; }));
 
     click(find(QStringLiteral("addWebsiteButton")));
-    QQuickItem* dialog = popup(QStringLiteral("AddDomainExceptionPopup"));
+    QQuickItem* dialog = waitForPopup(PopupNames::kAddDomainExceptionPopup);
     ASSERT_NE(dialog, nullptr);
     typeInto(find(QStringLiteral("addDomainField"), dialog), QStringLiteral("  News.Example.COM "));
     harness.backend.clearRequests();
     click(find(QStringLiteral("addDomainButton"), dialog));
-    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddDomainExceptionPopup")));
+    ASSERT_TRUE(
+        waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kAddDomainExceptionPopup)));
     QJsonObject sent;
     for (const auto& request : harness.backend.requests())
         if (request.method == "POST" && request.path.startsWith("/app/routing/domains/"))
@@ -300,15 +299,15 @@ TEST_F(ExceptionsViewsTest, AddWebsiteSendsTheCleanDomainAndExplainsRefusals) {
                 harness.backend.setPortMode(port,
                                             devbackend::DevBackend::PortMode::closeConnection);
         click(find(QStringLiteral("addWebsiteButton")));
-        dialog = popup(QStringLiteral("AddDomainExceptionPopup"));
+        dialog = waitForPopup(PopupNames::kAddDomainExceptionPopup);
         ASSERT_NE(dialog, nullptr);
         QQuickItem* field = find(QStringLiteral("addDomainField"), dialog);
         typeInto(field, QString::fromUtf8(c.typed));
         click(find(QStringLiteral("addDomainButton"), dialog));
-        EXPECT_TRUE(pumpUntil([&] { return !errorShown(field).isEmpty(); }, 15000));
+        EXPECT_TRUE(pumpUntil([&] { return !errorShown(field).isEmpty(); }));
         EXPECT_EQ(errorShown(field), QString::fromUtf8(c.shown));
         EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(c.typed));
-        EXPECT_NE(find(QStringLiteral("routerEntry_AddDomainExceptionPopup")), nullptr);
+        EXPECT_NE(popup(PopupNames::kAddDomainExceptionPopup), nullptr);
         if (!c.offline && QString::fromUtf8(c.shown) == QString::fromUtf8(kNotADomain)) {
             // Refused here: the backend never saw it.
             for (const auto& request : harness.backend.requests())
@@ -318,7 +317,8 @@ TEST_F(ExceptionsViewsTest, AddWebsiteSendsTheCleanDomainAndExplainsRefusals) {
                                  QString::fromUtf8(c.typed).trimmed().toLower());
         }
         click(find(QStringLiteral("addDomainLaterButton"), dialog));
-        ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddDomainExceptionPopup")));
+        ASSERT_TRUE(
+            waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kAddDomainExceptionPopup)));
     }
     EXPECT_EQ(exceptions.state().proxyDomainList.size(), 2);
 }
@@ -327,12 +327,12 @@ TEST_F(ExceptionsViewsTest, DeletingAllWebsitesOfProxyLeavesTheDirectOnes) {
     click(find(QStringLiteral("outboundButton_proxy")));
     ASSERT_TRUE(pumpUntil([&] { return shownNames(websites()) == QStringList{"youtube.com"}; }));
     click(find(QStringLiteral("deleteAllExceptionsButton"), websites()));
-    QQuickItem* dialog = popup(QStringLiteral("DeleteExceptionPopup"));
+    QQuickItem* dialog = waitForPopup(PopupNames::kDeleteExceptionPopup);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(find(QStringLiteral("deleteExceptionQuestion"), dialog)->property("text").toString(),
               QStringLiteral("Are you sure you want to delete all website exceptions?"));
     click(find(QStringLiteral("confirmDeleteExceptionButton"), dialog));
-    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_DeleteExceptionPopup")));
+    ASSERT_TRUE(waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kDeleteExceptionPopup)));
     EXPECT_TRUE(exceptions.state().proxyDomainList.isEmpty());
     EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
     EXPECT_EQ(exceptions.state().proxyAppList.size(), 1);
@@ -342,7 +342,7 @@ TEST_F(ExceptionsViewsTest, DeletingOneRuleShowsItAndRemovesOnlyIt) {
     QList<QQuickItem*> rows = findAllVisible(apps(), QStringLiteral("listTileButtonIcon"));
     ASSERT_EQ(rows.size(), 1);
     click(rows.first());
-    QQuickItem* dialog = popup(QStringLiteral("DeleteExceptionPopup"));
+    QQuickItem* dialog = waitForPopup(PopupNames::kDeleteExceptionPopup);
     ASSERT_NE(dialog, nullptr);
     QQuickItem* shown = find(QStringLiteral("deleteExceptionEntry"), dialog);
     ASSERT_NE(shown, nullptr);
@@ -350,7 +350,7 @@ TEST_F(ExceptionsViewsTest, DeletingOneRuleShowsItAndRemovesOnlyIt) {
     // Inside the popup the entry has no delete icon of its own.
     EXPECT_EQ(find(QStringLiteral("listTileButtonIcon"), shown), nullptr);
     click(find(QStringLiteral("confirmDeleteExceptionButton"), dialog));
-    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_DeleteExceptionPopup")));
+    ASSERT_TRUE(waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kDeleteExceptionPopup)));
     EXPECT_TRUE(exceptions.state().directAppList.isEmpty());
     EXPECT_EQ(exceptions.state().proxyAppList.size(), 1);
 }
@@ -358,18 +358,19 @@ TEST_F(ExceptionsViewsTest, DeletingOneRuleShowsItAndRemovesOnlyIt) {
 TEST_F(ExceptionsViewsTest, AppPopupKeepsTicksAcrossClosingAndAddsThemToTheSelectedOutbound) {
     // Add with nothing ticked closes and changes nothing.
     click(find(QStringLiteral("addAppButton")));
-    QQuickItem* dialog = popup(QStringLiteral("AddServiceExceptionsPopup"));
+    QQuickItem* dialog = waitForPopup(PopupNames::kAddServiceExceptionsPopup);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(pumpUntil([&] {
         return findAllVisible(dialog, QStringLiteral("addAppTile")).size() == 1;  // Browser
     }));
     click(find(QStringLiteral("addAppsButton"), dialog));
-    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+    ASSERT_TRUE(
+        waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kAddServiceExceptionsPopup)));
     EXPECT_EQ(exceptions.state().directAppList.size(), 1);
 
     // A tick, then the popup closed without adding: the tick stays.
     click(find(QStringLiteral("addAppButton")));
-    dialog = popup(QStringLiteral("AddServiceExceptionsPopup"));
+    dialog = waitForPopup(PopupNames::kAddServiceExceptionsPopup);
     ASSERT_NE(dialog, nullptr);
     QQuickItem* tile = waitFor(QStringLiteral("addAppTile"));
     ASSERT_NE(tile, nullptr);
@@ -383,20 +384,22 @@ TEST_F(ExceptionsViewsTest, AppPopupKeepsTicksAcrossClosingAndAddsThemToTheSelec
         << exceptions.searchText().toStdString();
     ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("addAppTile"), dialog) == nullptr; }));
     router.pop();
-    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+    ASSERT_TRUE(
+        waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kAddServiceExceptionsPopup)));
     EXPECT_TRUE(exceptions.searchText().isEmpty());
     EXPECT_EQ(exceptions.state().addedApps.size(), 1);
 
     click(find(QStringLiteral("outboundButton_proxy")));
     ASSERT_TRUE(pumpUntil([&] { return exceptions.state().selectedOutbound == Outbound::proxy; }));
     click(find(QStringLiteral("addAppButton")));
-    dialog = popup(QStringLiteral("AddServiceExceptionsPopup"));
+    dialog = waitForPopup(PopupNames::kAddServiceExceptionsPopup);
     ASSERT_NE(dialog, nullptr);
     tile = waitFor(QStringLiteral("addAppTile"));
     ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(tile->property("value").toBool());
     click(find(QStringLiteral("addAppsButton"), dialog));
-    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+    ASSERT_TRUE(
+        waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kAddServiceExceptionsPopup)));
     ASSERT_EQ(exceptions.state().proxyAppList.size(), 2);
     EXPECT_EQ(exceptions.state().proxyAppList.last().name, QStringLiteral("Browser"));
     EXPECT_EQ(exceptions.state().proxyAppList.last().outbound, Outbound::proxy);
@@ -404,11 +407,12 @@ TEST_F(ExceptionsViewsTest, AppPopupKeepsTicksAcrossClosingAndAddsThemToTheSelec
 
     // Every running application listed now: nothing more to add.
     click(find(QStringLiteral("addAppButton")));
-    dialog = popup(QStringLiteral("AddServiceExceptionsPopup"));
+    dialog = waitForPopup(PopupNames::kAddServiceExceptionsPopup);
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(waitFor(QStringLiteral("allAppsAddedText")), nullptr);
     click(find(QStringLiteral("allAppsAddedContinueButton"), dialog));
-    EXPECT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+    EXPECT_TRUE(
+        waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kAddServiceExceptionsPopup)));
 }
 
 TEST_F(ExceptionsViewsTest, RefusedSingleDeletionKeepsThePopupAndTheRule) {
@@ -421,16 +425,16 @@ TEST_F(ExceptionsViewsTest, RefusedSingleDeletionKeepsThePopupAndTheRule) {
         return rows.size() == 2;
     }));
     click(rows.first());
-    QQuickItem* dialog = popup(QStringLiteral("DeleteExceptionPopup"));
+    QQuickItem* dialog = waitForPopup(PopupNames::kDeleteExceptionPopup);
     ASSERT_NE(dialog, nullptr);
     click(find(QStringLiteral("confirmDeleteExceptionButton"), dialog));
     ASSERT_TRUE(pumpUntil([&] { return exceptions.state().isError; }));
     testsupport::runUntilIdle();
-    EXPECT_NE(find(QStringLiteral("routerEntry_DeleteExceptionPopup")), nullptr);
+    EXPECT_NE(popup(PopupNames::kDeleteExceptionPopup), nullptr);
     EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
     EXPECT_EQ(shownNames(websites()), (QStringList{"bank.example.ru", "gosuslugi.ru"}));
     click(find(QStringLiteral("cancelDeleteExceptionButton"), dialog));
-    EXPECT_TRUE(waitGone(QStringLiteral("routerEntry_DeleteExceptionPopup")));
+    EXPECT_TRUE(waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kDeleteExceptionPopup)));
 }
 
 TEST_F(ExceptionsViewsTest, ACompletedSignInReloadsTheAccountsRulesWhileThePageIsShown) {

@@ -59,7 +59,7 @@ TEST_F(HolderSingletonsTest, ViewReadsStateStartsAnOperationAndSeesTheChange) {
     EXPECT_FALSE(view->property("on").toBool());
 
     QMetaObject::invokeMethod(view, "toggle");
-    ASSERT_TRUE(QmlFixture::pumpUntil([view] { return view->property("finished").toBool(); }));
+    ASSERT_TRUE(testsupport::pumpUntil([view] { return view->property("finished").toBool(); }));
     EXPECT_TRUE(view->property("on").toBool());
     EXPECT_TRUE(cubit.state());
     EXPECT_TRUE(testsupport::awaitTask(storage.getKillSwitchValue()));
@@ -84,7 +84,7 @@ TEST_F(HolderSingletonsTest, OperationResultReachesTheView) {
         }
     )");
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QmlFixture::pumpUntil([view] { return view->property("answer").isValid(); }));
+    ASSERT_TRUE(testsupport::pumpUntil([view] { return view->property("answer").isValid(); }));
     EXPECT_EQ(view->property("answer"), QVariant(true));
 }
 
@@ -131,7 +131,7 @@ TEST_F(HolderSingletonsTest, LanguageAndThemePickersChangeWhatTheViewShowsAndSto
         QMetaObject::invokeMethod(view, "pick", Q_ARG(QVariant, c.languageRow),
                                   Q_ARG(QVariant, c.themeRow));
         ended += 2;
-        ASSERT_TRUE(QmlFixture::pumpUntil(
+        ASSERT_TRUE(testsupport::pumpUntil(
             [view, ended] { return view->property("ended").toInt() == ended; }));
         EXPECT_EQ(view->property("language").toString(), c.language);
         EXPECT_EQ(view->property("theme").toString(), c.theme);

@@ -8,6 +8,7 @@
 #include "function_link_launcher.h"
 #include "kit_fixture.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -42,12 +43,13 @@ TEST_F(KitActionsTest, RedirectRunsTheFirstOfActionLinkAndPopup) {
         const char* properties;
         int actions;
         const char* link;
-        const char* popup;
+        QString popup;
     };
     const Case cases[] = {
-        {"tapAction: () => taps++; link: \"https://a.example\"; popup: \"TosPopup\"", 1, "", ""},
-        {"link: \"https://a.example\"; popup: \"TosPopup\"", 0, "https://a.example", ""},
-        {"popup: \"TosPopup\"; popupArguments: ({mode: 2})", 0, "", "TosPopup"},
+        {"tapAction: () => taps++; link: \"https://a.example\"; popup: PopupNames.tosPopup", 1, "",
+         ""},
+        {"link: \"https://a.example\"; popup: PopupNames.tosPopup", 0, "https://a.example", ""},
+        {"popup: PopupNames.tosPopup; popupArguments: ({mode: 2})", 0, "", PopupNames::kTosPopup},
         {"isDisabled: true; tapAction: () => taps++; link: \"https://a.example\"", 0, "", ""},
         {"", 0, "", ""},
     };
@@ -68,7 +70,7 @@ TEST_F(KitActionsTest, RedirectRunsTheFirstOfActionLinkAndPopup) {
         if (!launched.isEmpty()) {
             EXPECT_EQ(launched.first(), QUrl(c.link));
         }
-        ASSERT_EQ(requested.size(), QByteArray(c.popup).isEmpty() ? 0 : 1);
+        ASSERT_EQ(requested.size(), c.popup.isEmpty() ? 0 : 1);
         if (!requested.isEmpty()) {
             EXPECT_EQ(requested.first().component, c.popup);
             EXPECT_EQ(requested.first().arguments.value("mode").toInt(), 2);

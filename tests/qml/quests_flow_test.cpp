@@ -25,6 +25,7 @@
 #include "presentation/screens/quests/quests_wheel.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 using namespace std::chrono_literals;
 using devbackend::Reply;
@@ -122,7 +123,8 @@ TEST_F(QuestsFlowTest, TheSpinningLockIsReleasedOnEveryPath) {
         EXPECT_DOUBLE_EQ(std::fmod(controller->offset() - target,
                                    double(quests.state().itemList.size()) * quests_spinner::kPitch),
                          0);
-        ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"QuestsWinPopup"}; }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return popups() == QStringList{PopupNames::kQuestsWinPopup}; }));
         router.pop();
         runUntilIdle();
         EXPECT_TRUE(popups().isEmpty());
@@ -138,7 +140,7 @@ TEST_F(QuestsFlowTest, ClosingThePrizePopupStartsTheCountdownAndTheEndOfItBrings
     WheelOfFortuneFlow flow(quests, subscription, nullptr);
 
     auto opened = quests_rewards::openWheelPrize(prize);
-    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"QuestsWinPopup"}; }));
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{PopupNames::kQuestsWinPopup}; }));
     const QVariantMap arguments = router.stack().last().arguments;
     EXPECT_EQ(arguments.value("type").toString(), "discount");
     EXPECT_EQ(arguments.value("title").toString(), prize.getLocalizedType("en").toUpper());
@@ -167,11 +169,12 @@ TEST_F(QuestsFlowTest, ASharedExtensionPrizeIsVerifiedAndCountsItsDrawOnce) {
     ASSERT_FALSE(prize.callback.isEmpty());
 
     auto opened = quests_rewards::openWheelPrize(prize);
-    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"QuestsWinPopup"}; }));
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{PopupNames::kQuestsWinPopup}; }));
     // The share opened a link: the prize popup closes (its close action runs) and the
     // verification takes the whole window.
     router.closeEntry(router.stack().last().key, quests_rewards::kShared);
-    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"ShareVerificationPopup"}; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return popups() == QStringList{PopupNames::kShareVerificationPopup}; }));
     EXPECT_TRUE(router.stack().last().options.value("isFullScreen").toBool());
     EXPECT_FALSE(router.stack().last().options.value("isDismissible").toBool());
     EXPECT_FALSE(subscription.state().questsInfo->isRollAvailable);
@@ -200,15 +203,16 @@ TEST_F(QuestsFlowTest, TheSeriesRewardResetsTheSeriesOnlyAfterAVerifiedShare) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto opened = quests_rewards::openSeriesReward();
-        ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"QuestsWinPopup"}; }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return popups() == QStringList{PopupNames::kQuestsWinPopup}; }));
         const QVariantMap arguments = router.stack().last().arguments;
         EXPECT_EQ(arguments.value("type").toString(), "extension");
         EXPECT_EQ(arguments.value("title").toString(), "FREE");
         EXPECT_EQ(arguments.value("value").toString(), "1 DAY");
         router.closeEntry(router.stack().last().key, c.prizeResult);
         if (c.verification.isValid()) {
-            ASSERT_TRUE(
-                pumpUntil([&] { return popups() == QStringList{"ShareVerificationPopup"}; }));
+            ASSERT_TRUE(pumpUntil(
+                [&] { return popups() == QStringList{PopupNames::kShareVerificationPopup}; }));
             router.closeEntry(router.stack().last().key, c.verification);
         }
         awaitTask(std::move(opened));
@@ -310,7 +314,7 @@ TEST_F(QuestsPageTest, ThePageRefusesToCloseWhileTheWheelSpinsAndClosesAfter) {
     EXPECT_FALSE(router.pop());
     EXPECT_EQ(router.currentLocation(), "/quests");
     // A popup over the page still closes.
-    auto popup = PlatformService::openPopup(QStringLiteral("QuestsWinPopup"));
+    auto popup = PlatformService::openPopup(PopupNames::kQuestsWinPopup);
     ASSERT_TRUE(pumpUntil([&] { return router.stack().last().isPopup; }));
     EXPECT_TRUE(router.pop());
     awaitTask(std::move(popup));
@@ -420,7 +424,7 @@ TEST_F(QuestsPageTest, ThePrizePopupSpeaksOfEachKindOfPrize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         auto popup =
-            PlatformService::openPopup(QStringLiteral("QuestsWinPopup"),
+            PlatformService::openPopup(PopupNames::kQuestsWinPopup,
                                        {{"type", c.type}, {"title", c.title}, {"value", c.value}});
         ASSERT_TRUE(pumpUntil([&] { return find("questsWinPopup") != nullptr; }));
         EXPECT_EQ(text("questsWinHeadline"), QString::fromUtf8(c.headline));

@@ -90,7 +90,7 @@ TEST_F(ServerListModelTest, ListFollowsTheSearchTextAndKeepsTheRowsThatStay) {
     ASSERT_NE(list, nullptr);
 
     awaitTask(cubit->getServers());
-    ASSERT_TRUE(QmlFixture::pumpUntil([view] { return view->property("regularCount") == 5; }));
+    ASSERT_TRUE(testsupport::pumpUntil([view] { return view->property("regularCount") == 5; }));
     EXPECT_EQ(view->property("specialCount").toInt(), 1);
 
     QMetaObject::invokeMethod(list, "forceLayout");
@@ -116,7 +116,7 @@ TEST_F(ServerListModelTest, ListFollowsTheSearchTextAndKeepsTheRowsThatStay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         QMetaObject::invokeMethod(view, "type", Q_ARG(QVariant, c.text));
-        ASSERT_TRUE(QmlFixture::pumpUntil(
+        ASSERT_TRUE(testsupport::pumpUntil(
             [view, &c] { return view->property("regularCount").toInt() == c.shown.size(); }));
         QMetaObject::invokeMethod(list, "forceLayout");
         QStringList expected = c.shown;

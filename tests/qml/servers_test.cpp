@@ -32,6 +32,7 @@
 #include "presentation/screens/home/widgets/home_notices.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 using testsupport::findAllVisible;
@@ -233,7 +234,7 @@ protected:
     ~ServersViewTest() override {
         for (QQuickItem* item : m_placed) delete item;
         view.closeRoot();
-        EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 10000));
+        EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
@@ -312,7 +313,7 @@ TEST_F(ServersViewTest, BannerFollowsTheAccountAndTheUpdateOffer) {
 
     // The download button opens the update popup, which refuses a click outside.
     click(find("homeBannerButton"));
-    ASSERT_TRUE(pumpUntil([&] { return topPopup() == "UpdateAppPopup"; }));
+    ASSERT_TRUE(pumpUntil([&] { return topPopup() == PopupNames::kUpdateAppPopup; }));
     EXPECT_FALSE(router.stack().last().options.value("isDismissible").toBool());
     EXPECT_FALSE(update.state().isPopupShown);
     router.closeEntry(router.stack().last().key);
@@ -342,7 +343,7 @@ TEST_F(ServersViewTest, ConflictingSoftwarePopupNamesTheAppWithItsIcon) {
     WindowsApp app;
     app.name = QStringLiteral("OpenVPN GUI");
     app.icon = png;
-    sl.get<PopupRequester>().request(QStringLiteral("ConflictingSoftwarePopup"),
+    sl.get<PopupRequester>().request(PopupNames::kConflictingSoftwarePopup,
                                      {{QStringLiteral("app"), QVariant::fromValue(app)}}, {},
                                      false);
     ASSERT_NE(waitFor("conflictingSoftwareName"), nullptr);
@@ -570,7 +571,7 @@ TEST_F(ServersViewTest, ExtendedListPopupNamesThePlansThatUnlockTheServer) {
     subscription.seed(subscription.state().copyWith({.isFreePlan = true}));
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.type));
-        sl.get<PopupRequester>().request(QStringLiteral("ServerExtendedListPopup"),
+        sl.get<PopupRequester>().request(PopupNames::kServerExtendedListPopup,
                                          {{QStringLiteral("type"), int(c.type)}}, {}, false);
         ASSERT_NE(waitFor("requiredPlanLegend"), nullptr);
         EXPECT_EQ(find("requiredPlanPremium") != nullptr, c.premiumNamed);
@@ -612,13 +613,13 @@ TEST_F(ServersViewTest, RowTapClearsTheSearchSelectsAndConnectsOnce) {
     QQuickItem* row = rows.first();
     click(row);
     click(row);  // within 2 s: dropped
-    EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 10000));
+    EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }));
     EXPECT_EQ(servers.searchText(), QString());
     EXPECT_EQ(servers.state().selectedServer->name, "Germany");
     EXPECT_FALSE(servers.state().isQuickConnectSelected);
     EXPECT_EQ(seen.count(VpnStatus::connecting), 1);
     awaitTask(vpn.disconnect());
-    EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
+    EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }));
 }
 
 TEST_F(ServersViewTest, RowsStayWhileAPageCoversHome) {

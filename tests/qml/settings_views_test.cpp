@@ -49,6 +49,7 @@
 #include "pump_until.h"
 #include "view_driver.h"
 #include "seam_guard.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 using testsupport::findAllVisible;
@@ -353,7 +354,7 @@ TEST_F(SettingsAppTest, ChatIsLeftOnceWhenThePaneStopsShowingIt) {
         {"the chat", "SupportChatScreen", 0},
         {"the chat with other arguments", "SupportChatScreen", 0},
         {"a row's pane", "ChooseLanguageSection", 1},
-        {"yet another pane", "ThemeSelectionPopup", 1},
+        {"yet another pane", PopupNames::kThemeSelectionPopup, 1},
         {"the chat again", "SupportChatScreen", 1},
         {"the navigation bar", "", 2},
         {"the default again", "", 2},
@@ -380,7 +381,7 @@ TEST_F(SettingsAppTest, ChatShownWhenTheScreenAppearsIsLeftOnItsFirstChange) {
 
 TEST_F(SettingsAppTest, SpeedTestErrorClosesThePopupResetsThePaneOnceAndRetries) {
     router.go(QStringLiteral("/settings"));
-    panes.setSettingsWidget(QStringLiteral("CrashreportPopup"));
+    panes.setSettingsWidget(PopupNames::kCrashreportPopup);
     // Found raised when the screen appears: no reaction.
     speedtest.seed(speedtest.state().copyWith({.isSpeedtestError = true}));
     SettingsScreenFlow listeners;
@@ -408,6 +409,8 @@ TEST_F(SettingsAppTest, SpeedTestErrorClosesThePopupResetsThePaneOnceAndRetries)
 class SettingsViewsTest : public SettingsAppTest, protected testsupport::ViewDriver {
 protected:
     SettingsViewsTest() : ViewDriver(&view) {
+        // A click and what it starts at once.
+        setClickHabits({.runUntilIdle = true});
         view.loadRoot(QSize(1000, 760));
         router.go(QStringLiteral("/settings"));
         panes.resetAllScreensWidgets();
@@ -435,11 +438,6 @@ protected:
     QString paneView() {
         const auto& pane = panes.state().settingsScreenWidget;
         return pane ? pane->view : QString();
-    }
-    // A click and what it starts at once.
-    void click(QQuickItem* item) {
-        ViewDriver::click(item);
-        runUntilIdle();
     }
     void clickRow(const QString& name) {
         QQuickItem* row = find(name);
@@ -518,7 +516,7 @@ TEST_F(SettingsViewsTest, AdBlockerOfAFreeAccountOffersTheSubscription) {
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->property("shownText").toString(), "Open");
     click(open);
-    ASSERT_EQ(paneView(), "UnlockAdsBlockPopup");
+    ASSERT_EQ(paneView(), PopupNames::kUnlockAdsBlockPopup);
     QQuickItem* offer = find("unlockAdsBlockPopup");
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(text(findVisible(offer, "imagePopupTitle")), "Join an ad-free world");
@@ -529,7 +527,7 @@ TEST_F(SettingsViewsTest, AdBlockerOfAFreeAccountOffersTheSubscription) {
     // A paid account gets the switch; switching also restores the default pane.
     router.go(QStringLiteral("/settings"));
     info.seed(info.state().copyWith({.isDemo = false, .isFreePlan = false}));
-    panes.setSettingsWidget(QStringLiteral("ThemeSelectionPopup"));
+    panes.setSettingsWidget(PopupNames::kThemeSelectionPopup);
     runUntilIdle();
     DnsCubit& dns = sl.get<DnsCubit>();
     const bool before = dns.state().isAdsBlockEnabled;
@@ -569,7 +567,7 @@ TEST_F(SettingsViewsTest, ChatOpenedThenAnotherRowIsLeftExactlyOnce) {
     EXPECT_EQ(paneView(), "SupportChatScreen");
     chat.seed(chat.state().copyWith({.isUserInChat = true}));
     clickRow("chooseThemeButton");
-    EXPECT_EQ(paneView(), "ThemeSelectionPopup");
+    EXPECT_EQ(paneView(), PopupNames::kThemeSelectionPopup);
     EXPECT_FALSE(chat.state().isUserInChat);
     chat.seed(chat.state().copyWith({.isUserInChat = true}));
     clickRow("chooseLanguageButton");
@@ -584,7 +582,7 @@ TEST_F(SettingsViewsTest, SpeedTestFailureShowsTheSendErrorWhoseRetryOpensTheTes
     speedtest.seed(speedtest.state().copyWith({.isSpeedtestError = true}));
     runUntilIdle();
     ASSERT_TRUE(pumpUntil([&] { return find("speedtestCheckPopup") == nullptr; }));
-    EXPECT_EQ(paneView(), "CrashreportSendErrorPopup");
+    EXPECT_EQ(paneView(), PopupNames::kCrashreportSendErrorPopup);
     QQuickItem* retry = find("crashreportErrorRetry");
     ASSERT_NE(retry, nullptr);
     click(retry);
@@ -601,15 +599,15 @@ TEST_F(SettingsViewsTest, ResultPanelAtTheBoundaryAndItsButtons) {
     const struct {
         double speed;
         const char* header;
-        const char* nextPane;
+        QString nextPane;
     } cases[] = {
-        {50.0, "We've found a way to speed up your connection", "ConfigCheckPopup"},
+        {50.0, "We've found a way to speed up your connection", PopupNames::kConfigCheckPopup},
         {50.01, "Everything is flying!", "DesktopAdditionalWidget"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
         speedtest.seed(speedtest.state().copyWith({.downloadSpeed = c.speed}));
-        panes.setSettingsWidget(QStringLiteral("SpeedtestResultPopup"));
+        panes.setSettingsWidget(PopupNames::kSpeedtestResultPopup);
         runUntilIdle();
         EXPECT_EQ(text(in("speedtestResultHeader", "screenHeaderTitle")), c.header);
         EXPECT_EQ(text(find("speedtestResultSpeed")), QString::number(c.speed, 'f', 2) + " mbps");
@@ -664,7 +662,7 @@ TEST_F(SettingsViewsTest, ProblemReportNeedsFortyCharactersAndSendsWithOrWithout
         SCOPED_TRACE(c.name);
         panes.resetSettingsWidget();
         clickRow("crashreportButton");
-        ASSERT_EQ(paneView(), "CrashreportPopup");
+        ASSERT_EQ(paneView(), PopupNames::kCrashreportPopup);
         ASSERT_TRUE(pumpUntil([&] { return find("crashreportPopup") != nullptr; }));
         runUntilIdle();
         if (report.state().isAddLogs != c.addLogs) clickRow("addLogsToggle");
@@ -684,11 +682,13 @@ TEST_F(SettingsViewsTest, ProblemReportNeedsFortyCharactersAndSendsWithOrWithout
             EXPECT_EQ(field->property("errorText").toString(),
                       "The message must be at least 40 characters long.");
             EXPECT_EQ(report.messageText(), c.message);  // no line break added
-            EXPECT_EQ(paneView(), "CrashreportPopup");
+            EXPECT_EQ(paneView(), PopupNames::kCrashreportPopup);
             continue;
         }
-        ASSERT_TRUE(pumpUntil([&] { return paneView() == "CrashreportSendSuccessPopup"; }))
-            << paneView().toStdString() << " status " << int(report.state().status) << " "
+        ASSERT_TRUE(pumpUntil([&] {
+            return paneView() == PopupNames::kCrashreportSendSuccessPopup;
+        })) << paneView().toStdString()
+            << " status " << int(report.state().status) << " "
             << report.state().errorMessage.value_or(QString()).toStdString() << " error "
             << report.state().isMessageError;
         EXPECT_EQ(postedWith(c.message.trimmed().toUtf8()), before + 1);
@@ -778,7 +778,7 @@ TEST_F(SettingsViewsTest, SpeedTestPopupShowsOneButtonPerStepAndContinueEndsInTh
                                                .downloadSpeed = 64.25,
                                                .isSpeedtestCanceled = false,
                                                .isSpeedtestError = false}));
-    sl.get<PopupRequester>().request(QStringLiteral("SpeedtestCheckPopup"),
+    sl.get<PopupRequester>().request(PopupNames::kSpeedtestCheckPopup,
                                      {{QStringLiteral("autoStart"), false}}, {}, false);
     ASSERT_TRUE(pumpUntil([&] { return find("speedtestCheckPopup") != nullptr; }));
     runUntilIdle();
@@ -792,7 +792,7 @@ TEST_F(SettingsViewsTest, SpeedTestPopupShowsOneButtonPerStepAndContinueEndsInTh
     EXPECT_EQ(find("imagePopupSecondaryButton"), nullptr);
     EXPECT_EQ(text(findVisible(find("imagePopupMainButton"), "buttonLabel")), "CONTINUE");
     click(find("imagePopupMainButton"));
-    ASSERT_TRUE(pumpUntil([&] { return paneView() == "SpeedtestResultPopup"; }));
+    ASSERT_TRUE(pumpUntil([&] { return paneView() == PopupNames::kSpeedtestResultPopup; }));
     EXPECT_TRUE(pumpUntil([&] { return find("speedtestCheckPopup") == nullptr; }));
     EXPECT_EQ(postedWith("speedtest_result.txt"), 1);
     EXPECT_FALSE(QFile::exists(resultPath()));
@@ -804,7 +804,7 @@ TEST_F(SettingsViewsTest, DateAndTimePickersStartNow) {
     for (const char* mode : {"date", "time"}) {
         SCOPED_TRACE(mode);
         const QDateTime now = QDateTime::currentDateTime();
-        sl.get<PopupRequester>().request(QStringLiteral("DateTimePickerPopup"),
+        sl.get<PopupRequester>().request(PopupNames::kDateTimePickerPopup,
                                          {{QStringLiteral("mode"), QString::fromLatin1(mode)}}, {},
                                          false);
         ASSERT_TRUE(pumpUntil([&] { return find("dateTimePickerPopup") != nullptr; }));
@@ -836,7 +836,7 @@ TEST_F(SettingsViewsTest, DomainChoiceCancelPutsTheTickBackOnTheDomainInUse) {
     ASSERT_GE(domains.state().domains.size(), 2);
     // Ticked elsewhere before: the popup opens with the tick on the domain in use.
     domains.selectTestDomain(domains.state().domains.last() + QStringLiteral("/elsewhere"));
-    sl.get<PopupRequester>().request(QStringLiteral("SelectDomainPopup"), {}, {}, false);
+    sl.get<PopupRequester>().request(PopupNames::kSelectDomainPopup, {}, {}, false);
     ASSERT_TRUE(pumpUntil([&] { return find("selectDomainPopup") != nullptr; }));
     runUntilIdle();
     EXPECT_EQ(domains.state().currentDomain.value_or(QString()), inUse);

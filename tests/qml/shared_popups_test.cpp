@@ -28,6 +28,7 @@
 #include "pump_until.h"
 #include "view_driver.h"
 #include "seam_guard.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::pumpUntil;
 
@@ -52,7 +53,7 @@ protected:
     }
     ~SharedPopupsTest() override {
         // Requests the app started (or a popup did) end before the app does.
-        EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 30000));
+        EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
         testsupport::runUntilIdle();
         view.closeRoot();
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
@@ -103,55 +104,55 @@ TEST_F(SharedPopupsTest, ClosingAsADialogAndInASidePane) {
     const QVariantMap gift{{"mode", "youUsedGiftPromocode"}, {"daysPromocode", 7}};
     const QVariantMap error{{"mode", "errorCommon"}};
     const struct {
-        const char* popup;
+        QString popup;
         QVariantMap arguments;
         const char* host;  // "dialog", or the location whose pane shows it
         const char* control;
         const char* settingsPaneAfter;
         const char* subscriptionPaneAfter;
     } cases[] = {
-        {"ConfigCheckPopup", staged, "dialog", "imagePopupSecondaryButton",
+        {PopupNames::kConfigCheckPopup, staged, "dialog", "imagePopupSecondaryButton",
          "DesktopAdditionalWidget", "Other"},
-        {"ConfigCheckPopup", staged, "/settings", "imagePopupSecondaryButton",
+        {PopupNames::kConfigCheckPopup, staged, "/settings", "imagePopupSecondaryButton",
          "DesktopAdditionalWidget", "Other"},
-        {"ApplyPromocodePopup", gift, "dialog", "imagePopupClose", "Other", "Other"},
-        {"ApplyPromocodePopup", gift, "/subscription_desktop", "imagePopupClose", "Other",
-         "AboutUsBlock"},
-        {"ApplyPromocodePopup", error, "dialog", "imagePopupClose", "Other", "Other"},
+        {PopupNames::kApplyPromocodePopup, gift, "dialog", "imagePopupClose", "Other", "Other"},
+        {PopupNames::kApplyPromocodePopup, gift, "/subscription_desktop", "imagePopupClose",
+         "Other", "AboutUsBlock"},
+        {PopupNames::kApplyPromocodePopup, error, "dialog", "imagePopupClose", "Other", "Other"},
         // An error in the pane brings the code entry back for another try.
-        {"ApplyPromocodePopup", error, "/subscription_desktop", "imagePopupClose", "Other",
-         "PromocodeScreen"},
-        {"CrashreportSendSuccessPopup",
+        {PopupNames::kApplyPromocodePopup, error, "/subscription_desktop", "imagePopupClose",
+         "Other", "PromocodeScreen"},
+        {PopupNames::kCrashreportSendSuccessPopup,
          {},
          "dialog",
          "screenHeaderClose",
          "DesktopAdditionalWidget",
          "Other"},
-        {"CrashreportSendSuccessPopup",
+        {PopupNames::kCrashreportSendSuccessPopup,
          {},
          "/settings",
          "screenHeaderClose",
          "DesktopAdditionalWidget",
          "Other"},
-        {"CrashreportSendSuccessPopup",
+        {PopupNames::kCrashreportSendSuccessPopup,
          {},
          "dialog",
          "crashreportSuccessFollow",
          "DesktopAdditionalWidget",
          "Other"},
-        {"CrashreportSendSuccessPopup",
+        {PopupNames::kCrashreportSendSuccessPopup,
          {},
          "/settings",
          "crashreportSuccessFollow",
          "DesktopAdditionalWidget",
          "Other"},
-        {"CrashreportSendErrorPopup",
+        {PopupNames::kCrashreportSendErrorPopup,
          {},
          "dialog",
          "screenHeaderClose",
          "DesktopAdditionalWidget",
          "Other"},
-        {"CrashreportSendErrorPopup",
+        {PopupNames::kCrashreportSendErrorPopup,
          {},
          "/settings",
          "screenHeaderClose",
@@ -159,7 +160,7 @@ TEST_F(SharedPopupsTest, ClosingAsADialogAndInASidePane) {
          "Other"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.popup) + " " + c.host + " " + c.control);
+        SCOPED_TRACE(c.popup.toStdString() + " " + c.host + " " + c.control);
         stageCheck(30, false);
         const bool dialog = QString(c.host) == "dialog";
         router.go(dialog ? "/home" : c.host);
@@ -200,7 +201,7 @@ TEST_F(SharedPopupsTest, SignInSuccessCountsDevicesAndShowsTheGivenPlan) {
     for (const bool withPlan : {true, false}) {
         SCOPED_TRACE(withPlan);
         router.go(QStringLiteral("/home"));
-        popups.request(QStringLiteral("AuthSuccessPopup"),
+        popups.request(PopupNames::kAuthSuccessPopup,
                        withPlan ? QVariantMap{{"plan", QVariant::fromValue(plan)}} : QVariantMap{},
                        {}, false);
         QQuickItem* count = waitFor(QStringLiteral("authSuccessCount"));
@@ -220,7 +221,7 @@ TEST_F(SharedPopupsTest, SignInSuccessCountsDevicesAndShowsTheGivenPlan) {
 
 TEST_F(SharedPopupsTest, TheCheckButtonsPauseResumeAndCancel) {
     stageCheck(30, false);
-    openDialog("/home", "ConfigCheckPopup", {{"autoStart", false}});
+    openDialog("/home", PopupNames::kConfigCheckPopup, {{"autoStart", false}});
     QQuickItem* main = waitFor("imagePopupMainButton");
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(label(find("imagePopupSecondaryButton")), "CANCEL");
@@ -268,7 +269,7 @@ TEST_F(SharedPopupsTest, AShareRowAnswersWhetherItsLinkOpenedAndTheCloseIconFals
         SCOPED_TRACE(c.control);
         opened.clear();
         linkOpens = c.linkOpens;
-        const int id = openDialog("/home", "DesktopSelectShareSourcePopup", arguments);
+        const int id = openDialog("/home", PopupNames::kDesktopSelectShareSourcePopup, arguments);
         ASSERT_NE(waitFor(c.control), nullptr);
         click(find(c.control));
         ASSERT_TRUE(pumpUntil([&] { return popups.isClosed(id); }));
@@ -291,7 +292,8 @@ TEST_F(SharedPopupsTest, FiveStarsOpenTheReviewPageOtherGradesSendAndThanksFollo
                 ->evaluate("(function(c) { return function() { c.objectName += 'x' } })")
                 .call({view.engine()->newQObject(&counter)});
         ASSERT_TRUE(callback.isCallable());
-        openDialog("/home", "RatingPopup", {{"sendAction", QVariant::fromValue(callback)}});
+        openDialog("/home", PopupNames::kRatingPopup,
+                   {{"sendAction", QVariant::fromValue(callback)}});
         ASSERT_NE(waitFor("ratingStar_0"), nullptr);
         EXPECT_EQ(find("ratingComment"), nullptr) << "no field before a grade";
         EXPECT_EQ(find("imagePopupMainButton"), nullptr) << "no send before a grade";

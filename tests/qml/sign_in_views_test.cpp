@@ -35,6 +35,7 @@
 #include "manual_clock.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 using testsupport::pumpUntil;
@@ -63,9 +64,6 @@ protected:
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
-    QQuickItem* popup(const QString& routeName) {
-        return find(QStringLiteral("routerEntry_") + routeName);
-    }
     // Lets the scan page's camera show `count` more frames.
     void waitForFrames(int count) {
         QQuickItem* page = find("scanQrScreen");
@@ -117,8 +115,9 @@ protected:
     // What the sign-in screen does on the refusal.
     void openDeviceLimitPopup() {
         auth.setAuthStatus(AuthStatusEnum::AuthStatus::initial);
-        runDetached(awaitPopup(QStringLiteral("DeviceLimitExceededPopup")), QStringLiteral("test"));
-        ASSERT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") != nullptr; }));
+        runDetached(awaitPopup(PopupNames::kDeviceLimitExceededPopup), QStringLiteral("test"));
+        ASSERT_TRUE(
+            pumpUntil([&] { return popup(PopupNames::kDeviceLimitExceededPopup) != nullptr; }));
     }
     QString countText(int used) {
         return QStringLiteral("%1 of %2 devices are connected")
@@ -147,7 +146,7 @@ TEST_F(SignInViewsTest, ARefusedSignInListsTheDevicesAndARemovalFreesAPlace) {
     awaitTask(auth.sendCaptchaPuzzlePartPosition(fake::kCaptchaX));
     auth.setEmailText(QStringLiteral("limit@vovezaz.test"));
     awaitTask(auth.registerUser());
-    ASSERT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kDeviceLimitExceededPopup) != nullptr; }));
     EXPECT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::initial);
 
     EXPECT_NE(find("deviceLimitRegistered"), nullptr);
@@ -156,12 +155,12 @@ TEST_F(SignInViewsTest, ARefusedSignInListsTheDevicesAndARemovalFreesAPlace) {
     EXPECT_EQ(findAllVisible(view.contentItem(), "deviceTile").size(), fake::kDeviceLimit);
 
     click(findVisible(tileNamed("Home PC"), "deleteDeviceButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("DeleteConfirmationPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kDeleteConfirmationPopup) != nullptr; }));
     click(find("confirmDeleteButton"));
     // The confirmation and the limit popup close; the sign-in stays at the method choice.
     ASSERT_TRUE(pumpUntil([&] {
-        return popup("DeleteConfirmationPopup") == nullptr &&
-               popup("DeviceLimitExceededPopup") == nullptr;
+        return popup(PopupNames::kDeleteConfirmationPopup) == nullptr &&
+               popup(PopupNames::kDeviceLimitExceededPopup) == nullptr;
     }));
     EXPECT_EQ(router.currentLocation(), "/auth");
     EXPECT_EQ(auth.state().status, AuthStatusEnum::AuthStatus::initial);
@@ -178,7 +177,7 @@ TEST_F(SignInViewsTest, ARefusedSignInListsTheDevicesAndARemovalFreesAPlace) {
         [&] { return textOf(find("deviceLimitCount")) == countText(fake::kDeviceLimit); }));
 
     click(find("deviceLimitClose"));
-    EXPECT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") == nullptr; }));
+    EXPECT_TRUE(pumpUntil([&] { return popup(PopupNames::kDeviceLimitExceededPopup) == nullptr; }));
 }
 
 TEST_F(SignInViewsTest, AnUnregisteredDeviceSeesTheIllustrationAndTheTopPlanOffer) {
@@ -206,7 +205,7 @@ TEST_F(SignInViewsTest, AnUnregisteredDeviceSeesTheIllustrationAndTheTopPlanOffe
 
     // The offer leads to the plans with the top plan chosen.
     click(findVisible(find("deviceLimitPlanCard"), "productButtonBuy"));
-    EXPECT_TRUE(pumpUntil([&] { return popup("DeviceLimitExceededPopup") == nullptr; }));
+    EXPECT_TRUE(pumpUntil([&] { return popup(PopupNames::kDeviceLimitExceededPopup) == nullptr; }));
     EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() != "/auth"; }));
 }
 
@@ -227,7 +226,7 @@ TEST_F(SignInViewsTest, TheQrBodyPollsUntilThePhoneAddsThisDeviceThenShowsTheAdd
     virtualTime.clock.advance(std::chrono::seconds(5));
     ASSERT_TRUE(pumpUntil([&] { return requestsTo(parentInfo) == 1; }));
     runUntilIdle();
-    EXPECT_EQ(popup("AuthSuccessPopup"), nullptr);
+    EXPECT_EQ(popup(PopupNames::kAuthSuccessPopup), nullptr);
 
     // The phone adds this device to its account.
     app.preferences.setString(DeviceInfoStorage::kAccountId, fake::kAccountId);
@@ -235,14 +234,17 @@ TEST_F(SignInViewsTest, TheQrBodyPollsUntilThePhoneAddsThisDeviceThenShowsTheAdd
     app.preferences.remove(DeviceInfoStorage::kAccountId);
 
     virtualTime.clock.advance(std::chrono::seconds(5));
-    ASSERT_TRUE(pumpUntil([&] { return popup("AuthSuccessPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kAuthSuccessPopup) != nullptr; }));
     EXPECT_TRUE(subscription.state().isRegisteredUser) << "the account was reloaded first";
     EXPECT_FALSE(subaccounts.state().hasJoinedParentAccount);
     EXPECT_FALSE(subaccounts.isParentPollRunning());
     virtualTime.clock.advance(std::chrono::seconds(15));
     runUntilIdle();
     EXPECT_EQ(requestsTo(parentInfo), 2);
-    EXPECT_EQ(findAllVisible(view.contentItem(), "routerEntry_AuthSuccessPopup").size(), 1);
+    EXPECT_EQ(findAllVisible(view.contentItem(),
+                             testsupport::ViewDriver::popupEntry(PopupNames::kAuthSuccessPopup))
+                  .size(),
+              1);
 }
 
 TEST_F(SignInViewsTest, BackStopsTheQrPollAndASecondEntryKeepsASingleOne) {
@@ -299,21 +301,24 @@ TEST_F(SignInViewsTest, AScannedDeviceCodeIsAddedOnlyAfterTheUserConfirmsIt) {
     // Opened from the shell, whose reactions show the device-added popup.
     router.go("/settings");
     router.push("/qr");
-    ASSERT_TRUE(pumpUntil([&] { return popup("ConfirmAddDevicePopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kConfirmAddDevicePopup) != nullptr; }));
     qunsetenv("VOVE_QR_CAMERA_FRAMES");
     EXPECT_EQ(textOf(find("confirmAddDeviceName")), name);
     waitForFrames(2);  // more frames of the same code
     EXPECT_EQ(requestsTo("POST /subaccount/add"), 0) << "nothing is added before the answer";
-    EXPECT_EQ(findAllVisible(view.contentItem(), "routerEntry_ConfirmAddDevicePopup").size(), 1);
+    EXPECT_EQ(findAllVisible(view.contentItem(), testsupport::ViewDriver::popupEntry(
+                                                     PopupNames::kConfirmAddDevicePopup))
+                  .size(),
+              1);
 
     click(find("confirmAddDeviceYes"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("AuthSuccessPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kAuthSuccessPopup) != nullptr; }));
     EXPECT_EQ(requestsTo("POST /subaccount/add"), 1);
     ASSERT_EQ(subaccounts.state().deviceList.size(), before + 1);
     EXPECT_EQ(subaccounts.state().deviceList.last().deviceName, name);
     // The page handled its one code: the camera's later frames open nothing more.
     waitForFrames(2);
-    EXPECT_EQ(popup("ConfirmAddDevicePopup"), nullptr);
+    EXPECT_EQ(popup(PopupNames::kConfirmAddDevicePopup), nullptr);
     EXPECT_EQ(requestsTo("POST /subaccount/add"), 1);
 }
 

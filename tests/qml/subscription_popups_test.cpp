@@ -34,6 +34,7 @@
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 using testsupport::pumpUntil;
@@ -210,7 +211,7 @@ protected:
         view.closeRoot();
         // Requests the holders started in reaction (reloads after a state change) end while the
         // app still exists: a transfer that outlives its client resumes into freed memory.
-        EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 10000));
+        EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
@@ -278,23 +279,23 @@ protected:
 // then goes to the subscription pages either way.
 TEST_F(SubscriptionPopupsTest, EndAndTrafficLimitPopupsCloseAsDialogOrAsPane) {
     const struct {
-        const char* view;
+        QString view;
         const char* closeControl;
         const char* subscribeControl;
     } views[] = {
-        {"EndSubscriptionPopup", "popupHeaderClose", "endSubscriptionSubscribeButton"},
-        {"ReachTrafficLimitPopup", "imagePopupClose", "imagePopupMainButton"},
+        {PopupNames::kEndSubscriptionPopup, "popupHeaderClose", "endSubscriptionSubscribeButton"},
+        {PopupNames::kReachTrafficLimitPopup, "imagePopupClose", "imagePopupMainButton"},
     };
     for (const auto& v : views) {
         for (const bool subscribe : {false, true}) {
             const QString control =
                 QString::fromLatin1(subscribe ? v.subscribeControl : v.closeControl);
-            SCOPED_TRACE(std::string(v.view) + " " + control.toStdString());
+            SCOPED_TRACE(v.view.toStdString() + " " + control.toStdString());
 
             // As a dialog.
             router.go(QStringLiteral("/home"));
             panes.resetHomeWidget();
-            open(QString::fromLatin1(v.view));
+            open(v.view);
             click(find(control));
             EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
             EXPECT_EQ(pages(), subscribe ? QStringList({"/home", "/subscription_manage"})
@@ -304,8 +305,7 @@ TEST_F(SubscriptionPopupsTest, EndAndTrafficLimitPopupsCloseAsDialogOrAsPane) {
 
             // In the home side pane.
             router.go(QStringLiteral("/home"));
-            panes.seed(panes.state().copyWith(
-                {.homeScreenWidget = PaneView{QString::fromLatin1(v.view), {}}}));
+            panes.seed(panes.state().copyWith({.homeScreenWidget = PaneView{v.view, {}}}));
             QQuickItem* button = waitFor(control);
             ASSERT_NE(button, nullptr);
             click(button);
@@ -321,7 +321,7 @@ TEST_F(SubscriptionPopupsTest, EndAndTrafficLimitPopupsCloseAsDialogOrAsPane) {
 }
 
 TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
-    open(QStringLiteral("ReachTrafficLimitPopup"));
+    open(PopupNames::kReachTrafficLimitPopup);
     EXPECT_EQ(find("reachTrafficLimitText")->property("text").toString(),
               "You've used all 15GB for this month.\nThe limit will be updated on 01.02.2025");
     // Without a renewal date the sentence's line break leaves no empty line below it.
@@ -335,14 +335,14 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
     router.pop();
     seedAccount();
 
-    open(QStringLiteral("EndSubscriptionPopup"));
+    open(PopupNames::kEndSubscriptionPopup);
     EXPECT_EQ(find("endSubscriptionPlanText")->property("text").toString(),
               "Your unlimited premium subscription has ended.");
     EXPECT_EQ(find("endSubscriptionFreeText")->property("text").toString(),
               "You have a free version with 15GB of monthly traffic limit.");
     router.pop();
 
-    open(QStringLiteral("SubscriptionExpiringPopup"));
+    open(PopupNames::kSubscriptionExpiringPopup);
     EXPECT_EQ(find("popupHeaderTitle")->property("text").toString(),
               "Your subscription will end in 2 DAYS");
     // The open popup follows the state and the language.
@@ -361,14 +361,14 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
     account = SubscriptionInfoState{};
     account.daysRemaining = 1;
     subscription.seed(account);
-    open(QStringLiteral("RecurringActivePopup"));
+    open(PopupNames::kRecurringActivePopup);
     EXPECT_EQ(find("planCard"), nullptr);
     EXPECT_TRUE(find("recurringActiveText")
                     ->property("text")
                     .toString()
                     .startsWith("Ваша подписка продлиться через 1 день! "));
     router.pop();
-    open(QStringLiteral("EndSubscriptionPopup"));
+    open(PopupNames::kEndSubscriptionPopup);
     EXPECT_EQ(find("popupHeader"), nullptr);
     EXPECT_EQ(find("endSubscriptionSubscribeButton"), nullptr);
 }
@@ -377,20 +377,20 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
 // account's plan as an informing card: the same plan components as the plan list.
 TEST_F(SubscriptionPopupsTest, PlansAreShownWithTheSharedPlanNameAdvantagesAndCard) {
     const struct {
-        const char* popup;
+        QString popup;
         const char* list;
         const char* name;
         const char* devices;
     } offers[] = {
         // The best plan on offer, and the account's own plan.
-        {"MaximumProtectionPlanPopup", "maximumProtectionAdvantages", "LEGEND",
+        {PopupNames::kMaximumProtectionPlanPopup, "maximumProtectionAdvantages", "LEGEND",
          "Up to 10 devices in subscription"},
-        {"RestoreSubscriptionPopup", "restoreSubscriptionAdvantages", "PREMIUM",
+        {PopupNames::kRestoreSubscriptionPopup, "restoreSubscriptionAdvantages", "PREMIUM",
          "From 5 up to 10 devices in subscription"},
     };
     for (const auto& o : offers) {
-        SCOPED_TRACE(o.popup);
-        open(QString::fromLatin1(o.popup));
+        SCOPED_TRACE(o.popup.toStdString());
+        open(o.popup);
         QQuickItem* header = find("imagePopupHeaderExtra");
         ASSERT_NE(header, nullptr);
         EXPECT_EQ(findVisible(header, "planNameText")->property("text").toString(),
@@ -405,10 +405,11 @@ TEST_F(SubscriptionPopupsTest, PlansAreShownWithTheSharedPlanNameAdvantagesAndCa
         router.pop();
     }
 
-    for (const char* popup : {"UnsubscriptionSuccessPopup", "SubscriptionSuccessPopup",
-                              "RecurringActivePopup", "SubscriptionExpiringPopup"}) {
-        SCOPED_TRACE(popup);
-        open(QString::fromLatin1(popup));
+    for (const QString& popup :
+         {PopupNames::kUnsubscriptionSuccessPopup, PopupNames::kSubscriptionSuccessPopup,
+          PopupNames::kRecurringActivePopup, PopupNames::kSubscriptionExpiringPopup}) {
+        SCOPED_TRACE(popup.toStdString());
+        open(popup);
         QQuickItem* card = find("planCard");
         ASSERT_NE(card, nullptr);
         EXPECT_TRUE(card->property("isInfoView").toBool());
@@ -425,7 +426,7 @@ TEST_F(SubscriptionPopupsTest, OfferButtonsDoWhatTheySay) {
     // The carousel: arrows by position, pages and dots follow the index. The offer opens
     // without outer padding, as the home screen opens it.
     const PopupOptions noPadding{.customPadding = QMarginsF(0, 0, 0, 0)};
-    open(QStringLiteral("StopCountingTrafficPopup"), {}, noPadding);
+    open(PopupNames::kStopCountingTrafficPopup, {}, noPadding);
     QQuickItem* slides = find("reviewSlides");
     QQuickItem* pagesView = find("reviewPages");
     ASSERT_NE(slides, nullptr);
@@ -455,33 +456,34 @@ TEST_F(SubscriptionPopupsTest, OfferButtonsDoWhatTheySay) {
     EXPECT_EQ(pages(), QStringList({"/home", "/subscription_manage"}));
 
     router.go(QStringLiteral("/home"));
-    open(QStringLiteral("StopCountingTrafficPopup"), {}, noPadding);
+    open(PopupNames::kStopCountingTrafficPopup, {}, noPadding);
     click(find("stopCountingClose"));
     EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
     EXPECT_EQ(pages(), QStringList({"/home"}));
 
     // Closing only.
     for (const auto& [popup, button] :
-         {std::pair{"StartDemoPopup", "startDemoContinueButton"},
-          std::pair{"SubscriptionExpiringPopup", "subscriptionExpiringContinueButton"},
-          std::pair{"RecurringActivePopup", "recurringActiveContinueButton"},
-          std::pair{"SubscriptionSuccessPopup", "subscriptionSuccessContinueButton"},
-          std::pair{"UnsubscriptionSuccessPopup", "unsubscriptionSuccessContinueButton"}}) {
-        SCOPED_TRACE(popup);
-        open(QString::fromLatin1(popup));
+         {std::pair{PopupNames::kStartDemoPopup, "startDemoContinueButton"},
+          std::pair{PopupNames::kSubscriptionExpiringPopup, "subscriptionExpiringContinueButton"},
+          std::pair{PopupNames::kRecurringActivePopup, "recurringActiveContinueButton"},
+          std::pair{PopupNames::kSubscriptionSuccessPopup, "subscriptionSuccessContinueButton"},
+          std::pair{PopupNames::kUnsubscriptionSuccessPopup,
+                    "unsubscriptionSuccessContinueButton"}}) {
+        SCOPED_TRACE(popup.toStdString());
+        open(popup);
         click(find(QString::fromLatin1(button)));
         EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
         EXPECT_EQ(pages(), QStringList({"/home"}));
     }
 
-    open(QStringLiteral("SubscriptionExpiringPopup"));
+    open(PopupNames::kSubscriptionExpiringPopup);
     click(find("subscriptionExpiringRenewButton"));
     EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
     EXPECT_EQ(pages(), QStringList({"/home", "/subscription_manage"}));
 
     // The best plan is selected and the plan list shown.
     router.go(QStringLiteral("/home"));
-    open(QStringLiteral("MaximumProtectionPlanPopup"));
+    open(PopupNames::kMaximumProtectionPlanPopup);
     EXPECT_EQ(find("imagePopupSecondaryButton"), nullptr) << "no cancel button outside the path";
     click(find("imagePopupMainButton"));
     EXPECT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
@@ -494,7 +496,7 @@ TEST_F(SubscriptionPopupsTest, OfferButtonsDoWhatTheySay) {
 // confirmation. Support is not reachable here: a lost answer does not stop the path.
 TEST_F(SubscriptionPopupsTest, CancellationPathCancelsOnceAndConfirms) {
     app.backend.clearRequests();
-    open(QStringLiteral("UnSubscriptionReasonsPopup"));
+    open(PopupNames::kUnSubscriptionReasonsPopup);
     click(find("unSubscriptionReason_0"));
     EXPECT_TRUE(find("unSubscriptionReason_0")->property("value").toBool());
     // The first press only moves on to the description.
@@ -502,24 +504,24 @@ TEST_F(SubscriptionPopupsTest, CancellationPathCancelsOnceAndConfirms) {
     QQuickItem* description = waitFor("unSubscriptionDescription");
     ASSERT_NE(description, nullptr);
     EXPECT_EQ(find("unSubscriptionReasons"), nullptr);
-    EXPECT_EQ(topPopup(), "UnSubscriptionReasonsPopup");
+    EXPECT_EQ(topPopup(), PopupNames::kUnSubscriptionReasonsPopup);
     click(description);
     for (const char c : std::string("slow")) QTest::keyClick(&view, c);
     click(find("imagePopupSecondaryButton"));
 
-    ASSERT_TRUE(pumpUntil([&] { return topPopup() == "MaximumProtectionPlanPopup"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return topPopup() == PopupNames::kMaximumProtectionPlanPopup; }));
     EXPECT_EQ(topArguments().value("showUnsubscribe"), true);
     EXPECT_EQ(router.stack().size(), 2) << "the reasons closed before the offer opened";
     EXPECT_TRUE(sl.get<ChatCubit>().state().isSendError);
     EXPECT_TRUE(app.backend.requests("POST", "/payment/cancel_subscription").isEmpty());
 
     click(find("imagePopupSecondaryButton"));
-    ASSERT_TRUE(pumpUntil([&] { return topPopup() == "RestoreSubscriptionPopup"; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return topPopup() == PopupNames::kRestoreSubscriptionPopup; }));
     EXPECT_EQ(topArguments().value("isAfterUnsubscribe"), true);
     EXPECT_EQ(app.backend.requests("POST", "/payment/cancel_subscription").size(), 1);
 
     click(waitFor("imagePopupClose"));
-    EXPECT_TRUE(pumpUntil([&] { return topPopup() == "UnsubscriptionSuccessPopup"; }));
+    EXPECT_TRUE(pumpUntil([&] { return topPopup() == PopupNames::kUnsubscriptionSuccessPopup; }));
     EXPECT_EQ(router.stack().size(), 2) << "each popup closed before the next opened";
 }
 
@@ -528,37 +530,41 @@ TEST_F(SubscriptionPopupsTest, CancellationPathCancelsOnceAndConfirms) {
 // cancellation the restore offer gives way to the confirmation.
 TEST_F(SubscriptionPopupsTest, PlanPopupsOpenOnlyWithTheirPlan) {
     const struct {
-        const char* popup;
+        QString popup;
         QVariantMap arguments;
         bool refuse;          // the backend refuses to give the plan
-        const char* opened;   // what the opener shows
+        QString opened;       // what the opener shows
         const char* planRow;  // the plan's advantages, when the popup itself opens
     } cases[] = {
-        {"MaximumProtectionPlanPopup",
+        {PopupNames::kMaximumProtectionPlanPopup,
          {{"showUnsubscribe", true}},
          false,
-         "MaximumProtectionPlanPopup",
+         PopupNames::kMaximumProtectionPlanPopup,
          "maximumProtectionAdvantages"},
-        {"MaximumProtectionPlanPopup", {{"showUnsubscribe", true}}, true, "ErrorWithLogsPopup", ""},
-        {"RestoreSubscriptionPopup",
+        {PopupNames::kMaximumProtectionPlanPopup,
+         {{"showUnsubscribe", true}},
+         true,
+         PopupNames::kErrorWithLogsPopup,
+         ""},
+        {PopupNames::kRestoreSubscriptionPopup,
          {{"isAfterUnsubscribe", false}},
          false,
-         "RestoreSubscriptionPopup",
+         PopupNames::kRestoreSubscriptionPopup,
          "restoreSubscriptionAdvantages"},
-        {"RestoreSubscriptionPopup",
+        {PopupNames::kRestoreSubscriptionPopup,
          {{"isAfterUnsubscribe", false}},
          true,
-         "ErrorWithLogsPopup",
+         PopupNames::kErrorWithLogsPopup,
          ""},
-        {"RestoreSubscriptionPopup",
+        {PopupNames::kRestoreSubscriptionPopup,
          {{"isAfterUnsubscribe", true}},
          true,
-         "UnsubscriptionSuccessPopup",
+         PopupNames::kUnsubscriptionSuccessPopup,
          ""},
-        {"EndSubscriptionPopup", {}, true, "ErrorWithLogsPopup", ""},
+        {PopupNames::kEndSubscriptionPopup, {}, true, PopupNames::kErrorWithLogsPopup, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.popup) + (c.refuse ? " refused" : " loaded"));
+        SCOPED_TRACE(c.popup.toStdString() + (c.refuse ? " refused" : " loaded"));
         router.go(QStringLiteral("/home"));
         app.backend.reset();
         // copyWith keeps a field it is not given, so the plan is taken off a copy.
@@ -568,16 +574,15 @@ TEST_F(SubscriptionPopupsTest, PlanPopupsOpenOnlyWithTheirPlan) {
         PurchaseState noOffers = purchase.state();
         noOffers.plans = {};
         purchase.seed(noOffers);
-        ASSERT_FALSE(PlanPopupOpener::hasPlanFor(QString::fromLatin1(c.popup)));
+        ASSERT_FALSE(PlanPopupOpener::hasPlanFor(c.popup));
         if (c.refuse) {
             const devbackend::Reply refused =
                 devbackend::Reply::json(QJsonObject{{"detail", "refused"}}, 500);
             app.backend.setReply("GET", "/payment/plans", refused);
             app.backend.setReply("GET", "/subscription/{user}", refused);
         }
-        QCoro::Task<QVariant> opening =
-            PlanPopupOpener::open(QString::fromLatin1(c.popup), c.arguments);
-        ASSERT_TRUE(pumpUntil([&] { return topPopup() == QString::fromLatin1(c.opened); }, 5000));
+        QCoro::Task<QVariant> opening = PlanPopupOpener::open(c.popup, c.arguments);
+        ASSERT_TRUE(pumpUntil([&] { return topPopup() == c.opened; }));
         EXPECT_TRUE(QQuickTest::qWaitForPolish(&view));
         if (*c.planRow) {
             EXPECT_NE(find(c.planRow), nullptr);
@@ -594,20 +599,20 @@ TEST_F(SubscriptionPopupsTest, PlanPopupsOpenOnlyWithTheirPlan) {
 // worked; a second try can then succeed.
 TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreShowsAnErrorAndStaysOpen) {
     const struct {
-        const char* popup;
+        QString popup;
         QVariantMap arguments;
         const char* path;
         const char* button;
         const char* error;
-        const char* next;  // what a later success leads to ("" for closing only)
+        QString next;  // what a later success leads to ("" for closing only)
     } cases[] = {
-        {"MaximumProtectionPlanPopup",
+        {PopupNames::kMaximumProtectionPlanPopup,
          {{"showUnsubscribe", true}},
          "/payment/cancel_subscription",
          "imagePopupSecondaryButton",
          "maximumProtectionError",
-         "RestoreSubscriptionPopup"},
-        {"RestoreSubscriptionPopup",
+         PopupNames::kRestoreSubscriptionPopup},
+        {PopupNames::kRestoreSubscriptionPopup,
          {{"isAfterUnsubscribe", true}},
          "/payment/renew_recurring_subscription",
          "imagePopupMainButton",
@@ -615,15 +620,15 @@ TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreShowsAnErrorAndStaysOpen) {
          ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.popup);
+        SCOPED_TRACE(c.popup.toStdString());
         router.go(QStringLiteral("/home"));
         seedAccount();
         app.backend.setReply("POST", c.path,
                              devbackend::Reply::json(QJsonObject{{"detail", "refused"}}, 500));
-        open(QString::fromLatin1(c.popup), c.arguments);
+        open(c.popup, c.arguments);
         QQuickItem* button = find(c.button);
         click(button);
-        ASSERT_TRUE(pumpUntil([&] { return find(c.error) != nullptr; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return find(c.error) != nullptr; }));
         EXPECT_FALSE(button->property("isLoading").toBool());
         EXPECT_TRUE(button->isEnabled());
         EXPECT_EQ(topPopup(), c.popup);
@@ -632,7 +637,7 @@ TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreShowsAnErrorAndStaysOpen) {
         // The backend takes the next try.
         app.backend.reset();
         click(button);
-        ASSERT_TRUE(pumpUntil([&] { return topPopup() != c.popup; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return topPopup() != c.popup; }));
         EXPECT_EQ(topPopup(), c.next);
     }
 }

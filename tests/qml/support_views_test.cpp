@@ -38,6 +38,7 @@
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
 #include "view_driver.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 using testsupport::findAllVisible;
@@ -98,7 +99,6 @@ protected:
                             qBound<qreal>(0, y - scroll->height() / 2, qMax<qreal>(0, end)));
         return item;
     }
-    QQuickItem* popup(const QString& name) { return find(QStringLiteral("routerEntry_") + name); }
 
     QQuickItem* place(const QByteArray& body, QRectF geometry) {
         QQmlComponent component(view.engine());
@@ -330,7 +330,7 @@ TEST_F(SupportViewsTest, MessagesShowNamesTimesActionsAndFailuresAsTheyAre) {
     click(findVisible(messages().first(), "chatActionCheckConfig"));
     ASSERT_TRUE(pumpUntil([&] {
         return panes.state().settingsScreenWidget &&
-               panes.state().settingsScreenWidget->view == "ConfigCheckPopup";
+               panes.state().settingsScreenWidget->view == PopupNames::kConfigCheckPopup;
     }));
 }
 
@@ -370,19 +370,19 @@ TEST_F(SupportViewsTest, AFileOverTenMegabytesShowsTheUploadLimitOnceAndSendsNot
     const int before = messages().size();
     pickNext(fileOf(QStringLiteral("big.pdf"), ChatCubit::kMaxAttachmentBytes + 1));
     click(find("chatAttachButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("FileLimitExceededPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kFileLimitExceededPopup) != nullptr; }));
     EXPECT_EQ(textOf(find("fileLimitText")),
               "The file size exceeds 10 MB.\nPlease select a smaller file.");
     EXPECT_FALSE(chat.state().isFileSizeError);
     EXPECT_EQ(messages().size(), before);
     click(find("fileLimitContinueButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("FileLimitExceededPopup") == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kFileLimitExceededPopup) == nullptr; }));
 
     // Exactly the limit is accepted.
     pickNext(fileOf(QStringLiteral("exact.pdf"), ChatCubit::kMaxAttachmentBytes));
     click(find("chatAttachButton"));
     ASSERT_TRUE(pumpUntil([&] { return messages().size() == before + 1; }));
-    EXPECT_EQ(popup("FileLimitExceededPopup"), nullptr);
+    EXPECT_EQ(popup(PopupNames::kFileLimitExceededPopup), nullptr);
     EXPECT_EQ(textOf(findVisible(lastMessage(), "attachmentName")), "exact.pdf");
 }
 
@@ -420,7 +420,7 @@ TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
 
     // Both errors at once, then a stamp gets the stamp refusal.
     click(shown(find("addDnsButton")));
-    ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kAddDnsServerPopup) != nullptr; }));
     typeInto(find("dnsAddressField"), QStringLiteral("300.1.1.1"));
     click(find("dnsAddButton"));
     ASSERT_TRUE(pumpUntil([&] { return dns.state().isAddressError; }));
@@ -437,21 +437,21 @@ TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
     EXPECT_EQ(textOf(findVisible(find("dnsAddressField"), "textFieldError")),
               "DNS stamps (sdns://) are not supported. Enter an IPv4 address or an https:// or "
               "tls:// address.");
-    EXPECT_NE(popup("AddDnsServerPopup"), nullptr);
+    EXPECT_NE(popup(PopupNames::kAddDnsServerPopup), nullptr);
 
     // LATER empties the form; opening it again shows no errors.
     click(find("dnsLaterButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kAddDnsServerPopup) == nullptr; }));
     EXPECT_EQ(dns.nameText(), "");
     EXPECT_FALSE(dns.state().isAddressError);
 
     click(shown(find("addDnsButton")));
-    ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kAddDnsServerPopup) != nullptr; }));
     EXPECT_EQ(findVisible(find("dnsAddressField"), "textFieldError"), nullptr);
     typeInto(find("dnsNameField"), QStringLiteral("Home resolver"));
     typeInto(find("dnsAddressField"), QStringLiteral(" 192.168.1.53 "));
     click(find("dnsAddButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("AddDnsServerPopup") == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kAddDnsServerPopup) == nullptr; }));
     entries = findAll("dnsEntry");
     ASSERT_EQ(entries.size(), 6);
     EXPECT_EQ(entries[5]->property("title").toString(), "Home resolver");
@@ -461,16 +461,16 @@ TEST_F(SupportViewsTest, DnsServersAreAddedAndRemovedThroughThePopups) {
 
     // Remove: the question names the entry; Delete closes at once and the default comes back.
     click(shown(find("dnsRemoveButton")));
-    ASSERT_TRUE(pumpUntil([&] { return popup("RemoveDnsServerPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kRemoveDnsServerPopup) != nullptr; }));
     EXPECT_EQ(textOf(find("removeDnsTitle")), "Home resolver");
     click(find("removeDnsCancelButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("RemoveDnsServerPopup") == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kRemoveDnsServerPopup) == nullptr; }));
     EXPECT_EQ(findAll("dnsEntry").size(), 6);
     click(shown(find("dnsRemoveButton")));
-    ASSERT_TRUE(pumpUntil([&] { return popup("RemoveDnsServerPopup") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kRemoveDnsServerPopup) != nullptr; }));
     click(find("removeDnsDeleteButton"));
     ASSERT_TRUE(pumpUntil([&] { return findAll("dnsEntry").size() == 5; }));
-    EXPECT_EQ(popup("RemoveDnsServerPopup"), nullptr);
+    EXPECT_EQ(popup(PopupNames::kRemoveDnsServerPopup), nullptr);
     EXPECT_TRUE(findAll("dnsEntry")[0]->property("value").toBool());
     EXPECT_EQ(dns.state().selectedDns->type, DnsServerType::base);
 }
@@ -594,7 +594,8 @@ TEST_F(SupportViewsTest, PlatformsPageShowsCopiesSharesAndOpensTheAddressInUse) 
     click(find("permanentLinkBox"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://mirror.vovezaz.test");
     click(find("platformsShareButton"));
-    ASSERT_TRUE(pumpUntil([&] { return popup("DesktopSelectShareSourcePopup") != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return popup(PopupNames::kDesktopSelectShareSourcePopup) != nullptr; }));
     EXPECT_EQ(router.stack().last().arguments.value("customText").toString(),
               "https://mirror.vovezaz.test");
     router.pop();

@@ -33,7 +33,7 @@ TEST(TintedImageTest, ViewShowsTheIconInTheColourAsked) {
     ASSERT_NE(window, nullptr);
     auto* icon = window->findChild<QQuickItem*>(QStringLiteral("icon"));
     ASSERT_NE(icon, nullptr);
-    EXPECT_TRUE(QmlFixture::pumpUntil([icon] { return icon->property("status").toInt() != 2; }));
+    EXPECT_TRUE(testsupport::pumpUntil([icon] { return icon->property("status").toInt() != 2; }));
     EXPECT_EQ(icon->property("status").toInt(), 1);  // Image.Ready
 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -44,7 +44,7 @@ public:
 
     // Lets every request still under way end.
     static bool finishTransfers() {
-        const bool finished = pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 5000);
+        const bool finished = pumpUntil([] { return HttpClient::activeTransfers() == 0; });
         runUntilIdle();  // the replies' deferred deletes
         return finished;
     }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QTest>
-
 #include "core/config/di/service_locator.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/home/home_screen_flow.h"
+#include "pump_until.h"
 
 namespace testsupport {
 
@@ -13,8 +11,8 @@ namespace testsupport {
 // popups (and the sign-in page of a promotion), one after another as each is closed. A test
 // that uses "/home" only as a page to stand on lets that happen first: it goes to "/home",
 // closes whatever the start-up puts over it until the start-up has ended, and answers whether
-// it did within `timeoutMs`.
-inline bool finishHomeStartUp(AppRouter& router, int timeoutMs = 10000) {
+// it did.
+inline bool finishHomeStartUp(AppRouter& router) {
     router.go(QStringLiteral("/home"));
     HomeScreenFlow& flow = sl.get<HomeScreenFlow>();
     const auto closeAll = [&router] {
@@ -23,12 +21,10 @@ inline bool finishHomeStartUp(AppRouter& router, int timeoutMs = 10000) {
                 router.stack().last().location != QStringLiteral("/home")))
             if (!router.pop()) break;
     };
-    const bool finished = QTest::qWaitFor(
-        [&] {
-            closeAll();
-            return flow.hasFinishedStartUp();
-        },
-        timeoutMs);
+    const bool finished = pumpUntil([&] {
+        closeAll();
+        return flow.hasFinishedStartUp();
+    });
     closeAll();
     return finished;
 }

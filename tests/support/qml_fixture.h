@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QUrl>
-#include <functional>
 #include <memory>
 
 #include "core/config/di/service_locator.h"
@@ -49,11 +47,6 @@ public:
     QObject* loadUrl(const QUrl& url) {
         QQmlComponent component(&engine, url);
         return create(component);
-    }
-
-    // Runs the event loop until `done` holds or `timeoutMs` passes; answers `done()`.
-    static bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-        return testsupport::pumpUntil(done, timeoutMs);
     }
 
     QQmlEngine engine;

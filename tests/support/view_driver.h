@@ -60,7 +60,8 @@ inline QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) 
 // How a view test works a shown window as a user would: finds items by object name, clicks
 // them in the window, types into the focused field and waits for what it expects. Only what is
 // visible is found: a hidden item is as good as absent to a user. A fixture derives from it (so
-// its tests read `click(find("okButton"))`) or a test holds one over its window.
+// its tests read `click(find("okButton"))`) or a test holds one over its window. Its waits are
+// testsupport::pumpUntil's, on virtual time once it is told the test's clock (useClock).
 //
 //     class MyViewTest : public ::testing::Test, protected testsupport::ViewDriver {
 //         MyViewTest() : ViewDriver(&view) { view.loadRoot(); }
@@ -69,8 +70,17 @@ inline QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) 
 //     click("addButton");                              // fails the test when not shown
 //     typeInto(waitFor("nameField"), "Home PC");
 //     ASSERT_TRUE(pumpUntil([&] { return find("nameError") == nullptr; }));
+//     ASSERT_NE(popup(PopupNames::kTosPopup), nullptr);  // a popup the router shows
 class ViewDriver {
 public:
+    // What a click does besides clicking.
+    struct ClickHabits {
+        // Scrolls the item into view first (pages and popups taller than the window).
+        bool scrollIntoView = false;
+        // Runs the event loop until idle after it, so what the click starts has begun.
+        bool runUntilIdle = false;
+    };
+
     // Items are looked for under `root`, or the whole window's content when there is none.
     explicit ViewDriver(QQuickWindow* window = nullptr, QQuickItem* root = nullptr)
         : m_window(window), m_root(root) {}
@@ -80,10 +90,28 @@ public:
         m_window = window;
         m_root = root;
     }
+    // The driver's waits move `clock` on (in `steps`) from now on.
+    void useClock(ManualClock& clock, VirtualSteps steps = {}) {
+        m_clock = &clock;
+        m_steps = std::move(steps);
+    }
+    void setClickHabits(ClickHabits habits) { m_habits = habits; }
+    // An item placed over the window (a card on top of the page): while it is shown, names are
+    // looked for in it first, as a user sees it before what lies under it.
+    void lookFirstUnder(QQuickItem* front) { m_front = front; }
 
-    // The first visible item named `name` under `under` (the driver's root when null), or null.
+    // The first visible item named `name` under `under` (the driver's root, after the item
+    // shown in front, when null), or null.
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr) const {
-        return findVisible(under ? under : root(), name);
+        if (under) return findVisible(under, name);
+        if (m_front && m_front->isVisible())
+            if (QQuickItem* found = findVisible(m_front, name)) return found;
+        return findVisible(root(), name);
+    }
+    // The router's entry of the popup `routeName` while it is shown, or null.
+    QQuickItem* popup(const QString& routeName) const { return find(popupEntry(routeName)); }
+    static QString popupEntry(const QString& routeName) {
+        return QStringLiteral("routerEntry_") + routeName;
     }
     QList<QQuickItem*> findAll(const QString& name, QQuickItem* under = nullptr) const {
         return findAllVisible(under ? under : root(), name);
@@ -100,14 +128,17 @@ public:
 
     // Waits until `name` is shown (its first item, or null and a failure naming it when it
     // never comes) or gone (whether it went).
-    QQuickItem* waitFor(const QString& name, int limitMs = 10000) const {
+    QQuickItem* waitFor(const QString& name) const {
         QQuickItem* item = nullptr;
-        if (!pumpUntil([&] { return (item = find(name)) != nullptr; }, limitMs))
+        if (!waitUntil([&] { return (item = find(name)) != nullptr; }))
             ADD_FAILURE() << "\"" << name.toStdString() << "\" never showed";
         return item;
     }
-    bool waitGone(const QString& name, int limitMs = 10000) const {
-        return pumpUntil([&] { return find(name) == nullptr; }, limitMs);
+    bool waitGone(const QString& name) const {
+        return waitUntil([&] { return find(name) == nullptr; });
+    }
+    QQuickItem* waitForPopup(const QString& routeName) const {
+        return waitFor(popupEntry(routeName));
     }
 
     // Lets the window lay itself out (positions and sizes are right only after it polishes).
@@ -121,8 +152,10 @@ public:
         QQuickWindow* window = item->window();
         ASSERT_NE(window, nullptr) << "a click on an item outside any window";
         EXPECT_TRUE(QQuickTest::qWaitForPolish(window));
+        if (m_habits.scrollIntoView) scrollIntoView(item);
         const QPointF local = at.x() < 0 ? QPointF(item->width() / 2, item->height() / 2) : at;
         QTest::mouseClick(window, button, {}, item->mapToScene(local).toPoint());
+        if (m_habits.runUntilIdle) runUntilIdle();
     }
     void click(const QString& name) const { click(get(name)); }
     // A click at a point of the window (beside a dialog, on the dimmed page).
@@ -189,7 +222,7 @@ public:
         QQuickItem* input = find(QStringLiteral("textFieldInput"), field);
         if (!input) input = field;
         click(input);
-        ASSERT_TRUE(pumpUntil([&] { return input->hasActiveFocus(); }))
+        ASSERT_TRUE(waitUntil([&] { return input->hasActiveFocus(); }))
             << "the field took no focus";
         typeText(text);
     }
@@ -199,9 +232,18 @@ public:
         return m_root ? m_root : m_window ? m_window->contentItem() : nullptr;
     }
 
+    // The driver's wait: testsupport::pumpUntil, on its clock when it has one.
+    bool waitUntil(const std::function<bool()>& done) const {
+        return m_clock ? pumpUntil(*m_clock, done, m_steps) : pumpUntil(done);
+    }
+
 private:
     QQuickWindow* m_window;
     QQuickItem* m_root;
+    QQuickItem* m_front = nullptr;
+    ManualClock* m_clock = nullptr;
+    VirtualSteps m_steps;
+    ClickHabits m_habits;
 };
 
 }  // namespace testsupport

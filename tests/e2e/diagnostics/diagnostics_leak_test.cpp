@@ -67,11 +67,11 @@ TEST(DiagnosticsLeakTest, ConnectAndChatLeaveNoCredentialTokenOrChatIdInTheHisto
 
     VpnCubit& vpn = sl.get<VpnCubit>();
     awaitTask(vpn.connect());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return vpn.state().status == VpnStatus::connected; }, 10000))
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }))
         << vpn.state().errorMessage.value_or("").toStdString();
     awaitTask(vpn.disconnect());
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return vpn.state().status == VpnStatus::disconnected; }, 10000));
+        testsupport::pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }));
 
     // Token kinds of the sign-in exchanges, through the app's shared client.
     const QString base = app.backend.baseUrl();

@@ -81,7 +81,7 @@ TEST(EngineHostWindowTest, CreatesTheWindowStartsTheAppAndHandsTheArgumentsToThe
     // The program's icon, read from the resources without the image plug-ins.
     EXPECT_EQ(window.view()->icon().availableSizes(), (QList<QSize>{QSize(64, 64)}));
     EXPECT_EQ(window.registry()->requested_names().size(), 4u);
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return firstFrame || !fatal.isEmpty(); }, 10000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return firstFrame || !fatal.isEmpty(); }));
     ASSERT_TRUE(fatal.isEmpty()) << fatal.toStdString();
 
     QQuickItem* root = window.view()->rootObject();

@@ -314,13 +314,13 @@ TEST_F(DevBackendTest, PacedDownloadKeepsOtherRequestsServedAndEndsWhenTheClient
         "GET", url(QStringLiteral("/files/speedtest.bin?size=200000&rate=100000&length=0")));
     EXPECT_EQ(m_http.fetch("GET", url(QStringLiteral("/healthcheck"))).status, 200);
     EXPECT_FALSE(slow->isFinished());
-    ASSERT_TRUE(testsupport::pumpUntil([slow] { return slow->bytesAvailable() > 0; }, 1000));
+    ASSERT_TRUE(testsupport::pumpUntil([slow] { return slow->bytesAvailable() > 0; }));
     EXPECT_GT(timers(), idleTimers);
 
     slow->abort();
     slow->deleteLater();
     // The pacing stops with the connection instead of writing into a dead socket.
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return timers() == idleTimers; }, 1000));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return timers() == idleTimers; }));
 
     const HttpResult again =
         m_http.fetch("GET", url(QStringLiteral("/files/speedtest.bin?size=10000&rate=100000")));

@@ -237,7 +237,7 @@ TEST_F(ConnectionLogUploadTest, ReachesTheBackendThroughTheFeedbackRepository) {
     testsupport::awaitTask(blocks.stopLoggingSession());
 
     const auto uploads = [this] { return backend.requests("POST", "/app/logs/dev-1234"); };
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uploads().isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !uploads().isEmpty(); }));
     ASSERT_EQ(uploads().size(), 1);
     EXPECT_EQ(uploads().first().body, QByteArray("tunnel up"));
 }

@@ -302,11 +302,10 @@ TEST_F(TunnelConfigServiceTest, CoreLogUploadNeverShowsTheTunnelCredentials) {
     logger.clearHistory();
     testsupport::awaitTask(uploader.stopLoggingSession());
     const QString path = "/app/logs/" + kDeviceId;
-    ASSERT_TRUE(
-        testsupport::pumpUntil([&] { return !backend.requests("POST", path).isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !backend.requests("POST", path).isEmpty(); }));
     EXPECT_TRUE(
         backend.requests("POST", path).first().body.contains(QByteArray::fromStdString(uuid)));
-    EXPECT_TRUE(testsupport::pumpUntil([] { return HttpClient::activeTransfers() == 0; }, 5000));
+    EXPECT_TRUE(testsupport::pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
 
     QString logged;
     for (const LogEntry& entry : logger.history()) logged += entry.message + entry.stackTrace;

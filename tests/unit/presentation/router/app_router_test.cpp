@@ -10,6 +10,7 @@
 #include "core/utils/services/popup_requester.h"
 #include "presentation/router/app_router.h"
 #include "scoped_popup_requester.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 
@@ -119,14 +120,15 @@ TEST_F(AppRouterTest, PagesAndPopupsShareOneStack) {
          false},
         {"a non-dismissible popup ignores a click outside but not pop",
          [](AppRouterTest& t) {
-             t.requestPopup("AuthSuccessPopup", false);
+             t.requestPopup(PopupNames::kAuthSuccessPopup, false);
              EXPECT_FALSE(t.router.dismissPopup(t.router.stack().last().key));
          },
          {"page:/splash", "popup:AuthSuccessPopup"},
          true},
         {"a full-window popup has no outside to click",
          [](AppRouterTest& t) {
-             t.popups->request("SpeedtestCheckPopup", {}, {{"isFullScreen", true}}, false);
+             t.popups->request(PopupNames::kSpeedtestCheckPopup, {}, {{"isFullScreen", true}},
+                               false);
              EXPECT_FALSE(t.router.dismissPopup(t.router.stack().last().key));
          },
          {"page:/splash", "popup:SpeedtestCheckPopup"},
@@ -327,7 +329,7 @@ TEST_F(AppRouterTest, AwaitedPopupResumesItsCallerWithTheResult) {
         options.customPadding = QMarginsF(1, 2, 3, 4);
         bool finished = false;
         QVariant result;
-        const QString component = QStringLiteral("AuthSuccessPopup");
+        const QString component = PopupNames::kAuthSuccessPopup;
         const QVariantMap arguments{{QStringLiteral("plan"), 1}};
         // Named, so its captures outlive the suspended coroutine; no temporaries in co_await.
         auto body = [&]() -> QCoro::Task<> {
@@ -337,7 +339,7 @@ TEST_F(AppRouterTest, AwaitedPopupResumesItsCallerWithTheResult) {
         auto waiting = body();
         ASSERT_TRUE(router.stack().last().isPopup);
         const RouterEntry popup = router.stack().last();
-        EXPECT_EQ(popup.routeName, u"AuthSuccessPopup");
+        EXPECT_EQ(popup.routeName, PopupNames::kAuthSuccessPopup);
         EXPECT_EQ(popup.arguments.value("plan").toInt(), 1);
         EXPECT_EQ(popup.options.value("maxWidth").toDouble(), 400);
         QCoreApplication::processEvents();

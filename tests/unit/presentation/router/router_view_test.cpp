@@ -130,7 +130,7 @@ TEST_F(RouterViewTest, RegisteredViewLearnsHowItIsShownAndClosesItself) {
     EXPECT_EQ(findAllVisible(view, "popupFrame")[0]->height(), 148);
 
     QMetaObject::invokeMethod(shown[0], "choose");
-    ASSERT_TRUE(QmlFixture::pumpUntil([&] { return finished; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return finished; }));
     EXPECT_EQ(result.toString(), u"yearly!");
     EXPECT_TRUE(findAllVisible(view, "choice").isEmpty());
 

@@ -92,7 +92,7 @@ TEST_F(ApiDomainServiceTest, EqualTimesGoToTheLaterAnswer) {
     backend.setPortMode(ports[7], PortMode::normal);  // 7 answers first
     ASSERT_TRUE(nettest::pumpUntil([&] { return service.results().size() == 1; }));
     backend.setPortMode(ports[3], PortMode::normal);
-    ASSERT_TRUE(drive(check));
+    ASSERT_TRUE(finished(check));
     ASSERT_EQ(service.results().size(), 2);
     EXPECT_EQ(service.results()[0].first, origins[7]);
     EXPECT_EQ(service.currentDomain(), origins[3]);

@@ -66,13 +66,15 @@ protected:
 
     void run(QCoro::Task<> task) {
         auto outcome = nettest::start(std::move(task));
-        ASSERT_TRUE(nettest::driveUntil(time.clock, backend, [&] { return outcome->done; }));
+        ASSERT_TRUE(finished(outcome));
         if (outcome->error) std::rethrow_exception(outcome->error);
     }
 
+    // Whether `outcome`'s task ends while only time-outs move time on.
     template <typename T>
-    bool drive(const std::shared_ptr<nettest::Outcome<T>>& outcome) {
-        return nettest::driveUntil(time.clock, backend, [&] { return outcome->done; });
+    bool finished(const std::shared_ptr<nettest::Outcome<T>>& outcome) {
+        return testsupport::pumpUntil(
+            time.clock, [&] { return outcome->done; }, nettest::onlyTimeOuts(backend));
     }
 
     // Requests for `path` that reached the given port.

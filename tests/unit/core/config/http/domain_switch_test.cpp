@@ -25,7 +25,7 @@ TEST_F(DomainSwitchTest, ASilentDomainIsReplacedAndTheRequestRepeatedOnce) {
     setModes({0, 1, 2}, PortMode::failWithStatus);
 
     auto outcome = request(origins[9]);
-    ASSERT_TRUE(drive(outcome));
+    ASSERT_TRUE(finished(outcome));
     ASSERT_TRUE(outcome->value) << "the caller sees the repeated request's reply";
     EXPECT_EQ(outcome->value->data.toObject().value(u"port").toInt(), ports[3]);
     EXPECT_EQ(outcome->value->request.url.toString(), origins[3] + "/data?x=1");
@@ -47,7 +47,7 @@ TEST_F(DomainSwitchTest, OneSearchPer180Seconds) {
     backend.setPortMode(ports[9], PortMode::stall);
     setModes({0, 1, 2}, PortMode::failWithStatus);
     auto first = request(origins[9]);
-    ASSERT_TRUE(drive(first));
+    ASSERT_TRUE(finished(first));
     ASSERT_TRUE(first->value);
     const qint64 switchedAt = time.clock.nowMs();
 
@@ -56,7 +56,7 @@ TEST_F(DomainSwitchTest, OneSearchPer180Seconds) {
     backend.setPortMode(ports[3], PortMode::stall);
     backend.clearRequests();
     auto second = request(origins[3]);
-    ASSERT_TRUE(drive(second));
+    ASSERT_TRUE(finished(second));
     auto failure = second->errorAs<HttpException>();
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->isConnectivityFailure());
@@ -67,7 +67,7 @@ TEST_F(DomainSwitchTest, OneSearchPer180Seconds) {
     time.clock.advance(std::chrono::milliseconds(switchedAt + 180000 - time.clock.nowMs()));
     EXPECT_FALSE(switcher->isBusy());
     auto third = request(origins[3]);
-    ASSERT_TRUE(drive(third));
+    ASSERT_TRUE(finished(third));
     ASSERT_TRUE(third->value);
     EXPECT_EQ(domains->currentDomain(), origins[4]);
     EXPECT_GT(probesTotal(), 0);
@@ -78,8 +78,8 @@ TEST_F(DomainSwitchTest, SimultaneousFailuresStartOneSearch) {
     setModes({0, 1, 2}, PortMode::failWithStatus);
     auto a = request(origins[9], "/data?n=a");
     auto b = request(origins[9], "/data?n=b");
-    ASSERT_TRUE(drive(a));
-    ASSERT_TRUE(drive(b));
+    ASSERT_TRUE(finished(a));
+    ASSERT_TRUE(finished(b));
     // The first failure searched and was repeated; the other found the switch busy.
     EXPECT_EQ(int(bool(a->value)) + int(bool(b->value)), 1);
     EXPECT_EQ(probesTotal(), 4);
@@ -90,7 +90,7 @@ TEST_F(DomainSwitchTest, AFailedRepeatPassesOnTheFirstFailure) {
     backend.setPortMode(ports[9], PortMode::stall);
     backend.setReply("GET", "/data", devbackend::Reply::text("broken", 500));
     auto outcome = request(origins[9]);
-    ASSERT_TRUE(drive(outcome));
+    ASSERT_TRUE(finished(outcome));
     auto failure = outcome->errorAs<HttpException>();
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->type, HttpFailureType::badResponse) << "not the repeat's 500";
@@ -106,7 +106,7 @@ TEST_F(DomainSwitchTest, WhenNoDomainAnswersTheRequestIsRepeatedOnTheSameDomain)
     setModes({0, 1, 2, 3, 4, 5, 6, 7, 8}, PortMode::failWithStatus);
     backend.setSheetText("");
     auto outcome = request(origins[9]);
-    ASSERT_TRUE(drive(outcome));
+    ASSERT_TRUE(finished(outcome));
     ASSERT_TRUE(outcome->errorAs<HttpException>());
     EXPECT_EQ(hits(ports[9], "/data"), 2);
     EXPECT_EQ(probesTotal(), 9);  // never the domain in use
@@ -133,7 +133,7 @@ TEST_F(DomainSwitchTest, OnlyConnectivityFailuresOfTheDomainInUseAreSwitched) {
         SCOPED_TRACE(c.name);
         backend.clearRequests();
         auto outcome = nettest::start(client->get(QUrl(c.url)));
-        ASSERT_TRUE(drive(outcome));
+        ASSERT_TRUE(finished(outcome));
         auto failure = outcome->errorAs<HttpException>();
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->request.url.toString(), c.url);
@@ -151,7 +151,7 @@ TEST_F(DomainSwitchTest, ATestDomainNeverSwitches) {
     makeClient();
     backend.setPortMode(ports[9], PortMode::stall);
     auto outcome = request(origins[9]);
-    ASSERT_TRUE(drive(outcome));
+    ASSERT_TRUE(finished(outcome));
     ASSERT_TRUE(outcome->errorAs<HttpException>());
     EXPECT_EQ(probesTotal(), 0);
     EXPECT_EQ(hits(ports[9], "/data"), 1);

@@ -2,7 +2,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include "core/config/http/http_client.h"
 #include "dev_backend.h"
 #include "manual_clock.h"
+#include "pump_until.h"
 #include "task_outcome.h"
 
 namespace nettest {
@@ -38,30 +38,13 @@ T wait(QCoro::Task<T> task) {
     if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
 }
 
-// Runs the event loop and moves virtual time on, but only while everything on the network is
-// held by the backend (so only a time-out can make progress): a request in flight is never
-// timed out early by the test. Steps stay below the shortest time-out in play (1.5 s).
-inline bool driveUntil(ManualClock& clock, const devbackend::DevBackend& backend,
-                       const std::function<bool()>& done,
-                       std::chrono::milliseconds maxVirtual = std::chrono::minutes(10),
-                       std::chrono::milliseconds step = std::chrono::milliseconds(500)) {
-    QElapsedTimer real;
-    real.start();
-    std::chrono::milliseconds advanced{0};
-    int quietRounds = 0;
-    while (!done()) {
-        if (real.elapsed() > 30000 || advanced > maxVirtual) return false;
-        QTest::qWait(2);
-        if (done()) break;
-        const bool quiet = HttpClient::activeTransfers() == backend.stalledCount();
-        quietRounds = quiet ? quietRounds + 1 : 0;
-        if (quietRounds >= 3) {
-            clock.advance(step);
-            advanced += step;
-            quietRounds = 0;
-        }
-    }
-    return true;
+// How a wait moves virtual time when only a time-out may make progress: the clock moves only
+// while everything on the network is held by the backend, so a request in flight is never timed
+// out early by the test. Steps stay below the shortest time-out in play (1.5 s).
+inline testsupport::VirtualSteps onlyTimeOuts(const devbackend::DevBackend& backend) {
+    return {.step = std::chrono::milliseconds(500), .mayAdvance = [&backend] {
+                return HttpClient::activeTransfers() == backend.stalledCount();
+            }};
 }
 
 // Build-time settings whose ten API domains are the given origins, in the order of the

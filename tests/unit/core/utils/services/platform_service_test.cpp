@@ -18,6 +18,7 @@
 #include "data/repositories/language_repository.h"
 #include "in_memory_preference_store.h"
 #include "seam_guard.h"
+#include "presentation/router/popup_names.h"
 using testsupport::awaitTask;
 
 namespace {
@@ -138,7 +139,7 @@ TEST(PopupRequesterTest, PopupsAreAskedForAndAwaitedUntilClosed) {
     bool finished = false;
     QVariant result;
     const QVariantMap arguments{{QStringLiteral("plan"), QStringLiteral("p")}};
-    const QString component = QStringLiteral("AuthSuccessPopup");
+    const QString component = PopupNames::kAuthSuccessPopup;
     // Named, so its captures outlive the suspended coroutine.
     auto body = [&]() -> QCoro::Task<> {
         result = co_await PlatformService::openPopup(component, arguments, options);
@@ -146,7 +147,7 @@ TEST(PopupRequesterTest, PopupsAreAskedForAndAwaitedUntilClosed) {
     };
     auto waiting = body();
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].component, u"AuthSuccessPopup");
+    EXPECT_EQ(requests[0].component, PopupNames::kAuthSuccessPopup);
     EXPECT_EQ(requests[0].arguments.value("plan").toString(), u"p");
     EXPECT_EQ(requests[0].options.value("isDismissible").toBool(), false);
     EXPECT_EQ(requests[0].options.value("isFullScreen").toBool(), false);
@@ -164,7 +165,7 @@ TEST(PopupRequesterTest, PopupsAreAskedForAndAwaitedUntilClosed) {
     // A full-window popup is not waited for; closing it later changes nothing.
     PopupOptions full;
     full.isFullScreen = true;
-    awaitTask(PlatformService::openPopup(QStringLiteral("SpeedtestCheckPopup"), {}, full));
+    awaitTask(PlatformService::openPopup(PopupNames::kSpeedtestCheckPopup, {}, full));
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].options.value("isDismissible").toBool(), true);
     requester.popupClosed(requests[1].id);
@@ -197,7 +198,7 @@ TEST(PopupRequesterTest, ShareOpensTheShareSourcesWithTheDefaultText) {
     awaitTask(PlatformService::share([&](bool ok) { shared = ok; }, std::nullopt,
                                      QStringLiteral("Subject")));
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].component, u"DesktopSelectShareSourcePopup");
+    EXPECT_EQ(requests[0].component, PopupNames::kDesktopSelectShareSourcePopup);
     EXPECT_EQ(requests[0].arguments.value("mailSubject").toString(), u"Subject");
     EXPECT_EQ(requests[0].arguments.value("customText").toString(),
               u"Привет! Хочу порекомендовать отличный VPN – VoveZAZ. Он быстрый, безопасный и "

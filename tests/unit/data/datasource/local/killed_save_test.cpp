@@ -27,13 +27,10 @@ TEST(KilledSaveTest, AProcessKilledMidSaveLeavesAReadableCompleteList) {
         // to clean up.
         const QByteArray reported = "saved " + QByteArray::number(1 + 2 * attempt) + "\n";
         QByteArray output;
-        ASSERT_TRUE(testsupport::pumpUntil(
-            [&] {
-                output += saver.readAllStandardOutput();
-                return output.contains(reported) || saver.state() == QProcess::NotRunning;
-            },
-            20000))
-            << saver.readAllStandardError().toStdString();
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            output += saver.readAllStandardOutput();
+            return output.contains(reported) || saver.state() == QProcess::NotRunning;
+        })) << saver.readAllStandardError().toStdString();
         ASSERT_TRUE(output.contains(reported)) << saver.readAllStandardError().toStdString();
         saver.kill();  // SIGKILL
         ASSERT_TRUE(saver.waitForFinished(10000));

@@ -63,7 +63,7 @@ TEST_F(Downloads, SpeedTestReportsPercentagesThenOneFinalResultOnceTheFileIsComp
     auto result =
         collect(clients.app.runSpeedtest(url, target("speedtest")),
                 std::function<void(const SpeedtestResult&)>([](const SpeedtestResult&) {}));
-    ASSERT_TRUE(pumpUntil([&] { return result->done; }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return result->done; }));
 
     ASSERT_FALSE(result->error);
     ASSERT_GE(result->values.size(), 1);

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "core/utils/logger/app_logger.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ TEST_F(AdaptiveScreenCubitTest, ViewsPutDescriptorsIntoOnePaneAndANavigationTapP
          [&] { cubit.setSettingsWidget("FaqScreen"); },
          {pane("ServerListContainer"), pane("FaqScreen"), pane("AboutUsBlock")}},
         {"promo result in the account pane",
-         [&] { cubit.setSubscriptionWidget("ApplyPromocodePopup", promo); },
+         [&] { cubit.setSubscriptionWidget(PopupNames::kApplyPromocodePopup, promo); },
          {pane("ServerListContainer"), pane("DesktopAdditionalWidget"),
-          pane("ApplyPromocodePopup", promo)}},
+          pane(PopupNames::kApplyPromocodePopup, promo)}},
         {"traffic-limit notice in the home pane",
          [&] { cubit.setHomeWidget(); },
-         {pane("WhiteListTrafficLimitReachedPopup"), pane("DesktopAdditionalWidget"),
+         {pane(PopupNames::kWhiteListTrafficLimitReachedPopup), pane("DesktopAdditionalWidget"),
           pane("AboutUsBlock")}},
     };
     const AdaptiveScreenState defaults = cubit.state();
@@ -67,7 +68,7 @@ TEST_F(AdaptiveScreenCubitTest, ViewsPutDescriptorsIntoOnePaneAndANavigationTapP
     // All three at once, then one tap on a navigation item.
     cubit.setHomeWidget();
     cubit.setSettingsWidget("FaqScreen", {{"from", "settings"}});
-    cubit.setSubscriptionWidget("ApplyPromocodePopup", promo);
+    cubit.setSubscriptionWidget(PopupNames::kApplyPromocodePopup, promo);
     cubit.resetAllScreensWidgets();
     EXPECT_EQ(cubit.state(), defaults);
 }
@@ -82,7 +83,7 @@ TEST_F(AdaptiveScreenCubitTest, TheDiagnosticsCloseTheSettingsPaneThroughTheirPo
 
     EXPECT_EQ(cubit.state().settingsScreenWidget, pane("DesktopAdditionalWidget"));
     // The other panes are left alone.
-    EXPECT_EQ(cubit.state().homeScreenWidget, pane("WhiteListTrafficLimitReachedPopup"));
+    EXPECT_EQ(cubit.state().homeScreenWidget, pane(PopupNames::kWhiteListTrafficLimitReachedPopup));
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(AuthCubitTest, TwoPressesWithinTheWaitVerifyOnce) {
     auto first = start(cubit->submitVerification());
     time.clock.advance(200ms);
     auto second = start(cubit->submitVerification());
-    ASSERT_TRUE(drive([&] { return *first && *second; }));
+    ASSERT_TRUE(testsupport::pumpUntil(time.clock, [&] { return *first && *second; }));
 
     EXPECT_EQ(verifications, 1);
     EXPECT_EQ(cubit->state().status, AuthStatus::verified);

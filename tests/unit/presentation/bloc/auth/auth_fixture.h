@@ -123,21 +123,6 @@ public:
                          [this] { states << cubit->state(); });
     }
 
-    // Runs the loop, moving virtual time on in `step`s, until `done` (false after 15 s real).
-    bool drive(const std::function<bool()>& done,
-               std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
-        // Events first, then each step of time.
-        bool pumped = false;
-        return testsupport::pumpUntil(
-            [&] {
-                if (done()) return true;
-                if (pumped) time.clock.advance(step);
-                pumped = true;
-                return false;
-            },
-            15000);
-    }
-
     // Starts `task` and tells when it ended.
     std::shared_ptr<bool> start(QCoro::Task<> task) {
         auto done = std::make_shared<bool>(false);
@@ -150,7 +135,7 @@ public:
     }
     bool finish(QCoro::Task<> task) {
         auto done = start(std::move(task));
-        return drive([done] { return *done; });
+        return testsupport::pumpUntil(time.clock, [done] { return *done; });
     }
 
     std::optional<QString> storedAccountId() const {

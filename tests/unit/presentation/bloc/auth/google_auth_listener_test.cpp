@@ -36,12 +36,10 @@ RawReply get(quint16 port, const QByteArray& target) {
     if (!socket.waitForConnected(3000)) return {};
     socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/html\r\n\r\n");
     QByteArray raw;
-    (void)QTest::qWaitFor(
-        [&] {
-            raw += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        },
-        5000);
+    (void)testsupport::pumpUntil([&] {
+        raw += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    });
     raw += socket.readAll();
     RawReply reply;
     const qsizetype headEnd = raw.indexOf("\r\n\r\n");
@@ -189,7 +187,8 @@ TEST(GoogleAuthListenerTest, CloseFreesThePortAndDropsWaitingConnections) {
     GoogleAuthListener second(kState, {});
     EXPECT_FALSE(second.listen(port));
     listener.close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return idle.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(
+        testsupport::pumpUntil([&] { return idle.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(second.listen(port));
 }
 

@@ -259,7 +259,7 @@ TEST_F(GoogleSignInTest, EachWayAnAttemptEnds) {
 
 TEST_F(GoogleSignInTest, NoRedirectWithinTheLimitReturnsToTheChoiceAndFreesThePort) {
     auto done = start(cubit->authWithGoogle());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return opened.size() == 1; }));
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return opened.size() == 1; }));
 
     time.clock.advance(119s);
     EXPECT_FALSE(*done);
@@ -271,7 +271,7 @@ TEST_F(GoogleSignInTest, NoRedirectWithinTheLimitReturnsToTheChoiceAndFreesThePo
     EXPECT_FALSE(*done);
 
     time.clock.advance(1s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *done; }));
     EXPECT_TRUE(portIsFree(google.port));
     EXPECT_EQ(cubit->state().status, AuthStatus::initial);
     EXPECT_EQ(cubit->state().errorMessage, QString());
@@ -280,19 +280,19 @@ TEST_F(GoogleSignInTest, NoRedirectWithinTheLimitReturnsToTheChoiceAndFreesThePo
 
 TEST_F(GoogleSignInTest, ASecondAttemptTakesOverAndTheFirstNeverTouchesIt) {
     auto first = start(cubit->authWithGoogle());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return opened.size() == 1; }));
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return opened.size() == 1; }));
     time.clock.advance(60s);
 
     auto second = start(cubit->authWithGoogle());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return opened.size() == 2; }));
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return opened.size() == 2; }));
     // The first attempt ends at once and leaves the state to the second.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return *first; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return *first; }));
     EXPECT_EQ(cubit->state().status, AuthStatus::initial);
     EXPECT_NE(queryValue(opened[0], "state"), queryValue(opened[1], "state"));
 
     // The first tab's late redirect is not the second attempt's.
     returnToApp(opened[0], QStringLiteral("code=stale-code"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return pageStatus != 0; }));
+    ASSERT_TRUE(testsupport::pumpUntil([this] { return pageStatus != 0; }));
     EXPECT_EQ(pageStatus, 400);
 
     // Past the first attempt's time limit the second still listens.
@@ -303,7 +303,7 @@ TEST_F(GoogleSignInTest, ASecondAttemptTakesOverAndTheFirstNeverTouchesIt) {
     const qsizetype statesBefore = states.size();
     pageStatus = 0;
     browse(opened[1]);
-    ASSERT_TRUE(drive([&] { return *second; }));
+    ASSERT_TRUE(testsupport::pumpUntil(time.clock, [&] { return *second; }));
     EXPECT_EQ(pageStatus, 200);
     EXPECT_EQ(cubit->state().status, AuthStatus::verified);
     EXPECT_EQ(storedAccountId(), devbackend::fake::kAccountId);

@@ -121,7 +121,7 @@ TEST_F(DeeplinkCubitTest, ActionsAreDispatchedByTheirWord) {
                   c.confirmations == 0 || c.confirm.toBool());
         // An immediate promo code is applied without being awaited.
         if (c.promoRequests) {
-            ASSERT_TRUE(waitFor([&] { return !cubit.hasPromocodeDeeplink(); }));
+            ASSERT_TRUE(testsupport::pumpUntil([&] { return !cubit.hasPromocodeDeeplink(); }));
         }
 
         EXPECT_EQ(sent("POST", "/promocode/apply"), c.promoRequests);
@@ -180,7 +180,7 @@ TEST_F(DeeplinkCubitTest, OneLinkAppliesItsCodeOnceWhoeverElseAsks) {
     awaitTask(cubit.handleDeeplink("suoj4s3a?" + fake::kPromoCode));
     QObject homeScreen;
     awaitTask(cubit.applyPromocode(&homeScreen));
-    ASSERT_TRUE(waitFor([&] { return !cubit.hasPromocodeDeeplink(); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !cubit.hasPromocodeDeeplink(); }));
     awaitTask(cubit.applyPromocode(&homeScreen));
     testsupport::runUntilIdle();
 

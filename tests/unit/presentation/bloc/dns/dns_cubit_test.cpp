@@ -68,9 +68,6 @@ protected:
         resolver.addresses.insert(QStringLiteral("dns.example"), QStringLiteral("203.0.113.7"));
     }
 
-    // Lets the saves that the holder starts without waiting finish.
-    static void waitUntil(const std::function<bool()>& done) { testsupport::pumpUntil(done); }
-
     std::optional<DnsInfoModel> stored() { return testsupport::awaitTask(storage.getDnsValue()); }
     void store(const DnsInfoModel& dns) { testsupport::awaitTask(storage.saveDnsValue(dns)); }
 
@@ -184,7 +181,7 @@ TEST_F(DnsCubitTest, AddedServerIsSelectedStoredAndKeepsItsPort) {
     EXPECT_EQ(cubit.state().selectedDns->id, added.id);
     EXPECT_TRUE(cubit.nameText().isEmpty());
 
-    waitUntil([this] { return stored().has_value(); });
+    testsupport::pumpUntil([this] { return stored().has_value(); });
     const std::optional<DnsInfoModel> saved = stored();
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, added);
@@ -246,7 +243,7 @@ TEST_F(DnsCubitTest, RemovingTheSelectedServerFallsBackToTheBaseEntry) {
     testsupport::awaitTask(cubit.initDnsValue(true));
     ASSERT_TRUE(add(QStringLiteral("a"), QStringLiteral("10.0.0.1")));
     ASSERT_TRUE(add(QStringLiteral("b"), QStringLiteral("10.0.0.1")));
-    waitUntil([this] { return stored().has_value(); });
+    testsupport::pumpUntil([this] { return stored().has_value(); });
     const DnsInfoModel first = cubit.state().customList.at(0);
     const DnsInfoModel second = cubit.state().customList.at(1);
     // Same address, different rows: selecting the second one is a real change.
@@ -259,9 +256,9 @@ TEST_F(DnsCubitTest, RemovingTheSelectedServerFallsBackToTheBaseEntry) {
     cubit.removeUserDns(second);
     EXPECT_TRUE(cubit.state().customList.isEmpty());
     EXPECT_EQ(cubit.state().selectedDns->type, DnsServerType::base);
-    waitUntil([this] { return stored() && stored()->type == DnsServerType::base; });
+    testsupport::pumpUntil([this] { return stored() && stored()->type == DnsServerType::base; });
     EXPECT_EQ(stored()->type, DnsServerType::base);
-    waitUntil(
+    testsupport::pumpUntil(
         [this] { return testsupport::awaitTask(repository.getCustomDnsServers()).isEmpty(); });
     EXPECT_TRUE(testsupport::awaitTask(repository.getCustomDnsServers()).isEmpty());
 }
@@ -330,7 +327,7 @@ TEST_F(DnsCubitTest, RemovingAnElementOfItsOwnStateRemovesThatRow) {
             ids << dns.id;
         return ids;
     };
-    waitUntil([&] { return rowIds().size() == 1; });
+    testsupport::pumpUntil([&] { return rowIds().size() == 1; });
     EXPECT_EQ(rowIds(), QList<std::optional<qint64>>{second});
 }
 

@@ -19,6 +19,7 @@
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/test_domain/test_domain_cubit.h"
 #include "seam_guard.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 using namespace std::chrono_literals;
@@ -78,7 +79,7 @@ TEST_F(NetworkErrorTest, OfflineCheckShowsTheNoticeAndAsksForAReload) {
     // The first offline check shows the popup at once.
     EXPECT_FALSE(check(false));
     ASSERT_EQ(popups.size(), 1);
-    EXPECT_EQ(popups[0].component, QStringLiteral("ErrorWithLogsPopup"));
+    EXPECT_EQ(popups[0].component, PopupNames::kErrorWithLogsPopup);
     EXPECT_EQ(popups[0].arguments.value("title").toString(),
               QStringLiteral("No Internet connection"));
     EXPECT_EQ(popups[0].arguments.value("message").toString(),

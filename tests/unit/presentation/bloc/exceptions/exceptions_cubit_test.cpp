@@ -209,7 +209,7 @@ TEST_F(ExceptionsCubitTest, BothOutboundsDomainsAreAskedForAtOnce) {
         outbounds.sort();
         return outbounds;
     };
-    EXPECT_TRUE(testsupport::pumpUntil([&] { return asked().size() == 2; }, 3000))
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return asked().size() == 2; }))
         << asked().join(u',').toStdString();
     EXPECT_EQ(asked(), (QStringList{QStringLiteral("direct"), QStringLiteral("proxy")}));
     backend.setStall(QStringLiteral("/app/routing/domains/{user}/{outbound}"), false);

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <iostream>
 
+#include "pump_until.h"
 #include "repository_fixture.h"
 #include "data/datasource/local/prefs/notifications_storage.h"
 #include "data/datasource/remote/notifications_api.h"
@@ -88,8 +89,8 @@ TEST_F(NotificationsCubitTest, FetchesFiltersAgainstServerTimeAndMarksRead) {
     // shown stays as it is.
     awaitTask(cubit.markNotificationAsRead(1));
     EXPECT_EQ(ids(cubit.state().notifications), (QList<qint64>{1, 2, 3}));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !backend.requests("PUT", "/notifications/device-n1/1").isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return !backend.requests("PUT", "/notifications/device-n1/1").isEmpty(); }));
     EXPECT_EQ(ids(awaitTask(cubit.getNotifications(now))), (QList<qint64>{2, 3}));
 
     // At the promotion's end it is gone.

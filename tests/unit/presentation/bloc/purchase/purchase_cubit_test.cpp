@@ -63,7 +63,7 @@ protected:
     bool tick(const QString& id) {
         const int before = statusRequests(id);
         clock.clock.advance(PurchaseCubit::kPollInterval);
-        return waitFor([&] { return statusRequests(id) == before + 1; });
+        return testsupport::pumpUntil([&] { return statusRequests(id) == before + 1; });
     }
 
     IpApi ipApi{client, dio};
@@ -186,13 +186,13 @@ TEST_F(PurchaseCubitTest, PollEndsAsThePaymentDoes) {
         ASSERT_TRUE(tick(id)) << c.what;  // pending
         EXPECT_TRUE(cubit.isPolling());
         ASSERT_TRUE(tick(id)) << c.what;
-        ASSERT_TRUE(waitFor([&] { return !cubit.isPolling(); })) << c.what;
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !cubit.isPolling(); })) << c.what;
         EXPECT_EQ(cubit.state().isPurchaseSuccess, c.success) << c.what;
         EXPECT_EQ(cubit.state().paymentId, std::nullopt) << c.what;
 
         // The success shows for 2 seconds; no further status requests.
         clock.clock.advance(PurchaseCubit::kSuccessShown);
-        ASSERT_TRUE(waitFor([&] { return !cubit.state().isPurchaseSuccess; }));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return !cubit.state().isPurchaseSuccess; }));
         EXPECT_EQ(statusRequests(id), 2) << c.what;
     }
     EXPECT_EQ(reloads, 0);
@@ -225,7 +225,7 @@ TEST_F(PurchaseCubitTest, AnswersOfAStoppedPollAreIgnored) {
         cubit.startCheckPaymentTimer();
         backend.setStall("/payment/status/{id}");
         clock.clock.advance(PurchaseCubit::kPollInterval);
-        ASSERT_TRUE(waitFor([&] { return backend.stalledCount() == 1; }));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return backend.stalledCount() == 1; }));
 
         // The user starts another payment while the first poll's answer is under way.
         const QString second = startPayment();
@@ -238,7 +238,7 @@ TEST_F(PurchaseCubitTest, AnswersOfAStoppedPollAreIgnored) {
             return !cubit.isPolling() || cubit.state().paymentId != second ||
                    cubit.state().isPurchaseSuccess;
         };
-        EXPECT_FALSE(waitFor(harmed, 500)) << late.toStdString();
+        EXPECT_FALSE(testsupport::pumpUntil(harmed, 500)) << late.toStdString();
         ASSERT_TRUE(tick(second));
         EXPECT_TRUE(cubit.isPolling());
         awaitTask(cubit.getPaymentLink(PaymentService::stripe));  // stops for the next round
@@ -250,7 +250,7 @@ TEST_F(PurchaseCubitTest, OutcomeCanBeChosenOverHttp) {
     QNetworkRequest request(QUrl(backend.baseUrl() + "/dev/payment-outcome"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply* reply = manager.post(request, QByteArray(R"({"outcome":"canceled"})"));
-    ASSERT_TRUE(waitFor([&] { return reply->isFinished(); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return reply->isFinished(); }));
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_EQ(devbackend::paymentOutcome(backend), PaymentOutcome::canceled);
     reply->deleteLater();

@@ -92,22 +92,16 @@ protected:
         return !cubit->isDownloading() && vpn().state().status != VpnStatus::connecting;
     }
 
-    // Runs the loop until `done`, moving virtual time on in small steps while it may.
-    bool drive(const std::function<bool()>& done) {
-        return testsupport::pumpUntil(
-            [&] {
-                if (done()) return true;
-                if (mayAdvance()) time.clock.advance(100ms);
-                return false;
-            },
-            30000);
-    }
+    // How the tests' waits move virtual time: in small steps, while it may.
+    const testsupport::VirtualSteps whileNothingReal{.step = 100ms,
+                                                     .mayAdvance = [this] { return mayAdvance(); }};
 
     // Drives `task` to its end (it may wait on virtual time).
     void finish(QCoro::Task<> task) {
         bool done = false;
         runDetached(markDone(std::move(task), &done), QStringLiteral("test"));
-        ASSERT_TRUE(drive([&done] { return done; }));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            time.clock, [&done] { return done; }, whileNothingReal));
     }
     static QCoro::Task<> markDone(QCoro::Task<> task, bool* done) {
         co_await std::move(task);
@@ -180,7 +174,8 @@ TEST_F(SpeedtestCubitTest, ConfigCheckMeasuresEachVariantAndKeepsTheFastestThatC
     downloadMs = {1600, 800, 1143};
     failVariant(QStringLiteral("trojan-443"));
     runDetached(cubit->runConfigCheck(), QStringLiteral("test"));
-    ASSERT_TRUE(drive([this] { return checkFinished(); }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [this] { return checkFinished(); }, whileNothingReal));
 
     const SpeedtestState& state = cubit->state();
     EXPECT_EQ(downloads, 3) << "the variant without a tunnel must not be measured";
@@ -196,7 +191,9 @@ TEST_F(SpeedtestCubitTest, ConfigCheckMeasuresEachVariantAndKeepsTheFastestThatC
     // A finished check stores index 0 and its best variant.
     EXPECT_EQ(storedCheckedNumber(), 0);
     EXPECT_EQ(storedBestName(), QStringLiteral("reality-443"));
-    EXPECT_TRUE(drive([] { return vpn().state().status == VpnStatus::disconnected; }));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        time.clock, [] { return vpn().state().status == VpnStatus::disconnected; },
+        whileNothingReal));
 
     // While running, the overall progress follows the formula in whole numbers.
     bool sawVariantTwo = false;
@@ -236,11 +233,13 @@ TEST_F(SpeedtestCubitTest, ConfigCheckMeasuresEachVariantAndKeepsTheFastestThatC
 
 TEST_F(SpeedtestCubitTest, PauseKeepsThePositionAndResumeContinuesThere) {
     runDetached(cubit->runConfigCheck(), QStringLiteral("test"));
-    ASSERT_TRUE(drive([this] { return cubit->state().checkedConfigNumber == 2; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [this] { return cubit->state().checkedConfigNumber == 2; }, whileNothingReal));
     // The third variant's download hangs until the pause.
     app.backend.setStall(kDownloadPath);
-    ASSERT_TRUE(
-        drive([this] { return cubit->isDownloading() && app.backend.stalledCount() == 1; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [this] { return cubit->isDownloading() && app.backend.stalledCount() == 1; },
+        whileNothingReal));
 
     awaitTask(cubit->stopConfigCheck());
     SpeedtestState paused = cubit->state();
@@ -251,7 +250,9 @@ TEST_F(SpeedtestCubitTest, PauseKeepsThePositionAndResumeContinuesThere) {
     EXPECT_FALSE(paused.shouldToggleVpn);
     EXPECT_FALSE(vpn().state().isConnectionCheck);
     EXPECT_EQ(storedCheckedNumber(), 2);
-    EXPECT_TRUE(drive([] { return vpn().state().status == VpnStatus::disconnected; }));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        time.clock, [] { return vpn().state().status == VpnStatus::disconnected; },
+        whileNothingReal));
 
     // The paused run neither goes on nor stores itself as finished.
     app.backend.setStall(kDownloadPath, false);
@@ -262,7 +263,8 @@ TEST_F(SpeedtestCubitTest, PauseKeepsThePositionAndResumeContinuesThere) {
 
     const int before = downloads;
     runDetached(cubit->runConfigCheck(), QStringLiteral("test"));
-    ASSERT_TRUE(drive([this] { return checkFinished(); }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [this] { return checkFinished(); }, whileNothingReal));
     EXPECT_EQ(downloads - before, 2) << "resumes at the third variant";
     EXPECT_FALSE(cubit->state().isCheckConfigPaused);
     EXPECT_FALSE(cubit->state().isConfigCheckError);
@@ -272,8 +274,10 @@ TEST_F(SpeedtestCubitTest, PauseKeepsThePositionAndResumeContinuesThere) {
 TEST_F(SpeedtestCubitTest, SpeedTestConnectsMeasuresAndDisconnectsWhatItOpened) {
     downloadMs = {2000};
     runDetached(cubit->runSpeedtest(), QStringLiteral("test"));
-    ASSERT_TRUE(drive([] { return vpn().state().isConnectionCheck; }));
-    ASSERT_TRUE(drive([] { return !vpn().state().isConnectionCheck; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [] { return vpn().state().isConnectionCheck; }, whileNothingReal));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [] { return !vpn().state().isConnectionCheck; }, whileNothingReal));
 
     const SpeedtestState& state = cubit->state();
     EXPECT_EQ(state.totalProgress, 100);
@@ -303,13 +307,15 @@ TEST_F(SpeedtestCubitTest, SpeedTestConnectsMeasuresAndDisconnectsWhatItOpened) 
 
 TEST_F(SpeedtestCubitTest, SpeedTestUsesAnExistingConnectionAndLeavesItUp) {
     awaitTask(vpn().connect());
-    ASSERT_TRUE(drive([] { return vpn().state().status == VpnStatus::connected; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [] { return vpn().state().status == VpnStatus::connected; }, whileNothingReal));
     const QString pid = readFile(app.appDir.file(QStringLiteral("xray.pid")));
 
     runDetached(cubit->runSpeedtest(), QStringLiteral("test"));
-    ASSERT_TRUE(drive([this] {
-        return cubit->state().totalProgress == 100 && !vpn().state().isConnectionCheck;
-    }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock,
+        [this] { return cubit->state().totalProgress == 100 && !vpn().state().isConnectionCheck; },
+        whileNothingReal));
     settle(3s);
     EXPECT_EQ(vpn().state().status, VpnStatus::connected);
     EXPECT_EQ(readFile(app.appDir.file(QStringLiteral("xray.pid"))), pid)
@@ -320,14 +326,17 @@ TEST_F(SpeedtestCubitTest, SpeedTestUsesAnExistingConnectionAndLeavesItUp) {
 TEST_F(SpeedtestCubitTest, CancelledSpeedTestEndsAndALaterCheckMeasuresEveryVariant) {
     app.backend.setStall(kDownloadPath);
     runDetached(cubit->runSpeedtest(), QStringLiteral("test"));
-    ASSERT_TRUE(drive([this] { return app.backend.stalledCount() == 1; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [this] { return app.backend.stalledCount() == 1; }, whileNothingReal));
 
     finish(cubit->cancelSpeedtest());
     EXPECT_TRUE(cubit->state().isSpeedtestCanceled);
     EXPECT_FALSE(cubit->state().isSpeedtestError);
     EXPECT_FALSE(cubit->isDownloading());
     EXPECT_FALSE(vpn().state().isConnectionCheck);
-    EXPECT_TRUE(drive([] { return vpn().state().status == VpnStatus::disconnected; }));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        time.clock, [] { return vpn().state().status == VpnStatus::disconnected; },
+        whileNothingReal));
     app.backend.setStall(kDownloadPath, false);
     settle(20s);
     EXPECT_FALSE(cubit->state().isSpeedtestError);
@@ -335,7 +344,8 @@ TEST_F(SpeedtestCubitTest, CancelledSpeedTestEndsAndALaterCheckMeasuresEveryVari
 
     const int before = downloads;
     runDetached(cubit->runConfigCheck(), QStringLiteral("test"));
-    ASSERT_TRUE(drive([this] { return checkFinished(); }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [this] { return checkFinished(); }, whileNothingReal));
     EXPECT_EQ(downloads - before, 4);
     EXPECT_FALSE(cubit->state().isConfigCheckError);
 }
@@ -343,7 +353,8 @@ TEST_F(SpeedtestCubitTest, CancelledSpeedTestEndsAndALaterCheckMeasuresEveryVari
 TEST_F(SpeedtestCubitTest, RestoringTheDefaultDropsTheBestVariantWithItsSpeed) {
     downloadMs = {800, 1600, 1600, 1600};
     runDetached(cubit->runConfigCheck(), QStringLiteral("test"));
-    ASSERT_TRUE(drive([this] { return checkFinished(); }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [this] { return checkFinished(); }, whileNothingReal));
     ASSERT_TRUE(cubit->state().bestSpeed);
 
     awaitTask(cubit->restoreDefaultConfig());

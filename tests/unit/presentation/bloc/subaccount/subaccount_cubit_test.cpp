@@ -4,6 +4,7 @@
 #include "backend_routes.h"
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/router/popup_names.h"
 
 using namespace promotest;
 using testsupport::awaitTask;
@@ -49,13 +50,13 @@ TEST_F(SubaccountCubitTest, ParentPollFindsTheAccountOnceAnotherDeviceAddedThisO
     ASSERT_TRUE(subaccountCubit.isParentPollRunning());
 
     clock.clock.advance(SubaccountCubit::kParentPollInterval);
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return backend.requests("GET", "/parent-info/" + subtest::kDevice).size() == 1; }));
     // A failing check is reported and the poll goes on.
     backend.setReply("GET", "/parent-info/{user}", repotest::Reply::text("down", 500));
     clock.clock.advance(SubaccountCubit::kParentPollInterval);
-    ASSERT_TRUE(
-        waitFor([&] { return logged("subaccount_cubit checkHasParentSubaccount error: "); }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return logged("subaccount_cubit checkHasParentSubaccount error: "); }));
     EXPECT_EQ(subaccountCubit.state().status, SubaccountStatus::error);
     EXPECT_TRUE(subaccountCubit.isParentPollRunning());
     backend.reset();
@@ -63,7 +64,8 @@ TEST_F(SubaccountCubitTest, ParentPollFindsTheAccountOnceAnotherDeviceAddedThisO
     // A signed-in device scans this device's code: the backend now knows the parent.
     awaitTask(subaccountApi.addSubaccount(fake::kAccountId, subtest::kDevice, "TEST_PC"));
     clock.clock.advance(SubaccountCubit::kParentPollInterval);
-    ASSERT_TRUE(waitFor([&] { return subaccountCubit.state().hasJoinedParentAccount; }));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return subaccountCubit.state().hasJoinedParentAccount; }));
     EXPECT_EQ(storedAccount(), fake::kAccountId);
     EXPECT_FALSE(subaccountCubit.isParentPollRunning());
 
@@ -102,14 +104,15 @@ TEST_F(SubaccountCubitTest, JoinedDeviceStaysAMemberOfTheAccount) {
         SubscriptionInfoCubit subscription{
             logger, subscriptionRepository, payments, auth, subaccounts, popups};
         awaitTask(subscription.initializeActualSubscriptionInfo(true));
-        ASSERT_TRUE(waitFor([&] { return subscription.isStatusCheckRunning(); }));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return subscription.isStatusCheckRunning(); }));
         backend.clearRequests();
         clock.clock.advance(SubscriptionInfoCubit::kStatusCheckInterval);
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
             return backend.requests("GET", "/subaccount/" + fake::kAccountId).size() == 1;
         }));
         // The answer must not sign the device out.
-        EXPECT_FALSE(waitFor([&] { return storedAccount() != fake::kAccountId; }, 300));
+        EXPECT_FALSE(
+            testsupport::pumpUntil([&] { return storedAccount() != fake::kAccountId; }, 300));
         subscription.close();
     }
 }
@@ -141,7 +144,7 @@ TEST_F(SubaccountCubitTest, DeviceAddedPopupShowsThePlanByTheSubscriptionBeforeT
 
         EXPECT_EQ(subscription.state().plan->callback, "premium365days");
         EXPECT_EQ(subaccountCubit.state().status, SubaccountStatus::loaded);
-        const QList<PopupRequest> shown = host.named(QStringLiteral("AuthSuccessPopup"));
+        const QList<PopupRequest> shown = host.named(PopupNames::kAuthSuccessPopup);
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown.first().arguments.value("plan").value<SubscriptionPlanModel>().callback,
                   c.shown);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QSignalSpy>
-#include <QTest>
 
+#include "pump_until.h"
 #include "repository_fixture.h"
 #include "data/datasource/local/prefs/popup_storage.h"
 #include "data/datasource/remote/auth_api.h"
@@ -70,11 +70,6 @@ protected:
 
     void serve(const Record& r, const QString& user = kDevice) {
         subscriptions.insert(user, recordJson(r));
-    }
-
-    // Runs the event loop until `done` holds (the backend answers on real sockets).
-    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-        return QTest::qWaitFor(done, timeoutMs);
     }
 
     ScopedManualClock clock;

@@ -166,10 +166,10 @@ TEST_F(SubscriptionInfoCubitTest, AppStartShowsTheCacheThenTheFreshRecordWithIts
     SubscriptionInfoCubit fresh{logger, subscriptionRepository, payments, auth, subaccounts,
                                 popups};
     runDetached(fresh.initializeActualSubscriptionInfo(false, true), "test");
-    ASSERT_TRUE(waitFor([&] { return fresh.state().daysRemaining == 5; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return fresh.state().daysRemaining == 5; }));
     EXPECT_EQ(fresh.state().status, SubscriptionInfoStatus::loaded);
     backend.setStall("/subscription/{id}", false);
-    ASSERT_TRUE(waitFor([&] { return fresh.state().daysRemaining == 20; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return fresh.state().daysRemaining == 20; }));
     ASSERT_TRUE(fresh.state().questsInfo);
     EXPECT_TRUE(fresh.state().questsInfo->isRollAvailable);
 
@@ -232,8 +232,8 @@ TEST_F(SubscriptionInfoCubitTest, EndedPopupComesBackAfterTheNextActiveRecord) {
 
     serve({});
     awaitTask(cubit.initializeActualSubscriptionInfo());
-    ASSERT_TRUE(
-        waitFor([&] { return !prefs.values.value(PopupStorage::kEndSubscriptionShown).toBool(); }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return !prefs.values.value(PopupStorage::kEndSubscriptionShown).toBool(); }));
     serve({.status = "expired", .expiresIn = -kDay});
     awaitTask(cubit.initializeActualSubscriptionInfo());
     EXPECT_TRUE(awaitTask(cubit.checkIsSubscriptionEnded()));
@@ -244,19 +244,19 @@ TEST_F(SubscriptionInfoCubitTest, DeviceStatusTickSignsOutADeviceThatLeftTheAcco
     serve({.expiresIn = 30 * kDay}, kAccount);
     serve({.status = "expired"}, kDevice);
     awaitTask(cubit.initializeActualSubscriptionInfo(true));
-    ASSERT_TRUE(waitFor([&] { return cubit.isStatusCheckRunning(); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return cubit.isStatusCheckRunning(); }));
     EXPECT_TRUE(state().isRegisteredUser);
 
     // Still a member: a tick changes nothing.
     const int before = subscriptionRequests(kAccount);
     clock.clock.advance(SubscriptionInfoCubit::kStatusCheckInterval);
-    ASSERT_TRUE(
-        waitFor([&] { return backend.requests("GET", "/subaccount/" + kAccount).size() == 1; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return backend.requests("GET", "/subaccount/" + kAccount).size() == 1; }));
     // The list cannot be fetched: nothing changes either.
     backend.setReply("GET", "/subaccount/{account}", repotest::Reply::text("down", 500));
     clock.clock.advance(SubscriptionInfoCubit::kStatusCheckInterval);
-    ASSERT_TRUE(
-        waitFor([&] { return logged("subscription_info_cubit checkDeviceStatus error: "); }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return logged("subscription_info_cubit checkDeviceStatus error: "); }));
     EXPECT_EQ(awaitTask(deviceInfo.getAccountId()), kAccount);
     EXPECT_EQ(subscriptionRequests(kAccount), before);
 
@@ -264,14 +264,14 @@ TEST_F(SubscriptionInfoCubitTest, DeviceStatusTickSignsOutADeviceThatLeftTheAcco
     backend.reset();
     devices = {"someoneelse"};
     clock.clock.advance(SubscriptionInfoCubit::kStatusCheckInterval);
-    ASSERT_TRUE(waitFor([&] { return state().accountId == kDevice; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return state().accountId == kDevice; }));
     EXPECT_EQ(awaitTask(deviceInfo.getAccountId()), std::nullopt);
     EXPECT_TRUE(state().isFreePlan);
     EXPECT_FALSE(state().isRegisteredUser);
 
     // The next tick finds no account and stops the timer.
     clock.clock.advance(SubscriptionInfoCubit::kStatusCheckInterval);
-    ASSERT_TRUE(waitFor([&] { return !cubit.isStatusCheckRunning(); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !cubit.isStatusCheckRunning(); }));
 }
 
 TEST_F(SubscriptionInfoCubitTest, AcceptTosIsTrueOnlyWhenTheBackendTookIt) {
@@ -295,7 +295,7 @@ TEST_F(SubscriptionInfoCubitTest, TrafficRefreshKeepsThePaidPlansGeneralTraffic)
     const qsizetype afterInit = general();
 
     clock.clock.advance(SubscriptionInfoCubit::kTrafficInterval);
-    ASSERT_TRUE(waitFor([&] { return general() == afterInit + 1; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return general() == afterInit + 1; }));
     int generalOnly = 0;
     for (const auto& r : backend.requests("GET", "/used-data/" + kDevice))
         if (r.query.queryItemValue("wl") == "0") ++generalOnly;
@@ -311,7 +311,7 @@ TEST_F(SubscriptionInfoCubitTest, PausedPollsWaitAndCatchUpOnceOnResume) {
     serve({.expiresIn = 30 * kDay}, kAccount);
     serve({.status = "expired"}, kDevice);
     awaitTask(cubit.initializeActualSubscriptionInfo(true));
-    ASSERT_TRUE(waitFor([&] { return cubit.isStatusCheckRunning(); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return cubit.isStatusCheckRunning(); }));
     awaitTask(cubit.initTrafficInfo());
     ASSERT_TRUE(cubit.isTrafficTimerRunning());
     const auto traffic = [&] {
@@ -336,12 +336,14 @@ TEST_F(SubscriptionInfoCubitTest, PausedPollsWaitAndCatchUpOnceOnResume) {
 
     // Resumed after more than a minute: each poll runs once at once, then every minute again.
     cubit.setPollsPaused(false);
-    ASSERT_TRUE(waitFor([&] { return devicesAsked() == 1 && traffic() > trafficBefore; }));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return devicesAsked() == 1 && traffic() > trafficBefore; }));
     const qsizetype trafficResumed = traffic();
     EXPECT_TRUE(cubit.isStatusCheckRunning());
     EXPECT_TRUE(cubit.isTrafficTimerRunning());
     clock.clock.advance(SubscriptionInfoCubit::kTrafficInterval);
-    ASSERT_TRUE(waitFor([&] { return devicesAsked() == 2 && traffic() > trafficResumed; }));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return devicesAsked() == 2 && traffic() > trafficResumed; }));
 
     // A short pause catches up nothing: the timers just start again.
     cubit.setPollsPaused(true);
@@ -383,8 +385,9 @@ TEST_F(SubscriptionInfoCubitTest, QuestEditsNeedQuestsAndReload) {
     cubit.markQuestChallengeIsCompleted(QuestChallenge::feedback);
     EXPECT_FALSE(state().questsInfo->isFeedbackAvailable);
     // Both reloads are under way at once and share one request.
-    ASSERT_TRUE(waitFor([&] { return subscriptionRequests(kDevice) >= 2; }));
-    ASSERT_TRUE(waitFor([&] { return state().status == SubscriptionInfoStatus::loaded; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return subscriptionRequests(kDevice) >= 2; }));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return state().status == SubscriptionInfoStatus::loaded; }));
     EXPECT_EQ(state().questsInfo->rollSeriesDays, 4);
     EXPECT_FALSE(state().questsInfo->isFeedbackAvailable);
 }
@@ -439,7 +442,7 @@ TEST_F(SubscriptionInfoCubitTest, WebViewControllerLoadsOnlyWebPagesAnswersPermi
         answer = given;
         const qsizetype before = answers.size();
         page.onPermissionRequested(pay, int(Feature::notifications));
-        ASSERT_TRUE(waitFor([&] { return answers.size() == before + 1; }));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return answers.size() == before + 1; }));
         EXPECT_EQ(asked.last().component, PopupNames::kWebViewPermissionPopup);
         EXPECT_EQ(answers.last()[2].toBool(), given.isValid()) << given.toString().toStdString();
     }
@@ -449,7 +452,8 @@ TEST_F(SubscriptionInfoCubitTest, WebViewControllerLoadsOnlyWebPagesAnswersPermi
     const int requestsBefore = subscriptionRequests(kDevice);
     page.back();
     EXPECT_EQ(closes.size(), 6);
-    ASSERT_TRUE(waitFor([&] { return subscriptionRequests(kDevice) > requestsBefore; }));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return subscriptionRequests(kDevice) > requestsBefore; }));
 }
 
 }  // namespace

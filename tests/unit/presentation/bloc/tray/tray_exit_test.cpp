@@ -15,6 +15,7 @@
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "manual_clock.h"
+#include "pump_until.h"
 #include "presentation/bloc/tray/context_menu_app.h"
 #include "presentation/bloc/vpn/corebridge/core_bridge.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
@@ -78,17 +79,11 @@ protected:
         const qint64 id = pid.readAll().trimmed().toLongLong();
         return id > 0 && ::kill(pid_t(id), 0) == 0;
     }
-    bool runUntil(const std::function<bool()>& done) {
-        return QTest::qWaitFor(
-            [&] {
-                if (done()) return true;
-                time.clock.advance(50ms);
-                return false;
-            },
-            15000);
-    }
 
     ScopedManualClock time;
+    // How the waits move virtual time: the stand-in core starts in real time, and each step
+    // leaves it a rest of real time, so a slow start does not meet the attempt's time limits.
+    const testsupport::VirtualSteps coreSteps{.rest = 10ms};
     RecordingCommandRunner runner;
     testsupport::SeamGuard seams;
     std::unique_ptr<AppHarness> app;
@@ -103,10 +98,12 @@ TEST_P(TrayExitTest, ExitLeavesNoFirewallRuleAndNoCore) {
     std::optional<QCoro::Task<>> attempt;
     attempt.emplace(menus().run(menus().entries().at(connect), /*fromTray=*/true));
     if (GetParam().coreDrops) {
-        ASSERT_TRUE(runUntil([&] { return vpn().state().isTrafficBlocked; }));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            time.clock, [&] { return vpn().state().isTrafficBlocked; }, coreSteps));
         ASSERT_FALSE(rulesLeft(runner).isEmpty());
     } else {
-        ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            time.clock, [&] { return vpn().state().status == VpnStatus::connected; }, coreSteps));
         // The menu was rebuilt for the new status.
         EXPECT_FALSE(enabled(connect));
         EXPECT_TRUE(enabled(disconnect));
@@ -118,7 +115,8 @@ TEST_P(TrayExitTest, ExitLeavesNoFirewallRuleAndNoCore) {
     EXPECT_EQ(quitCodes, QList<int>{0});
     EXPECT_TRUE(rulesLeft(runner).isEmpty()) << rulesLeft(runner).values().join(u',').toStdString();
     EXPECT_FALSE(vpn().state().isTrafficBlocked);
-    EXPECT_TRUE(runUntil([&] { return !coreRunning(); }));
+    EXPECT_TRUE(testsupport::pumpUntil(
+        time.clock, [&] { return !coreRunning(); }, coreSteps));
     // Nothing blocks again once the exit has begun: a waiting retry is dropped.
     for (int i = 0; i < 30; ++i) time.clock.advance(1s);
     QCoreApplication::processEvents();

@@ -18,6 +18,7 @@
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "manual_clock.h"
+#include "pump_until.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/tray/context_menu_app.h"
 #include "presentation/bloc/tray/tray_surface.h"
@@ -83,15 +84,9 @@ protected:
         QTest::keyClick(sub, Qt::Key_Return);
     }
 
-    bool runUntil(const std::function<bool()>& done) {
-        return QTest::qWaitFor(
-            [&] {
-                if (done()) return true;
-                time.clock.advance(100ms);
-                return false;
-            },
-            20000);
-    }
+    // How the waits move virtual time: each step leaves the stand-in core (it starts in real
+    // time) a rest of real time.
+    const testsupport::VirtualSteps steps{.step = 100ms, .rest = 10ms};
 
     ScopedManualClock time;
     RecordingCommandRunner runner;
@@ -103,16 +98,20 @@ protected:
 
 TEST_F(TrayPickTest, PickingServersOneAfterAnotherWhileConnectedMovesTheConnection) {
     QCoro::Task<> first = vpn().connect();
-    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [&] { return vpn().state().status == VpnStatus::connected; }, steps));
     awaitTask(std::move(first));
 
     for (int round = 0; round < 6; ++round) {
         const ServerModel& target = choices[(round + 1) % choices.size()];
         SCOPED_TRACE(target.name.toStdString());
         pick(target.getLocalizedName(QStringLiteral("en")));
-        ASSERT_TRUE(runUntil([&] {
-            return selected() == target.name && vpn().state().status == VpnStatus::connected;
-        }));
+        ASSERT_TRUE(testsupport::pumpUntil(
+            time.clock,
+            [&] {
+                return selected() == target.name && vpn().state().status == VpnStatus::connected;
+            },
+            steps));
         // The menu shown now is a new one, with the same servers.
         QMenu* sub = connectToMenu();
         ASSERT_NE(sub, nullptr);
@@ -122,10 +121,13 @@ TEST_F(TrayPickTest, PickingServersOneAfterAnotherWhileConnectedMovesTheConnecti
     const QString en = QStringLiteral("en");
     pick(choices[1].getLocalizedName(en));
     pick(choices[0].getLocalizedName(en));
-    ASSERT_TRUE(runUntil([&] {
-        return selected() == choices[0].name && vpn().state().status == VpnStatus::connected &&
-               !vpn().isRetrying();
-    }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock,
+        [&] {
+            return selected() == choices[0].name && vpn().state().status == VpnStatus::connected &&
+                   !vpn().isRetrying();
+        },
+        steps));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ protected:
     void connectForReal() {
         AppHarness::selectPlainServer();
         awaitTask(vpn.connect());
-        ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }));
     }
 
     RecordingCommandRunner runner;
@@ -161,7 +161,7 @@ TEST_F(ConnectionReactionsTest, TheAllowanceRunningOutDisconnectsOnceOnTheTransi
     EXPECT_EQ(vpn.state().status, VpnStatus::connected);
     setExceeded(false);
     setExceeded(true);
-    EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }, 5000));
+    EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }));
 }
 
 TEST_F(ConnectionReactionsTest, TheMinutePollsWaitOnlyWhileHiddenAndDisconnected) {
@@ -226,7 +226,7 @@ TEST_F(ConnectionReactionsTest, AnotherDnsWhileConnectedReconnects) {
     runUntilIdle();
     EXPECT_TRUE(statuses.isEmpty());
     choose(cloudflare);
-    EXPECT_TRUE(pumpUntil([&] { return statuses.contains(VpnStatus::connecting); }, 5000));
+    EXPECT_TRUE(pumpUntil([&] { return statuses.contains(VpnStatus::connecting); }));
 }
 
 }  // namespace

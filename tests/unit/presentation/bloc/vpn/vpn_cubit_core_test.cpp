@@ -53,10 +53,10 @@ protected:
         return int(testsupport::logMessages(logger).filter(part).size());
     }
     bool waitForStatus(VpnStatus status) {
-        return testsupport::pumpUntil([&] { return cubit->state().status == status; }, 5000);
+        return testsupport::pumpUntil([&] { return cubit->state().status == status; });
     }
     bool waitForLine(const QString& part) {
-        return testsupport::pumpUntil([&] { return linesWith(part) > 0; }, 5000);
+        return testsupport::pumpUntil([&] { return linesWith(part) > 0; });
     }
 
     ScopedManualClock time;

@@ -84,7 +84,7 @@ TEST_F(ConnectButtonFlowTest, APressWhileConnectingOrConnectedCountsUnblocksAndD
     selectServer();
     ConnectButtonFlow button(holders());
     button.press();
-    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }));
     EXPECT_EQ(attempts(), 1);
 
     for (const VpnStatus status : {VpnStatus::connected, VpnStatus::connecting}) {
@@ -94,7 +94,7 @@ TEST_F(ConnectButtonFlowTest, APressWhileConnectingOrConnectedCountsUnblocksAndD
         const qsizetype attemptsBefore = attempts();
         const qint64 before = app.preferences.getInt(VpnStorage::kDisconnectCount).value_or(0);
         button.press();
-        ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }));
         runUntilIdle();
         // The engine counts an ended connection itself as well.
         const qint64 byEngine = status == VpnStatus::connected ? 1 : 0;
@@ -123,7 +123,7 @@ TEST_F(ConnectButtonFlowTest, APressAfterANetworkFailureReloadsTheDataAroundARec
     watch(sl.get<SubscriptionInfoCubit>(), "subscription");
     watch(sl.get<SubaccountCubit>(), "devices");
     button.press();
-    ASSERT_TRUE(pumpUntil([&] { return changed.contains("devices"); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return changed.contains("devices"); }));
     EXPECT_EQ(changed, (QStringList{"servers", "vpn", "subscription", "devices"}));
     EXPECT_EQ(attempts(), 1);
 }

@@ -36,6 +36,7 @@
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
 #include "recording_command_runner.h"
+#include "presentation/router/popup_names.h"
 
 using namespace std::chrono_literals;
 using testsupport::awaitTask;
@@ -134,14 +135,12 @@ protected:
     // Closes the popups above `keep` (all of them without one) as a user would, until the
     // start-up has ended.
     bool finish(const HomeScreenFlow& flow, const QString& keep = {}) {
-        return pumpUntil(
-            [&] {
-                while (!router.stack().isEmpty() && router.stack().last().isPopup &&
-                       router.stack().last().routeName != keep)
-                    router.pop();
-                return flow.hasFinishedStartUp();
-            },
-            10000);
+        return pumpUntil([&] {
+            while (!router.stack().isEmpty() && router.stack().last().isPopup &&
+                   router.stack().last().routeName != keep)
+                router.pop();
+            return flow.hasFinishedStartUp();
+        });
     }
     // The errors the flow itself logged.
     QStringList flowErrors() const {
@@ -295,14 +294,14 @@ TEST_F(HomeScreenFlowTest, AConflictingVpnIsNamedBeforeTheStartPopupsWithoutHold
     trail.clear();
     auto flow = start();
     // Closed only at the end.
-    ASSERT_TRUE(finish(*flow, QStringLiteral("ConflictingSoftwarePopup")));
+    ASSERT_TRUE(finish(*flow, PopupNames::kConflictingSoftwarePopup));
     const qsizetype notice = first(QStringLiteral("push ConflictingSoftwarePopup"));
     ASSERT_GE(notice, 0);
     EXPECT_GT(notice, first(QStringLiteral("GET /app/get-dns")));
     ASSERT_LT(notice + 1, trail.size());
     EXPECT_TRUE(trail.at(notice + 1).startsWith(QStringLiteral("GET /notifications/")))
         << trail.join(", ").toStdString();
-    EXPECT_EQ(popups(), QStringList{"ConflictingSoftwarePopup"});
+    EXPECT_EQ(popups(), QStringList{PopupNames::kConflictingSoftwarePopup});
 }
 
 TEST_F(HomeScreenFlowTest, AScreenGoneDuringAStageStartsNothingMore) {
@@ -443,7 +442,7 @@ TEST_F(HomeScreenFlowTest, TheWhiteListSwitchSelectsConnectsAndClearsTheFlagAtOn
     ASSERT_TRUE(servers.state().selectedServer);
     EXPECT_EQ(servers.state().selectedServer->location, whiteList->location);
     // Then it connects there.
-    ASSERT_TRUE(pumpUntil([&] { return asked(QStringLiteral("GET /credentials/")); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return asked(QStringLiteral("GET /credentials/")); }));
     EXPECT_TRUE(trail.at(first(QStringLiteral("GET /credentials/"))).contains(whiteList->location))
         << trail.join(", ").toStdString();
     runUntilIdle();
@@ -475,7 +474,7 @@ TEST_F(HomeScreenFlowTest, TheRatingCheckComesFortySecondsAfterAConnection) {
     runUntilIdle();
     EXPECT_FALSE(rating.state().shouldShowPopup);
     time.clock.advance(1s);
-    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"RatingPopup"}; }));
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{PopupNames::kRatingPopup}; }));
 }
 
 TEST_F(HomeScreenFlowTest, StateFoundWhenAttachingWakesNothing) {
@@ -503,7 +502,8 @@ TEST_F(HomeScreenFlowTest, ErrorReactionsOpenTheirPopups) {
     auto flow = listen();
     // The connection check refused: the error popup with its log tag and the flag cleared.
     vpn.seed(vpn.state().copyWith({.isCheckCanConnectError = true}));
-    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"ErrorWithLogsPopup"}; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return popups() == QStringList{PopupNames::kErrorWithLogsPopup}; }));
     EXPECT_EQ(pushed.last().arguments.value(QStringLiteral("logText")), "CONNECTION ERROR");
     EXPECT_FALSE(vpn.state().isCheckCanConnectError);
     router.pop();
@@ -512,9 +512,9 @@ TEST_F(HomeScreenFlowTest, ErrorReactionsOpenTheirPopups) {
     // once that popup is closed.
     AppHarness::selectPlainServer();
     awaitTask(vpn.connect());
-    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }));
     vpn.setIsServerError(true);
-    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"ServerErrorPopup"}; }));
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{PopupNames::kServerErrorPopup}; }));
     EXPECT_TRUE(pushed.last().arguments.value(QStringLiteral("config")).canConvert<ConfigModel>());
     runUntilIdle();
     EXPECT_TRUE(vpn.state().isServerError);
@@ -541,7 +541,8 @@ TEST_F(HomeScreenFlowTest, UnavailableServerPopupOpensOnEveryNewTap) {
         pushed.clear();
         servers.setUnavailableServerForPopup(
             server(QStringLiteral("us"), PlanCallbackType::premium));
-        ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"ServerExtendedListPopup"}; }));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return popups() == QStringList{PopupNames::kServerExtendedListPopup}; }));
         EXPECT_EQ(
             pushed.last().arguments.value(QStringLiteral("planType")).value<PlanCallbackType>(),
             PlanCallbackType::premium);
@@ -554,7 +555,7 @@ TEST_F(HomeScreenFlowTest, RatingAndEndedSubscriptionPopupsFollowTheirFlags) {
     auto flow = listen();
     // A grade left from the popup is reset once it closes.
     rating.seed(rating.state().copyWith({.grade = 4, .shouldShowPopup = true}));
-    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"RatingPopup"}; }));
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{PopupNames::kRatingPopup}; }));
     runUntilIdle();
     EXPECT_EQ(rating.state().grade, 4);
     router.pop();
@@ -589,7 +590,8 @@ TEST_F(HomeScreenFlowTest, RatingAndEndedSubscriptionPopupsFollowTheirFlags) {
         subscription.setShouldShowNoSubscriptionPopup(true);
         EXPECT_FALSE(subscription.state().shouldShowNoSubscriptionPopup);
         if (c.shows) {
-            ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"EndSubscriptionPopup"}; }));
+            ASSERT_TRUE(pumpUntil(
+                [&] { return popups() == QStringList{PopupNames::kEndSubscriptionPopup}; }));
             router.pop();
             ASSERT_TRUE(pumpUntil(
                 [&] { return awaitTask(subscription.getIsEndSubscriptionPopupShown()); }));

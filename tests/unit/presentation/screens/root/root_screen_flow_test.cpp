@@ -24,6 +24,7 @@
 #include "pump_until.h"
 #include "recording_command_runner.h"
 #include "seam_guard.h"
+#include "presentation/router/popup_names.h"
 
 using testsupport::awaitTask;
 using testsupport::pumpUntil;
@@ -76,12 +77,12 @@ TEST_F(RootScreenFlowTest, TrafficBlockedOpensTheKillSwitchPopupOncePerRisingEdg
 
     vpn.setIsTrafficBlocked(false);
     vpn.setIsTrafficBlocked(true);
-    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"KillSwitchPopup"}; }));
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{PopupNames::kKillSwitchPopup}; }));
     // Staying blocked through other changes opens nothing more.
     vpn.setIsServerError(true);
     vpn.setIsServerError(false);
     runUntilIdle();
-    EXPECT_EQ(popups(), QStringList{"KillSwitchPopup"});
+    EXPECT_EQ(popups(), QStringList{PopupNames::kKillSwitchPopup});
 
     // Not awaited: the next edge stacks a second one.
     vpn.setIsTrafficBlocked(false);
@@ -114,7 +115,7 @@ TEST_F(RootScreenFlowTest, ADeviceAddedShowsItsPopupAndClearsTheFlagFirst) {
     RootScreenFlow listeners(holders(), &window);
     subaccounts.setShowNewDeviceAddedPopup(true);
     EXPECT_FALSE(subaccounts.state().showNewDeviceAddedPopup);
-    EXPECT_TRUE(pumpUntil([&] { return popups() == QStringList{"AuthSuccessPopup"}; }));
+    EXPECT_TRUE(pumpUntil([&] { return popups() == QStringList{PopupNames::kAuthSuccessPopup}; }));
 }
 
 TEST_F(RootScreenFlowTest, EachStoreErrorOpensThePaymentErrorPopupEvenWithTheSameText) {
@@ -123,8 +124,9 @@ TEST_F(RootScreenFlowTest, EachStoreErrorOpensThePaymentErrorPopupEvenWithTheSam
     const PurchasedProduct product = SubscriptionPlanModel{};
     for (int round = 1; round <= 2; ++round) {
         awaitTask(store.buySubscription(product));  // the desktop has no store: it fails
-        ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"ErrorPaymentPopup"}; }))
-            << round;
+        ASSERT_TRUE(pumpUntil([&] {
+            return popups() == QStringList{PopupNames::kErrorPaymentPopup};
+        })) << round;
         EXPECT_EQ(router.stack().last().arguments.value("paymentMethod"), "google");
         EXPECT_FALSE(store.state().purchaseError.has_value() &&
                      !store.state().purchaseError->isEmpty());
@@ -142,10 +144,11 @@ TEST_F(RootScreenFlowTest, APaymentLinkReplacesTheMethodPopupWithTheWebViewAndPo
 
     runDetached(
         []() -> QCoro::Task<> {
-            co_await PlatformService::openPopup(QStringLiteral("SelectPaymentMethodPopup"));
+            co_await PlatformService::openPopup(PopupNames::kSelectPaymentMethodPopup);
         }(),
         QStringLiteral("test popup"));
-    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"SelectPaymentMethodPopup"}; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return popups() == QStringList{PopupNames::kSelectPaymentMethodPopup}; }));
 
     awaitTask(purchase.getPaymentLink(PaymentService::stripe));
     const std::optional<QString> url = purchase.state().paymentUrl;
@@ -233,7 +236,7 @@ TEST_F(LiftFailureNoticeTest, AFailureBeforeTheFrameAndEveryLaterOneOpenTheNotic
 
     RootScreenFlow listeners(holders(), &window);
     ASSERT_TRUE(pumpUntil([&] { return popups().size() == 1; }));
-    EXPECT_EQ(popups()[0].routeName, QStringLiteral("KillSwitchLiftPopup"));
+    EXPECT_EQ(popups()[0].routeName, PopupNames::kKillSwitchLiftPopup);
     EXPECT_TRUE(popups()[0].arguments.value("reason").toString().contains(u"Access is denied"));
     // Not the protection notice: nothing is protected.
     runUntilIdle();
@@ -245,7 +248,7 @@ TEST_F(LiftFailureNoticeTest, AFailureBeforeTheFrameAndEveryLaterOneOpenTheNotic
     EXPECT_EQ(popups().size(), 1);
     router.pop();
     ASSERT_TRUE(pumpUntil([&] { return popups().size() == 1; }));
-    EXPECT_EQ(popups()[0].routeName, QStringLiteral("KillSwitchLiftPopup"));
+    EXPECT_EQ(popups()[0].routeName, PopupNames::kKillSwitchLiftPopup);
     router.pop();
     runUntilIdle();
     EXPECT_TRUE(popups().isEmpty());

@@ -106,10 +106,6 @@ protected:
 
     qsizetype count(const QString& event) const { return events.count(event); }
 
-    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-        return testsupport::pumpUntil(condition, timeoutMs);
-    }
-
     // Lets what is queued arrive, so a test sees what would have come after.
     static void settle() { testsupport::runUntilIdle(); }
 

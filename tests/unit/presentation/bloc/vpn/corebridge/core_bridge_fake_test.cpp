@@ -160,7 +160,7 @@ TEST_F(BridgeSlowCommandsTest, AResetAskedForDuringTheActivationRunsAfterIt) {
             *done = true;
         }(bridge.get(), &resetDone),
         QStringLiteral("test reset"));
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return resetDone; }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return resetDone; }));
     EXPECT_EQ(slow.lines, expectedLines());
     EXPECT_EQ(events,
               (QStringList{"status:4100", "killswitch:true", "status:none", "killswitch:false"}));
@@ -172,7 +172,7 @@ TEST_F(BridgeSlowCommandsTest, RulesOfAFailureAreLiftedWhenANewerCoreStartedMean
     // The user connects again before the activation has finished.
     start(true);
     ASSERT_TRUE(testsupport::pumpUntil(
-        [&] { return events.contains(QStringLiteral("killswitch:false")); }, 5000));
+        [&] { return events.contains(QStringLiteral("killswitch:false")); }));
     testsupport::runUntilIdle();
     EXPECT_EQ(slow.lines, expectedLines());
     // The replaced core's end is not reported: the newer core is the connection now.

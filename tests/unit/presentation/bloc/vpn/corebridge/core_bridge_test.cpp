@@ -49,9 +49,9 @@ TEST_F(BridgeTest, StartWritesTheConfigAndPidFileAndReportsTheRunningCore) {
     EXPECT_EQ(readFile(pidFile()), QByteArray::number(pid));
 
     // Exactly these arguments, each one whole.
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(argsFile); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return QFile::exists(argsFile); }));
     EXPECT_EQ(readFile(argsFile), "run\n-c\n" + configPath.toUtf8() + "\n--disable-color\n");
-    ASSERT_TRUE(waitFor([&] { return sawLog(QStringLiteral("core ready")); }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sawLog(QStringLiteral("core ready")); }));
     EXPECT_TRUE(logs.contains(QStringLiteral("[sing-box] core ready\n")));
 
     // While the core is known, a start writes nothing, starts nothing and reports nothing.
@@ -114,9 +114,10 @@ TEST_P(BridgeEndTest, FailureIsHandledOnceWithTheKillSwitchWhenArmed) {
     const qint64 pid = reportedPid();
     ASSERT_GT(pid, 0);
 
-    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }))
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }))
         << events.join(u' ').toStdString();
-    ASSERT_TRUE(waitFor([&] { return sawLog(c.expectExitLog); })) << logs.join(u' ').toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return sawLog(c.expectExitLog); }))
+        << logs.join(u' ').toStdString();
     settle();
 
     // One end, one set of rules; the rules are reported before the end.
@@ -180,7 +181,8 @@ TEST_F(BridgeTest, ErrorTextWithoutTheBracketOrSplitAcrossTwoChunksIsNotAFailure
         logs.clear();
         start(config(c.script), true);
         const qint64 pid = reportedPid();
-        ASSERT_TRUE(waitFor([&] { return sawLog(c.lastPiece); })) << logs.join(u'|').toStdString();
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return sawLog(c.lastPiece); }))
+            << logs.join(u'|').toStdString();
         settle();
         EXPECT_EQ(events, QStringList{QStringLiteral("status:%1").arg(pid)});
         EXPECT_TRUE(runner.calls.isEmpty());
@@ -193,7 +195,7 @@ TEST_F(BridgeTest, UserStopNeverSetsRulesAndReportsTheEndOnce) {
     const qint64 pid = reportedPid();
     awaitTask(bridge->stopV2Ray());
     EXPECT_FALSE(bridge->hasProcess());
-    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
     settle();
     EXPECT_EQ(events,
               (QStringList{QStringLiteral("status:%1").arg(pid), QStringLiteral("status:none")}));
@@ -203,7 +205,7 @@ TEST_F(BridgeTest, UserStopNeverSetsRulesAndReportsTheEndOnce) {
     // The user's stop belonged to that run only: the next run's failure blocks traffic.
     events.clear();
     start(config({{QStringLiteral("exit_code"), 1}}), true);
-    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
     EXPECT_EQ(runner.lines(), killSwitchLines());
 }
 
@@ -211,7 +213,7 @@ TEST_F(BridgeTest, ImitatedErrorEndsTheCoreAsAFailure) {
     start(config(), true);
     const qint64 pid = reportedPid();
     bridge->imitateConnectionError();
-    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
     settle();
     EXPECT_EQ(events,
               (QStringList{QStringLiteral("status:%1").arg(pid), QStringLiteral("killswitch:true"),
@@ -228,8 +230,8 @@ TEST_F(BridgeTest, LateExitOfAReplacedCoreLeavesTheCurrentOneAlone) {
     const qint64 second = reportedPid();
     ASSERT_NE(first, second);
 
-    ASSERT_TRUE(
-        waitFor([&] { return inspector.executablePath(first).isEmpty() && sawLog(kExitLog); }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return inspector.executablePath(first).isEmpty() && sawLog(kExitLog); }));
     settle();
     EXPECT_EQ(events, (QStringList{QStringLiteral("status:%1").arg(first),
                                    QStringLiteral("status:%1").arg(second)}));
@@ -239,7 +241,7 @@ TEST_F(BridgeTest, LateExitOfAReplacedCoreLeavesTheCurrentOneAlone) {
 
     // The current core's own handlers still work.
     bridge->imitateConnectionError();
-    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
     settle();
     EXPECT_EQ(events.mid(2),
               (QStringList{QStringLiteral("killswitch:true"), QStringLiteral("status:none")}));
@@ -267,8 +269,8 @@ TEST_F(BridgeTest, ResetAfterAFailureIsNotFollowedByThatFailuresRules) {
     bridge = std::make_unique<CoreBridge>(
         callbacks, CoreBridgeServices{launcher, runner, inspector, &logger, workDir.path()});
     start(config(errorScript(0)), true);
-    ASSERT_TRUE(
-        waitFor([&] { return count(QStringLiteral("killswitch:false")) > 0 && sawLog(kExitLog); }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return count(QStringLiteral("killswitch:false")) > 0 && sawLog(kExitLog); }));
     settle();
     EXPECT_EQ(runner.lines(), killSwitchLines() + resetLines());
     EXPECT_EQ(count(QStringLiteral("status:none")), 1);
@@ -299,7 +301,8 @@ TEST_F(BridgeTest, KillSwitchIsActiveOnlyWhenEveryCommandSucceeded) {
         };
         start(config({{QStringLiteral("exit_code"), 2}}), true);
         const qint64 pid = reportedPid();
-        ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+        ASSERT_TRUE(
+            testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
         settle();
 
         // Nothing after the failing command but the undo of what may have gone in.
@@ -347,7 +350,7 @@ TEST_F(BridgeTest, AnActivationThatCannotBeUndoneIsNoProtectionButALeftOverToLif
     };
     start(config({{QStringLiteral("exit_code"), 2}}), true);
     const qint64 pid = reportedPid();
-    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
     settle();
     // Every step of the undo is tried.
     QStringList undo = resetLines();
@@ -396,7 +399,8 @@ TEST_F(BridgeTest, ActivationWhereNoStepTakesEffectIsNoProtectionAndLeavesNothin
         runner.calls.clear();
         runner.answer = [&](const QString&, const QStringList&) { return c.answer(); };
         start(config({{QStringLiteral("exit_code"), 2}}), true);
-        ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+        ASSERT_TRUE(
+            testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
         settle();
         EXPECT_EQ(count(QStringLiteral("killswitch:true")), 0) << events.join(u'\n').toStdString();
         for (const QString& event : events)
@@ -466,8 +470,10 @@ TEST_F(BridgeTest, APartialLiftLeavesTheStateAsTheFirewallIs) {
         events.clear();
         runner.answer = nullptr;
         start(config({{QStringLiteral("exit_code"), 2}}), true);
-        ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("killswitch:true")) > 0; }));
-        ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+        ASSERT_TRUE(
+            testsupport::pumpUntil([&] { return count(QStringLiteral("killswitch:true")) > 0; }));
+        ASSERT_TRUE(
+            testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
         events.clear();
         runner.calls.clear();
         const QString refused = QString::fromUtf8(c.refused);
@@ -586,7 +592,7 @@ TEST_F(BridgeTest, StartUpCleanUpRemovesLeftoversAndReportsWhatStays) {
     runner.answer = nullptr;
     makeBridge();
     start(config({{QStringLiteral("exit_code"), 2}}), true);
-    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
     runner.calls.clear();
     awaitTask(bridge->cleanUpAfterEarlierRun());
     EXPECT_TRUE(runner.calls.isEmpty());

@@ -140,7 +140,7 @@ TEST_F(PidFileTest, AfterARestoreTheAppsOwnCoresAreNotTakenForTheLeftoverOne) {
     start(config(), false);
     const qint64 own = reportedPid();
     awaitTask(bridge->stopV2Ray());
-    ASSERT_TRUE(waitFor([&] { return count(QStringLiteral("status:none")) > 0; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
     settle();
     // Ended as our own process, reported once, and its id stays in the file.
     EXPECT_TRUE(runner.calls.isEmpty()) << runner.lines().join(u' ').toStdString();

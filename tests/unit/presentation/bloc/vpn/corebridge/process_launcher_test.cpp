@@ -51,7 +51,7 @@ TEST(QtChildProcessTest, RunsWithoutAShellAndReportsStreamsAndExitCode) {
     EXPECT_TRUE(seen.out.isEmpty());
     EXPECT_FALSE(seen.exitCode);
 
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen.exitCode.has_value(); }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen.exitCode.has_value(); }));
     EXPECT_EQ(*seen.exitCode, 3);
     EXPECT_EQ(seen.out, QFileInfo(dir.path()).canonicalFilePath().toUtf8() + "\n");
     EXPECT_EQ(seen.err, "a b; $(id)\n");
@@ -74,7 +74,7 @@ TEST(QtChildProcessTest, KillEndsItWithTheSignalAndAMissingProgramThrows) {
     EXPECT_TRUE(inspector.executablePath(child->pid()).endsWith(u"/sleep"));
 
     child->kill();
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen.exitCode.has_value(); }, 5000));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return seen.exitCode.has_value(); }));
     EXPECT_EQ(*seen.exitCode, -9);
     child->kill();  // nothing left to end
 
