@@ -37,6 +37,7 @@
 #include "presentation/screens/home/widgets/load_retry_watch.h"
 #include "core/utils/services/platform_service.h"
 #include "pump_until.h"
+#include "seam_guard.h"
 #include "view_driver.h"
 
 using namespace std::chrono_literals;
@@ -456,7 +457,8 @@ public:
 TEST_F(HomeRoadTest, AFailedAccountIsTriedAgainByItselfAndAtOnceWhenTheNetworkOrWindowComesBack) {
     app = std::make_unique<AppHarness>(QStringLiteral(FAKE_CORE_PATH));
     SwitchableNetwork network;
-    app->seams.use<NetworkConnectivity>(network);
+    testsupport::SeamGuard seams;
+    seams.use<NetworkConnectivity>(network);
     app->backend.setReply(QStringLiteral("GET"), QStringLiteral("/subscription/{user}"),
                           devbackend::Reply::text("{\"detail\": \"down\"}", 500));
     view = std::make_unique<testsupport::AppRootWindow>();

@@ -147,7 +147,8 @@ TEST_F(CommerceScreensTest, TheCurrentPlanFollowsASignInAndAPaymentWithoutAResta
 
     // Signed in: the account's plan, on the page already shown.
     signIn();
-    EXPECT_TRUE(runUntil([&] { return shownPlan() == "premium365days"; })) << shownPlan();
+    EXPECT_TRUE(runUntil([&] { return shownPlan() == "premium365days"; }))
+        << shownPlan().toStdString();
     EXPECT_EQ(currentCallback(), "premium365days");
 
     // Paid for Legend (on the provider's page, left out here): once the poll sees the payment
@@ -159,7 +160,8 @@ TEST_F(CommerceScreensTest, TheCurrentPlanFollowsASignInAndAPaymentWithoutAResta
     ASSERT_TRUE(link.paymentId);
     purchase.seed(purchase.state().copyWith({.paymentId = link.paymentId}));
     purchase.startCheckPaymentTimer();
-    EXPECT_TRUE(runUntil([&] { return shownPlan() == "legend365days"; })) << shownPlan();
+    EXPECT_TRUE(runUntil([&] { return shownPlan() == "legend365days"; }))
+        << shownPlan().toStdString();
     EXPECT_EQ(info.state().plan->callback, "legend365days");
 }
 
