@@ -34,7 +34,10 @@
 #include "presentation/router/app_router.h"
 #include "presentation/router/route_table.h"
 #include "presentation/screens/home/home_screen_flow.h"
+#include "presentation/screens/home/widgets/load_retry_watch.h"
+#include "core/utils/services/platform_service.h"
 #include "pump_until.h"
+#include "seam_guard.h"
 #include "view_driver.h"
 #include "presentation/router/popup_names.h"
 
@@ -514,6 +517,105 @@ TEST_F(HomeRoadTest, AFailedSubscriptionLoadSaysSoOffersARetryAndTellsNothingFal
     EXPECT_TRUE(pumpUntil(
         time.clock, [&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; },
         coreSteps))
+        << text(find(QStringLiteral("actionText"))).toStdString();
+}
+
+// The machine's network as a test sets it.
+class SwitchableNetwork : public NetworkConnectivity {
+public:
+    QCoro::Task<QStringList> checkConnectivity() override { co_return kinds; }
+    QStringList kinds{QStringLiteral("ethernet")};
+};
+
+TEST_F(HomeRoadTest, AFailedAccountIsTriedAgainByItselfAndAtOnceWhenTheNetworkOrWindowComesBack) {
+    app = std::make_unique<AppHarness>(QStringLiteral(FAKE_CORE_PATH));
+    SwitchableNetwork network;
+    testsupport::SeamGuard seams;
+    seams.use<NetworkConnectivity>(network);
+    app->backend.setReply(QStringLiteral("GET"), QStringLiteral("/subscription/{user}"),
+                          devbackend::Reply::text("{\"detail\": \"down\"}", 500));
+    view = std::make_unique<testsupport::AppRootWindow>();
+    drive(view.get());
+    view->loadRoot();
+    router().go(QStringLiteral("/home"));
+    ASSERT_TRUE(runUntil([&] { return sl.get<HomeScreenFlow>().hasFinishedStartUp(); }));
+    int quiet = 0;
+    ASSERT_TRUE(runUntil([&] {
+        quiet = closePopups() ? 0 : quiet + 1;
+        return quiet > 20;
+    }));
+    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("loadFailedBanner")) != nullptr; }));
+
+    const auto asked = [&] {
+        int count = 0;
+        for (const auto& request : app->backend.requests())
+            if (request.path.startsWith(QStringLiteral("/subscription/"))) ++count;
+        return count;
+    };
+    const LoadRetryWatch& watch = sl.get<LoadRetryWatch>();
+    // The try asked, failed and is over; the next one waits.
+    const auto failedAgain = [&](int before) {
+        const bool failed = pumpUntil([&] {
+            return asked() > before &&
+                   sl.get<SubscriptionInfoCubit>().state().status ==
+                       SubscriptionInfoStatus::error &&
+                   !watch.isTrying() && watch.isWaiting();
+        });
+        testsupport::runUntilIdle();
+        return failed;
+    };
+    // Virtual time passes with the event loop turning (the backend answers meanwhile).
+    const auto pass = [&](std::chrono::milliseconds span) {
+        for (auto left = span; left > 0ms; left -= 50ms) {
+            time.clock.advance(std::min(left, std::chrono::milliseconds(50)));
+            QCoreApplication::processEvents();
+        }
+    };
+
+    // Tried again by itself, each wait twice the one before.
+    int before = asked();
+    ASSERT_TRUE(runUntil([&] { return asked() > before; })) << "the first try, 5 s after";
+    ASSERT_TRUE(failedAgain(before));
+    before = asked();
+    for (const std::chrono::seconds wait : {10s, 20s}) {
+        SCOPED_TRACE(wait.count());
+        pass(wait - 1s);
+        testsupport::runUntilIdle();
+        EXPECT_EQ(asked(), before) << "too early";
+        pass(1s);
+        ASSERT_TRUE(failedAgain(before));
+        before = asked();
+        EXPECT_NE(find(QStringLiteral("loadFailedBanner")), nullptr);
+    }
+
+    // The network goes and comes back: tried at once, long before the next wait of 40 s ends.
+    network.kinds = {QStringLiteral("none")};
+    pass(LoadRetryWatch::kNetworkPoll + 500ms);
+    testsupport::runUntilIdle();
+    EXPECT_EQ(asked(), before);
+    network.kinds = {QStringLiteral("wifi")};
+    pass(LoadRetryWatch::kNetworkPoll + 500ms);
+    ASSERT_TRUE(failedAgain(before));
+    before = asked();
+
+    // The window comes back from the tray: tried at once.
+    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("loadFailedBanner")) != nullptr; }));
+    view->hide();
+    testsupport::runUntilIdle();
+    EXPECT_EQ(asked(), before);
+    view->show();
+    ASSERT_TRUE(failedAgain(before));
+
+    // The backend recovers: the next try brings the account and the servers, unasked.
+    app->backend.reset();
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return sl.get<SubscriptionInfoCubit>().state().status ==
+                       SubscriptionInfoStatus::loaded &&
+                   find(QStringLiteral("loadFailedBanner")) == nullptr;
+        },
+        60000));
+    EXPECT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }))
         << text(find(QStringLiteral("actionText"))).toStdString();
 }
 

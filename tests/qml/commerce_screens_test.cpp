@@ -7,6 +7,7 @@
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/purchase/discount_timer_cubit.h"
 #include "presentation/router/popup_names.h"
+#include "routes_payment.h"
 
 namespace {
 
@@ -127,6 +128,42 @@ TEST_F(CommerceScreensTest, TheActionUnderThePlansFollowsTheAccount) {
     click(action);
     ASSERT_TRUE(waitUntil([&] { return !launched.isEmpty(); }));
     EXPECT_TRUE(launched.first().endsWith("purchase")) << launched.first().toStdString();
+}
+
+TEST_F(CommerceScreensTest, TheCurrentPlanFollowsASignInAndAPaymentWithoutARestart) {
+    const auto currentCallback = [&] {
+        return purchase.state().currentPlan ? purchase.state().currentPlan->callback : QString();
+    };
+    const auto shownPlan = [&] {
+        QQuickItem* card = find("currentPlanCard");
+        return card ? card->property("plan").value<SubscriptionPlanModel>().callback : QString();
+    };
+    // A guest on the trial, the plans loaded as at home's start.
+    awaitTask(info.initializeActualSubscriptionInfo());
+    loadPlans();
+    ASSERT_EQ(currentCallback(), "simple30days");
+    router.go("/subscription_manage");
+    ASSERT_TRUE(waitFor("currentPlanCard"));
+    ASSERT_EQ(shownPlan(), "simple30days");
+
+    // Signed in: the account's plan, on the page already shown.
+    signIn();
+    EXPECT_TRUE(runUntil([&] { return shownPlan() == "premium365days"; }))
+        << shownPlan().toStdString();
+    EXPECT_EQ(currentCallback(), "premium365days");
+
+    // Paid for Legend (on the provider's page, left out here): once the poll sees the payment
+    // paid, the page says so too.
+    devbackend::setPaymentOutcome(app.backend, devbackend::PaymentOutcome::paid);
+    awaitTask(purchase.setPurchasedProduct(planOf("legend365days")));
+    const PaymentLink link = awaitTask(
+        sl.get<PaymentRepository>().generatePaymentLink("legend365days", PaymentService::stripe));
+    ASSERT_TRUE(link.paymentId);
+    purchase.seed(purchase.state().copyWith({.paymentId = link.paymentId}));
+    purchase.startCheckPaymentTimer();
+    EXPECT_TRUE(runUntil([&] { return shownPlan() == "legend365days"; }))
+        << shownPlan().toStdString();
+    EXPECT_EQ(info.state().plan->callback, "legend365days");
 }
 
 TEST_F(CommerceScreensTest, DiscountBoxShowsWhileTheCountdownRunsAndItsEndClearsTheFlag) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -12,8 +13,10 @@
 #include "home_start_up.h"
 #include "app_harness.h"
 #include "app_root_window.h"
+#include "chat_routes.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/constant/api_const.h"
+#include "data/repositories/chat_repository.h"
 #include "function_link_launcher.h"
 #include "manual_clock.h"
 #include "presentation/bloc/quests/quests_cubit.h"
@@ -297,6 +300,31 @@ protected:
         EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
     }
 
+    // The support chat on the local backend until the guard ends.
+    [[nodiscard]] std::unique_ptr<void, void (*)(void*)> useLocalChat() {
+        QJsonObject settings =
+            QJsonDocument::fromJson(ApiConstant::compiledSettingsText()).object();
+        settings.insert(QStringLiteral("CHAT_LINK"), app.backend.baseUrl() + "/chat");
+        ApiConstant::initSecretsFromText(QJsonDocument(settings).toJson(QJsonDocument::Compact));
+        return {this, [](void*) {
+                    ApiConstant::initSecretsFromText(ApiConstant::compiledSettingsText());
+                }};
+    }
+    // The blog-link popup of the award page, opened as the user opens it.
+    QQuickItem* openBlogLinksPopup() {
+        if (!testsupport::finishHomeStartUp(router)) return nullptr;
+        router.push(QStringLiteral("/ziraza_davud_azir"));
+        QQuickItem* scroll = nullptr;
+        if (!pumpUntil([&] { return (scroll = find("aboutZodoScroll")) != nullptr; }))
+            return nullptr;
+        // The second card's button, scrolled into view.
+        scroll->setProperty("contentY", 400);
+        click(find("aboutZodoSendLinks"));
+        QQuickItem* popup = nullptr;
+        pumpUntil([&] { return (popup = find("sendBlogLinksPopup")) != nullptr; });
+        return popup;
+    }
+
     AppHarness app{QStringLiteral(FAKE_CORE_PATH)};
     AppRouter& router = sl.get<AppRouter>();
     QuestsCubit& quests = sl.get<QuestsCubit>();
@@ -439,15 +467,8 @@ TEST_F(QuestsPageTest, ThePrizePopupSpeaksOfEachKindOfPrize) {
 }
 
 TEST_F(QuestsPageTest, TheBlogLinkPopupRefusesShortTextAndStartsCleanWhenReopened) {
-    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
-    router.push(QStringLiteral("/ziraza_davud_azir"));
-    QQuickItem* scroll = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return (scroll = find("aboutZodoScroll")) != nullptr; }));
-    // The second card's button, scrolled into view.
-    scroll->setProperty("contentY", 400);
-    click(find("aboutZodoSendLinks"));
-    QQuickItem* popup = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return (popup = find("sendBlogLinksPopup")) != nullptr; }));
+    QQuickItem* popup = openBlogLinksPopup();
+    ASSERT_NE(popup, nullptr);
 
     // Fourteen characters between blanks are too few: the error shows and the text stays.
     popup->setProperty("links", "  https://a.b/cd  ");
@@ -457,12 +478,7 @@ TEST_F(QuestsPageTest, TheBlogLinkPopupRefusesShortTextAndStartsCleanWhenReopene
     EXPECT_FALSE(popup->property("isSent").toBool());
 
     // A send that fails says so under the field and keeps the links; a later one goes through.
-    // The support chat on the local backend for this part.
-    QJsonObject settings = QJsonDocument::fromJson(ApiConstant::compiledSettingsText()).object();
-    settings.insert(QStringLiteral("CHAT_LINK"), app.backend.baseUrl() + "/chat");
-    ApiConstant::initSecretsFromText(QJsonDocument(settings).toJson(QJsonDocument::Compact));
-    const std::unique_ptr<void, void (*)(void*)> compiledChat(
-        this, [](void*) { ApiConstant::initSecretsFromText(ApiConstant::compiledSettingsText()); });
+    const auto compiledChat = useLocalChat();
     const QString blogMessages = "/chat/public/api/v1/inboxes/" +
                                  ApiConstant::chatwootQuestBlogLinkInboxId() +
                                  "/contacts/{contact}/conversations/{conversation}/messages";
@@ -496,6 +512,47 @@ TEST_F(QuestsPageTest, TheBlogLinkPopupRefusesShortTextAndStartsCleanWhenReopene
     ASSERT_TRUE(pumpUntil([&] { return (popup = find("sendBlogLinksPopup")) != nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return !quests.state().isBlogLinksError; }));
     EXPECT_EQ(popup->property("links").toString(), QString());
+}
+
+TEST_F(QuestsPageTest, BlogLinksReachTheReviewInboxInAConversationOfTheirOwn) {
+    const auto localChat = useLocalChat();
+    devbackend::ChatService* chat = devbackend::chatService(app.backend);
+    ASSERT_NE(chat, nullptr);
+    const QString reviewInbox = ApiConstant::chatwootQuestBlogLinkInboxId();
+    ASSERT_NE(reviewInbox, ApiConstant::chatwootBaseInboxId());
+    // The user has talked to support before: that conversation lives in another inbox.
+    awaitTask(sl.get<ChatRepository>().loadMessages());
+    ASSERT_EQ(chat->contacts().size(), 1);
+    QQuickItem* popup = openBlogLinksPopup();
+    ASSERT_NE(popup, nullptr);
+
+    const QString links = QStringLiteral("https://blog.example/post/1\nhttps://vk.example/wall/2");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        popup->setProperty("links", links);
+        click(find("sendBlogLinksButton"));
+        ASSERT_TRUE(pumpUntil([&] {
+            return popup->property("isSent").toBool() || quests.state().isBlogLinksSendError;
+        }));
+        EXPECT_TRUE(popup->property("isSent").toBool());
+        EXPECT_EQ(popup->property("title").toString(), "Links successfully sent!");
+
+        // The review inbox holds one contact of this user, and its one conversation every link.
+        QList<devbackend::ChatService::Conversation> reviewed;
+        for (const auto& conversation : chat->conversations())
+            if (conversation.inboxId == reviewInbox) reviewed << conversation;
+        ASSERT_EQ(reviewed.size(), 1);
+        const QJsonArray messages = chat->messages(reviewed.first().id);
+        ASSERT_EQ(messages.size(), attempt);
+        EXPECT_TRUE(messages.last()["content"].toString().startsWith(
+            QStringLiteral("Ссылки на блог/пост:\n") + links + ChatRepository::kServiceInfoMarker));
+
+        // Sent again from a fresh popup, as a user with more links would.
+        router.dismissPopup(router.stack().last().key);
+        ASSERT_TRUE(pumpUntil([&] { return find("sendBlogLinksPopup") == nullptr; }));
+        click(find("aboutZodoSendLinks"));
+        ASSERT_TRUE(pumpUntil([&] { return (popup = find("sendBlogLinksPopup")) != nullptr; }));
+    }
 }
 
 }  // namespace

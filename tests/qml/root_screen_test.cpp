@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -15,10 +16,12 @@
 #include "app_root_window.h"
 #include "core/config/di/service_locator.h"
 #include "core/config/theme/theme_app.h"
+#include "core/utils/services/platform_service.h"
 #include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
 #include "presentation/router/app_router.h"
+#include "presentation/router/popup_names.h"
 #include "presentation/theme/tinted_image_provider.h"
 #include "pump_until.h"
 #include "view_driver.h"
@@ -69,6 +72,47 @@ TEST_F(RootScreenTest, TheFrameStandsAroundBranchPagesOnly) {
     awaitTask(sl.get<LanguageCubit>().setLanguage(1));
     EXPECT_TRUE(pumpUntil(
         [&] { return find("tab_home")->childItems().first()->property("text") == "Главная "; }));
+}
+
+TEST_F(RootScreenTest, AFullScreenPopupCoversThePageAndLeavesTheWindowsControlsFree) {
+    router.go("/home");
+    ASSERT_TRUE(pumpUntil([&] { return find("titleBar") != nullptr; }));
+    // A promotion link's result, opened as the link's handler opens it.
+    auto shown = PlatformService::openPopup(
+        PopupNames::kApplyPromocodePopup, {{"mode", "youUsedGiftPromocode"}, {"daysPromocode", 30}},
+        PopupOptions{.isFullScreen = true});
+    QQuickItem* popup = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (popup = find("applyPromocodePopup")) != nullptr; }));
+    QQuickItem* frame = nullptr;
+    for (QQuickItem* up = popup; up && !frame; up = up->parentItem())
+        if (up->objectName() == "popupFrame") frame = up;
+    ASSERT_NE(frame, nullptr);
+    testsupport::runUntilIdle();
+
+    // The whole page under the window's own bar, in a colour nothing shows through.
+    const QRectF bar = find("titleBar")->mapRectToScene(find("titleBar")->boundingRect());
+    const QRectF covered = frame->mapRectToScene(frame->boundingRect());
+    EXPECT_EQ(covered, QRectF(0, bar.bottom(), view.width(), view.height() - bar.bottom()));
+    EXPECT_EQ(frame->property("color").value<QColor>().alpha(), 255);
+    // The bar's buttons stay where a click reaches them.
+    for (const char* name : {"minimizeButton", "closeButton"}) {
+        QQuickItem* button = find(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(covered.intersects(button->mapRectToScene(button->boundingRect()))) << name;
+    }
+    // The result stands in the middle at a dialog's width, its text not from edge to edge.
+    QQuickItem* content = findVisible(popup, "imagePopup");
+    ASSERT_NE(content, nullptr);
+    const QRectF box = content->mapRectToScene(content->boundingRect());
+    EXPECT_LE(box.width(), 432);
+    EXPECT_NEAR(box.center().x(), view.width() / 2.0, 1);
+    QQuickItem* title = findVisible(content, "imagePopupTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->mapRectToScene(title->boundingRect()).center().y(), covered.center().y(),
+                covered.height() / 2 - 20)
+        << "in the page, not only its top";
+    router.closeEntry(router.stack().last().key);
+    awaitTask(std::move(shown));
 }
 
 TEST_F(RootScreenTest, TheTopRowSwitchesBranchesExceptOnTheSignInPage) {

@@ -1,8 +1,10 @@
 #include "cut_check.h"
 
+#include <QColor>
 #include <QQuickItem>
 #include <QRectF>
 #include <QVariant>
+#include <algorithm>
 
 namespace screenshots {
 namespace {
@@ -54,9 +56,40 @@ QString describe(const QQuickItem* item) {
     return text;
 }
 
+QRectF sceneBox(const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// A shown rectangle of a colour nothing shows through.
+bool paintsOpaque(const QQuickItem* item) {
+    if (!item->isVisible() || item->opacity() < 1 || !item->inherits("QQuickRectangle"))
+        return false;
+    return item->property("color").value<QColor>().alpha() == 255;
+}
+
+// Whether `item` or an opaque rectangle inside it hides all of `area`.
+bool hides(const QQuickItem* item, const QRectF& area) {
+    if (!item->isVisible() || item->opacity() < 1) return false;
+    if (paintsOpaque(item) &&
+        sceneBox(item).adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance).contains(area))
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [&area](const QQuickItem* child) { return hides(child, area); });
+}
+
+bool coversWindow(const QQuickItem* item) {
+    const QVariant flag = item->property("coversWindow");
+    return flag.isValid() && flag.toBool();
+}
+
 void walk(const QQuickItem* item, Bound bound, QStringList* found) {
     if (!item->isVisible() || item->opacity() <= 0 || clipsOnPurpose(item)) return;
-    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF box = sceneBox(item);
+    if (coversWindow(item) && !hides(item, box))
+        found->append(QStringLiteral("%1 is meant to cover the window but lets what is behind it "
+                                     "show through")
+                          .arg(describe(item)));
     const bool draws = item->flags().testFlag(QQuickItem::ItemHasContents) && item->width() > 0 &&
                        item->height() > 0;
     if (draws && !bound.scrolls && box.top() < bound.bottom - kTolerance &&
@@ -82,7 +115,7 @@ void walk(const QQuickItem* item, Bound bound, QStringList* found) {
 QStringList cutOffItems(QQuickItem* root) {
     QStringList found;
     if (!root) return found;
-    const QRectF window = root->mapRectToScene(QRectF(0, 0, root->width(), root->height()));
+    const QRectF window = sceneBox(root);
     walk(root, Bound{window.bottom(), nullptr, false}, &found);
     return found;
 }

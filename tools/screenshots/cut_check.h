@@ -12,7 +12,9 @@ namespace screenshots {
 // Flickable that scrolls or of a wheel the user turns is not cut (the user reaches it); neither
 // is anything under an ancestor that declares `property bool clipsOnPurpose: true` (a picture
 // shown in part on purpose). An item cut off is listed once, not its children. Each entry names
-// the item, its text when it has one, the edge and by how many pixels it is cut.
+// the item, its text when it has one, the edge and by how many pixels it is cut. An item that
+// declares `property bool coversWindow: true` (a full-screen popup's frame) is listed too when
+// neither it nor an opaque rectangle inside it hides its whole area.
 QStringList cutOffItems(QQuickItem* root);
 
 }  // namespace screenshots

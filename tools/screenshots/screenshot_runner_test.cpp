@@ -304,6 +304,24 @@ TEST(CutCheckTest, ListsItemsSlicedByAWindowOrAFixedBoxButNotByAScrollingOne) {
          R"(Item { clip: true; width: 100; height: 50; property bool clipsOnPurpose: true
                Rectangle { objectName: "a"; y: 30; width: 50; height: 40 } })",
          {}},
+        {"a full-screen frame that lets the page behind show through",
+         R"(Rectangle { objectName: "a"; property bool coversWindow: true; color: "transparent"
+               width: 300; height: 200
+               Rectangle { objectName: "b"; width: 300; height: 120 } })",
+         {"a"}},
+        {"a full-screen frame of its own colour, or filled by its view",
+         R"(Item { width: 300; height: 200
+               Rectangle { objectName: "a"; property bool coversWindow: true; width: 300
+                   height: 200 }
+               Rectangle { objectName: "b"; property bool coversWindow: true
+                   color: "transparent"; width: 300; height: 200
+                   Item { anchors.fill: parent
+                       Rectangle { objectName: "c"; anchors.fill: parent } } } })",
+         {}},
+        {"a full-screen frame filled in a see-through colour",
+         R"(Rectangle { objectName: "a"; property bool coversWindow: true; color: "#80000000"
+               width: 300; height: 200 })",
+         {"a"}},
         {"invisible or transparent",
          R"(Item { clip: true; width: 100; height: 50
                Rectangle { objectName: "a"; visible: false; y: 30; width: 50; height: 40 }

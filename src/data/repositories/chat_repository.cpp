@@ -84,10 +84,11 @@ void ChatRepository::learnSecrets(const ChatInboxParams& params) {
         if (!value.isEmpty()) m_logger.addSecret(value);
 }
 
-QCoro::Task<ChatRepository::ChatParams> ChatRepository::getChatParams(bool isCachedInfoRequired) {
-    if (m_pending) {
+QCoro::Task<ChatRepository::ChatParams> ChatRepository::getChatParams(
+    bool isCachedInfoRequired, std::optional<QString> inbox) {
+    const QString key = inbox ? *inbox : QString();
+    if (const std::shared_ptr<PendingParams> pending = m_pending.value(key)) {
         // Joins the run under way, whatever this caller asked for.
-        const std::shared_ptr<PendingParams> pending = m_pending;
         if (!pending->done) co_await qCoro(pending->signal.get(), &SettledSignal::settled);
         if (pending->error) std::rethrow_exception(pending->error);
         // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return, and the result
@@ -97,14 +98,14 @@ QCoro::Task<ChatRepository::ChatParams> ChatRepository::getChatParams(bool isCac
     }
 
     const auto pending = std::make_shared<PendingParams>();
-    m_pending = pending;
+    m_pending.insert(key, pending);
     try {
-        pending->result = co_await obtainChatParams(isCachedInfoRequired);
+        pending->result = co_await obtainChatParams(isCachedInfoRequired, inbox);
     } catch (...) {
         pending->error = std::current_exception();
     }
     pending->done = true;
-    if (m_pending == pending) m_pending.reset();
+    if (m_pending.value(key) == pending) m_pending.remove(key);
     Q_EMIT pending->signal->settled();
     if (pending->error) std::rethrow_exception(pending->error);
     ChatParams own = *pending->result;
@@ -112,8 +113,12 @@ QCoro::Task<ChatRepository::ChatParams> ChatRepository::getChatParams(bool isCac
 }
 
 QCoro::Task<ChatRepository::ChatParams> ChatRepository::obtainChatParams(
-    bool isCachedInfoRequired) {
-    const QString inboxId = co_await currentInboxId();
+    bool isCachedInfoRequired, std::optional<QString> inbox) {
+    QString inboxId;
+    if (inbox)
+        inboxId = *inbox;
+    else
+        inboxId = co_await currentInboxId();
     if (isCachedInfoRequired) {
         const std::optional<ChatInboxParams> stored =
             co_await m_chatStorage.getInboxParams(inboxId);
@@ -207,10 +212,34 @@ ChatMessageStream& ChatRepository::messagesStream() {
 
 QCoro::Task<> ChatRepository::sendMessage(SendOptions options) {
     const QString currentInbox = co_await currentInboxId();
-    const QString inboxId = options.inboxId ? *options.inboxId : currentInbox;
-    const ChatParams chat = co_await getChatParams();
-    const ChatInboxParams& ids = chat.params;
+    if (!options.inboxId || *options.inboxId == currentInbox) {
+        const ChatParams chat = co_await getChatParams();
+        co_await deliver(chat.params, currentInbox, options);
+        co_return;
+    }
 
+    // Another inbox keeps contacts of its own: the current inbox's would be unknown there.
+    const QString inboxId = *options.inboxId;
+    const ChatParams chat = co_await getChatParams(true, inboxId);
+    bool forgotten = false;
+    try {
+        co_await deliver(chat.params, inboxId, options);
+    } catch (const DioErrorModel& e) {
+        if (e.status != 404) throw;
+        forgotten = true;
+    }
+    if (!forgotten) co_return;
+    // Nothing ever reads that conversation back, so a send is the only place to notice the
+    // service has lost it.
+    m_logger.debug(QStringLiteral("chat_repository sendMessage: chat with inboxId ") + inboxId +
+                   QStringLiteral(" not found - reset its inbox params"));
+    co_await m_chatStorage.removeInboxParams(inboxId);
+    const ChatParams created = co_await getChatParams(false, inboxId);
+    co_await deliver(created.params, inboxId, options);
+}
+
+QCoro::Task<> ChatRepository::deliver(const ChatInboxParams& ids, const QString& inboxId,
+                                      const SendOptions& options) {
     if (options.message) {
         const QString userInfo = co_await m_diagnostics.userInfo();
         const QString text = *options.message + kServiceInfoMarker + userInfo;

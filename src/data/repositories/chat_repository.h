@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -45,12 +46,14 @@ public:
 
     struct SendOptions {
         std::optional<ChatAttachmentModel> file;
-        // Another inbox to address; the identifiers are still the current inbox's.
+        // Another inbox to address: the message goes to this user's own contact and
+        // conversation there, created the first time and kept like the current inbox's.
         std::optional<QString> inboxId;
         std::optional<QString> message;
     };
     // A message goes out with the service-information block appended (a file given with it is
-    // not sent); otherwise the file as an attachment; with neither nothing is sent.
+    // not sent); otherwise the file as an attachment; with neither nothing is sent. In another
+    // inbox a conversation the service no longer knows is made anew once and the send repeated.
     QCoro::Task<> sendMessage(SendOptions options);
 
     // The message, the file, then the diagnostics "app_logs.txt". When the diagnostics cannot
@@ -80,8 +83,14 @@ private:
     };
     class PendingParams;
 
-    QCoro::Task<ChatParams> getChatParams(bool isCachedInfoRequired = true);
-    QCoro::Task<ChatParams> obtainChatParams(bool isCachedInfoRequired);
+    // The parameters of the current inbox, or of `inbox` when given; one run per inbox at a
+    // time, shared by every caller asking for the same one.
+    QCoro::Task<ChatParams> getChatParams(bool isCachedInfoRequired = true,
+                                          std::optional<QString> inbox = std::nullopt);
+    QCoro::Task<ChatParams> obtainChatParams(bool isCachedInfoRequired,
+                                             std::optional<QString> inbox);
+    QCoro::Task<> deliver(const ChatInboxParams& ids, const QString& inboxId,
+                          const SendOptions& options);
     void learnSecrets(const ChatInboxParams& params);
 
     AppLogger& m_logger;
@@ -91,5 +100,6 @@ private:
     SubscriptionInfoDatabase& m_subscriptionInfoDatabase;
     Logger& m_diagnostics;
 
-    std::shared_ptr<PendingParams> m_pending;
+    // Runs under way by inbox; the empty key is the current inbox, decided inside its run.
+    QHash<QString, std::shared_ptr<PendingParams>> m_pending;
 };

@@ -43,6 +43,8 @@
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/screens/home/home_screen_flow.h"
+#include "presentation/screens/home/widgets/home_notices.h"
+#include "presentation/screens/home/widgets/load_retry_watch.h"
 #include "core/utils/services/platform_service.h"
 #include "data/tunnel_config/connection_log_blocks.h"
 #include "data/tunnel_config/tunnel_config_service.h"
@@ -145,7 +147,14 @@ void locator_parts::registerHolders() {
     });
     // The home screen's start-up and reactions for the rest of the run, started by the first
     // home page; it goes before the holders it drives.
+    // Tries a failed account again by itself for the rest of the run, from the first home page.
+    sl.registerLazySingleton<LoadRetryWatch>([] {
+        return std::make_unique<LoadRetryWatch>(sl.get<SubscriptionInfoCubit>(),
+                                                sl.get<NetworkConnectivity>(),
+                                                &HomeNotices::reloadMainData);
+    });
     sl.registerLazySingleton<HomeScreenFlow>([] {
+        sl.get<LoadRetryWatch>();
         return std::make_unique<HomeScreenFlow>(
             sl.get<AppLogger>(),
             HomeScreenFlow::Holders{

@@ -24,6 +24,18 @@ void registerSubscriptionHolders() {
         cubit->setSubscriptionReload([]() -> QCoro::Task<> {
             return sl.get<SubscriptionInfoCubit>().initializeActualSubscriptionInfo();
         });
+        // Every load of the subscription (a sign-in, a payment, a code, a device joining an
+        // account) may change the plan the plans show as current.
+        SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+        PurchaseCubit* purchase = cubit.get();
+        QObject::connect(&subscription, &CubitBase::stateChanged, purchase,
+                         [purchase, &subscription] {
+                             const SubscriptionInfoState& now = subscription.state();
+                             if (now.status != SubscriptionInfoStatus::loaded) return;
+                             std::optional<QString> plan;
+                             if (now.plan) plan = now.plan->callback;
+                             purchase->followSubscription(now.referralId.value_or(0), plan);
+                         });
         return cubit;
     });
     sl.registerLazySingleton<DiscountTimerCubit>(

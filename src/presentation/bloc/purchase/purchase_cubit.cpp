@@ -57,11 +57,13 @@ void PurchaseCubit::setSubscriptionReload(std::function<QCoro::Task<>()> reload)
 
 QCoro::Task<> PurchaseCubit::initializeSubscriptionPlan() {
     QPointer<PurchaseCubit> self(this);
-    QString callback = kDefaultPlanCode;
+    std::optional<QString> planCallback;
+    qint64 subscriptionId = 0;
     std::exception_ptr failure;
     try {
         const SubscriptionInfoModel info = co_await m_subscriptions.getSubscriptionInfo();
-        if (info.plan) callback = info.plan->callback;
+        subscriptionId = info.id;
+        if (info.plan) planCallback = info.plan->callback;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -74,10 +76,25 @@ QCoro::Task<> PurchaseCubit::initializeSubscriptionPlan() {
     }
     m_logger.debug(QStringLiteral("subscription_plan_cubit initializeSubscriptionPlan "
                                   "currentCallback = ") +
-                   callback);
+                   planCallback.value_or(kDefaultPlanCode));
+    m_plansFor = std::pair(subscriptionId, planCallback.value_or(QString()));
+    co_await loadPlans(currentCodeOf(planCallback));
+}
+
+QString PurchaseCubit::currentCodeOf(const std::optional<QString>& planCallback) {
+    if (!planCallback) return kDefaultPlanCode;
     // A trial account is offered the premium yearly plan as its current choice.
-    if (callback.startsWith(QStringLiteral("demo"))) callback = kDefaultPlanCode;
-    co_await loadPlans(callback);
+    if (planCallback->startsWith(QStringLiteral("demo"))) return kDefaultPlanCode;
+    return *planCallback;
+}
+
+void PurchaseCubit::followSubscription(qint64 subscriptionId, std::optional<QString> planCallback) {
+    if (!m_plansFor || isClosed()) return;
+    const std::pair<qint64, QString> now(subscriptionId, planCallback.value_or(QString()));
+    if (*m_plansFor == now) return;
+    m_plansFor = now;
+    runDetached(loadPlans(currentCodeOf(planCallback)),
+                QStringLiteral("subscription_plan_cubit followSubscription"));
 }
 
 QCoro::Task<> PurchaseCubit::loadPlans(QString currentCallback) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <QtQml/qqmlregistration.h>
 
@@ -44,6 +46,10 @@ public:
     void setSubscriptionReload(std::function<QCoro::Task<>()> reload);
 
     QCoro::Task<> initializeSubscriptionPlan();
+    // A subscription loaded anew: when it is another account's or on another plan than the
+    // plans were loaded for, they are loaded again for it (the current plan follows sign-ins,
+    // payments and codes). Nothing before the plans' first load.
+    void followSubscription(qint64 subscriptionId, std::optional<QString> planCallback);
     Q_INVOKABLE void setInitialSelectedPlan();
     // Takes its own copy: a view hands in an element of the state's plans.
     Q_INVOKABLE void selectPlan(SubscriptionPlanModel plan);
@@ -80,6 +86,8 @@ protected:
 
 private:
     QCoro::Task<> loadPlans(QString currentCallback);
+    // The plan code the plans mark as current for a subscription's plan code (none: no plan).
+    static QString currentCodeOf(const std::optional<QString>& planCallback);
     QCoro::Task<> pollTick(quint64 poll);
     QCoro::Task<> checkPurchaseStatus(quint64 poll);
     void stopPoll();
@@ -96,4 +104,6 @@ private:
     QDateTime m_pollStarted;
     // Names the running poll; answers that arrive for an earlier one are dropped.
     quint64 m_poll = 0;
+    // The subscription (its id and plan code) the plans were last loaded for.
+    std::optional<std::pair<qint64, QString>> m_plansFor;
 };

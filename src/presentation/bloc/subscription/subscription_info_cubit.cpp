@@ -53,12 +53,23 @@ QCoro::Task<bool> SubscriptionInfoCubit::loadSubscription(bool isAccountChanged)
 
 QCoro::Task<bool> SubscriptionInfoCubit::load(bool isAccountChanged, bool isAppStart) {
     QPointer<SubscriptionInfoCubit> self(this);
-    emit(state().copyWith({.status = SubscriptionInfoStatus::loading}));
+    const quint64 load = ++m_load;
+    emit(state().copyWith({.status = SubscriptionInfoStatus::loading, .isLoadOverdue = false}));
+    // The client's own retries of a request that gets no answer can take a minute: the user
+    // hears of it when the first attempt would have timed out.
+    m_overdueTimer = Clock::instance().startTimer(kLoadOverdue, false, [this, load] {
+        if (load == m_load && !isClosed() && state().status == SubscriptionInfoStatus::loading)
+            emit(state().copyWith({.isLoadOverdue = true}));
+    });
     bool loaded = false;
     const std::optional<QString> failure =
         co_await guarded(m_logger, loadRecords(isAccountChanged, isAppStart, &loaded),
                          logTextOf(QStringLiteral("initializeActualSubscriptionInfo")));
     if (!self) co_return false;
+    if (load == m_load) {
+        m_overdueTimer.reset();
+        if (state().isLoadOverdue) emit(state().copyWith({.isLoadOverdue = false}));
+    }
     if (failure)
         emit(state().copyWith(
             {.status = SubscriptionInfoStatus::error,
@@ -441,6 +452,7 @@ bool SubscriptionInfoCubit::isTrafficTimerRunning() const {
 void SubscriptionInfoCubit::onClose() {
     if (m_statusTimer) m_statusTimer->cancel();
     if (m_trafficTimer) m_trafficTimer->cancel();
+    m_overdueTimer.reset();
 }
 
 #include "moc_subscription_info_cubit.cpp"

@@ -37,6 +37,9 @@ class SubscriptionInfoCubit : public CUBIT_BASE(SubscriptionInfoState),
 public:
     static constexpr std::chrono::seconds kStatusCheckInterval{60};
     static constexpr std::chrono::seconds kTrafficInterval{60};
+    // A load still running after this long is told to the user (isLoadOverdue): the time one
+    // request may wait for its answer, after which the client tries other ways on its own.
+    static constexpr std::chrono::seconds kLoadOverdue{15};
 
     SubscriptionInfoCubit(AppLogger& logger, SubscriptionRepository& subscriptions,
                           PaymentRepository& payments, AuthRepository& auth,
@@ -159,6 +162,9 @@ private:
     PopupRepository& m_popups;
     std::unique_ptr<ClockTimer> m_statusTimer;
     std::unique_ptr<ClockTimer> m_trafficTimer;
+    std::unique_ptr<ClockTimer> m_overdueTimer;
+    // Names the latest load; only its own end clears the overdue flag.
+    quint64 m_load = 0;
     bool m_pollsPaused = false;
     // A timer that should run but waits for the resume.
     bool m_statusWaiting = false;

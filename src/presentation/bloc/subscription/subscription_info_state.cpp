@@ -48,6 +48,7 @@ SubscriptionInfoState SubscriptionInfoState::copyWith(const SubscriptionInfoStat
     take(next.trafficInfo, c.trafficInfo);
     take(next.whiteListTrafficInfo, c.whiteListTrafficInfo);
     take(next.shouldShowNoSubscriptionPopup, c.shouldShowNoSubscriptionPopup);
+    take(next.isLoadOverdue, c.isLoadOverdue);
     return next;
 }
 

@@ -50,6 +50,7 @@ struct SubscriptionInfoStateChanges {
     std::optional<TrafficInfoModel> trafficInfo;
     std::optional<TrafficInfoModel> whiteListTrafficInfo;
     std::optional<bool> shouldShowNoSubscriptionPopup;
+    std::optional<bool> isLoadOverdue;
 };
 
 // The app's one picture of the account: subscription, plan, days left, server clock, traffic,
@@ -85,6 +86,7 @@ struct SubscriptionInfoState {
     Q_PROPERTY(QVariant whiteListTrafficInfo READ whiteListTrafficInfoValue)
     Q_PROPERTY(bool shouldShowNoSubscriptionPopup MEMBER shouldShowNoSubscriptionPopup)
     Q_PROPERTY(QVariant qrAuthLink READ qrAuthLinkValue)
+    Q_PROPERTY(bool isLoadOverdue MEMBER isLoadOverdue)
 
 public:
     SubscriptionInfoStatus status = SubscriptionInfoStatus::initial;
@@ -118,6 +120,9 @@ public:
     std::optional<TrafficInfoModel> trafficInfo;
     std::optional<TrafficInfoModel> whiteListTrafficInfo;
     bool shouldShowNoSubscriptionPopup = false;
+    // A load has run past the time one request may take without an answer (the client may
+    // still be trying other ways); cleared when a load starts or ends.
+    bool isLoadOverdue = false;
 
     SubscriptionInfoState copyWith(const SubscriptionInfoStateChanges& changes) const;
 

@@ -100,9 +100,12 @@ Item {
     }
     Component.onDestruction: isShown = false
 
+    // At most a dialog's width; shown full screen, it stands in the middle of the page.
     ImagePopup {
         id: frame
-        width: popup.width
+        x: Math.max(0, (popup.width - width) / 2)
+        width: Math.min(popup.width, 432)
+        height: popup.shownAsDialog ? Math.max(implicitHeight, popup.height) : implicitHeight
         isStacked: false
         isHtml: popup.isHtml
         title: AppLocalizations.current.message("promocode_apply_title",

@@ -32,20 +32,24 @@ Item {
         }
     }
 
+    // A full-screen popup covers the page whole, in the page's colour, and leaves the window's
+    // own controls above it usable; a dialog stands in its frame over the scrim.
     Rectangle {
         id: popupFrame
         objectName: "popupFrame"
+        // Read by the screenshot tool: nothing behind this frame may show through it.
+        readonly property bool coversWindow: part.entry.fullScreen
         x: part.entry.frame.x || 0
-        y: part.entry.fullScreen ? 0
+        y: part.entry.fullScreen ? part.routerView.windowControlsHeight
                                  : Math.max(part.entry.frame.top || 0, (part.entry.height - height) / 2)
         width: part.entry.frame.width || 0
         height: part.entry.fullScreen
-                ? part.entry.height
+                ? part.entry.height - part.routerView.windowControlsHeight
                 : Math.min(part.entry.frame.maxHeight || 0,
                            popupLoader.implicitHeight + (part.entry.frame.paddingTop || 0)
                            + (part.entry.frame.paddingBottom || 0))
         radius: part.entry.frame.radius || 0
-        color: part.entry.fullScreen ? "transparent" : part.routerView.backgroundColor
+        color: part.routerView.backgroundColor
         clip: true
 
         // Clicks inside the frame do not reach the scrim.

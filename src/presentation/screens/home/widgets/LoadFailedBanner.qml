@@ -4,6 +4,7 @@ import VoveZaz
 // The account could not be loaded (the backend failed or did not answer): says so and offers to
 // try again. It goes by itself once a later load succeeds.
 HomeBannerBlock {
+    id: banner
     objectName: "loadFailedBanner"
 
     image: Component {
@@ -22,4 +23,13 @@ HomeBannerBlock {
     buttonText: AppLocalizations.current.pick("Retry", "Повторить")
     // While the load runs the banner steps aside; it comes back if the load fails again.
     pressedAction: () => HomeNotices.startReloadMainData()
+
+    // Back from the tray: tried again at once (LoadRetryWatch tries by itself meanwhile).
+    Connections {
+        target: banner.Window.window
+        function onVisibleChanged() {
+            if (banner.Window.window && banner.Window.window.visible)
+                LoadRetryWatch.windowShown()
+        }
+    }
 }

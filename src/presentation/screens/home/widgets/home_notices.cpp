@@ -31,6 +31,9 @@ QCoro::Task<> openUpdatePopupOrLog() {
 HomeNotices::Banner HomeNotices::chooseBanner(const SubscriptionInfoState& subscription,
                                               const UpdateAppState& update, qint64 launchCount) {
     if (subscription.status == SubscriptionInfoStatus::error) return LoadFailed;
+    // Told while the client still tries: the user need not wait through every retry of it.
+    if (subscription.status == SubscriptionInfoStatus::loading && subscription.isLoadOverdue)
+        return LoadFailed;
     if (subscription.status != SubscriptionInfoStatus::loaded) return NoBanner;
     if (update.shouldUpdate) return UpdateApp;
     if (!subscription.isRegisteredUser) return Auth;

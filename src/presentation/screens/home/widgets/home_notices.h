@@ -26,7 +26,8 @@ public:
     explicit HomeNotices(QObject* parent = nullptr) : QObject(parent) {}
 
     // The one banner for the account, first match wins: the failure and a way to try again
-    // when the subscription could not be loaded; nothing until it is loaded, then an available
+    // when the subscription could not be loaded or its load is overdue; nothing until it is
+    // loaded, then an available
     // update, then sign-in for guests; a free plan alternates the two
     // offers by the launch count's parity (odd: recommend); a paid plan is offered a purchase
     // only when it does not renew and has 7 days or fewer left.

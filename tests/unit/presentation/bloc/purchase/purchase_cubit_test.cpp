@@ -112,6 +112,50 @@ TEST_F(PurchaseCubitTest, PlansGroupByFirstAppearanceDearestFirst) {
     }
 }
 
+TEST_F(PurchaseCubitTest, PlansAreLoadedAgainOnlyForAnotherAccountOrPlan) {
+    backend.addRoute("GET", "/payment/plans", [](const repotest::Request&) {
+        return repotest::Reply::json(QJsonArray{planEntry(1, "simple30days", 30, 300),
+                                                planEntry(2, "premium30days", 30, 500),
+                                                planEntry(3, "legend30days", 30, 900)});
+    });
+    const auto planRequests = [&] { return backend.requests("GET", "/payment/plans").size(); };
+    const auto current = [&] {
+        return cubit.state().currentPlan ? cubit.state().currentPlan->callback : QString();
+    };
+    serve({.plan = "simple30days"});
+    const qint64 id = awaitTask(subscriptionRepository.getSubscriptionInfo()).id;
+
+    // Before the first load (home's start-up makes it) a subscription asks for nothing.
+    cubit.followSubscription(id, "premium30days");
+    testsupport::runUntilIdle();
+    EXPECT_EQ(planRequests(), 0);
+    awaitTask(cubit.initializeSubscriptionPlan());
+    ASSERT_EQ(current(), "simple30days");
+    ASSERT_EQ(planRequests(), 1);
+
+    const struct {
+        const char* what;
+        qint64 id;
+        std::optional<QString> plan;
+        qsizetype requests;
+        QString current;
+    } cases[] = {
+        {"the same subscription again", id, "simple30days", 1, "simple30days"},
+        {"another plan, as after a payment", id, "legend30days", 2, "legend30days"},
+        {"another account on that plan, as after a sign-in", id + 1, "legend30days", 3,
+         "legend30days"},
+        {"a trial is offered the premium yearly plan, not listed: the current one stays", id + 1,
+         "demo", 4, "legend30days"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cubit.followSubscription(c.id, c.plan);
+        ASSERT_TRUE(waitFor([&] { return planRequests() == c.requests; }));
+        testsupport::runUntilIdle();
+        EXPECT_EQ(current(), c.current);
+    }
+}
+
 // The reset after leaving the tariff page shows the first period with one of its own plans
 // chosen: the account's plan when that period lists it, else the period's second plan.
 TEST_F(PurchaseCubitTest, ResetChoosesAPlanOfTheFirstPeriod) {

@@ -9,6 +9,8 @@
 #include "scoped_popup_requester.h"
 #include "subscription_fixture.h"
 #include "presentation/router/popup_names.h"
+#include "presentation/bloc/update/update_app_state.h"
+#include "presentation/screens/home/widgets/home_notices.h"
 
 using namespace subtest;
 using namespace std::chrono_literals;
@@ -190,6 +192,44 @@ TEST_F(SubscriptionInfoCubitTest, FailedLoadKeepsWhatWasShownAndSaysWhy) {
     EXPECT_TRUE(state().errorMessage->startsWith("Failed to initialize subscription info: "));
     EXPECT_EQ(state().daysRemaining, 5);
     EXPECT_TRUE(logged("subscription_info_cubit initializeActualSubscriptionInfo error: "));
+}
+
+TEST_F(SubscriptionInfoCubitTest, ALoadWithoutAnAnswerIsToldOnceARequestWouldHaveTimedOut) {
+    // No cache: the first load of a new profile, and the backend does not answer. The client
+    // here never gives up, as the app's may keep trying other domains for most of a minute.
+    serve({.expiresIn = 5 * kDay});
+    backend.setStall("/subscription/{id}");
+    const auto banner = [&] { return HomeNotices::chooseBanner(state(), UpdateAppState{}, 1); };
+    bool done = false;
+    runDetached(
+        [](SubscriptionInfoCubit& cubit, bool& done) -> QCoro::Task<> {
+            co_await cubit.initializeActualSubscriptionInfo();
+            done = true;
+        }(cubit, done),
+        "test");
+    ASSERT_TRUE(waitFor([&] { return backend.stalledCount() == 1; }));
+
+    clock.clock.advance(SubscriptionInfoCubit::kLoadOverdue - 100ms);
+    testsupport::runUntilIdle();
+    EXPECT_EQ(state().status, SubscriptionInfoStatus::loading);
+    EXPECT_EQ(banner(), HomeNotices::NoBanner);
+    clock.clock.advance(100ms);
+    testsupport::runUntilIdle();
+    EXPECT_EQ(state().status, SubscriptionInfoStatus::loading) << "still waiting for its answer";
+    EXPECT_TRUE(state().isLoadOverdue);
+    EXPECT_EQ(banner(), HomeNotices::LoadFailed);
+
+    // The answer comes after all: the account shows and the notice goes.
+    backend.setStall("/subscription/{id}", false);
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(state().status, SubscriptionInfoStatus::loaded);
+    EXPECT_FALSE(state().isLoadOverdue);
+    EXPECT_NE(banner(), HomeNotices::LoadFailed);
+    // A load that answers in time is never told overdue, however long the app runs after it.
+    awaitTask(cubit.initializeActualSubscriptionInfo());
+    clock.clock.advance(SubscriptionInfoCubit::kLoadOverdue * 2);
+    testsupport::runUntilIdle();
+    EXPECT_FALSE(state().isLoadOverdue);
 }
 
 TEST_F(SubscriptionInfoCubitTest, ExpiringPopupAtMostOncePerServerDay) {

@@ -297,17 +297,70 @@ TEST_F(ChatRepositoryTest, MessagesCarryTheServiceInformationAndFilesGoAsAttachm
     EXPECT_EQ(awaitTask(repository->loadMessages()).first().text, "Help me");
 }
 
-TEST_F(ChatRepositoryTest, AnotherInboxIsAddressedWithTheCurrentInboxIdentifiers) {
+TEST_F(ChatRepositoryTest, AnotherInboxGetsItsOwnContactOnceAndRemakesItWhenLost) {
     awaitTask(repository->loadMessages());
-    const auto params = stored();
+    const auto support = stored();
+    ASSERT_TRUE(support);
     const QString blogInbox = QStringLiteral("inbox-blog-0003");
-    EXPECT_THROW(awaitTask(repository->sendMessage(
-                     {.inboxId = blogInbox, .message = QStringLiteral("link")})),
-                 DioErrorModel);  // the service knows the contact only in its own inbox
-    const devbackend::Request request = backend.requests().last();
-    EXPECT_EQ(request.path, "/chat/public/api/v1/inboxes/" + blogInbox + "/contacts/" +
-                                params->contactId + "/conversations/" + params->chatId +
-                                "/messages");
+    const auto contactsIn = [&](const QString& inbox) {
+        QList<devbackend::ChatService::Contact> found;
+        for (const auto& contact : chat->contacts())
+            if (contact.inboxId == inbox) found << contact;
+        return found;
+    };
+    const auto sentTo = [&](const std::optional<ChatInboxParams>& params) {
+        QStringList texts;
+        if (!params) return texts;
+        for (const QJsonValue& message : chat->messages(params->chatId.toLongLong()))
+            texts << message["content"].toString().section(ChatRepository::kServiceInfoMarker, 0,
+                                                           0);
+        return texts;
+    };
+
+    // Two sends at once share one contact and conversation of that inbox.
+    backend.setStall(kContacts);
+    auto first = start(repository->sendMessage({.inboxId = blogInbox, .message = "link one"}));
+    auto second = start(repository->sendMessage({.inboxId = blogInbox, .message = "link two"}));
+    ASSERT_TRUE(pumpUntil([&] { return backend.stalledCount() == 1; }));
+    backend.setStall(kContacts, false);
+    ASSERT_TRUE(pumpUntil([&] { return first->done && second->done; }));
+    ASSERT_FALSE(first->error);
+    ASSERT_FALSE(second->error);
+    ASSERT_EQ(contactsIn(blogInbox).size(), 1);
+    EXPECT_EQ(contactsIn(blogInbox).first().identifier, "devhash0123");
+    const auto blog = stored(blogInbox);
+    ASSERT_TRUE(blog);
+    EXPECT_EQ(blog->contactId, contactsIn(blogInbox).first().sourceId);
+    EXPECT_EQ(sentTo(blog).size(), 2);
+    EXPECT_TRUE(sentTo(blog).contains("link one"));
+    // The support conversation is neither used nor touched.
+    EXPECT_EQ(stored(), support);
+    EXPECT_TRUE(sentTo(support).isEmpty());
+
+    // A later send reuses the stored identifiers.
+    awaitTask(repository->sendMessage({.inboxId = blogInbox, .message = "link three"}));
+    EXPECT_EQ(contactsIn(blogInbox).size(), 1);
+    EXPECT_EQ(sentTo(blog).last(), "link three");
+
+    // The service lost them (it restarted): made anew once, and the message still goes.
+    chat->reset();
+    backend.clearRequests();
+    awaitTask(repository->sendMessage({.inboxId = blogInbox, .message = "link four"}));
+    const auto remade = stored(blogInbox);
+    ASSERT_TRUE(remade);
+    EXPECT_NE(remade, blog);
+    EXPECT_EQ(sentTo(remade), QStringList{"link four"});
+    EXPECT_EQ(requests("POST", kContacts).size(), 1);
+
+    // A conversation refused again right after being made: the failure reaches the caller,
+    // with no third attempt.
+    backend.setReply("POST", kConversation + "/messages",
+                     Reply::json(QJsonObject{{"detail", "Not Found"}}, 404));
+    backend.clearRequests();
+    EXPECT_THROW(awaitTask(repository->sendMessage({.inboxId = blogInbox, .message = "five"})),
+                 DioErrorModel);
+    EXPECT_EQ(requests("POST", kConversation + "/messages").size(), 2);
+    EXPECT_EQ(requests("POST", kContacts).size(), 1);
 }
 
 TEST_F(ChatRepositoryTest, SendLogsSendsTheMessageTheFileAndTheDiagnostics) {
