@@ -799,8 +799,19 @@ TEST_F(SettingsViewsTest, SpeedTestPopupShowsOneButtonPerStepAndContinueEndsInTh
     EXPECT_EQ(text(find("speedtestResultSpeed")), "64.25 mbps");
 }
 
-// The developer's pickers start at the current moment, not at the first entry of each wheel.
+// The developer's pickers start at the current moment, not at the first entry of each wheel,
+// and show it in the middle of each wheel as they open, not after a glide from the first one.
 TEST_F(SettingsViewsTest, DateAndTimePickersStartNow) {
+    // The entry in the middle of a wheel: the one drawn fully opaque.
+    const auto middleOf = [](QQuickItem* wheel) {
+        QStringList shown;
+        for (QQuickItem* entry : findAllVisible(wheel, "textApp"))
+            if (entry->opacity() > 0.99) shown << entry->property("text").toString();
+        return shown.join(u',');
+    };
+    const auto twoDigits = [](int value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    };
     for (const char* mode : {"date", "time"}) {
         SCOPED_TRACE(mode);
         const QDateTime now = QDateTime::currentDateTime();
@@ -808,11 +819,19 @@ TEST_F(SettingsViewsTest, DateAndTimePickersStartNow) {
                                          {{QStringLiteral("mode"), QString::fromLatin1(mode)}}, {},
                                          false);
         ASSERT_TRUE(pumpUntil([&] { return find("dateTimePickerPopup") != nullptr; }));
-        runUntilIdle();
         const bool date = QByteArray(mode) == "date";
+        const int firstIndex = date ? now.date().day() - 1 : now.time().hour();
         QQuickItem* first = find(date ? "pickerDay" : "pickerHour");
-        QQuickItem* second = find(date ? "pickerMonth" : "pickerMinute");
         ASSERT_NE(first, nullptr);
+        // As soon as the wheels are set, before any time passes.
+        ASSERT_TRUE(
+            pumpUntil([&] { return first->property("currentIndex").toInt() == firstIndex; }));
+        EXPECT_EQ(middleOf(first), twoDigits(date ? now.date().day() : now.time().hour()));
+        if (date) {
+            EXPECT_EQ(middleOf(find("pickerYear")), QString::number(now.date().year()));
+        }
+        runUntilIdle();
+        QQuickItem* second = find(date ? "pickerMonth" : "pickerMinute");
         ASSERT_NE(second, nullptr);
         if (date) {
             EXPECT_EQ(first->property("currentIndex").toInt(), now.date().day() - 1);

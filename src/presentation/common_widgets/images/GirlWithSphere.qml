@@ -5,6 +5,9 @@ import QtQuick
 //               side (required)
 //   alignmentX  horizontal placement of that square, -1 left edge to 1 right edge (popups use
 //               -0.004); vertically it sits at 0.155
+//   childRatio  the square's side as a share of the shorter side (0.18; up to 0.25, the
+//               sphere's own width, for a figure that must read at a small size); the square
+//               keeps its centre
 // Fills the space it is given.
 Item {
     id: root
@@ -12,8 +15,11 @@ Item {
 
     property Component child: null
     property real alignmentX: 0
+    property real childRatio: 0.18
 
-    readonly property real side: Math.min(width, height) * 0.18
+    readonly property real side: Math.min(width, height) * childRatio
+    // The square's centre, where an 18 % square placed at 0.155 has it.
+    readonly property real _baseSide: Math.min(width, height) * 0.18
 
     Image {
         objectName: "girlWithSphereImage"
@@ -33,8 +39,9 @@ Item {
         objectName: "girlWithSphereSquare"
         width: root.side
         height: root.side
-        x: (root.width - width) * (root.alignmentX + 1) / 2
-        y: (root.height - height) * (0.155 + 1) / 2
+        x: (root.width - root._baseSide) * (root.alignmentX + 1) / 2
+           + (root._baseSide - width) / 2
+        y: (root.height - root._baseSide) * (0.155 + 1) / 2 + (root._baseSide - height) / 2
 
         Loader {
             id: content

@@ -88,11 +88,15 @@ Item {
                 implicitWidth: height
                 implicitHeight: 1000
                 alignmentX: -0.004
+                // The ring fills the sphere, and its figure is set in the narrow face: the
+                // only progress figure of the check reads at the picture's size.
+                childRatio: 0.25
                 child: Component {
                     CircularProgressLoader {
                         objectName: "configCheckRing"
                         size: picture.side
-                        strokeWidth: Math.max(2, picture.side / 12)
+                        strokeWidth: Math.max(2, picture.side / 14)
+                        percentStyle: TextNumberStyle.Title
                         percent: popup.shown.percent
                         isAccent: true
                         isSpinning: popup.shown.isSpinning

@@ -125,11 +125,13 @@ Rectangle {
         Loader {
             id: imageLoader
             objectName: "imagePopupImageLoader"
-            // Stacked: pinned to the top, 16 from the right edge; centred: in the middle.
+            // Stacked: pinned to the top, 16 from the right edge; centred: in the middle. The
+            // middle is taken from the picture's own width: a picture whose width follows the
+            // height given to it leaves the loader's width behind.
             anchors.top: parent.top
             anchors.right: popup.isStacked ? parent.right : undefined
             anchors.rightMargin: 16
-            anchors.horizontalCenter: popup.isStacked ? undefined : parent.horizontalCenter
+            x: popup.isStacked ? 0 : (parent.width - (item ? (item as Item).width : width)) / 2
             height: parent.height
             sourceComponent: popup.image
         }

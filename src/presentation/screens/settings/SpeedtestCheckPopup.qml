@@ -47,8 +47,17 @@ Item {
     }
     Component.onDestruction: isShown = false
 
+    // Opened over the whole window: the page under it is covered, and the popup itself keeps a
+    // dialog's width in the middle.
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.theme.primaryColor
+    }
+
     ImagePopup {
-        width: popup.width
+        objectName: "speedtestFrame"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(432, popup.width)
         height: popup.height
         isStacked: false
         title: AppLocalizations.current.pick("Speed testing", "Тестирование скорости")
@@ -63,11 +72,15 @@ Item {
                 implicitWidth: height
                 implicitHeight: 1000
                 alignmentX: -0.004
+                // The ring fills the sphere, and its figure is set in the narrow face: the
+                // only progress figure of the check reads at the picture's size.
+                childRatio: 0.25
                 child: Component {
                     CircularProgressLoader {
                         objectName: "speedtestRing"
                         size: picture.side
-                        strokeWidth: Math.max(2, picture.side / 12)
+                        strokeWidth: Math.max(2, picture.side / 14)
+                        percentStyle: TextNumberStyle.Title
                         percent: popup.checkState.totalProgress
                         isAccent: true
                         isSpinning: true
