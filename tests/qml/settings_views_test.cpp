@@ -799,6 +799,55 @@ TEST_F(SettingsViewsTest, SpeedTestPopupShowsOneButtonPerStepAndContinueEndsInTh
     EXPECT_EQ(text(find("speedtestResultSpeed")), "64.25 mbps");
 }
 
+// The check popups' picture stands in the middle over their texts, its percentage reads at
+// the picture's size, and the speed test over the whole window keeps a dialog's width.
+TEST_F(SettingsViewsTest, CheckPopupsCentreTheSphereAndShowAReadableFigure) {
+    const struct {
+        const char* popup;
+        const char* name;
+        const char* ring;
+        bool fullScreen;
+    } cases[] = {{"SpeedtestCheckPopup", "speedtestCheckPopup", "speedtestRing", true},
+                 {"ConfigCheckPopup", "configCheckPopup", "configCheckRing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        speedtest.seed(speedtest.state().copyWith({.totalProgress = 37}));
+        PopupOptions options;
+        options.isFullScreen = c.fullScreen;
+        options.isDismissible = false;
+        sl.get<PopupRequester>().request(QString::fromLatin1(c.popup),
+                                         {{QStringLiteral("autoStart"), false}},
+                                         options.toVariantMap(), false);
+        ASSERT_TRUE(pumpUntil([&] { return find(c.name) != nullptr; }));
+        runUntilIdle();
+        settle();
+        QQuickItem* ring = find(c.ring);
+        QQuickItem* title = find("imagePopupTitle");
+        QQuickItem* button = find("imagePopupSecondaryButton");
+        ASSERT_NE(ring, nullptr);
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(button, nullptr);
+        const auto centreX = [](QQuickItem* item) {
+            return item->mapToScene(QPointF(item->width() / 2, 0)).x();
+        };
+        EXPECT_NEAR(centreX(ring), centreX(title), 2.0);
+        EXPECT_NEAR(centreX(title), drivenWindow()->width() / 2.0, 2.0);
+        // The buttons stay within a dialog's width, whatever the window's.
+        EXPECT_LE(button->mapToScene(QPointF(button->width(), 0)).x() -
+                      find("imagePopupButtons")->mapToScene(QPointF(0, 0)).x(),
+                  432.5);
+        // The figure's letters at least 16 pixels to the em as drawn (the ring's scale included).
+        QQuickItem* percent = findVisible(ring, "loaderPercent");
+        ASSERT_NE(percent, nullptr);
+        EXPECT_EQ(percent->property("shownText").toString(), "37%");
+        const qreal drawn = percent->property("font").value<QFont>().pixelSize() *
+                            percent->scale() * ring->scale() * ring->parentItem()->scale();
+        EXPECT_GE(drawn, 16.0);
+        sl.get<AppRouter>().pop();
+        ASSERT_TRUE(pumpUntil([&] { return find(c.name) == nullptr; }));
+    }
+}
+
 // The developer's pickers start at the current moment, not at the first entry of each wheel,
 // and show it in the middle of each wheel as they open, not after a glide from the first one.
 TEST_F(SettingsViewsTest, DateAndTimePickersStartNow) {

@@ -8,7 +8,7 @@ import QtQuick
 //   childRatio  the square's side as a share of the shorter side (0.18; up to 0.25, the
 //               sphere's own width, for a figure that must read at a small size); the square
 //               keeps its centre
-// Fills the space it is given.
+// Fills the space it is given; the picture is a square of its shorter side in the middle.
 Item {
     id: root
     objectName: "girlWithSphere"
@@ -21,15 +21,21 @@ Item {
     // The square's centre, where an 18 % square placed at 0.155 has it.
     readonly property real _baseSide: Math.min(width, height) * 0.18
 
+    // The square picture, as large as the shorter side and in the middle: this item may be
+    // wider than the picture (a frame that gives a picture its height only).
+    readonly property real _pictureSide: Math.round(Math.min(width, height))
+
     Image {
         objectName: "girlWithSphereImage"
-        anchors.fill: parent
+        anchors.centerIn: parent
+        width: root._pictureSide
+        height: root._pictureSide
         // Sized from this item, which a loader sizes before the picture is made, and not from
         // the picture's anchors, which apply one side at a time: a picture made for the width
         // alone would be made again at once, and the first would stay in the image cache,
         // whose clean-up then wakes the process every 30 s.
-        sourceSize.width: Math.round(root.width)
-        sourceSize.height: Math.round(root.height)
+        sourceSize.width: root._pictureSide
+        sourceSize.height: root._pictureSide
         fillMode: Image.PreserveAspectFit
         source: "qrc:/assets/images/svg/girl_sphere.svg"
     }

@@ -39,6 +39,9 @@ Rectangle {
                                                && secondaryText !== null
     // The picture's height bounds in the centred layout follow the window's height.
     readonly property real windowHeight: Window.height
+    // Centred: what the texts, body and buttons take under the picture, with the gap above
+    // them; a picture that should leave them room in a given height asks for the rest.
+    readonly property real belowPictureHeight: inner.implicitHeight + desktopView.spacing
 
     implicitWidth: desktopView.implicitWidth
     implicitHeight: desktopView.implicitHeight
@@ -125,13 +128,11 @@ Rectangle {
         Loader {
             id: imageLoader
             objectName: "imagePopupImageLoader"
-            // Stacked: pinned to the top, 16 from the right edge; centred: in the middle. The
-            // middle is taken from the picture's own width: a picture whose width follows the
-            // height given to it leaves the loader's width behind.
+            // Stacked: pinned to the top, 16 from the right edge; centred: in the middle.
             anchors.top: parent.top
             anchors.right: popup.isStacked ? parent.right : undefined
             anchors.rightMargin: 16
-            x: popup.isStacked ? 0 : (parent.width - (item ? (item as Item).width : width)) / 2
+            anchors.horizontalCenter: popup.isStacked ? undefined : parent.horizontalCenter
             height: parent.height
             sourceComponent: popup.image
         }

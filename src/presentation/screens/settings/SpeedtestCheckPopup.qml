@@ -55,6 +55,7 @@ Item {
     }
 
     ImagePopup {
+        id: frame
         objectName: "speedtestFrame"
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(432, popup.width)
@@ -69,8 +70,12 @@ Item {
             GirlWithSphere {
                 id: picture
                 objectName: "speedtestPicture"
-                implicitWidth: height
-                implicitHeight: 1000
+                // The frame gives a picture its height and centres it by its width: a width
+                // that followed the height would be left behind, off centre. The picture
+                // stands in the middle of this wide item, as tall as the frame's bounds and
+                // the room left by the texts and buttons let it be (a low side pane).
+                implicitWidth: 1000
+                implicitHeight: Math.max(0, popup.height - frame.belowPictureHeight)
                 alignmentX: -0.004
                 // The ring fills the sphere, and its figure is set in the narrow face: the
                 // only progress figure of the check reads at the picture's size.
