@@ -142,4 +142,70 @@ TEST_F(CommerceViewsTest, BeforeTheRegionIsKnownOnlyForeignMethodsAreOffered) {
     EXPECT_TRUE(pumpUntil([&] { return find("paymentMethod_3") != nullptr; }));
 }
 
+// The consent is one text on one baseline, both languages: the words before the link and the
+// underlined link itself; only a click on the link opens the terms.
+TEST_F(CommerceViewsTest, TheConsentIsOneTextAndOnlyItsLinkOpensTheTerms) {
+    const struct {
+        int language;
+        const char* before;
+        const char* link;
+    } cases[] = {{0, "Terms of the ", "public offer"}, {1, "Условия ", "публичной оферты"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        awaitTask(sl.get<LanguageCubit>().setLanguage(c.language));
+        info.startPurchase();
+        ASSERT_TRUE(pumpUntil([&] { return topPopup() == "TosPopup"; }));
+        QQuickItem* consent = find("tosText");
+        ASSERT_NE(consent, nullptr);
+        settle();
+        const QString text = consent->property("plainText").toString();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.before))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("<u>") + QString::fromUtf8(c.link) + "</u>"))
+            << text.toStdString();
+        // One line of the title style.
+        EXPECT_LT(consent->height(), 1.5 * consent->property("linePixels").toReal());
+
+        launched.clear();
+        const qreal middle = consent->height() / 2;
+        ViewDriver::click(consent, Qt::LeftButton, QPointF(4, middle));
+        runUntilIdle();
+        EXPECT_TRUE(launched.isEmpty()) << "the words before the link open nothing";
+        const qreal end = consent->property("implicitWidth").toReal();
+        ViewDriver::click(consent, Qt::LeftButton, QPointF(end - 6, middle));
+        ASSERT_TRUE(pumpUntil([&] { return launched.size() == 1; }));
+        EXPECT_TRUE(launched.first().endsWith("/terms_of_service.pdf"))
+            << launched.first().toStdString();
+        router.pop();
+        ASSERT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
+    }
+}
+
+// The chosen payment method stands out by more than its fill (faint in the dark theme): an
+// accent border that no other method has, in both themes.
+TEST_F(CommerceViewsTest, TheChosenPaymentMethodHasTheAccentBorder) {
+    awaitTask(info.acceptTos());
+    for (const int theme : {0, 1}) {
+        SCOPED_TRACE(theme);
+        awaitTask(sl.get<ThemeCubit>().selectThemeAt(theme));
+        info.startPurchase();
+        ASSERT_TRUE(pumpUntil([&] { return find("paymentMethod_1") != nullptr; }));
+        const auto borderOf = [&](const char* method) {
+            QQuickItem* background = findVisible(find(method), "paymentMethodBackground");
+            QObject* border = background->property("border").value<QObject*>();
+            return std::make_pair(border->property("color").value<QColor>(),
+                                  border->property("width").toReal());
+        };
+        for (const char* method : {"paymentMethod_1", "paymentMethod_0", "paymentMethod_3"})
+            EXPECT_NE(borderOf(method).first, QColor(0xFFFF0633)) << method << " before a choice";
+        click(findVisible(find("paymentMethod_1"), "paymentMethodButton"));
+        ASSERT_TRUE(pumpUntil([&] { return find("paymentContinueButton") != nullptr; }));
+        EXPECT_EQ(borderOf("paymentMethod_1").first, QColor(0xFFFF0633));
+        EXPECT_EQ(borderOf("paymentMethod_1").second, 2);
+        for (const char* method : {"paymentMethod_0", "paymentMethod_3"})
+            EXPECT_NE(borderOf(method).first, QColor(0xFFFF0633)) << method;
+        router.pop();
+        ASSERT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
+    }
+}
+
 }  // namespace

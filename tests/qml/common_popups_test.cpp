@@ -480,6 +480,38 @@ TEST_F(CommonPopupsTest, PermissionSettingsOpensTheSystemPageAndTheRequestStays)
     EXPECT_EQ(topName(), PopupNames::kPermissionRequiredPopup);
 }
 
+// The QR page's request names the camera it asks for, in either language, and stands inside
+// the page without a close icon of its own: the page's header closes the page.
+TEST_F(CommonPopupsTest, TheQrPagesCameraRequestSpeaksOfTheCameraUnderOneCloseIcon) {
+    SettingsPageFacility facility;
+    seams.use<PermissionFacility>(facility);
+    const struct {
+        int language;
+        const char* word;
+    } cases[] = {{0, "camera"}, {1, "камер"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        awaitTask(sl.get<LanguageCubit>().setLanguage(c.language));
+        router.go(QStringLiteral("/qr"));
+        QQuickItem* request = waitFor("scanQrPermission");
+        ASSERT_NE(request, nullptr);
+        const QString hint =
+            findVisible(request, "permissionHint")->property("shownText").toString();
+        EXPECT_TRUE(hint.contains(QString::fromUtf8(c.word))) << hint.toStdString();
+        EXPECT_FALSE(hint.contains(c.language == 0 ? QStringLiteral("notification")
+                                                   : QStringLiteral("уведомлен")));
+        EXPECT_EQ(findVisible(request, "popupHeaderClose"), nullptr);
+        EXPECT_NE(find("screenHeaderClose"), nullptr);
+        router.go(QStringLiteral("/faq"));
+        ASSERT_TRUE(waitGone("scanQrPermission"));
+    }
+    // Opened on its own for another permission, it keeps the text about notifications.
+    awaitTask(sl.get<LanguageCubit>().setLanguage(0));
+    open(QStringLiteral("PermissionRequiredPopup"), {{"title", "Allow notifications"}});
+    EXPECT_EQ(textOf("permissionHint"), "Please go to settings and turn on notifications now.");
+    EXPECT_NE(find("popupHeaderClose"), nullptr);
+}
+
 // ---- update ------------------------------------------------------------------------------------
 
 class UpdatePopupTest : public CommonPopupsTest {

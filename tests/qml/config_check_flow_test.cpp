@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QVariantMap>
+#include <algorithm>
 
 #include "presentation/common_widgets/popup/config_check_flow.h"
 
@@ -59,16 +60,30 @@ TEST(ConfigCheckFlowTest, StateTableOfTitleRingAndButtons) {
             EXPECT_TRUE(view["secondaryText"].isNull());
         }
         const bool done = c.progress == 100;
-        EXPECT_EQ(view["showIndicator"].toBool(), !done);
+        const bool failed = QString(c.phase) == "error";
+        // Nothing turns once the check is over or has failed.
+        EXPECT_EQ(view["showIndicator"].toBool(), !done && !failed);
         EXPECT_EQ(view["statusText"].toString(),
                   done ? QString("Thank you for your patience!") : QString("Checked: 3 of 10"));
-        // A failure has no estimate left and its ring shows the 3 of 10 that were checked.
-        const bool failed = QString(c.phase) == "error";
+        // A failure has no estimate left and its ring shows the 3 of 10 that were checked; a
+        // check under way never reads less than those 3 of 10.
         EXPECT_EQ(view["estimateText"].toString().isEmpty(), done || failed);
-        EXPECT_EQ(view["percent"].toInt(), failed ? 30 : c.progress);
+        const bool underWay = QString(c.phase) == "running" || QString(c.phase) == "paused";
+        EXPECT_EQ(view["percent"].toInt(), failed     ? 30
+                                           : underWay ? std::max(c.progress, 30)
+                                                      : c.progress);
+        // The failure's description says what happened, not what is being tested.
+        EXPECT_EQ(view["description"].toString().startsWith("We are testing"), !done && !failed);
     }
     EXPECT_EQ(ConfigCheckFlow::view(0, false, true, 8, 25, false)["percent"].toInt(), 32);
     EXPECT_EQ(ConfigCheckFlow::view(0, false, true, 0, 0, false)["percent"].toInt(), 0);
+    // Reopened after a cancel: 8 of 25 checked, no progress reported yet.
+    EXPECT_EQ(ConfigCheckFlow::view(0, false, false, 8, 25, false)["percent"].toInt(), 32);
+    // Every variant counted but not yet done: short of the finished 100.
+    EXPECT_EQ(ConfigCheckFlow::view(0, true, false, 25, 25, false)["percent"].toInt(), 99);
+    EXPECT_EQ(ConfigCheckFlow::view(0, false, true, 8, 25, true)["description"].toString(),
+              "Проверку не удалось завершить. Проверьте подключение к интернету и нажмите "
+              "«Пуск», чтобы попробовать снова.");
 
     const QVariantMap ru = ConfigCheckFlow::view(40, true, false, 3, 10, true);
     EXPECT_EQ(ru["title"].toString(), "Подбор лучшей конфигурации...");

@@ -485,10 +485,15 @@ TEST_F(KitElementsTest, LoaderSizesAndPercent) {
 TEST_F(KitElementsTest, ErrorTextSwitchesFillAndTextTogether) {
     QQuickItem* strip = show("ErrorText { width: 300; text: \"Oops\" }");
     ASSERT_NE(strip, nullptr);
-    QObject* label = find(window, "errorTextLabel");
+    auto* label = qobject_cast<QQuickItem*>(find(window, "errorTextLabel"));
     EXPECT_EQ(colorOf(strip, "color"), kDarkHint);  // the dark theme's disabled colour
     EXPECT_EQ(colorOf(label, "shownColor"), kDarkPrimary);
-    EXPECT_EQ(qobject_cast<QQuickItem*>(label)->x(), 24);
+    EXPECT_EQ(label->x(), 24);
+    // A message at the body size in a rounded strip with room above and below it.
+    EXPECT_EQ(label->property("font").value<QFont>().pixelSize(), 20);
+    EXPECT_GT(strip->property("radius").toReal(), 0);
+    EXPECT_GT(label->y(), 0);
+    EXPECT_GT(strip->height(), label->y() + label->height());
 
     strip->setProperty("isError", true);
     EXPECT_EQ(colorOf(strip, "color"), kRed);

@@ -799,8 +799,68 @@ TEST_F(SettingsViewsTest, SpeedTestPopupShowsOneButtonPerStepAndContinueEndsInTh
     EXPECT_EQ(text(find("speedtestResultSpeed")), "64.25 mbps");
 }
 
-// The developer's pickers start at the current moment, not at the first entry of each wheel.
+// The check popups' picture stands in the middle over their texts, its percentage reads at
+// the picture's size, and the speed test over the whole window keeps a dialog's width.
+TEST_F(SettingsViewsTest, CheckPopupsCentreTheSphereAndShowAReadableFigure) {
+    const struct {
+        const char* popup;
+        const char* name;
+        const char* ring;
+        bool fullScreen;
+    } cases[] = {{"SpeedtestCheckPopup", "speedtestCheckPopup", "speedtestRing", true},
+                 {"ConfigCheckPopup", "configCheckPopup", "configCheckRing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        speedtest.seed(speedtest.state().copyWith({.totalProgress = 37}));
+        PopupOptions options;
+        options.isFullScreen = c.fullScreen;
+        options.isDismissible = false;
+        sl.get<PopupRequester>().request(QString::fromLatin1(c.popup),
+                                         {{QStringLiteral("autoStart"), false}},
+                                         options.toVariantMap(), false);
+        ASSERT_TRUE(pumpUntil([&] { return find(c.name) != nullptr; }));
+        runUntilIdle();
+        settle();
+        QQuickItem* ring = find(c.ring);
+        QQuickItem* title = find("imagePopupTitle");
+        QQuickItem* button = find("imagePopupSecondaryButton");
+        ASSERT_NE(ring, nullptr);
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(button, nullptr);
+        const auto centreX = [](QQuickItem* item) {
+            return item->mapToScene(QPointF(item->width() / 2, 0)).x();
+        };
+        EXPECT_NEAR(centreX(ring), centreX(title), 2.0);
+        EXPECT_NEAR(centreX(title), drivenWindow()->width() / 2.0, 2.0);
+        // The buttons stay within a dialog's width, whatever the window's.
+        EXPECT_LE(button->mapToScene(QPointF(button->width(), 0)).x() -
+                      find("imagePopupButtons")->mapToScene(QPointF(0, 0)).x(),
+                  432.5);
+        // The figure's letters at least 16 pixels to the em as drawn (the ring's scale included).
+        QQuickItem* percent = findVisible(ring, "loaderPercent");
+        ASSERT_NE(percent, nullptr);
+        EXPECT_EQ(percent->property("shownText").toString(), "37%");
+        const qreal drawn = percent->property("font").value<QFont>().pixelSize() *
+                            percent->scale() * ring->scale() * ring->parentItem()->scale();
+        EXPECT_GE(drawn, 16.0);
+        sl.get<AppRouter>().pop();
+        ASSERT_TRUE(pumpUntil([&] { return find(c.name) == nullptr; }));
+    }
+}
+
+// The developer's pickers start at the current moment, not at the first entry of each wheel,
+// and show it in the middle of each wheel as they open, not after a glide from the first one.
 TEST_F(SettingsViewsTest, DateAndTimePickersStartNow) {
+    // The entry in the middle of a wheel: the one drawn fully opaque.
+    const auto middleOf = [](QQuickItem* wheel) {
+        QStringList shown;
+        for (QQuickItem* entry : findAllVisible(wheel, "textApp"))
+            if (entry->opacity() > 0.99) shown << entry->property("text").toString();
+        return shown.join(u',');
+    };
+    const auto twoDigits = [](int value) {
+        return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    };
     for (const char* mode : {"date", "time"}) {
         SCOPED_TRACE(mode);
         const QDateTime now = QDateTime::currentDateTime();
@@ -808,11 +868,19 @@ TEST_F(SettingsViewsTest, DateAndTimePickersStartNow) {
                                          {{QStringLiteral("mode"), QString::fromLatin1(mode)}}, {},
                                          false);
         ASSERT_TRUE(pumpUntil([&] { return find("dateTimePickerPopup") != nullptr; }));
-        runUntilIdle();
         const bool date = QByteArray(mode) == "date";
+        const int firstIndex = date ? now.date().day() - 1 : now.time().hour();
         QQuickItem* first = find(date ? "pickerDay" : "pickerHour");
-        QQuickItem* second = find(date ? "pickerMonth" : "pickerMinute");
         ASSERT_NE(first, nullptr);
+        // As soon as the wheels are set, before any time passes.
+        ASSERT_TRUE(
+            pumpUntil([&] { return first->property("currentIndex").toInt() == firstIndex; }));
+        EXPECT_EQ(middleOf(first), twoDigits(date ? now.date().day() : now.time().hour()));
+        if (date) {
+            EXPECT_EQ(middleOf(find("pickerYear")), QString::number(now.date().year()));
+        }
+        runUntilIdle();
+        QQuickItem* second = find(date ? "pickerMonth" : "pickerMinute");
         ASSERT_NE(second, nullptr);
         if (date) {
             EXPECT_EQ(first->property("currentIndex").toInt(), now.date().day() - 1);

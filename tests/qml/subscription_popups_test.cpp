@@ -595,28 +595,25 @@ TEST_F(SubscriptionPopupsTest, PlanPopupsOpenOnlyWithTheirPlan) {
     app.backend.reset();
 }
 
-// A refused cancel or restore says so, ends the loading state and never moves on as if it had
-// worked; a second try can then succeed.
-TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreShowsAnErrorAndStaysOpen) {
+// A refused cancel or restore ends the loading state and never moves on as if it had worked,
+// naming no error (the holder logs it); a second try can then succeed.
+TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreStaysOpenWithoutAnErrorText) {
     const struct {
         QString popup;
         QVariantMap arguments;
         const char* path;
         const char* button;
-        const char* error;
         QString next;  // what a later success leads to ("" for closing only)
     } cases[] = {
         {PopupNames::kMaximumProtectionPlanPopup,
          {{"showUnsubscribe", true}},
          "/payment/cancel_subscription",
          "imagePopupSecondaryButton",
-         "maximumProtectionError",
          PopupNames::kRestoreSubscriptionPopup},
         {PopupNames::kRestoreSubscriptionPopup,
          {{"isAfterUnsubscribe", true}},
          "/payment/renew_recurring_subscription",
          "imagePopupMainButton",
-         "restoreSubscriptionError",
          ""},
     };
     for (const auto& c : cases) {
@@ -625,11 +622,20 @@ TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreShowsAnErrorAndStaysOpen) {
         seedAccount();
         app.backend.setReply("POST", c.path,
                              devbackend::Reply::json(QJsonObject{{"detail", "refused"}}, 500));
+        const auto asked = [&] {
+            const QList<devbackend::Request> all = app.backend.requests();
+            return std::count_if(all.begin(), all.end(), [&](const devbackend::Request& r) {
+                return r.path == QLatin1String(c.path);
+            });
+        };
+        const auto before = asked();
         open(c.popup, c.arguments);
         QQuickItem* button = find(c.button);
         click(button);
-        ASSERT_TRUE(pumpUntil([&] { return find(c.error) != nullptr; }));
-        EXPECT_FALSE(button->property("isLoading").toBool());
+        ASSERT_TRUE(pumpUntil([&] { return asked() > before; }, 5000));
+        ASSERT_TRUE(pumpUntil([&] { return !button->property("isLoading").toBool(); }, 5000));
+        testsupport::runUntilIdle();
+        EXPECT_EQ(find("errorTextLabel"), nullptr) << "no error strip";
         EXPECT_TRUE(button->isEnabled());
         EXPECT_EQ(topPopup(), c.popup);
         EXPECT_EQ(router.stack().size(), 2);

@@ -265,10 +265,12 @@ def icons():
                             % (fmt(x), fmt(y)) for x, y in mods))
     I["credit_card"] = ('<rect x="2.6" y="5" width="18.8" height="14" rx="2.2"/>'
                         '<path d="M2.6 9.6 H21.4 M6 15.2 H10.4"/>')
-    # Pay by phone: a phone with a tick on its screen and a wave of the payment going out.
+    # Pay by phone: a phone with a rouble sign on its screen and a wave of the payment going
+    # out. No tick: beside the methods a tick would read as "chosen".
     I["sberpay"] = ('<rect x="4.6" y="2.8" width="10.4" height="18.4" rx="2.2"/>'
                     '<path d="M8.6 18.2 H11"/>'
-                    '<path d="M7.4 10.6 L9.4 12.6 L12.4 8.6"/>'
+                    '<path d="M9 14.8 V7 H10.9 C13 7 13 10.9 10.9 10.9 H7.8 M7.8 12.9 H10.8"'
+                    ' stroke-width="1.5"/>'
                     '<path d="M17.6 8.4 C18.8 9.8 18.8 12.2 17.6 13.6 M19.8 6.4 C21.9 8.8 21.9 13.2 19.8 15.6"/>')
     # Fast payments: a lightning bolt with speed lines behind it.
     I["sbp"] = ('<path d="M14.6 2.8 L8.8 12.6 H13.2 L11.4 21.2 L18.2 10.8 H13.6 Z"/>'
@@ -352,8 +354,11 @@ def own_colour_icons():
         g.append(text(c, x, 8.3, 7.4, "#1E9E57", 1.8))
         x += GLYPHS[c][0] * 0.74 + 1.3
     I["mir"] = "".join(g)
-    I["sberbank"] = ('<circle cx="12" cy="12" r="9" stroke="%s"/>'
-                     '<path d="M7.6 12 L10.8 15.2 L20.2 6.2" stroke="%s"/>' % (GREEN, GREEN))
+    # The savings bank: a green bank building (roof, three columns, steps). Not a circled tick,
+    # which would read as a chosen method.
+    I["sberbank"] = ('<g stroke="%s"><path d="M3.4 9.2 L12 3.6 L20.6 9.2 Z"/>'
+                     '<path d="M6.6 11.8 V17.4 M12 11.8 V17.4 M17.4 11.8 V17.4"/>'
+                     '<path d="M3.6 20.4 H20.4"/></g>' % GREEN)
     I["apple_pay"] = ('<g fill="#8A8A90">%s</g>' % scaled(solid(APPLE_BODY, "#8A8A90") +
                                                           solid(APPLE_LEAF, "#8A8A90"), 0.42, 0.4, 6.8)
                       + text("Pay", 10, 8.2, 7.2, "#8A8A90", 1.4, 1.0))

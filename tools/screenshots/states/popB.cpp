@@ -17,7 +17,8 @@ namespace {
 
 using screenshots::ShotState;
 
-// The check of 25 variants at `progress` percent with 8 of them done; staged, not run.
+// The check of 25 variants at `progress` percent with 8 of them done (none while it has not
+// got anywhere yet); staged, not run.
 std::function<void()> configCheck(int progress, bool paused, bool error) {
     return [=] {
         SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
@@ -29,7 +30,7 @@ std::function<void()> configCheck(int progress, bool paused, bool error) {
             state.testConfigList.append(variant);
         }
         state.totalProgress = progress;
-        state.checkedConfigNumber = progress == 100 ? 25 : 8;
+        state.checkedConfigNumber = progress == 100 ? 25 : progress == 0 && !error ? 0 : 8;
         state.isCheckConfigPaused = paused;
         state.isConfigCheckError = error;
         speedtest.seed(state);

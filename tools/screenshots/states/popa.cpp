@@ -106,7 +106,8 @@ const screenshots::ShotStates permissionPopup(
     {{QStringLiteral("camera"), {}, {}},
      {QStringLiteral("camera_ru"),
       {{QStringLiteral("title"), QStringLiteral("Разрешите доступ к камере ")},
-       {QStringLiteral("text"), QStringLiteral("Это необходимо для сканирования QR-кода.")}},
+       {QStringLiteral("text"), QStringLiteral("Это необходимо для сканирования QR-кода.")},
+       {QStringLiteral("permission"), QStringLiteral("camera")}},
       {}}});
 
 const screenshots::ShotStates updatePopup(

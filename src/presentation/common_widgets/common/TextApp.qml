@@ -87,6 +87,11 @@ Item {
                 + SafeMarkup.html(plainText) + "</body></html>"
     }
 
+    // The address of the link at a point of this item (an HTML text's <a href>), or "".
+    function linkAt(x, y) {
+        return label.linkAt(x - label.x, y - label.y)
+    }
+
     FontMetrics {
         id: metrics
         font: label.font

@@ -9,6 +9,8 @@ import VoveZaz
 //   strokeWidth  ring width (10 for the standard loader)
 //   color        ring colour (undefined: red)
 //   isSpinning   turns endlessly; without it the ring stands empty
+//   percentStyle TextNumberStyle of the percent (H4; a narrower face reads larger in a small
+//                ring)
 // The standard loader: CircularProgressLoader { strokeWidth: 10; isSpinning: true }
 Item {
     id: root
@@ -20,6 +22,7 @@ Item {
     property real strokeWidth: 10
     property var color: undefined
     property bool isSpinning: true
+    property int percentStyle: TextNumberStyle.H4
 
     readonly property bool hasPercent: percent !== undefined && percent !== null
     readonly property real side: size !== undefined && size !== null ? size
@@ -68,7 +71,7 @@ Item {
         visible: root.hasPercent
         anchors.centerIn: parent
         text: root.hasPercent ? root.percent + "%" : ""
-        style: TextNumberStyle.H4
+        style: root.percentStyle
         color: root.isAccent ? AppTheme.accentRed : AppTheme.theme.hintColor
         // Scaled down to fit inside the ring: 24 pixels of padding left and right in the
         // standard ring, less in a small one (the stroke and an eighth of the side).

@@ -29,7 +29,10 @@ Item {
     property bool isShown: true
 
     implicitWidth: 432
-    implicitHeight: 544
+    // A dialog is 544 high. In a side pane it asks only for its texts, buttons and the smallest
+    // picture, so a low pane gives it its own height and the picture shrinks to leave the
+    // buttons in view rather than the pane scrolling them away.
+    implicitHeight: shownAsDialog ? 544 : frame.belowPictureHeight + Window.height * 0.2
 
     function close() {
         if (shownAsDialog)
@@ -85,14 +88,22 @@ Item {
             GirlWithSphere {
                 id: picture
                 objectName: "configCheckPicture"
-                implicitWidth: height
-                implicitHeight: 1000
+                // The frame gives a picture its height and centres it by its width: a width
+                // that followed the height would be left behind, off centre. The picture
+                // stands in the middle of this wide item, as tall as the frame's bounds and
+                // the room left by the texts and buttons let it be (a low side pane).
+                implicitWidth: 1000
+                implicitHeight: Math.max(0, popup.height - frame.belowPictureHeight)
                 alignmentX: -0.004
+                // The ring fills the sphere, and its figure is set in the narrow face: the
+                // only progress figure of the check reads at the picture's size.
+                childRatio: 0.25
                 child: Component {
                     CircularProgressLoader {
                         objectName: "configCheckRing"
                         size: picture.side
-                        strokeWidth: Math.max(2, picture.side / 12)
+                        strokeWidth: Math.max(2, picture.side / 14)
+                        percentStyle: TextNumberStyle.Title
                         percent: popup.shown.percent
                         isAccent: true
                         isSpinning: popup.shown.isSpinning

@@ -39,6 +39,9 @@ Rectangle {
                                                && secondaryText !== null
     // The picture's height bounds in the centred layout follow the window's height.
     readonly property real windowHeight: Window.height
+    // Centred: what the texts, body and buttons take under the picture, with the gap above
+    // them; a picture that should leave them room in a given height asks for the rest.
+    readonly property real belowPictureHeight: inner.implicitHeight + desktopView.spacing
 
     implicitWidth: desktopView.implicitWidth
     implicitHeight: desktopView.implicitHeight

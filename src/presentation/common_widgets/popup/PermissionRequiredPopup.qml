@@ -2,7 +2,10 @@ import QtQuick
 import VoveZaz
 
 // Asks the user to grant a permission in the system settings.
-//   routeArguments   { title, text } (a further flag of the opener changes nothing here)
+//   routeArguments   { title, text, permission } ("camera", or none for notifications; a
+//                    further flag of the opener changes nothing here)
+//   showClose        the close icon; off where the request stands inside a page that has its
+//                    own (the QR page)
 // "Settings" opens the system's settings page for the app where there is one; the popup stays.
 CustomPopup {
     id: root
@@ -11,8 +14,11 @@ CustomPopup {
     property var routeArguments: ({})
     readonly property var args: routeArguments || ({})
 
+    property bool showClose: true
+    readonly property bool isCamera: args.permission === "camera"
+
     title: args.title !== undefined && args.title !== null ? String(args.title) : ""
-    showCloseButton: true
+    showCloseButton: showClose
     isScrollable: false
 
     TextApp {
@@ -25,9 +31,13 @@ CustomPopup {
     TextApp {
         objectName: "permissionHint"
         width: parent.width
-        text: AppLocalizations.current.pick(
-                  "Please go to settings and turn on notifications now.",
-                  "Пожалуйста, перейдите в настройки и включите уведомления сейчас.")
+        text: root.isCamera
+              ? AppLocalizations.current.pick(
+                    "Please go to settings and allow access to the camera now.",
+                    "Пожалуйста, перейдите в настройки и разрешите доступ к камере сейчас.")
+              : AppLocalizations.current.pick(
+                    "Please go to settings and turn on notifications now.",
+                    "Пожалуйста, перейдите в настройки и включите уведомления сейчас.")
         style: TextNumberStyle.Title
     }
 

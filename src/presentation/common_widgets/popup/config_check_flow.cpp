@@ -35,7 +35,13 @@ QString estimateText(int count, bool isRussian) {
            (category == u"one" ? QStringLiteral("1 minute") : number + QStringLiteral(" minutes"));
 }
 
-QString descriptionText(bool isDone, int count, bool isRussian) {
+QString descriptionText(bool isDone, bool isFailed, int count, bool isRussian) {
+    if (isFailed)
+        return pick(isRussian,
+                    QStringLiteral("The check could not be finished. Check your internet "
+                                   "connection and press Start to try again."),
+                    QStringLiteral("Проверку не удалось завершить. Проверьте подключение к "
+                                   "интернету и нажмите «Пуск», чтобы попробовать снова."));
     if (isDone)
         return pick(isRussian,
                     QStringLiteral("We've found the optimal configuration for you. You can safely "
@@ -137,16 +143,22 @@ QVariantMap ConfigCheckFlow::view(int totalProgress, bool isPaused, bool isError
                               QStringLiteral("Проверено: %1 из %2"))
                              .arg(checkedNumber)
                              .arg(count));
-    view.insert(QStringLiteral("showIndicator"), !isDone);
-    // A failed check has nothing left to wait for: no estimate, and the ring shows the share
-    // that was checked (the holder's progress is back at 0 by then).
+    // A failed check has nothing left to wait for: no turning bar, no estimate, and the ring
+    // shows the share that was checked (the holder's progress is back at 0 by then). Before a
+    // run has reported (reopened after a cancel) the ring never reads less than the share the
+    // status line counts as checked.
     const bool isFailed = phase == u"error";
+    view.insert(QStringLiteral("showIndicator"), !isDone && !isFailed);
+    const int checkedShare = count > 0 ? std::clamp(100 * checkedNumber / count, 0, 100) : 0;
     int percent = totalProgress;
-    if (isFailed) percent = count > 0 ? std::clamp(100 * checkedNumber / count, 0, 100) : 0;
+    if (isFailed)
+        percent = checkedShare;
+    else if (phase == u"running" || phase == u"paused")
+        percent = std::max(totalProgress, std::min(checkedShare, 99));
     view.insert(QStringLiteral("percent"), percent);
     view.insert(QStringLiteral("estimateText"),
                 isDone || isFailed ? QString() : estimateText(count, isRussian));
-    view.insert(QStringLiteral("description"), descriptionText(isDone, count, isRussian));
+    view.insert(QStringLiteral("description"), descriptionText(isDone, isFailed, count, isRussian));
     return view;
 }
 

@@ -38,8 +38,9 @@ public:
     // The popup's picture of the check:
     //   phase ("done", "running", "paused", "error" or "other"), title, isSpinning,
     //   mainText, mainAction, secondaryText (null: no secondary button), secondaryAction,
-    //   statusText, showIndicator, percent (the ring's figure), estimateText (empty when done
-    //   or failed), description.
+    //   statusText, showIndicator (not when done or failed), percent (the ring's figure, never
+    //   below the checked share while under way), estimateText (empty when done or failed),
+    //   description (what failed, on a failure).
     // A failed check shows its failure and offers to start again instead of a "Pause" that
     // pauses nothing.
     Q_INVOKABLE static QVariantMap view(int totalProgress, bool isPaused, bool isError,

@@ -17,8 +17,6 @@ ImagePopup {
     readonly property var plan: PurchaseCubit.state.maxTariffPlan
     readonly property bool hasPlan: plan !== undefined && plan !== null
     property bool isBusy: false
-    // The last cancel failed: said under the offer until the next try.
-    property bool hasError: false
     property var _life: ({ "alive": true })
 
     Component.onDestruction: _life.alive = false
@@ -33,15 +31,14 @@ ImagePopup {
         if (isBusy)
             return
         isBusy = true
-        hasError = false
         const life = _life
         SubscriptionInfoCubit.startCancelSubscription().then(function(cancelled) {
             if (!life.alive)
                 return
             if (cancelled !== true) {
-                // Nothing was cancelled: say so and let the user try again or leave.
+                // Nothing was cancelled (the holder logged why): the user may try again or
+                // leave; the popup names no error.
                 root.isBusy = false
-                root.hasError = true
                 return
             }
             SubscriptionInfoCubit.startInitializeActualSubscriptionInfo().then(function() {
@@ -117,25 +114,14 @@ ImagePopup {
         type: root.plan ? root.plan.type : undefined
     }
 
-    // The error takes the note's place: the popup already fills the window's height.
     TextApp {
         objectName: "maximumProtectionNote"
-        visible: root.hasPlan && !root.hasError
+        visible: root.hasPlan
         width: parent.width
         text: AppLocalizations.current.pick(
                   "The remaining days are yours to keep.\nThe best version is available right now.",
                   "Оставшиеся дни останутся с вами.\nЛучшая версия доступна прямо сейчас.")
         style: TextNumberStyle.Body
         textAlign: Text.AlignHCenter
-    }
-
-    ErrorText {
-        objectName: "maximumProtectionError"
-        visible: root.hasError
-        width: parent.width
-        isError: true
-        text: AppLocalizations.current.pick(
-                  "Could not cancel the subscription. Please try again later.",
-                  "Не удалось отменить подписку. Попробуйте позже.")
     }
 }

@@ -17,8 +17,6 @@ ImagePopup {
     readonly property var plan: SubscriptionInfoCubit.state.plan
     readonly property bool hasPlan: plan !== undefined && plan !== null
     property bool isBusy: false
-    // The last restore failed: said under the offer until the next try.
-    property bool hasError: false
     property var _life: ({ "alive": true })
 
     Component.onDestruction: _life.alive = false
@@ -34,17 +32,15 @@ ImagePopup {
         if (isBusy)
             return
         isBusy = true
-        hasError = false
         const life = _life
         SubscriptionInfoCubit.startRestoreSubscription().then(function(restored) {
             if (!life.alive)
                 return
             root.isBusy = false
-            if (restored !== true) {
-                // The renewal is still off: say so instead of closing as if it were back.
-                root.hasError = true
+            // The renewal is still off (the holder logged why): the popup stays, names no
+            // error and lets the user try again, rather than closing as if it were back.
+            if (restored !== true)
                 return
-            }
             root.closeRequested(undefined)
         })
     }
@@ -107,15 +103,5 @@ ImagePopup {
         visible: root.hasPlan
         width: parent.width
         type: root.plan ? root.plan.type : undefined
-    }
-
-    ErrorText {
-        objectName: "restoreSubscriptionError"
-        visible: root.hasError
-        width: parent.width
-        isError: true
-        text: AppLocalizations.current.pick(
-                  "Could not restore the subscription. Please try again later.",
-                  "Не удалось вернуть подписку. Попробуйте позже.")
     }
 }

@@ -62,7 +62,10 @@ Item {
                 visible: !scanner.cameraAllowed
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 32, 432)
+                // The page's header already closes the page.
+                showClose: false
                 routeArguments: ({
+                    permission: "camera",
                     title: AppLocalizations.current.pick("Grant access to the camera",
                                                          "Разрешите доступ к камере "),
                     text: AppLocalizations.current.pick("This is required to scan the QR code.",

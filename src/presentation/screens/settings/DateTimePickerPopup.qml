@@ -18,11 +18,17 @@ CustomPopup {
     showCloseButton: true
 
     // The wheels start at now once they hold their models. The mode arrives with the route's
-    // arguments after the popup is built, and a wheel given a new model goes back to 0.
+    // arguments after the popup is built, and a wheel given a new model goes back to 0. A new
+    // index alone makes a wheel glide there from 0, and the popup opens showing 0: each wheel
+    // is put at its entry at once.
     function startAtNow() {
-        first.currentIndex = isDate ? now.getDate() - 1 : now.getHours()
-        second.currentIndex = isDate ? now.getMonth() : now.getMinutes()
-        third.currentIndex = Math.max(0, Math.min(100, now.getFullYear() - 2000))
+        place(first, isDate ? now.getDate() - 1 : now.getHours())
+        place(second, isDate ? now.getMonth() : now.getMinutes())
+        place(third, Math.max(0, Math.min(100, now.getFullYear() - 2000)))
+    }
+    function place(wheel, index) {
+        wheel.currentIndex = index
+        wheel.positionViewAtIndex(index, Tumbler.Center)
     }
     onIsDateChanged: startLater.restart()
     Component.onCompleted: startLater.restart()

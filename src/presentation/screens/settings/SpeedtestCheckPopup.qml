@@ -47,8 +47,18 @@ Item {
     }
     Component.onDestruction: isShown = false
 
+    // Opened over the whole window: the page under it is covered, and the popup itself keeps a
+    // dialog's width in the middle.
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.theme.primaryColor
+    }
+
     ImagePopup {
-        width: popup.width
+        id: frame
+        objectName: "speedtestFrame"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(432, popup.width)
         height: popup.height
         isStacked: false
         title: AppLocalizations.current.pick("Speed testing", "Тестирование скорости")
@@ -60,14 +70,22 @@ Item {
             GirlWithSphere {
                 id: picture
                 objectName: "speedtestPicture"
-                implicitWidth: height
-                implicitHeight: 1000
+                // The frame gives a picture its height and centres it by its width: a width
+                // that followed the height would be left behind, off centre. The picture
+                // stands in the middle of this wide item, as tall as the frame's bounds and
+                // the room left by the texts and buttons let it be (a low side pane).
+                implicitWidth: 1000
+                implicitHeight: Math.max(0, popup.height - frame.belowPictureHeight)
                 alignmentX: -0.004
+                // The ring fills the sphere, and its figure is set in the narrow face: the
+                // only progress figure of the check reads at the picture's size.
+                childRatio: 0.25
                 child: Component {
                     CircularProgressLoader {
                         objectName: "speedtestRing"
                         size: picture.side
-                        strokeWidth: Math.max(2, picture.side / 12)
+                        strokeWidth: Math.max(2, picture.side / 14)
+                        percentStyle: TextNumberStyle.Title
                         percent: popup.checkState.totalProgress
                         isAccent: true
                         isSpinning: true

@@ -46,8 +46,8 @@ CustomPopup {
         })
     }
 
-    // One method: a flat framed button (focus colour while selected) with the method's icon,
-    // title and brand icons, and under it, while selected, the method's note.
+    // One method: a flat framed button (focus colour and a red border while selected) with the
+    // method's icon, title and brand icons, and under it, while selected, the method's note.
     component PaymentMethodButton: Column {
         id: method
 
@@ -77,8 +77,10 @@ CustomPopup {
                 radius: 8
                 color: method.isSelected ? AppTheme.theme.focusColor
                                          : AppTheme.theme.primaryColor
-                border.width: button.visualFocus ? 2 : 1
-                border.color: AppTheme.theme.hintColor
+                // The focus fill alone is faint in the dark theme: the chosen method also
+                // gets the accent border.
+                border.width: method.isSelected || button.visualFocus ? 2 : 1
+                border.color: method.isSelected ? AppTheme.accentRed : AppTheme.theme.hintColor
             }
 
             contentItem: MethodLabel {

@@ -38,34 +38,31 @@ CustomPopup {
         })
     }
 
-    Flow {
+    // One rich text, so both parts stand on one baseline and wrap as one line of words; only
+    // the underlined words open the terms.
+    TextApp {
+        id: consent
         objectName: "tosText"
         width: parent.width
+        text: AppLocalizations.current.pick("Terms of the ", "Условия ")
+              + "<a href=\"" + PurchaseFlow.terms() + "\"><u>"
+              + AppLocalizations.current.pick("public offer", "публичной оферты") + "</u></a>"
+        isHtml: true
+        style: TextNumberStyle.Title
+        activeFocusOnTab: true
+        Keys.onSpacePressed: root.openTerms()
+        Keys.onReturnPressed: root.openTerms()
+        Keys.onEnterPressed: root.openTerms()
 
-        TextApp {
-            text: AppLocalizations.current.pick("Terms of the ", "Условия ")
-            style: TextNumberStyle.Title
-        }
-        TextApp {
-            text: " "
-            style: TextNumberStyle.Title
-        }
-        TextApp {
-            id: link
-            objectName: "tosLink"
-            text: "<u>" + AppLocalizations.current.pick("public offer", "публичной оферты") + "</u>"
-            isHtml: true
-            style: TextNumberStyle.Title
-            activeFocusOnTab: true
-            Keys.onSpacePressed: root.openTerms()
-            Keys.onReturnPressed: root.openTerms()
-            Keys.onEnterPressed: root.openTerms()
-
-            MouseArea {
-                objectName: "tosLinkArea"
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.openTerms()
+        MouseArea {
+            objectName: "tosLinkArea"
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: containsMouse && consent.linkAt(mouseX, mouseY) !== ""
+                         ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: (mouse) => {
+                if (consent.linkAt(mouse.x, mouse.y) !== "")
+                    root.openTerms()
             }
         }
     }
