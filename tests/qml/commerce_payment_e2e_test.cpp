@@ -4,6 +4,7 @@
 // the success or gives up. The page refuses device permissions and new windows, asks for the
 // rest, and a page that cannot load closes itself. The engine is loaded only with the page.
 
+#include <QColor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QWindow>
@@ -120,6 +121,10 @@ TEST_F(CommercePaymentE2eTest, TheEngineIsLoadedOnlyWithThePaymentPage) {
     openPage(servePage("/dev/page/plain", "<title>Plain</title><p>plain</p>"));
     ASSERT_TRUE(titleBecomes("Plain"));
     EXPECT_TRUE(webEngineLoaded());
+    // A page without a background of its own is drawn on the light colour of the title bar
+    // above it, not on the app's (dark) page.
+    EXPECT_EQ(webView()->property("backgroundColor").value<QColor>(),
+              find("webViewTitleBar")->property("color").value<QColor>());
     const qint64 after = residentKiB();
     RecordProperty("rss_before_kib", QString::number(before).toStdString());
     RecordProperty("rss_with_page_kib", QString::number(after).toStdString());

@@ -350,6 +350,38 @@ TEST_F(CommonPopupsTest, TheButtonOpensOnlyAnHttpsLinkAndClosesEitherWay) {
     }
 }
 
+// A friend's subscription notice names its own days: the picture never claims another figure
+// beside it; the app's own text (14 days) keeps the "+14" picture.
+TEST_F(CommonPopupsTest, TheReferralPictureNeverContradictsTheNoticesFigure) {
+    NotificationModel notice = notification(41, std::nullopt);
+    notice.messageEn = QStringLiteral("Your friend used your code: +7 days");
+    notice.messageRu = QStringLiteral("Ваш друг применил ваш код: +7 дней");
+    const struct {
+        const char* name;
+        QVariantMap arguments;
+        bool plus14;
+    } cases[] = {
+        {"notice",
+         {{"mode", "friendSubscribed"},
+          {"isHtml", true},
+          {"notification", QVariant::fromValue(notice)}},
+         false},
+        {"own text", {{"mode", "friendSubscribed"}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(QStringLiteral("ApplyPromocodePopup"), c.arguments);
+        QQuickItem* picture = find("applyPromocodePicture");
+        ASSERT_NE(picture, nullptr);
+        ASSERT_FALSE(picture->childItems().isEmpty());
+        const QString source = picture->childItems().first()->property("source").toString();
+        EXPECT_FALSE(source.isEmpty());
+        EXPECT_EQ(source.contains(QStringLiteral("plus_14")), c.plus14) << source.toStdString();
+        router.pop();
+        ASSERT_TRUE(pumpUntil([&] { return topName() != QStringLiteral("ApplyPromocodePopup"); }));
+    }
+}
+
 TEST_F(CommonPopupsTest, ClosingMarksReadUnlessThePressIsDemanded) {
     // Not demanded: a click outside closes it and marks it read.
     open(PopupNames::kNotificationPopup,

@@ -415,6 +415,33 @@ TEST_F(ExceptionsViewsTest, AppPopupKeepsTicksAcrossClosingAndAddsThemToTheSelec
         waitGone(testsupport::ViewDriver::popupEntry(PopupNames::kAddServiceExceptionsPopup)));
 }
 
+// Many running applications: the list scrolls, and its bar stands beside the rows, covering
+// none of their ticks.
+TEST_F(ExceptionsViewsTest, TheAppListsScrollBarCoversNoTick) {
+    ExceptionsState many = filled();
+    for (int i = 0; i < 30; ++i)
+        many.defaultAppList.append(
+            app(QStringLiteral("Tool %1").arg(i), QStringLiteral("tool%1.exe").arg(i)));
+    exceptions.seed(many);
+    click(find(QStringLiteral("addAppButton")));
+    QQuickItem* dialog = popup(QStringLiteral("AddServiceExceptionsPopup"));
+    ASSERT_NE(dialog, nullptr);
+    QQuickItem* bar = nullptr;
+    ASSERT_TRUE(
+        pumpUntil([&] { return (bar = find(QStringLiteral("addAppsScrollBar"))) != nullptr; }));
+    settle();
+    const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+    const QList<QQuickItem*> tiles = findAllVisible(dialog, QStringLiteral("addAppTile"));
+    ASSERT_GT(tiles.size(), 3);
+    for (QQuickItem* tile : tiles) {
+        const QRectF tileRect = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        EXPECT_LE(tileRect.right(), barRect.left())
+            << tile->property("title").toString().toStdString();
+    }
+    router.pop();
+    ASSERT_TRUE(waitGone(QStringLiteral("routerEntry_AddServiceExceptionsPopup")));
+}
+
 TEST_F(ExceptionsViewsTest, RefusedSingleDeletionKeepsThePopupAndTheRule) {
     harness.backend.setReply(QStringLiteral("DELETE"),
                              QStringLiteral("/app/routing/domains/{user}/{id}"),

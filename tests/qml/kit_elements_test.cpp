@@ -145,10 +145,25 @@ TEST_F(KitElementsTest, HtmlTextCarriesTheStyleRulesAndParagraphSpacing) {
     EXPECT_TRUE(html.contains("p { margin-top: 8px; margin-bottom: 8px; }"));
     EXPECT_TRUE(html.contains("bare<p>One</p>bare"));
 
-    // A paragraph costs 8 pixels above and below: the same words as bare lines stand 16 lower.
-    const qreal withParagraph = text->implicitHeight();
-    text->setProperty("text", "bare<br>One<br>bare");
-    EXPECT_NEAR(withParagraph - text->implicitHeight(), 16, 2);
+    // A paragraph costs 8 pixels above and below, wherever it stands and whatever stands beside
+    // it: the same words as bare lines stand that much lower.
+    const struct {
+        const char* paragraphs;
+        const char* bare;
+        qreal more;
+    } cases[] = {
+        {"bare<p>One</p>bare", "bare<br>One<br>bare", 16},
+        {"<p>One</p>", "One", 16},
+        {"<p>One</p><p>Two</p>", "One<br>Two", 32},
+        {"<p>One</p>\n<p>Two</p>bare", "One<br>Two<br>bare", 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paragraphs);
+        text->setProperty("text", c.paragraphs);
+        const qreal withParagraphs = text->implicitHeight();
+        text->setProperty("text", c.bare);
+        EXPECT_NEAR(withParagraphs - text->implicitHeight(), c.more, 2);
+    }
 }
 
 // The paths of the HTTP requests that reach a loopback port, in order of arrival.

@@ -53,8 +53,19 @@ TEST_F(PopupFramesTest, CustomPopupShowsHeaderOnlyWithTitleAndCloseOnlyWhenAsked
 }
 
 TEST_F(PopupFramesTest, CustomPopupScrollsOnlyWhenScrollableAndKeepsRoomForTheBar) {
-    for (const bool scrollable : {false, true}) {
-        SCOPED_TRACE(scrollable);
+    const struct {
+        bool scrollable;
+        int contentHeight;
+        bool bar;  // the bar shows, in room kept for it beside the content
+    } cases[] = {
+        {false, 1000, false},
+        {true, 1000, true},
+        // Scrollable content that fits keeps no room: the same margin on both sides.
+        {true, 100, false},
+    };
+    for (const auto& c : cases) {
+        const bool scrollable = c.scrollable;
+        SCOPED_TRACE(testing::Message() << scrollable << " " << c.contentHeight);
         QQuickItem* popup = place(QByteArray(R"(
             import QtQuick
             import VoveZaz
@@ -64,19 +75,20 @@ TEST_F(PopupFramesTest, CustomPopupScrollsOnlyWhenScrollableAndKeepsRoomForTheBa
                 isScrollable: )") +
                                   (scrollable ? "true" : "false") +
                                   R"(
-                Rectangle { objectName: "tall"; width: parent.width; height: 1000 }
+                Rectangle { objectName: "tall"; width: parent.width; height: )" +
+                                  QByteArray::number(c.contentHeight) + R"( }
             })");
         ASSERT_NE(popup, nullptr);
         QQuickItem* content = find(popup, "customPopupContent");
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->property("interactive").toBool(), scrollable);
-        EXPECT_EQ(find(popup, "tall")->width(), popup->width() - (scrollable ? 32 : 0));
+        EXPECT_EQ(find(popup, "tall")->width(), popup->width() - (c.bar ? 32 : 0));
         // Scrolling content shows its bar all the time, in the room kept for it.
-        EXPECT_EQ(shown(find(popup, "customPopupScrollBar")), scrollable);
+        EXPECT_EQ(shown(find(popup, "customPopupScrollBar")), c.bar);
         // Scrolling moves the content, never the header.
         QQuickItem* header = find(popup, "popupHeader");
         const qreal headerY = header->mapToScene(QPointF(0, 0)).y();
-        if (scrollable) {
+        if (c.bar) {
             content->setProperty("contentY", 200);
             EXPECT_EQ(find(popup, "tall")->mapToItem(content, QPointF(0, 0)).y(), -200);
         }

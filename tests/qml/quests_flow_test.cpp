@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "home_start_up.h"
@@ -351,6 +352,47 @@ TEST_F(QuestsPageTest, ThePageRefusesToCloseWhileTheWheelSpinsAndClosesAfter) {
     ASSERT_TRUE(pumpUntil([&] { return find("screenHeaderClose") != nullptr; }));
     click(find("screenHeaderClose"));
     ASSERT_TRUE(pumpUntil([&] { return router.currentLocation() == "/home"; }));
+}
+
+TEST_F(QuestsPageTest, AtRestACardStandsUnderTheMarkerAndAKeptPrizeIsThatCard) {
+    SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+    ASSERT_TRUE(pumpUntil([&] { return quests.state().itemList.size() >= 2; }));
+    SubscriptionInfoState info = subscription.state();
+    QuestsInfoModel flags;
+    flags.isRollAvailable = true;
+    info.questsInfo = flags;
+    subscription.seed(info);
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/quests"));
+    ASSERT_TRUE(pumpUntil([&] { return find("questsStrip") != nullptr; }));
+    // The card whose middle is under the marker's (within a pixel), or null.
+    const auto cardUnderMarker = [&]() -> QQuickItem* {
+        settle();
+        QQuickItem* marker = find("selectedItemMarker");
+        if (!marker) return nullptr;
+        const double middle = marker->mapToScene(QPointF(marker->width() / 2, 0)).x();
+        for (QQuickItem* card : findAll("questsItem")) {
+            const double cardMiddle = card->mapToScene(QPointF(card->width() / 2, 0)).x();
+            if (std::abs(cardMiddle - middle) <= 1) return card;
+        }
+        return nullptr;
+    };
+
+    const QList<QuestsItemModel> items = quests.state().itemList;
+    EXPECT_NE(cardUnderMarker(), nullptr) << "the marker stands between two cards";
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        SCOPED_TRACE(index);
+        quests.seed(quests.state().copyWith({.dailyPrize = items[index]}));
+        ASSERT_TRUE(pumpUntil([&] {
+            QQuickItem* card = cardUnderMarker();
+            return card && card->property("isSelected").toBool();
+        })) << "the won card is not the one under the marker";
+    }
+    quests.clearDailyPrize();
+    ASSERT_TRUE(pumpUntil([&] {
+        QQuickItem* card = cardUnderMarker();
+        return card && !card->property("isSelected").toBool();
+    }));
 }
 
 TEST_F(QuestsPageTest, TheStoryViewerPlaysFromTheChosenStoryAndLeavesAfterTheLast) {

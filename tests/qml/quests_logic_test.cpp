@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <cmath>
 
 #include "manual_clock.h"
 #include "presentation/bloc/story/story_cubit.h"
@@ -29,10 +30,49 @@ double cardCentreInWindow(int count, int round, int index, double offset) {
     return left + spinner::kCardWidth / 2 - offset;
 }
 
-TEST(QuestsSpinnerRules, TheStripStartsAfterTheCardsAWindowHolds) {
-    EXPECT_EQ(spinner::startOffset(800), 808);  // six whole cards
-    EXPECT_EQ(spinner::startOffset(127), 16);
-    EXPECT_EQ(spinner::startOffset(1280), 10 * 132 + 16);
+// The card whose middle stands under the marker in the middle of a window at `offset`, or -1
+// when the marker falls on the gap or the edge of a card (more than a pixel off any middle).
+int cardUnderMarker(double offset, double width) {
+    const double middle = offset + width / 2 - spinner::kPadding - spinner::kCardWidth / 2;
+    const double card = std::round(middle / spinner::kPitch);
+    return std::abs(middle - card * spinner::kPitch) <= 1 ? int(card) : -1;
+}
+
+TEST(QuestsSpinnerRules, TheStripStartsAfterTheCardsAWindowHoldsWithACardUnderTheMarker) {
+    const struct {
+        double width;
+        int card;  // the one under the marker
+    } cases[] = {
+        {800, 9},  // six whole cards scrolled past, then the card nearest the middle
+        {127, 0}, {1280, 14}, {560, 6}, {432, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const double start = spinner::startOffset(c.width);
+        EXPECT_EQ(cardUnderMarker(start, c.width), c.card) << start;
+        // Past the cards the window holds, within half a pitch of that.
+        EXPECT_NEAR(start, std::floor(c.width / spinner::kCardWidth) * spinner::kPitch + 16,
+                    spinner::kPitch / 2);
+    }
+}
+
+TEST(QuestsSpinnerRules, AtRestTheKeptPrizeStandsUnderTheMarker) {
+    for (const double width : {800.0, 560.0, 1280.0})
+        for (const int count : {1, 3, 7})
+            for (int index = 0; index < count; ++index) {
+                SCOPED_TRACE(testing::Message()
+                             << width << " wide, " << count << " items, index " << index);
+                const double rest = spinner::restingOffset(count, index, width);
+                const int card = cardUnderMarker(rest, width);
+                ASSERT_GE(card, 0) << rest;
+                EXPECT_EQ(card % count, index);
+                // The first such card from the start on.
+                EXPECT_GE(rest, spinner::startOffset(width));
+                EXPECT_LT(rest, spinner::startOffset(width) + count * spinner::kPitch);
+            }
+    // Without a card for the prize, the start.
+    EXPECT_DOUBLE_EQ(spinner::restingOffset(3, -1, 800), spinner::startOffset(800));
+    EXPECT_DOUBLE_EQ(spinner::restingOffset(0, 0, 800), spinner::startOffset(800));
 }
 
 TEST(QuestsSpinnerRules, TheWonCardOfTheNextRoundStopsUnderTheMarker) {

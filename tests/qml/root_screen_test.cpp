@@ -176,11 +176,25 @@ TEST_F(RootScreenTest, TheTopRowTurnsWithTheThemeInOneFrame) {
 }
 
 // The unread count of the settings tab stands on its own tab, clear of the next one, which may
-// be the selected (filled) one.
-TEST_F(RootScreenTest, TheUnreadBadgeStaysOnItsOwnTab) {
+// be the selected (filled) one; a count coming or going moves no tab.
+TEST_F(RootScreenTest, TheUnreadBadgeStaysOnItsOwnTabAndMovesNoTab) {
     ChatCubit& chat = sl.get<ChatCubit>();
-    chat.seed(chat.state().copyWith({.unreadMessagesCount = 12}));
     router.go("/subscription_desktop");
+    const auto tabLefts = [&] {
+        settle();
+        QList<double> lefts;
+        for (const char* name :
+             {"tab_home", "tab_settings", "tab_subscription_desktop", "tab_exceptions"})
+            if (QQuickItem* tab = find(name)) lefts << tab->mapToScene(QPointF(0, 0)).x();
+        return lefts;
+    };
+    chat.seed(chat.state().copyWith({.unreadMessagesCount = 0}));
+    ASSERT_TRUE(pumpUntil([&] { return find("unreadBadgeCircle") == nullptr; }));
+    const QList<double> withoutCount = tabLefts();
+    EXPECT_GE(withoutCount.size(), 3);
+    chat.seed(chat.state().copyWith({.unreadMessagesCount = 12}));
+    ASSERT_TRUE(pumpUntil([&] { return find("unreadBadgeCircle") != nullptr; }));
+    EXPECT_EQ(tabLefts(), withoutCount);
     QQuickItem* badge = nullptr;
     ASSERT_TRUE(pumpUntil([&] { return (badge = find("tabUnreadBadge")) != nullptr; }));
     settle();

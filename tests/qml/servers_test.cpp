@@ -456,6 +456,10 @@ TEST_F(ServersViewTest, ThreeLinesOfAQuickConnectRowStayInsideTheTile) {
             EXPECT_GE(drawn.top(), 1.0);
             EXPECT_LE(drawn.bottom(), tile->height() - 1.0);
         }
+        // Only the two lines above the name shrink: the name reads at its style's size.
+        QQuickItem* name = findVisible(findVisible(tile, "serverTileName"), "textAppLabel");
+        ASSERT_NE(name, nullptr);
+        EXPECT_GE(name->property("contentHeight").toReal(), 24 - 0.5);
     }
     awaitTask(sl.get<LanguageCubit>().setLanguage(0));
 }

@@ -782,14 +782,17 @@ TEST_F(SettingsViewsTest, SpeedTestPopupShowsOneButtonPerStepAndContinueEndsInTh
                                      {{QStringLiteral("autoStart"), false}}, {}, false);
     ASSERT_TRUE(pumpUntil([&] { return find("speedtestCheckPopup") != nullptr; }));
     runUntilIdle();
-    // Running: CANCEL only.
+    // Running: CANCEL only, and a request to wait.
     EXPECT_NE(find("imagePopupSecondaryButton"), nullptr);
     EXPECT_EQ(find("imagePopupMainButton"), nullptr);
+    EXPECT_EQ(text(find("imagePopupText")), "Please wait for the test to complete");
     speedtest.seed(speedtest.state().copyWith({.totalProgress = 100}));
     runUntilIdle();
-    // Finished: CONTINUE only.
+    // Finished: CONTINUE only; nothing left to wait for.
     ASSERT_NE(find("imagePopupMainButton"), nullptr);
     EXPECT_EQ(find("imagePopupSecondaryButton"), nullptr);
+    EXPECT_EQ(text(find("imagePopupText")),
+              "The test is complete. Press CONTINUE to send the result");
     EXPECT_EQ(text(findVisible(find("imagePopupMainButton"), "buttonLabel")), "CONTINUE");
     click(find("imagePopupMainButton"));
     ASSERT_TRUE(pumpUntil([&] { return paneView() == PopupNames::kSpeedtestResultPopup; }));

@@ -15,8 +15,10 @@
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <QtQuickTest/quicktest.h>
 
 #include "app_harness.h"
@@ -35,6 +37,8 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 #include "presentation/bloc/faq/faq_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/screens/support_chat/chat_view_texts.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
 #include "view_driver.h"
@@ -332,6 +336,59 @@ TEST_F(SupportViewsTest, MessagesShowNamesTimesActionsAndFailuresAsTheyAre) {
         return panes.state().settingsScreenWidget &&
                panes.state().settingsScreenWidget->view == PopupNames::kConfigCheckPopup;
     }));
+}
+
+// Links stay readable on both bubbles in both themes (the contrast normal text needs).
+TEST_F(SupportViewsTest, ChatLinksReadOnEveryBubbleInBothThemes) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+    };
+    static const QRegularExpression linkColor(QStringLiteral("<a [^>]*color:(#[0-9a-fA-F]{6})"));
+    openChat();
+    ChatMessageModel fromOperator;
+    fromOperator.text = QStringLiteral("See [the guide](https://a.test/guide)");
+    fromOperator.timeMs = QDateTime::currentMSecsSinceEpoch();
+    fromOperator.localId = 201;
+    ChatMessageModel fromUser = fromOperator;
+    fromUser.isUserMessage = true;
+    fromUser.text = QStringLiteral("It says https://a.test/guide");
+    fromUser.localId = 202;
+    chat.seed(
+        chat.state().copyWith({.messageList = QList<ChatMessageModel>{fromOperator, fromUser}}));
+    ASSERT_TRUE(pumpUntil([&] { return messages().size() == 2; }));
+    for (const int theme : {0, 1}) {
+        SCOPED_TRACE(theme == 0 ? "dark" : "light");
+        awaitTask(sl.get<ThemeCubit>().selectThemeAt(theme));
+        for (const char* body : {"operatorTextMessageBody", "userTextMessageBody"}) {
+            SCOPED_TRACE(body);
+            QQuickItem* message = nullptr;
+            for (QQuickItem* candidate : messages())
+                if (findVisible(candidate, body)) message = candidate;
+            ASSERT_NE(message, nullptr);
+            QQuickItem* bubble = findVisible(message, "chatMessageBubble");
+            ASSERT_NE(bubble, nullptr);
+            QString html;
+            ASSERT_TRUE(pumpUntil([&] {
+                html = findVisible(message, body)->property("text").toString();
+                const QColor link(linkColor.match(html).captured(1));
+                return link.isValid() && link == ChatViewTexts::linkColor(theme == 0);
+            })) << html.toStdString();
+            const QColor link(linkColor.match(html).captured(1));
+            const QColor fill = bubble->property("color").value<QColor>();
+            EXPECT_GE(contrast(link, fill), 4.5)
+                << link.name().toStdString() << " on " << fill.name().toStdString();
+        }
+    }
+    awaitTask(sl.get<ThemeCubit>().selectThemeAt(0));
 }
 
 TEST_F(SupportViewsTest, RetryResendsTheFailedMessageAndTheErrorGoesAway) {

@@ -49,6 +49,33 @@ TEST_F(TextFieldAppTest, InnerPaddingFollowsLinesAndThePaddingsGiven) {
     EXPECT_NEAR(tripleInner, singleInner * 3, singleInner);
 }
 
+// The caret of a focused field at its start stands in the padding, clear of the first letter
+// (of the prompt or of the text), in a line and in a text area.
+TEST_F(TextFieldAppTest, TheCaretAtTheStartLeavesTheFirstLetterClear) {
+    for (const char* props :
+         {"hintText: \"Search\"", "text: \"Whatever\"", "maxLines: 3; hintText: \"Search\"",
+          "maxLines: 3; text: \"Whatever\""}) {
+        SCOPED_TRACE(props);
+        QQuickItem* item = field(props);
+        ASSERT_NE(item, nullptr);
+        QQuickItem* input = find(item, "textFieldInput");
+        ASSERT_NE(input, nullptr);
+        input->forceActiveFocus();
+        input->setProperty("cursorPosition", 0);
+        QQuickItem* bar = nullptr;
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            bar = find(input, "textCaretBar");
+            return shown(bar);
+        })) << "no caret shows";
+        const qreal right = bar->mapToItem(input, QPointF(bar->width(), 0)).x();
+        // The first letter starts at the left padding.
+        EXPECT_LE(right, input->property("leftPadding").toReal() - 1);
+        EXPECT_GT(bar->width(), 0);
+        EXPECT_GT(bar->height(), 10);
+        drop(item);
+    }
+}
+
 TEST_F(TextFieldAppTest, SuffixReplacesTheClearIconWhichShowsOnlyWhileFocusedAndClears) {
     QQuickItem* withSuffix = field(
         "showClearButton: true; text: \"abc\"; "

@@ -506,6 +506,7 @@ void appendStates(QList<Target>& targets, const Target& target, QStringList* pro
             staged.arguments.insert(it.key(), it.value());
         staged.stage = state.stage;
         staged.act = state.act;
+        staged.check = state.check;
         staged.options = state.popupOptions;
         if (!state.paneHost.isEmpty()) {
             const QString problem = paneProblem(target.view, state.paneHost);
@@ -571,6 +572,9 @@ QList<Target> plan(const QList<ViewEntry>& views, const QStringList& only, QStri
                                  .arg(entry.name, target.location));
             continue;
         }
+        // The host page as its own shot shows it (the web view its sample page).
+        if (const ViewEntry* page = pages.value(host->route.view))
+            target.extra = page->sampleArguments.value(QStringLiteral("extra"));
         if (!popup) {
             const QString problem = paneProblem(entry.name, target.location);
             if (!problem.isEmpty()) {
@@ -700,6 +704,9 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                     if (target.stage) target.stage();
                     Target shown = target;
                     shown.arguments = argumentsIn(target.arguments, languages[language]);
+                    for (const QString& problem :
+                         languageProblems(shown.arguments, languages[language]))
+                        recorder.add(problem);
                     QQuickItem* sheet = nullptr;
                     if (target.kind == ShotKind::Page) {
                         router.go(target.location, target.extra);
@@ -707,7 +714,7 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
                         router.go(target.location);
                         sheet = showSheet(*engine, *view.rootObject(), target, recorder);
                     } else {
-                        router.go(target.location);
+                        router.go(target.location, target.extra);
                         if (target.kind == ShotKind::Popup) {
                             if (!popups.hasHost()) recorder.add(QStringLiteral("no popup host"));
                             popups.request(shown.view, shown.arguments, shown.options, false);
@@ -730,6 +737,11 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
 
                     // Nothing may be sliced by an edge it cannot be scrolled past.
                     for (const QString& cut : cutOffItems(view.contentItem())) recorder.add(cut);
+                    if (target.check) {
+                        const QString wrong = target.check(view.contentItem());
+                        if (!wrong.isEmpty())
+                            recorder.add(QStringLiteral("does not show its state: ") + wrong);
+                    }
                     shot.shown = shownNow(target, sheet);
                     if (shot.shown != expectedShown(target))
                         recorder.add(QStringLiteral("shows \"%1\" instead of \"%2\"")

@@ -40,11 +40,13 @@ struct Target {
     QString pattern;        // pages: the route's pattern
     QVariantMap arguments;  // popups and panes: what the view gets
     QVariantMap options;    // popups: how the opener presents it (PopupOptions)
-    QVariant extra;         // pages: what the navigation hands over
+    QVariant extra;         // pages and host pages: what the navigation hands over
     QUrl sheet;             // sheets: the QML file shown over the app root
     std::function<void()> stage;  // puts the holders into the shot's state; may be empty
     // Runs on the shown view once it has settled (presses that reach a step); may be empty.
     std::function<void(QQuickItem* shown)> act;
+    // What in the window contradicts the shot's state just before the grab; may be empty.
+    std::function<QString(QQuickItem* window)> check;
 };
 
 // One written screenshot and what the window showed when it was taken.

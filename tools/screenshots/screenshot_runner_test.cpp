@@ -39,6 +39,26 @@ TEST(ShotStatesTest, ArgumentsInALanguageTakeThatLanguagesText) {
     }
 }
 
+// A text a shot hands its view in the other language is a problem of the run; what is no
+// text, a code, an address or the line sent with the logs is not.
+TEST(ShotStatesTest, ArgumentsInTheOtherLanguageAreNamedAsProblems) {
+    const QVariantMap arguments{
+        {"title", "Connection error"},
+        {"message", QString::fromUtf8("Проверьте соединение")},
+        {"code", "PROMO2025"},
+        {"origin", "https://pay.vovezaz.test"},
+        {"logText", "CONNECTION ERROR"},
+        {"count", 3},
+        {"both", screenshots::inLanguage("Try again", QString::fromUtf8("Попробуйте снова"))}};
+    for (const auto& [language, wrongKey] : {std::pair{"en", "message"}, {"ru", "title"}}) {
+        SCOPED_TRACE(language);
+        const QStringList problems =
+            screenshots::languageProblems(screenshots::argumentsIn(arguments, language), language);
+        ASSERT_EQ(problems.size(), 1) << problems.join('\n').toStdString();
+        EXPECT_THAT(problems[0].toStdString(), HasSubstr(wrongKey));
+    }
+}
+
 ViewEntry entry(const char* name, ViewEntry::Kind kind, QVariantMap samples = {},
                 const char* file = "") {
     return ViewEntry{QString::fromLatin1(name), QString::fromLatin1(file), kind,

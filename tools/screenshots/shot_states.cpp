@@ -1,13 +1,17 @@
 #include "shot_states.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QJsonObject>
+#include <QTime>
 #include <QTimer>
 #include <utility>
 
@@ -48,6 +52,59 @@ void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF scene, Qt::Mouse
 
 QVariant inLanguage(const QString& english, const QString& russian) {
     return QVariantMap{{QStringLiteral("@en"), english}, {QStringLiteral("@ru"), russian}};
+}
+
+namespace {
+
+bool visibleNamed(QQuickItem* item, const QString& name) {
+    if (!item || !item->isVisible() || item->opacity() <= 0) return false;
+    if (item->objectName() == name) return true;
+    // The web engine's items are of a library built without type information.
+    if (item->inherits("QQuickWebEngineView")) return false;
+    for (QQuickItem* child : item->childItems())
+        if (visibleNamed(child, name)) return true;
+    return false;
+}
+
+}  // namespace
+
+QString expectItems(QQuickItem* window, const QStringList& shown, const QStringList& hidden) {
+    QStringList wrong;
+    for (const QString& name : shown)
+        if (!visibleNamed(window, name)) wrong << name + QStringLiteral(" is not shown");
+    for (const QString& name : hidden)
+        if (visibleNamed(window, name)) wrong << name + QStringLiteral(" is shown");
+    return wrong.join(QStringLiteral("; "));
+}
+
+QStringList languageProblems(const QVariantMap& resolved, const QString& language) {
+    static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression englishWords(QStringLiteral("\\b[A-Za-z]{2,} [A-Za-z]{2,}\\b"));
+    QStringList problems;
+    for (auto it = resolved.cbegin(); it != resolved.cend(); ++it) {
+        // Data rather than the app's wording: the line sent with the logs (never shown), a
+        // device's own name, what the system printed.
+        static const QStringList data{QStringLiteral("logText"), QStringLiteral("deviceName"),
+                                      QStringLiteral("reason")};
+        if (data.contains(it.key()) || it.value().typeId() != QMetaType::QString) continue;
+        const QString text = it.value().toString();
+        const bool hasCyrillic = text.contains(cyrillic);
+        const bool wrong =
+            language == u"en" ? hasCyrillic : !hasCyrillic && text.contains(englishWords);
+        if (wrong)
+            problems << QStringLiteral("the argument %1 (\"%2\") is not in %3")
+                            .arg(it.key(), text, language);
+    }
+    return problems;
+}
+
+QString dateInDays(int days) {
+    return QDate::currentDate().addDays(days).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+qint64 noonInDaysSec(int days) {
+    return QDateTime(QDate::currentDate().addDays(days), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
 }
 
 QVariantMap argumentsIn(const QVariantMap& arguments, const QString& language) {

@@ -20,7 +20,9 @@ namespace screenshots {
 // or an error); the tool settles again before the grab. `paneHost` shows a view that may also
 // stand in a side pane as the content of that page's pane ("/home", "/settings",
 // "/subscription_desktop") instead of as a dialog. `popupOptions` are the presentation options a
-// popup's opener passes (PopupOptions::toVariantMap(), e.g. no outer padding).
+// popup's opener passes (PopupOptions::toVariantMap(), e.g. no outer padding). `check` looks at
+// the whole window just before the grab and says what in it contradicts the state's name
+// (empty: nothing), which fails the run: a state the tool did not manage to stage.
 struct ShotState {
     QString suffix;
     QVariantMap arguments;
@@ -28,12 +30,28 @@ struct ShotState {
     std::function<void(QQuickItem* shown)> act = {};
     QString paneHost = {};
     QVariantMap popupOptions = {};
+    std::function<QString(QQuickItem* window)> check = {};
 };
+
+// For `check`: what is wrong when an item named in `shown` is not visible under `window`, or
+// one named in `hidden` is; empty when all is as named.
+QString expectItems(QQuickItem* window, const QStringList& shown, const QStringList& hidden);
 
 // An argument whose text follows the shot's language, as the view's opener would pass it.
 QVariant inLanguage(const QString& english, const QString& russian);
 // `arguments` with every such argument resolved for `language` ("en" or "ru").
 QVariantMap argumentsIn(const QVariantMap& arguments, const QString& language);
+// The resolved text arguments a view would show in the other language than the shot's: Cyrillic
+// in an English shot, a run of English words in a Russian one. Data is left out: the line sent
+// with the logs ("logText", never shown), a device's name, what the system printed ("reason").
+// Each names the argument.
+QStringList languageProblems(const QVariantMap& resolved, const QString& language);
+
+// A date `days` from today as the backend writes it ("dd.MM.yyyy"), and the seconds of that
+// day's noon (UTC: the same day in every zone the shots may run in), so that a seeded date
+// agrees with the days the shot says are left.
+QString dateInDays(int days);
+qint64 noonInDaysSec(int days);
 
 // The states registered for `view`; none: the view is photographed once, as it is.
 QList<ShotState> shotStates(const QString& view);

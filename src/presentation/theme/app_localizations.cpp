@@ -49,7 +49,7 @@ const QHash<QString, QString> kPromoTitlesEn = {
     {QStringLiteral("friendSubscribed"), QStringLiteral("Your friend has subscribed")},
     {QStringLiteral("youUsedFriendPromocode"),
      QStringLiteral("You have activated a friend's promo code")},
-    {QStringLiteral("errorCommon"), QStringLiteral("You entered an incorrect promocode")},
+    {QStringLiteral("errorCommon"), QStringLiteral("You entered an incorrect promo code")},
     {QStringLiteral("errorAlreadyAppliedRef"),
      QStringLiteral("You have already applied the referral code")},
     {QStringLiteral("errorAlreadyAppliedPromo"),

@@ -10,6 +10,9 @@ namespace {
 
 const QString kKellySlab = QStringLiteral("KellySlab");
 const QString kAlumniSans = QStringLiteral("AlumniSans");
+// The slab face is a heavy display face: a Russian heading in the sans face's regular weight
+// reads thin beside an English one, so it takes the sans face's heaviest bundled weight.
+constexpr QFont::Weight kCyrillicHeadingWeight = QFont::Bold;
 
 }  // namespace
 
@@ -79,6 +82,7 @@ QFont TextStyleApp::fontForText(const QFont& font, const QString& text) {
     if (!cyrillic) return font;
     QFont sans = font;
     sans.setFamilies({kAlumniSans});
+    sans.setWeight(std::max(font.weight(), kCyrillicHeadingWeight));
     return sans;
 }
 

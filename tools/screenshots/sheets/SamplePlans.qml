@@ -3,6 +3,11 @@ import QtQuick
 // Plans, packages and devices as the backend sends them, shared by the account and commerce
 // sheets: a plan of every kind, with and without a discount.
 QtObject {
+    // A date `days` from today as the backend writes it, so that it agrees with the days left.
+    function dateInDays(days) {
+        return Qt.formatDate(new Date(Date.now() + days * 86400000), "dd.MM.yyyy")
+    }
+
     readonly property var legend: ({
         id: 4, name: { en: "Legend", ru: "Легенда" }, callback: "legend365days", period: 365,
         supported_devices: 10, price: 5990, discounted_price: 5990, discount_amount: 0

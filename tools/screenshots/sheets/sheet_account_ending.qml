@@ -12,7 +12,7 @@ SheetPage {
     SheetHolders {
         subscription: ({
             isRegisteredUser: true, isStatusActive: true, isDemo: false, isFreePlan: false,
-            isRecurring: false, daysRemaining: 2, expirationDate: "12.02.2026",
+            isRecurring: false, daysRemaining: 2, expirationDate: samples.dateInDays(2),
             emailAddress: "konstantin.konstantinopolsky.long.address@vovezaz.test",
             plan: samples.legend
         })

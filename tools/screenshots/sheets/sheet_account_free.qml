@@ -14,7 +14,7 @@ SheetPage {
             isRegisteredUser: true, isStatusActive: true, isDemo: false, isFreePlan: true,
             emailAddress: "free@vovezaz.test", plan: samples.simple,
             trafficInfo: { trafficLimit: "10", usedTraffic: "7.5", availableFraction: 0.75,
-                           isLimited: true, resetTime: "01.03.2026" },
+                           isLimited: true, resetTime: samples.dateInDays(16) },
             whiteListTrafficInfo: { trafficLimit: "5", usedTraffic: "0.4",
                                     availableFraction: 0.08, isLimited: true }
         })

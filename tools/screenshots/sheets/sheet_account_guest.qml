@@ -12,7 +12,7 @@ SheetPage {
     SheetHolders {
         subscription: ({
             isRegisteredUser: false, isStatusActive: true, isDemo: true, isFreePlan: false,
-            daysRemaining: 3, expirationDate: "01.02.2026", plan: samples.demo
+            daysRemaining: 3, expirationDate: samples.dateInDays(3), plan: samples.demo
         })
         deviceId: samples.deviceId
         devices: samples.devices.slice(0, 1)

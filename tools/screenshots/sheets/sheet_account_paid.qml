@@ -13,7 +13,7 @@ SheetPage {
     SheetHolders {
         subscription: ({
             isRegisteredUser: true, isStatusActive: true, isDemo: false, isFreePlan: false,
-            isRecurring: true, daysRemaining: 200, expirationDate: "14.03.2026",
+            isRecurring: true, daysRemaining: 200, expirationDate: samples.dateInDays(200),
             emailAddress: "anna.petrova@vovezaz.test", plan: samples.premium,
             whiteListTrafficInfo: { trafficLimit: "50", usedTraffic: "37.5",
                                     availableFraction: 0.75, isLimited: true }

@@ -14,7 +14,7 @@ SheetPage {
         id: holders
         subscription: ({
             isRegisteredUser: true, isStatusActive: true, isDemo: false, isFreePlan: false,
-            isRecurring: false, daysRemaining: 200, expirationDate: "14.03.2026",
+            isRecurring: false, daysRemaining: 200, expirationDate: samples.dateInDays(200),
             plan: samples.premium
         })
         purchase: ({ plans: samples.plans })
@@ -35,8 +35,8 @@ SheetPage {
                 note: Component {
                     TextApp {
                         style: TextNumberStyle.Body
-                        text: AppLocalizations.current.pick("Expires 14.03.2026",
-                                                            "Истекает 14.03.2026")
+                        text: AppLocalizations.current.pick("Expires ", "Истекает ")
+                              + samples.dateInDays(200)
                     }
                 }
             }

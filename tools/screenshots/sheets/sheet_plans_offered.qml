@@ -14,7 +14,7 @@ SheetPage {
         id: holders
         subscription: ({
             isRegisteredUser: true, isStatusActive: true, isDemo: false, isFreePlan: false,
-            isRecurring: true, daysRemaining: 200, expirationDate: "14.03.2026",
+            isRecurring: true, daysRemaining: 200, expirationDate: samples.dateInDays(200),
             plan: samples.premium
         })
         purchase: ({ plans: samples.plans, selectedPlan: samples.legend.callback })

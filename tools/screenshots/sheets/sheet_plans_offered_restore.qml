@@ -13,7 +13,7 @@ SheetPage {
         id: holders
         subscription: ({
             isRegisteredUser: true, isStatusActive: true, isDemo: false, isFreePlan: false,
-            isRecurring: false, daysRemaining: 200, expirationDate: "14.03.2026",
+            isRecurring: false, daysRemaining: 200, expirationDate: samples.dateInDays(200),
             plan: samples.premium
         })
         purchase: ({ plans: samples.plans })

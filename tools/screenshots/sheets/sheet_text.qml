@@ -19,7 +19,7 @@ SheetPage {
         {name: "Subtitle", style: TextNumberStyle.Subtitle, en: "Add your logs",
          ru: "Информация о запущенных процессах"},
         {name: "Body", style: TextNumberStyle.Body, en: "Updated on 12.05.2025",
-         ru: "Обновится 12.05.2025"},
+         ru: "Обновлено 12.05.2025"},
         {name: "BodyBold", style: TextNumberStyle.BodyBold, en: "Increase", ru: "Увеличить"},
         {name: "Discount", style: TextNumberStyle.Discount, en: "01:03:07", ru: "01:03:07"},
         {name: "Button", style: TextNumberStyle.Button, en: "GIVE FEEDBACK",

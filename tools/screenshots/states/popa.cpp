@@ -71,14 +71,24 @@ void seedUpdate(bool loading, int percent, bool error) {
     sl.get<UpdateAppCubit>().seed(state);
 }
 
+using screenshots::inLanguage;
+
+// The openers pass their texts in the current language; the line in front of the logs is the
+// same in both.
 const screenshots::ShotStates errorWithLogs(
     PopupNames::kErrorWithLogsPopup,
-    {{QStringLiteral("connection"), {}, {}},
-     // The openers pass their texts in the current language.
-     {QStringLiteral("network_ru"),
-      {{QStringLiteral("title"), QStringLiteral("Нет подключения к интернету")},
+    {{QStringLiteral("connection"),
+      {{QStringLiteral("title"), inLanguage("Connection error", "Ошибка подключения")},
        {QStringLiteral("message"),
-        QStringLiteral("Пожалуйста, проверьте ваше интернет-соединение")},
+        inLanguage("Please try again or select other server",
+                   "Пожалуйста, попробуйте снова или выберите другой сервер")},
+       {QStringLiteral("logText"), QStringLiteral("CONNECTION ERROR")}},
+      {}},
+     {QStringLiteral("network"),
+      {{QStringLiteral("title"),
+        inLanguage("No Internet connection", "Нет подключения к интернету")},
+       {QStringLiteral("message"), inLanguage("Please check your internet connection",
+                                              "Пожалуйста, проверьте ваше интернет-соединение")},
        {QStringLiteral("logText"), QStringLiteral("NETWORK ERROR")}},
       {}}});
 
@@ -101,12 +111,14 @@ const screenshots::ShotStates notificationPopup(
     {{QStringLiteral("picture"), notification(true), {}, {}, {}, kNoPadding},
      {QStringLiteral("text_only"), notification(false), {}, {}, {}, kNoPadding}});
 
+// As the QR page passes them, in its language.
 const screenshots::ShotStates permissionPopup(
     PopupNames::kPermissionRequiredPopup,
-    {{QStringLiteral("camera"), {}, {}},
-     {QStringLiteral("camera_ru"),
-      {{QStringLiteral("title"), QStringLiteral("Разрешите доступ к камере ")},
-       {QStringLiteral("text"), QStringLiteral("Это необходимо для сканирования QR-кода.")},
+    {{QStringLiteral("camera"),
+      {{QStringLiteral("title"),
+        inLanguage("Grant access to the camera", "Разрешите доступ к камере")},
+       {QStringLiteral("text"), inLanguage("This is required to scan the QR code.",
+                                           "Это необходимо для сканирования QR-кода.")},
        {QStringLiteral("permission"), QStringLiteral("camera")}},
       {}}});
 

@@ -101,10 +101,9 @@ const screenshots::ShotStates questsScreen(
                      {"series_0", {}, [] { stage({.seriesDays = 0}); }, scrollToSeries},
                      {"series_3", {}, [] { stage({}); }, scrollToSeries},
                      {"loading", {}, [] { stage({.loaded = false}); }},
-                     // The day's prize kept once its countdown is over: the won cards stay
-                     // selected on the strip at its start, without the button. (Right after a
-                     // draw the won card stands under the marker for 400 ms before the prize
-                     // popup covers it: no shot of that moment.)
+                     // The day's prize kept once its countdown is over: the strip rests with
+                     // a won card under the marker, the won cards selected, without the
+                     // button.
                      {"prize_kept", {}, [] { stage({.prize = 1, .seriesDays = 0}); }},
                      {"countdown_series_7",
                       {},

@@ -102,7 +102,7 @@ void usedUpTraffic(bool withReset) {
     TrafficInfoModel traffic;
     traffic.trafficLimit = QStringLiteral("10");
     traffic.usedTraffic = QStringLiteral("0");
-    if (withReset) traffic.resetTime = QStringLiteral("01.02.2026");
+    if (withReset) traffic.resetTime = screenshots::dateInDays(16);
     traffic.isLimited = true;
     traffic.isLimitExceeded = true;
     info.seed(info.state().copyWith({.trafficInfo = traffic}));

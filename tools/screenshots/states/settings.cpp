@@ -4,6 +4,7 @@
 // sending, and both result panels at the 50 Mbit/s boundary.
 #include <QQuickItem>
 #include <algorithm>
+#include <functional>
 #include <QVariant>
 
 #include "core/config/di/service_locator.h"
@@ -97,12 +98,42 @@ void shortReport() {
     report.seed(report.state().copyWith({.isMessageError = true}));
 }
 
+// The page loads its test configurations when shown: the shot waits for them, so that the
+// configuration check row is there in every theme and language, not only when the load won
+// the race with the grab.
+void configurationsLoaded(QQuickItem*) {
+    const SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
+    for (int waited = 0; speedtest.state().testConfigList.isEmpty() && waited < 5000; waited += 20)
+        screenshots::pause(20);
+    screenshots::pause(50);
+}
+
+// The ad-blocker row as the account has it, and the configuration check row.
+std::function<QString(QQuickItem*)> settingsRows(bool paid) {
+    const QString adBlocker =
+        paid ? QStringLiteral("adsBlockSwitch") : QStringLiteral("adsBlockOpen");
+    const QString other = paid ? QStringLiteral("adsBlockOpen") : QStringLiteral("adsBlockSwitch");
+    return [adBlocker, other](QQuickItem* window) {
+        return screenshots::expectItems(window, {adBlocker, QStringLiteral("configCheckRow")},
+                                        {other});
+    };
+}
+
 const screenshots::ShotStates screen(
     QStringLiteral("SettingsScreen"),
-    {{QStringLiteral("paid"), {}, paidAccount},
-     {QStringLiteral("free"), {}, freeAccount},
+    {{QStringLiteral("paid"), {}, paidAccount, configurationsLoaded, {}, {}, settingsRows(true)},
+     {QStringLiteral("free"), {}, freeAccount, configurationsLoaded, {}, {}, settingsRows(false)},
      {QStringLiteral("developer_menu"), {}, developerMenu, customConfigurationAndMenu},
      {QStringLiteral("developer_menu_end"), {}, developerMenu, scrolledToTheEnd}});
+
+// The offer stands in the pane of a free account only: the page beside it shows the "Open"
+// row that leads to it, not a paid user's switch.
+const screenshots::ShotStates unlockAdsBlock(
+    PopupNames::kUnlockAdsBlockPopup,
+    {{QStringLiteral("free"), {}, freeAccount, {}, kSettings, {}, [](QQuickItem* window) {
+          return screenshots::expectItems(window, {QStringLiteral("adsBlockOpen")},
+                                          {QStringLiteral("adsBlockSwitch")});
+      }}});
 
 const screenshots::ShotStates support(QStringLiteral("DesktopAdditionalWidget"),
                                       {{QStringLiteral("unread"), {}, unreadMessages}});

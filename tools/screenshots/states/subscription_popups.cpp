@@ -32,7 +32,9 @@ struct Account {
     qint64 daysRemaining = 2;
     QString trafficLimit = QStringLiteral("15");
     QString period = QStringLiteral("month");
-    std::optional<QString> resetTime = QStringLiteral("01.02.2025");
+    std::optional<QString> resetTime = screenshots::dateInDays(16);
+    // The paid plan has run out: it is still named, but the account is on the free version.
+    bool ended = false;
 };
 
 // A paid yearly premium plan (or none) with its traffic, and the yearly plans on offer.
@@ -41,12 +43,11 @@ void stage(const Account& account) {
     SubscriptionInfoState state = subscription.state();
     state.plan = account.hasPlan ? std::optional(planOf(QStringLiteral("premium365days"), 365, 20))
                                  : std::nullopt;
-    state.isStatusActive = account.hasPlan;
-    state.isFreePlan = !account.hasPlan;
+    state.isStatusActive = account.hasPlan && !account.ended;
+    state.isFreePlan = !account.hasPlan || account.ended;
     state.isDemo = false;
-    state.daysRemaining = account.daysRemaining;
-    // 2025-02-01 12:00 UTC: the same day in every zone the shots may run in.
-    state.expirationDateSec = 1738411200;
+    state.daysRemaining = account.ended ? 0 : account.daysRemaining;
+    state.expirationDateSec = screenshots::noonInDaysSec(int(account.daysRemaining));
     TrafficInfoModel traffic;
     traffic.trafficLimit = account.trafficLimit;
     traffic.period = account.period;
@@ -102,11 +103,16 @@ const auto withoutPlan = [] {
 // No "no plan" shots of the three popups drawn around a plan: their opener never shows them
 // without one (PlanPopupOpener).
 
+// The home screen behind says what the popup says: the plan is over.
+const auto withEndedPlan = [] {
+    stage({.ended = true});
+    stageOffers(true);
+};
 const screenshots::ShotStates endSubscription(
     PopupNames::kEndSubscriptionPopup,
-    {{"plan", {}, withPlan},
-     {"zero_limit", {}, [] { stage({.trafficLimit = QStringLiteral("0")}); }},
-     {"pane_plan", {}, withPlan, {}, QStringLiteral("/home")}});
+    {{"plan", {}, withEndedPlan},
+     {"zero_limit", {}, [] { stage({.trafficLimit = QStringLiteral("0"), .ended = true}); }},
+     {"pane_plan", {}, withEndedPlan, {}, QStringLiteral("/home")}});
 
 const screenshots::ShotStates reachTrafficLimit(
     PopupNames::kReachTrafficLimitPopup,

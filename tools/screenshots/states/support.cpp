@@ -211,11 +211,25 @@ void faqList() {
     faq.seed(FaqState{list});
 }
 
-const screenshots::ShotStates faqPage("FaqScreen",
-                                      {{"loading", {}, [] { sl.get<FAQCubit>().seed(FaqState{}); }},
-                                       {"list", {}, faqList, [](QQuickItem* shown) {
-                                            screenshots::press(
-                                                shown, QStringLiteral("expansionTileTapArea"));
-                                        }}});
+// Loading: the page asks for the list when shown; the backend holds the answer back.
+void faqLoading() {
+    sl.get<FAQCubit>().seed(FaqState{});
+    screenshots::backend()->setStall(QStringLiteral("/app/faq"));
+}
+
+const screenshots::ShotStates faqPage(
+    "FaqScreen", {{"loading",
+                   {},
+                   faqLoading,
+                   {},
+                   {},
+                   {},
+                   [](QQuickItem* window) {
+                       return screenshots::expectItems(window, {QStringLiteral("faqProgress")},
+                                                       {QStringLiteral("faqList")});
+                   }},
+                  {"list", {}, faqList, [](QQuickItem* shown) {
+                       screenshots::press(shown, QStringLiteral("expansionTileTapArea"));
+                   }}});
 
 }  // namespace

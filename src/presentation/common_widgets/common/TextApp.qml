@@ -84,13 +84,22 @@ Item {
                 + "; font-size: " + size + "px; text-align: " + cssAlign() + "; }"
                 + " p { margin-top: 8px; margin-bottom: 8px; }"
         return "<html><head><style>" + css + "</style></head><body>"
-                + SafeMarkup.html(plainText) + "</body></html>"
+                + _htmlBody + "</body></html>"
     }
 
     // The address of the link at a point of this item (an HTML text's <a href>), or "".
     function linkAt(x, y) {
         return label.linkAt(x - label.x, y - label.y)
     }
+
+    // The text engine lets the spaces of two paragraphs in a row share their 8 pixels and drops
+    // the space above the first block and below the last: a paragraph after a paragraph asks for
+    // both spaces, and the label pads a paragraph at the start or the end itself.
+    readonly property string _htmlBody: isHtml
+        ? SafeMarkup.html(plainText).replace(/<\/p>(\s*)<p>/g, "</p>$1<p style=\"margin-top: 16px\">")
+        : ""
+    readonly property bool _htmlStartsWithParagraph: /^\s*<p[\s>]/.test(_htmlBody)
+    readonly property bool _htmlEndsWithParagraph: /<\/p>\s*$/.test(_htmlBody)
 
     FontMetrics {
         id: metrics
@@ -108,6 +117,8 @@ Item {
                           : root.isAddress ? root.plainText.replace(/([@./])/g, "\u200B$1")
                                            : root.plainText
         textFormat: root.isHtml ? Text.RichText : Text.PlainText
+        topPadding: root._htmlStartsWithParagraph ? 8 : 0
+        bottomPadding: root._htmlEndsWithParagraph ? 8 : 0
         font: TextStyleApp.fontFor(root.textStyle.font, root.plainText)
         color: root.shownColor
         // A size fitted to the room changes the font's size as it is laid out: that text keeps

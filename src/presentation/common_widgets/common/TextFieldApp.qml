@@ -154,6 +154,7 @@ Column {
         id: lineComponent
 
         TextField {
+            id: line
             objectName: "textFieldInput"
             text: root.text
             font: root._style.font
@@ -171,6 +172,10 @@ Column {
             topPadding: root.fieldVerticalPadding
             bottomPadding: root.fieldVerticalPadding
             selectByMouse: true
+            cursorDelegate: TextCaret {
+                shown: line.cursorVisible
+                color: line.color
+            }
             background: Rectangle {
                 color: AppTheme.theme.primaryColor
                 radius: 8
@@ -212,6 +217,10 @@ Column {
             bottomPadding: root.fieldVerticalPadding
             implicitHeight: lineHeight * root.maxLines + topPadding + bottomPadding
             selectByMouse: true
+            cursorDelegate: TextCaret {
+                shown: area.cursorVisible
+                color: area.color
+            }
             background: Rectangle {
                 color: AppTheme.theme.primaryColor
                 radius: 8

@@ -40,7 +40,10 @@ Item {
         case "youUsedFriendPromocode":
             return "assets/images/svg/girl_heart_hands.svg"
         case "friendSubscribed":
-            return "assets/images/svg/promocode_plus_14_days.svg"
+            // The "+14" picture only beside the app's own text of 14 days: a notice from the
+            // backend names its own figure, which the picture must not contradict.
+            return notification ? "assets/images/svg/girl_heart_hands.svg"
+                                : "assets/images/svg/promocode_plus_14_days.svg"
         case "youUsedGiftPromocode":
             return "assets/images/svg/girl_heart_hands_plus.svg"
         default:

@@ -29,8 +29,11 @@ Item {
     // Scrollable, the content scrolls under the header by itself; otherwise whoever holds the
     // popup scrolls it whole when it is taller than its room.
     property bool scrollsItself: isScrollable
-    // Room for the scroll bar beside scrolling content.
-    readonly property real _scrollGap: isScrollable ? 32 : 0
+    // Room for the scroll bar beside the content, kept only while the bar shows: content that
+    // fits keeps the same margin on both sides. (Keeping the room narrows the column, which
+    // only makes it taller, so the choice settles.)
+    readonly property bool _overflows: isScrollable && contentColumn.implicitHeight > body.height + 0.5
+    readonly property real _scrollGap: _overflows ? 32 : 0
     readonly property real _contentTop: hasHeader ? header.implicitHeight + spacing : 0
 
     implicitWidth: Math.max(hasHeader ? header.implicitWidth : 0,
@@ -68,7 +71,7 @@ Item {
             // In the room kept for it, drawn while there is more to scroll to.
             ScrollBar.vertical: ScrollBarApp {
                 objectName: "customPopupScrollBar"
-                visible: popup.isScrollable && hasMore
+                visible: popup._overflows && hasMore
             }
 
             Column {

@@ -60,7 +60,7 @@ Item {
                 width: parent.width
                 text: AppLocalizations.current.pick(
                           "Select a DNS server to encrypt traffic when connected to a VPN",
-                          "Выберите DNS-сервер, что бы шифровать трафик, когда вы подключены к VPN")
+                          "Выберите DNS-сервер, чтобы шифровать трафик, когда вы подключены к VPN")
                 style: TextNumberStyle.Title
                 isSecondary: true
             }

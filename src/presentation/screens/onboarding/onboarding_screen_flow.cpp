@@ -35,7 +35,7 @@ QList<OnboardingSlideModel> OnboardingScreenFlow::slideList(bool russian) {
         slide(3,
               "If something doesn't work, change the server country. Choose countries that are "
               "closer to you.",
-              "Если у вас что то не работает - смените страну сервера. Выбирайте страны которые "
+              "Если у вас что-то не работает - смените страну сервера. Выбирайте страны, которые "
               "находятся ближе к вам."),
         slide(4, "To use the subscription on other devices, log in via e-mail.",
               "Для использования подписки на других устройствах авторизуйтесь через e-mail."),

@@ -104,8 +104,8 @@ Item {
                 title: AppLocalizations.current.pick("Subscribe to TG Channel",
                                                      "Подписаться на TG-канал")
                 description: AppLocalizations.current.pick(
-                                 "Subscribe to the VOveZAZ channel - get news and updates first, plus 1 day of free VPN!",
-                                 "Подпишитесь на канал VOveZAZ - получайте новости и апдейты самыми первыми, а так же 1 день VPN бесплатно!")
+                                 "Subscribe to the VoveZAZ channel - get news and updates first, plus 1 day of free VPN!",
+                                 "Подпишитесь на канал VoveZAZ - получайте новости и апдейты самыми первыми, а также 1 день VPN бесплатно!")
                 available: flags ? flags.isSubscribedTg : false
                 buttonText: AppLocalizations.current.pick("Subscribe", "Подписаться")
                 trailingIconPath: "assets/icons/telegram.svg"

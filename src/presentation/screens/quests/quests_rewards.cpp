@@ -152,7 +152,7 @@ QString QuestsTexts::storyText(const QString& id, bool russian) {
         {QStringLiteral("3"),
          {"If something doesn't work, change the server country. Choose countries that are "
           "closer to you.",
-          "Если у вас что то не работает - смените страну сервера. Выбирайте страны которые "
+          "Если у вас что-то не работает - смените страну сервера. Выбирайте страны, которые "
           "находятся ближе к вам."}},
         {QStringLiteral("4"),
          {"To use the subscription on other devices, log in via e-mail.",

@@ -31,8 +31,31 @@ double easeIn(double t) {
 
 }  // namespace
 
+namespace {
+
+// The offset that puts card j's middle in the middle of the window.
+double centredOn(double card, double windowWidth) {
+    return kPadding + card * kPitch + kCardWidth / 2 - windowWidth / 2;
+}
+
+// The card whose middle is nearest the middle of the window at `offset`.
+double cardNearestMiddle(double offset, double windowWidth) {
+    return std::round((offset + windowWidth / 2 - kPadding - kCardWidth / 2) / kPitch);
+}
+
+}  // namespace
+
 double startOffset(double windowWidth) {
-    return std::floor(windowWidth / kCardWidth) * kPitch + kPadding;
+    const double pastTheFirstCards = std::floor(windowWidth / kCardWidth) * kPitch + kPadding;
+    return centredOn(cardNearestMiddle(pastTheFirstCards, windowWidth), windowWidth);
+}
+
+double restingOffset(int count, int index, double windowWidth) {
+    const double start = startOffset(windowWidth);
+    if (count <= 0 || index < 0 || index >= count) return start;
+    const int first = int(cardNearestMiddle(start, windowWidth));
+    const int ahead = ((index - first % count) + count) % count;
+    return centredOn(first + ahead, windowWidth);
 }
 
 double speedAt(double t) {
@@ -89,7 +112,13 @@ QuestsSpinnerFlow::~QuestsSpinnerFlow() {
 
 void QuestsSpinnerFlow::reset(double windowWidth) {
     if (m_spinning) return;
-    setOffset(startOffset(windowWidth));
+    const QuestsState* state = m_quests ? &m_quests->state() : nullptr;
+    if (!state || !state->dailyPrize) {
+        setOffset(startOffset(windowWidth));
+        return;
+    }
+    setOffset(restingOffset(int(state->itemList.size()),
+                            indexOf(state->itemList, *state->dailyPrize), windowWidth));
 }
 
 void QuestsSpinnerFlow::spin(double windowWidth) {

@@ -30,8 +30,12 @@ constexpr int kSpinMs = 4000;          // the speed curve's length
 constexpr int kDecelerationMs = 2500;  // from wherever the strip is onto the won card
 constexpr int kSettleMs = 400;         // the won cards shown before the page is released
 
-// Where the strip starts for a window of that width.
+// Where the strip starts for a window of that width: past the cards the window holds, with the
+// card nearest the middle centred under the marker (never two cards' edges there).
 double startOffset(double windowWidth);
+// Where the strip rests while it does not spin: at the start, moved on to the first card of item
+// `index` (of `count`) so that card stands under the marker; the start itself without one.
+double restingOffset(int count, int index, double windowWidth);
 // Speed at the spin's progress `t` (0..1): rising, steady, then falling to half.
 double speedAt(double t);
 // The deceleration's curve: fast at first, easing into its end.
@@ -81,7 +85,8 @@ public:
     double offset() const { return m_offset; }
     bool spinning() const { return m_spinning; }
 
-    // Puts the strip at the start for a window of that width (not while spinning).
+    // Puts the strip at rest for a window of that width (not while spinning): at the start, or
+    // with the day's prize, when the holder has one, under the marker.
     Q_INVOKABLE void reset(double windowWidth);
     // "Try your luck": ignored while a draw runs.
     Q_INVOKABLE void spin(double windowWidth);

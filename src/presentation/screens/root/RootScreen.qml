@@ -123,10 +123,10 @@ Item {
 
                     objectName: "tab_" + modelData.path.substring(1)
                     anchors.verticalCenter: parent.verticalCenter
-                    // A shown count sticks out of the button's corner: the tab keeps room for
-                    // it, so it never lies on the next tab (which may be the filled one).
-                    width: tabButton.implicitWidth + (badge.visible && badge.countText !== ""
-                                                      ? 8 : 0)
+                    // A shown count sticks out of the button's corner: the tab that carries
+                    // one keeps room for it, shown or not, so it never lies on the next tab
+                    // (which may be the filled one) and its coming moves no tab.
+                    width: tabButton.implicitWidth + (badge.visible ? 8 : 0)
                     height: tabButton.implicitHeight
 
                     ButtonMain {

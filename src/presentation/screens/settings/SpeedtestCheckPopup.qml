@@ -94,8 +94,13 @@ Item {
             }
         }
         // qmllint enable unqualified
-        text: AppLocalizations.current.pick("Please wait for the test to complete",
-                                            "Пожалуйста, ожидайте окончания проверки")
+        text: flow.phase === "finished"
+              ? AppLocalizations.current.pick("The test is complete. Press CONTINUE to send the result",
+                                              "Проверка завершена. Нажмите «Продолжить», чтобы отправить результат")
+              : flow.phase === "sending"
+                ? AppLocalizations.current.pick("Sending the result…", "Отправляем результат…")
+                : AppLocalizations.current.pick("Please wait for the test to complete",
+                                                "Пожалуйста, ожидайте окончания проверки")
         mainText: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
         mainPressedAction: flow.isFinished ? () => flow.continuePressed() : null
         secondaryText: AppLocalizations.current.pick("CANCEL", "Отменить")

@@ -25,7 +25,7 @@ Item {
         id: body
         objectName: "operatorTextMessageBody"
         width: root.width
-        text: root.hasText ? ChatViewTexts.operatorMessageHtml(root.text) : ""
+        text: root.hasText ? ChatViewTexts.operatorMessageHtml(root.text, ChatViewTexts.linkColor(AppTheme.isDark)) : ""
         onLinkActivated: link => root.openLink(link)
     }
 }

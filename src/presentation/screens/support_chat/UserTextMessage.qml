@@ -28,7 +28,7 @@ Item {
         id: body
         objectName: "userTextMessageBody"
         width: root.width
-        text: root.hasText ? ChatViewTexts.userMessageHtml(root.text) : ""
+        text: root.hasText ? ChatViewTexts.userMessageHtml(root.text, ChatViewTexts.linkColor(AppTheme.isDark)) : ""
         onLinkActivated: link => root.openPiece(link)
     }
 }

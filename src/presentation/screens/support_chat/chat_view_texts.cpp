@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
@@ -46,9 +47,9 @@ QString escaped(QStringView text) {
     return html;
 }
 
-QString anchor(const QString& href, const QString& innerHtml) {
+QString anchor(const QString& href, const QString& innerHtml, const QColor& color) {
     return QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%3</a>")
-        .arg(href.toHtmlEscaped(), ChatViewTexts::kLinkColor, innerHtml);
+        .arg(href.toHtmlEscaped(), color.name(), innerHtml);
 }
 
 // ---------- operator Markdown, inline ----------
@@ -87,7 +88,7 @@ struct Atom {
 
 class InlineReader {
 public:
-    explicit InlineReader(QStringView text) : m_text(text) {
+    InlineReader(QStringView text, const QColor& linkColor) : m_text(text), m_linkColor(linkColor) {
         const qsizetype n = text.size();
         // The "]" that closes each "[" (a backslash hides the character after it), and the next
         // ")", ">" and "<" from each position: a search that fails is never repeated.
@@ -126,6 +127,7 @@ private:
     bool closesAt(qsizetype j, QChar c, qsizetype count, qsizetype end) const;
 
     QStringView m_text;
+    QColor m_linkColor;
     std::vector<qsizetype> m_closingBracket;
     std::vector<qsizetype> m_nextParen;
     std::vector<qsizetype> m_nextGreater;
@@ -189,13 +191,13 @@ std::optional<Atom> InlineReader::atomAt(qsizetype i, qsizetype begin, qsizetype
         if (close < end && m_nextLess[size_t(i + 1)] > close) {
             const QString target = m_text.sliced(i + 1, close - i - 1).toString();
             if (!target.contains(u' ') && ChatViewTexts::isWebLink(target))
-                return Atom{i, close + 1, anchor(target, escaped(target))};
+                return Atom{i, close + 1, anchor(target, escaped(target), m_linkColor)};
         }
     }
     if ((c == u'h' || c == u'H') && (i == begin || !m_text[i - 1].isLetterOrNumber())) {
         if (const qsizetype length = bareLinkLength(i, end)) {
             const QString target = m_text.sliced(i, length).toString();
-            return Atom{i, i + length, anchor(target, escaped(target))};
+            return Atom{i, i + length, anchor(target, escaped(target), m_linkColor)};
         }
     }
     return std::nullopt;
@@ -287,7 +289,9 @@ QString InlineReader::read(qsizetype begin, qsizetype end, int depth) {
                 const QString inner = read(atom.labelBegin, atom.labelEnd, depth + 1);
                 if (m_tooDeep) return {};
                 // Only web links are offered.
-                html += ChatViewTexts::isWebLink(atom.target) ? anchor(atom.target, inner) : inner;
+                html += ChatViewTexts::isWebLink(atom.target)
+                            ? anchor(atom.target, inner, m_linkColor)
+                            : inner;
             } else {
                 html += atom.html;
             }
@@ -507,7 +511,12 @@ QVariantList ChatViewTexts::splitLinks(const QString& text) {
     return pieces;
 }
 
-QString ChatViewTexts::userMessageHtml(const QString& text) {
+QColor ChatViewTexts::linkColor(bool isDark) {
+    // The light blue of the dark theme reads at 1.5:1 on the light theme's grey bubble.
+    return isDark ? kLinkColor : QColor(0x0d, 0x47, 0xa1);
+}
+
+QString ChatViewTexts::userMessageHtml(const QString& text, const QColor& linkColor) {
     if (text.size() > kMaxMessageHtml) return plainMessageHtml(text);
     QString html = QStringLiteral("<span style=\"white-space:pre-wrap\">");
     const QVariantList pieces = splitLinks(text);
@@ -516,25 +525,26 @@ QString ChatViewTexts::userMessageHtml(const QString& text) {
         const QString part = piece.value(QStringLiteral("text")).toString();
         QString shown = part.toHtmlEscaped();
         shown.replace(u'\n', QStringLiteral("<br/>"));
-        html += piece.value(QStringLiteral("isLink")).toBool() ? anchor(QString::number(k), shown)
-                                                               : shown;
+        html += piece.value(QStringLiteral("isLink")).toBool()
+                    ? anchor(QString::number(k), shown, linkColor)
+                    : shown;
     }
     html += QStringLiteral("</span>");
     return html.size() > kMaxMessageHtml ? plainMessageHtml(text) : html;
 }
 
-QString ChatViewTexts::operatorMessageHtml(const QString& markdown) {
+QString ChatViewTexts::operatorMessageHtml(const QString& markdown, const QColor& linkColor) {
     // A text past the limit is not read at all: no person writes support answers that long,
     // and plain text shows all of it.
     if (markdown.size() > kMaxMessageHtml) return plainMessageHtml(markdown);
-    const QString html = markdownHtml(markdown);
+    const QString html = markdownHtml(markdown, linkColor);
     return html.size() > kMaxMessageHtml ? plainMessageHtml(markdown) : html;
 }
 
-QString ChatViewTexts::markdownHtml(const QString& markdown) {
+QString ChatViewTexts::markdownHtml(const QString& markdown, const QColor& linkColor) {
     bool tooDeep = false;
-    const auto inlineHtml = [&tooDeep](const QString& text) {
-        InlineReader reader(text);
+    const auto inlineHtml = [&tooDeep, &linkColor](const QString& text) {
+        InlineReader reader(text, linkColor);
         QString html = reader.html();
         tooDeep = tooDeep || reader.tooDeep();
         return html;

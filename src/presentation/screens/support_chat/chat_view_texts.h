@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -17,7 +18,12 @@ class ChatViewTexts : public QObject {
     QML_SINGLETON
 
 public:
-    static inline const QString kLinkColor = QStringLiteral("#03a9f4");
+    // The links' colour when a view gives none (the dark theme's).
+    static inline const QColor kLinkColor = QColor(0x03, 0xa9, 0xf4);
+
+    // The links' colour in the dark or the light theme: readable on the page and on the user's
+    // bubble (the focus colour) alike.
+    Q_INVOKABLE static QColor linkColor(bool isDark);
 
     using QObject::QObject;
 
@@ -35,9 +41,11 @@ public:
     // The text in pieces, in order: {text, isLink}; each "http(s)://" run up to the next
     // whitespace is a link piece, the rest plain. A text without a link is one plain piece.
     Q_INVOKABLE static QVariantList splitLinks(const QString& text);
-    // The pieces as rich text; a link's anchor is its piece's index in splitLinks(). A text
-    // whose rich text would pass kMaxMessageHtml shows as plain text, without links.
-    Q_INVOKABLE static QString userMessageHtml(const QString& text);
+    // The pieces as rich text, links in `linkColor`; a link's anchor is its piece's index in
+    // splitLinks(). A text whose rich text would pass kMaxMessageHtml shows as plain text,
+    // without links.
+    Q_INVOKABLE static QString userMessageHtml(const QString& text,
+                                               const QColor& linkColor = kLinkColor);
 
     // The most rich text one message may expand to. The view lays a message out at once when it
     // is created, and styled text costs far more to lay out than its length says (60,000
@@ -47,11 +55,12 @@ public:
 
     // Operator text: a Markdown subset (headings, paragraphs and line breaks, lists, quotes,
     // rules, code, strong, emphasis, strike-through, links) as escaped rich text. Only web
-    // links become anchors; any other target stays plain text. A text longer than
-    // kMaxMessageHtml, or whose rich text would be, shows as plain text.
-    Q_INVOKABLE static QString operatorMessageHtml(const QString& markdown);
+    // links become anchors (in `linkColor`); any other target stays plain text. A text longer
+    // than kMaxMessageHtml, or whose rich text would be, shows as plain text.
+    Q_INVOKABLE static QString operatorMessageHtml(const QString& markdown,
+                                                   const QColor& linkColor = kLinkColor);
     // The same reading without the size limit.
-    static QString markdownHtml(const QString& markdown);
+    static QString markdownHtml(const QString& markdown, const QColor& linkColor = kLinkColor);
 
     // Only web pages leave the chat: an http or https address with a host.
     Q_INVOKABLE static bool isWebLink(const QString& address);

@@ -12,7 +12,9 @@ WebEngineView {
 
     url: controller.url
     visible: !controller.isLoading
-    backgroundColor: "transparent"
+    // A page that sets no background of its own expects a white one (its text is black): the
+    // same light colour as the title bar above it, whatever the app's theme.
+    backgroundColor: "#FFFDFDFD"
     settings.javascriptCanOpenWindows: false
 
     onTitleChanged: controller.onTitleChanged(title, view.url)

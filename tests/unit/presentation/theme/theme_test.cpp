@@ -175,14 +175,17 @@ TEST(AppFontsTest, BundledFamiliesResolveAndDrawCyrillic) {
 
 // The slab face's own lowercase "в" is as tall as a capital, so "Авторизация" would read
 // "АВторизация": a slab heading draws Russian exactly as the sans face does (its spaces too:
-// the slab's are twice as wide), and Latin in the slab face.
-TEST(AppFontsTest, SlabHeadingsDrawCyrillicInTheSansFace) {
+// the slab's are twice as wide), in the sans face's bold so that it is as heavy as the slab
+// heading beside it; Latin in the slab face.
+TEST(AppFontsTest, SlabHeadingsDrawCyrillicInTheBoldSansFace) {
     AppFonts::registerAll();
     const ThemeInfo dark = ThemeApp::items()[0];
     const QFont heading = TextStyleApp::getTextStyle(dark, TextNumberStyle::H1).font;
     QFont sans(QStringLiteral("AlumniSans"));
-    sans.setWeight(heading.weight());
+    sans.setWeight(QFont::Bold);
     sans.setPixelSize(heading.pixelSize());
+    QFont regularSans = sans;
+    regularSans.setWeight(heading.weight());
     QFont slab(QStringLiteral("KellySlab"));
     slab.setWeight(heading.weight());
     slab.setPixelSize(heading.pixelSize());
@@ -201,10 +204,12 @@ TEST(AppFontsTest, SlabHeadingsDrawCyrillicInTheSansFace) {
         return draw(TextStyleApp::fontForText(heading, text), text);
     };
     const QString russian = QStringLiteral("Квесты в");
+    EXPECT_EQ(TextStyleApp::fontForText(heading, russian).weight(), QFont::Bold);
     EXPECT_EQ(drawHeading(russian), draw(sans, russian));
+    EXPECT_NE(drawHeading(russian), draw(regularSans, russian));
     EXPECT_NE(drawHeading(russian), draw(slab, russian));
     // A stray Cyrillic letter in the style's own font still takes the sans letter.
-    EXPECT_EQ(draw(heading, QStringLiteral("в")), draw(sans, QStringLiteral("в")));
+    EXPECT_EQ(draw(heading, QStringLiteral("в")), draw(regularSans, QStringLiteral("в")));
     const QString latin = QStringLiteral("Quests in");
     EXPECT_EQ(drawHeading(latin), draw(slab, latin));
 }

@@ -104,7 +104,12 @@ CustomPopup {
         ListView {
             id: list
             objectName: "addAppsList"
-            ScrollBar.vertical: ScrollBarApp {}
+            // The rows stop short of the bar while it shows, so it covers none of their ticks.
+            ScrollBar.vertical: ScrollBarApp {
+                id: listBar
+                objectName: "addAppsScrollBar"
+            }
+            readonly property real rowWidth: width - (listBar.visible ? listBar.thickness + 8 : 0)
             anchors.fill: parent
             clip: true
             spacing: 8
@@ -116,7 +121,7 @@ CustomPopup {
                 required property var app
                 required property bool ticked
                 objectName: "addAppTile"
-                width: ListView.view.width
+                width: list.rowWidth
                 title: app.name
                 value: ticked
                 changedAction: () => ExceptionsCubit.toggleServiceIsSelected(tile.app, tile.value)

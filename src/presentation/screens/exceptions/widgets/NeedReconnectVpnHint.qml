@@ -35,7 +35,7 @@ Item {
             color: AppTheme.nearWhite
             text: AppLocalizations.current.pick(
                       "For the changes to take effect, restart your VPN connection.",
-                      "Чтобы изменения вступили в силу перезапустите VPN-подключение.")
+                      "Чтобы изменения вступили в силу, перезапустите VPN-подключение.")
         }
     }
 }

@@ -126,13 +126,14 @@ FocusScope {
                 id: lines
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, row.width - iconBox.width - speed.width - 12 - 8)
-                // Up to three lines share the row's height: each gets at most a line of the
-                // style and shrinks into its share. The first two also shrink to the width; the
-                // name is cut with an ellipsis.
-                readonly property int lineCount: (root.isQuickConnect ? 1 : 0)
-                                                 + (root.kindLine !== "" ? 1 : 0) + 1
-                readonly property real lineRoom: Math.min(nameLine.textStyle.font.pixelSize,
-                                                          row.height / lineCount)
+                // The name keeps its style's size and is cut with an ellipsis; the lines above
+                // it (quick connect, the kind of server) share the rest of the row's height,
+                // each at most a line of the style, and shrink to fit it and the width.
+                readonly property int smallLines: (root.isQuickConnect ? 1 : 0)
+                                                  + (root.kindLine !== "" ? 1 : 0)
+                readonly property real lineRoom: smallLines === 0 ? 0
+                    : Math.min(nameLine.textStyle.font.pixelSize,
+                               (row.height - nameLine.implicitHeight) / smallLines)
 
                 TextApp {
                     objectName: "serverTileQuickConnect"
@@ -148,7 +149,7 @@ FocusScope {
                     lineHeight: 1.0
                     height: lines.lineRoom
                     fontSizeMode: Text.Fit
-                    minimumSize: 12
+                    minimumSize: 8
                 }
 
                 TextApp {
@@ -161,7 +162,7 @@ FocusScope {
                     lineHeight: 1.0
                     height: lines.lineRoom
                     fontSizeMode: Text.Fit
-                    minimumSize: 12
+                    minimumSize: 8
                 }
 
                 TextApp {
@@ -172,9 +173,6 @@ FocusScope {
                     style: TextNumberStyle.Title
                     overflow: TextApp.Ellipsis
                     lineHeight: 1.0
-                    height: lines.lineRoom
-                    fontSizeMode: Text.VerticalFit
-                    minimumSize: 12
                 }
             }
 

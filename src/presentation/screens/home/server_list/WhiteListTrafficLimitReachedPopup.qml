@@ -50,7 +50,7 @@ ImagePopup {
         text: root.hasResetTime
               ? AppLocalizations.current.pick(
                     "You've used all your GB\nThe limit will be renewed on ",
-                    "Вы использовали все ГБ\nЛимит обновиться ") + root.traffic.resetTime + "."
+                    "Вы использовали все ГБ\nЛимит обновится ") + root.traffic.resetTime + "."
               : ""
         style: TextNumberStyle.Body
         textAlign: Text.AlignHCenter

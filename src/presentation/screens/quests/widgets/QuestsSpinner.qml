@@ -11,7 +11,8 @@ Item {
 
     readonly property var items: QuestsCubit.state.itemList
     readonly property var prize: QuestsCubit.state.dailyPrize
-    readonly property real windowWidth: Window.width > 0 ? Window.width : width
+    // The strip's own width: the marker stands in its middle.
+    readonly property real windowWidth: width > 0 ? width : Window.width
     readonly property bool showButton: items.length > 0 && !flow.spinning && !prize
 
     implicitHeight: box.height + buttonSlot.height
@@ -21,7 +22,11 @@ Item {
         objectName: "questsSpinnerController"
     }
 
+    // At rest the strip shows a card under the marker: the day's prize once there is one.
     Component.onCompleted: flow.reset(windowWidth)
+    onWindowWidthChanged: flow.reset(windowWidth)
+    onPrizeChanged: flow.reset(windowWidth)
+    onItemsChanged: flow.reset(windowWidth)
 
     Item {
         id: box
