@@ -177,6 +177,24 @@ TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsI
     const int before = seconds();
     time.clock.advance(3s);
     EXPECT_TRUE(runUntil([&] { return seconds() >= before + 3; })) << text(timer).toStdString();
+    QObject* turn = find(QStringLiteral("pulsingCircle"))->findChild<QObject*>("pulsingCircleTurn");
+    ASSERT_NE(turn, nullptr);
+    EXPECT_TRUE(turn->property("running").toBool());
+
+    // In the tray the ring stands still and the session time is not laid out again; the state
+    // still counts, and the time shown is current as soon as the window shows.
+    view->hide();
+    EXPECT_FALSE(turn->property("running").toBool());
+    const QString hiddenText = text(timer);
+    const auto lastDuration = [&] { return vpn().state().sessionDuration.value_or(0ms); };
+    const auto counted = lastDuration();
+    time.clock.advance(5s);
+    ASSERT_TRUE(runUntil([&] { return lastDuration() >= counted + 5s; }));
+    EXPECT_EQ(text(timer), hiddenText);
+    view->show();
+    EXPECT_EQ(seconds(),
+              int(std::chrono::duration_cast<std::chrono::seconds>(lastDuration()).count()));
+    EXPECT_TRUE(turn->property("running").toBool());
 
     click(button);
     ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::disconnected; }));
