@@ -1,18 +1,23 @@
 // The server list with 10,000 servers: sorting by speed, and one keystroke in the search field
 // until the holder's state and the list model show the new matches; then the same keystroke with
-// the list view on screen until the window has drawn the change. Then the load of a list from
-// the local backend (reply, reading, flags, storing, sorting, the holder's state) at the bound,
-// just past it and far past it, with the process's resident memory.
+// the list view on screen until the window has drawn the change; that keystroke beside the
+// floor: a ListView with a row per server over a QStringListModel of their names, filtered by the
+// same keystrokes, in a window of the same size, alternating with the app's list. Then the load of
+// a list from the local backend (reply, reading, flags, storing, sorting, the holder's state) at
+// the bound, just past it and far past it, with the process's resident memory.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QStringListModel>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include "app_harness.h"
@@ -203,6 +208,95 @@ BENCHMARK(BM_LoadFromTheBackend)
     ->Arg(100000)
     ->UseManualTime()
     ->Iterations(5)
+
+        double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The drawn keystroke in the app's list and in the floor's, one after the other each iteration;
+// the counters are the medians of each side and their ratio.
+void BM_KeystrokeDrawnBesideTheFloor(benchmark::State& state) {
+    AppHarness app(QStringLiteral(FAKE_CORE_PATH));
+    ServerCubit& cubit = sl.get<ServerCubit>();
+    const QList<ServerModel> servers = manyServers();
+    seedServers(cubit, servers);
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    installTintedImageProvider(*view.engine());
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral(
+        "qrc:/qt/qml/VoveZaz/presentation/screens/home/server_list/ServerListContainer.qml")));
+    view.resize(400, 652);
+    view.show();
+
+    // The floor: the same names in the same order, a row of the app's height each.
+    QStringList names;
+    for (const ServerModel& server : ServerCubit::speedOrder(servers)) names << server.name;
+    // Folded once, as the app's search index is.
+    QStringList folded;
+    for (const QString& name : std::as_const(names)) folded << name.toCaseFolded();
+    QStringListModel floorModel(names);
+    QQuickView floor;
+    floor.setResizeMode(QQuickView::SizeRootObjectToView);
+    QQmlComponent list(floor.engine());
+    list.setData(
+        "import QtQuick\n"
+        "ListView {\n"
+        "  clip: true; cacheBuffer: 400\n"
+        "  delegate: Item {\n"
+        "    required property string display\n"
+        "    width: ListView.view.width; height: 84\n"
+        "    Text { x: 16; y: 24; text: parent.display }\n"
+        "  }\n"
+        "}\n",
+        QUrl());
+    auto* floorList = qobject_cast<QQuickItem*>(list.create());
+    if (!floorList) {
+        state.SkipWithError("the floor's list did not load");
+        return;
+    }
+    floorList->setParentItem(floor.contentItem());
+    floorList->setSize(QSizeF(400, 652));
+    floorList->setProperty("model", QVariant::fromValue(static_cast<QObject*>(&floorModel)));
+    floor.resize(400, 652);
+    floor.show();
+    if (!QTest::qWaitForWindowExposed(&view) || !QTest::qWaitForWindowExposed(&floor)) {
+        state.SkipWithError("the windows did not show");
+        return;
+    }
+    std::vector<double> appMs, floorMs;
+    int next = 0;
+    for (auto _ : state) {
+        const QString text = kKeystrokes[next++ % kKeystrokes.size()];
+        QElapsedTimer elapsed;
+        elapsed.start();
+        keystroke(cubit, text);
+        view.grabWindow();
+        const qint64 appNs = elapsed.nsecsElapsed();
+
+        elapsed.restart();
+        const QString query = text.trimmed().toCaseFolded();
+        QStringList matches;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (folded.at(i).contains(query)) matches << names.at(i);
+        floorModel.setStringList(matches);
+        floor.grabWindow();
+        const qint64 floorNs = elapsed.nsecsElapsed();
+
+        appMs.push_back(double(appNs) / 1e6);
+        floorMs.push_back(double(floorNs) / 1e6);
+        state.SetIterationTime(double(appNs) / 1e9);
+    }
+    state.counters["app_median_ms"] = median(appMs);
+    state.counters["floor_median_ms"] = median(floorMs);
+    state.counters["ratio"] = median(appMs) / median(floorMs);
+    view.setSource(QUrl());
+    keystroke(cubit, QString());
+}
+BENCHMARK(BM_KeystrokeDrawnBesideTheFloor)
+    ->UseManualTime()
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

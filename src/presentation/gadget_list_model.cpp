@@ -2,6 +2,7 @@
 
 #include <QMetaProperty>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -100,15 +101,22 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
     if (steps <= kMaxRowSteps) kept = QSet<QString>(m_keys.begin(), m_keys.end());
     for (int i = 0; i < next.size() && steps <= kMaxRowSteps; ++i)
         if (!kept.contains(next[i]) && (i == 0 || kept.contains(next[i - 1]))) ++steps;
-    if (steps > kMaxRowSteps) {
+    const auto scattered = [&] {
+        if (m_scatteredInPlace) {
+            rewriteInPlace(next);
+            if (count() != countBefore) Q_EMIT countChanged();
+            return;
+        }
         startOver();
         m_keysUnique = true;
+    };
+    if (steps > kMaxRowSteps) {
+        scattered();
         return;
     }
     const QList<int> inOrder = longestIncreasingRun(keptTargets);
     if (steps + keptTargets.size() - inOrder.size() > kMaxRowSteps) {
-        startOver();
-        m_keysUnique = true;
+        scattered();
         return;
     }
 
@@ -191,6 +199,39 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
     }
 
     if (count() != countBefore) Q_EMIT countChanged();
+}
+
+void GadgetListModelBase::rewriteInPlace(const QStringList& next) {
+    const int before = count();
+    const int after = int(next.size());
+    const int common = std::min(before, after);
+    // The first and last of the rows both lists have whose row or content differs: one content
+    // change over that span, however scattered the rows in it (a change per run would cost the
+    // view a pass over its pending changes each).
+    int firstChanged = -1;
+    int lastChanged = -1;
+    for (int row = 0; row < common; ++row) {
+        if (m_keys[row] == next[row] && sameContentAsPending(row, row)) continue;
+        if (firstChanged < 0) firstChanged = row;
+        lastChanged = row;
+    }
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        storageRemove(after, before - after);
+        m_keys.resize(after);
+        endRemoveRows();
+    }
+    // The storage takes the whole new list at once (shared, not copied row by row); the rows past
+    // the current count are announced below.
+    storageResetFromPending();
+    for (int row = 0; row < common; ++row) m_keys[row] = next[row];
+    if (firstChanged >= 0) Q_EMIT dataChanged(index(firstChanged), index(lastChanged));
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        m_keys = next;
+        endInsertRows();
+    }
+    m_keysUnique = true;
 }
 
 #include "moc_gadget_list_model.cpp"

@@ -24,7 +24,10 @@
 // longest run already in order stays put) and rows whose content changed report dataChanged.
 // A ListView therefore keeps its delegates and its scroll position while the list narrows or
 // widens. A change scattered over many places (a search over thousands of rows) resets the rows
-// instead, which costs one pass however long the list.
+// instead, which costs one pass however long the list; a model told to (setScatteredInPlace)
+// rewrites its rows in place then: the rows both lists have report one content change, the rest
+// is removed or inserted at the end, so a view keeps every delegate it has and gives it the new
+// row's content.
 class GadgetListModelBase : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -41,6 +44,11 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_keys.size()); }
+
+    // For views whose delegates show only their row's data: a scattered change rewrites the rows
+    // in place instead of resetting them (see above). A delegate that keeps state of its own
+    // would carry it to another row's content, so this is off by default.
+    void setScatteredInPlace(bool inPlace) { m_scatteredInPlace = inPlace; }
 
 Q_SIGNALS:
     void countChanged();
@@ -74,6 +82,10 @@ private:
     const QMetaObject& m_gadget;
     QStringList m_keys;        // the identity of each current row
     bool m_keysUnique = true;  // false after a list whose rows did not each have their own
+    bool m_scatteredInPlace = false;
+
+    // The scattered change applied in place (see setScatteredInPlace).
+    void rewriteInPlace(const QStringList& next);
 };
 
 template <typename T>

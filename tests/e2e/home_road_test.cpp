@@ -188,6 +188,25 @@ TEST_F(HomeRoadTest, ConnectFromTheButtonRunsTheCoreWithATimerAndDisconnectEndsI
     EXPECT_TRUE(pumpUntil(
         time.clock, [&] { return seconds() >= before + 3; }, coreSteps))
         << text(timer).toStdString();
+    QObject* turn = find(QStringLiteral("pulsingCircle"))->findChild<QObject*>("pulsingCircleTurn");
+    ASSERT_NE(turn, nullptr);
+    EXPECT_TRUE(turn->property("running").toBool());
+
+    // In the tray the ring stands still and the session time is not laid out again; the state
+    // still counts, and the time shown is current as soon as the window shows.
+    view->hide();
+    EXPECT_FALSE(turn->property("running").toBool());
+    const QString hiddenText = text(timer);
+    const auto lastDuration = [&] { return vpn().state().sessionDuration.value_or(0ms); };
+    const auto counted = lastDuration();
+    time.clock.advance(5s);
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return lastDuration() >= counted + 5s; }, coreSteps));
+    EXPECT_EQ(text(timer), hiddenText);
+    view->show();
+    EXPECT_EQ(seconds(),
+              int(std::chrono::duration_cast<std::chrono::seconds>(lastDuration()).count()));
+    EXPECT_TRUE(turn->property("running").toBool());
 
     click(button);
     ASSERT_TRUE(pumpUntil(
@@ -538,13 +557,15 @@ TEST_F(HomeRoadTest, AFailedAccountIsTriedAgainByItselfAndAtOnceWhenTheNetworkOr
     drive(view.get());
     view->loadRoot();
     router().go(QStringLiteral("/home"));
-    ASSERT_TRUE(runUntil([&] { return sl.get<HomeScreenFlow>().hasFinishedStartUp(); }));
+    ASSERT_TRUE(
+        pumpUntil(time.clock, [&] { return sl.get<HomeScreenFlow>().hasFinishedStartUp(); }));
     int quiet = 0;
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(pumpUntil(time.clock, [&] {
         quiet = closePopups() ? 0 : quiet + 1;
         return quiet > 20;
     }));
-    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("loadFailedBanner")) != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil(time.clock, [&] { return find(QStringLiteral("loadFailedBanner")) != nullptr; }));
 
     const auto asked = [&] {
         int count = 0;
@@ -574,7 +595,8 @@ TEST_F(HomeRoadTest, AFailedAccountIsTriedAgainByItselfAndAtOnceWhenTheNetworkOr
 
     // Tried again by itself, each wait twice the one before.
     int before = asked();
-    ASSERT_TRUE(runUntil([&] { return asked() > before; })) << "the first try, 5 s after";
+    ASSERT_TRUE(pumpUntil(time.clock, [&] { return asked() > before; }))
+        << "the first try, 5 s after";
     ASSERT_TRUE(failedAgain(before));
     before = asked();
     for (const std::chrono::seconds wait : {10s, 20s}) {
@@ -599,7 +621,8 @@ TEST_F(HomeRoadTest, AFailedAccountIsTriedAgainByItselfAndAtOnceWhenTheNetworkOr
     before = asked();
 
     // The window comes back from the tray: tried at once.
-    ASSERT_TRUE(runUntil([&] { return find(QStringLiteral("loadFailedBanner")) != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil(time.clock, [&] { return find(QStringLiteral("loadFailedBanner")) != nullptr; }));
     view->hide();
     testsupport::runUntilIdle();
     EXPECT_EQ(asked(), before);
@@ -608,15 +631,17 @@ TEST_F(HomeRoadTest, AFailedAccountIsTriedAgainByItselfAndAtOnceWhenTheNetworkOr
 
     // The backend recovers: the next try brings the account and the servers, unasked.
     app->backend.reset();
-    EXPECT_TRUE(runUntil(
+    EXPECT_TRUE(pumpUntil(
+        time.clock,
         [&] {
             return sl.get<SubscriptionInfoCubit>().state().status ==
                        SubscriptionInfoStatus::loaded &&
                    find(QStringLiteral("loadFailedBanner")) == nullptr;
         },
         60000));
-    EXPECT_TRUE(runUntil([&] { return text(find(QStringLiteral("actionText"))) == "CONNECT"; }))
-        << text(find(QStringLiteral("actionText"))).toStdString();
+    EXPECT_TRUE(pumpUntil(time.clock, [&] {
+        return text(find(QStringLiteral("actionText"))) == "CONNECT";
+    })) << text(find(QStringLiteral("actionText"))).toStdString();
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFont>
 #include <QQuickItem>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
+#include "app_sources.h"
 #include "kit_fixture.h"
 #include "presentation/bloc/subscription/subscription_info_state.h"
 #include "presentation/common_widgets/common/safe_markup.h"
@@ -495,6 +497,86 @@ TEST_F(KitElementsTest, LoaderSizesAndPercent) {
     loader->setProperty("percent", QVariant());
     EXPECT_EQ(loader->width(), 64);
     EXPECT_FALSE(find(window, "loaderPercent")->isVisible());
+}
+
+// The animations under `root` that tick now: running and not paused.
+int tickingAnimations(QObject* root) {
+    int ticking = 0;
+    for (QObject* object : root->findChildren<QObject*>())
+        if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool() &&
+            !object->property("paused").toBool())
+            ++ticking;
+    return ticking;
+}
+
+// An endless animation in a window gone to the tray, or on a page kept behind another one, would
+// wake the process 60 times a second for nothing seen.
+TEST_F(KitElementsTest, EndlessAnimationsTurnOnlyWhileTheyCanBeSeen) {
+    const char* const components[] = {
+        "PulsingCircle { width: 200; height: 200; connected: true }",
+        "PulsingCircle { width: 200; height: 200; busy: true }",
+        "CircularProgressLoader { isSpinning: true }",
+        "ShimmerListItem { width: 300 }",
+    };
+    for (const char* component : components) {
+        SCOPED_TRACE(component);
+        QQuickItem* item = show(QByteArray("Item { anchors.fill: parent; ") + component + " }");
+        ASSERT_NE(item, nullptr);
+        EXPECT_GT(tickingAnimations(window), 0);
+
+        window->hide();
+        EXPECT_EQ(tickingAnimations(window), 0);
+        window->show();
+        EXPECT_GT(tickingAnimations(window), 0);
+        window->showMinimized();
+        EXPECT_EQ(tickingAnimations(window), 0);
+        window->showNormal();
+        EXPECT_GT(tickingAnimations(window), 0);
+
+        // A page kept loaded but not shown.
+        item->setVisible(false);
+        EXPECT_EQ(tickingAnimations(window), 0);
+        item->setVisible(true);
+        EXPECT_GT(tickingAnimations(window), 0);
+        window->close();
+    }
+}
+
+// Every endless animation of the views stops while its window is hidden or minimised; the ones the
+// test above cannot show alone (pages and popups over their holders) are held to it here.
+TEST(EndlessAnimationSourcesTest, EveryEndlessAnimationWaitsForItsWindow) {
+    static const QRegularExpression opening(
+        QStringLiteral(R"(^(\s*)(\w+\s+on\s+\w+|\w*(Animation|Animator))\s*\{\s*$)"));
+    const auto files = testsupport::appSources({QStringLiteral("*.qml")});
+    ASSERT_GE(files.size(), 100);
+    int endless = 0;
+    for (const auto& [path, text] : files) {
+        const QStringList lines = text.split(u'\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            if (!lines[i].contains(QStringLiteral("loops: Animation.Infinite"))) continue;
+            ++endless;
+            // The animation's block: the nearest opening above, less indented, to its close.
+            const qsizetype indent = lines[i].size() - lines[i].trimmed().size();
+            int first = i - 1;
+            QRegularExpressionMatch found;
+            for (; first >= 0; --first) {
+                found = opening.match(lines[first]);
+                if (found.hasMatch() && found.capturedLength(1) < indent) break;
+            }
+            ASSERT_GE(first, 0) << path.toStdString() << ":" << i + 1;
+            int last = first + 1;
+            const QString close = found.captured(1) + u'}';
+            while (last < lines.size() && lines[last] != close) ++last;
+            const QString block = lines.mid(first, last - first + 1).join(u'\n');
+            EXPECT_TRUE(block.contains(QStringLiteral("Window.visibility !== Window.Hidden")) &&
+                        block.contains(QStringLiteral("Window.visibility !== Window.Minimized")))
+                << path.toStdString() << ":" << first + 1 << "\n"
+                << block.toStdString();
+        }
+    }
+    // The connect ring, the splash ring, the loader, the list's shimmer, the check's bar, the
+    // captcha's refresh and the payment page's runner.
+    EXPECT_GE(endless, 7);
 }
 
 TEST_F(KitElementsTest, ErrorTextSwitchesFillAndTextTogether) {

@@ -16,6 +16,10 @@ ServerCubit::ServerCubit(AppLogger& logger, ServerRepository& repository,
       m_logger(logger),
       m_repository(repository),
       m_languageStorage(languageStorage) {
+    // A search over thousands of servers changes rows all over the list: the rows' delegates
+    // show only their server, so the list keeps them and shows the new matches in them.
+    m_regularServerModel.setScatteredInPlace(true);
+    m_specialServerModel.setScatteredInPlace(true);
     // Connected first, so the models already show a state when other listeners hear of it.
     connect(this, &CubitBase::stateChanged, this, &ServerCubit::syncServerModels);
 }

@@ -61,7 +61,9 @@ Item {
             to: 360
             duration: 1000
             loops: Animation.Infinite
-            running: root.isSpinning && root.visible
+            // Not in a window gone to the tray or minimised: nobody sees it turn.
+            running: root.isSpinning && root.visible && root.Window.visibility !== Window.Hidden
+                     && root.Window.visibility !== Window.Minimized
         }
     }
 

@@ -163,19 +163,17 @@ Item {
                                     to: 360
                                     duration: 1500
                                     loops: Animation.Infinite
-                                    running: true
+                                    // Not in a window gone to the tray or minimised.
+                                    running: indicatorBox.visible
+                                             && bar.Window.visibility !== Window.Hidden
+                                             && bar.Window.visibility !== Window.Minimized
+                                    paused: running && indicatorBox.isStopped
                                 }
                             }
 
                             // The bar stops where it is and turns again only when the flag
                             // changes.
-                            property bool isStopped: popup.isPausedOrFailed
-                            onIsStoppedChanged: {
-                                if (isStopped)
-                                    turning.pause()
-                                else
-                                    turning.resume()
-                            }
+                            readonly property bool isStopped: popup.isPausedOrFailed
                         }
                     }
 

@@ -27,13 +27,17 @@ Item {
 
     NumberAnimation {
         id: turn
+        objectName: "pulsingCircleTurn"
         target: root
         property: "value"
         from: 0
         to: 1
         duration: root.period
         loops: Animation.Infinite
-        running: root.moving
+        // Only where it can be seen: not on a page kept behind another one, not in a window gone
+        // to the tray or minimised (it would tick 60 times a second for nobody).
+        running: root.moving && root.visible && root.Window.visibility !== Window.Hidden
+                 && root.Window.visibility !== Window.Minimized
     }
 
     // The pattern is symmetric about the centre, so turning the sweeps is turning the picture:

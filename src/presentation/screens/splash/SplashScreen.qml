@@ -118,8 +118,10 @@ Item {
             to: 360
             duration: 1200
             loops: Animation.Infinite
-            // Not while the window is hidden: nobody sees it, and it would tick on a timer.
+            // Not while the window is hidden or minimised: nobody sees it, and it would tick on
+            // a timer.
             running: ringRoot.visible && ringRoot.Window.visibility !== Window.Hidden
+                     && ringRoot.Window.visibility !== Window.Minimized
         }
     }
 }

@@ -146,7 +146,10 @@ Item {
                 to: track.travel
                 duration: 1200
                 loops: Animation.Infinite
-                running: track.running
+                // Not in a window gone to the tray or minimised.
+                running: track.running && track.visible
+                         && track.Window.visibility !== Window.Hidden
+                         && track.Window.visibility !== Window.Minimized
             }
         }
     }

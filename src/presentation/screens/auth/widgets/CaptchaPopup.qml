@@ -186,15 +186,16 @@ Item {
                             iconPath: "assets/icons/update.svg"
                             pressedAction: () => AuthCubit.startGetCaptchaData()
                             readonly property bool loading: AuthCubit.state.isCaptchaLoading
+                            property bool spinning: false
                             onLoadingChanged: {
                                 if (loading) {
                                     finish.stop()
                                     spin.from = rotation
                                     spin.to = rotation + 360
-                                    spin.start()
+                                    spinning = true
                                     return
                                 }
-                                spin.stop()
+                                spinning = false
                                 const turned = (rotation % 360) / 360
                                 finish.from = rotation % 360
                                 finish.duration = (1 - turned) * 800
@@ -202,7 +203,10 @@ Item {
                             }
                             NumberAnimation on rotation {
                                 id: spin
-                                running: false
+                                // Not in a window gone to the tray or minimised.
+                                running: refresh.spinning && refresh.visible
+                                         && refresh.Window.visibility !== Window.Hidden
+                                         && refresh.Window.visibility !== Window.Minimized
                                 duration: 800
                                 loops: Animation.Infinite
                             }

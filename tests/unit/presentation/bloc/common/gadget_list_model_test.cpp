@@ -180,6 +180,62 @@ TEST_F(GadgetListModelTest, RandomReplacementsKeepTheModelConsistent) {
     }
 }
 
+// A search over many rows changes them in hundreds of places. Told to, the model keeps every row
+// it can (a view keeps their delegates) and changes their content in one span instead of
+// starting over; by default it starts over.
+TEST_F(GadgetListModelTest, AScatteredChangeRewritesTheRowsInPlaceWhenAsked) {
+    QList<ServerModel> many;
+    for (int i = 0; i < 300; ++i) many << server(QStringLiteral("S%1").arg(i), i % 7);
+    QList<ServerModel> everyThird;
+    for (int i = 0; i < many.size(); i += 3) everyThird << many[i];
+    QList<ServerModel> everyThirdChanged = everyThird;
+    for (ServerModel& s : everyThirdChanged) s.speed += 1;
+    // The first 40 rows stay as they are; the rest narrowed.
+    QList<ServerModel> headKept = many.mid(0, 40);
+    for (int i = 40; i < many.size(); i += 5) headKept << many[i];
+    struct Case {
+        const char* what;
+        QList<ServerModel> before;
+        QList<ServerModel> after;
+        bool inPlace;
+        QStringList signalLines;
+    };
+    const Case cases[] = {
+        {"narrowed", many, everyThird, true, {"remove 100-299", "change 1-99"}},
+        {"widened", everyThird, many, true, {"change 1-99", "insert 100-299"}},
+        {"narrowed with new content",
+         many,
+         everyThirdChanged,
+         true,
+         {"remove 100-299", "change 0-99"}},
+        {"the head kept", many, headKept, true, {"remove 92-299", "change 41-91"}},
+        {"not asked", many, everyThird, false, {"reset"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GadgetListModel<ServerModel> rows{&ServerModel::name};
+        QAbstractItemModelTester rowsTester(&rows,
+                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        rows.setScatteredInPlace(c.inPlace);
+        rows.setItems(c.before);
+        SignalLog log(rows);
+        QSignalSpy countChanges(&rows, &GadgetListModelBase::countChanged);
+
+        rows.setItems(c.after);
+
+        EXPECT_EQ(log.lines, c.signalLines);
+        EXPECT_EQ(countChanges.size(), 1);
+        QList<ServerModel> shownRows;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            shownRows << rows.data(rows.index(row), GadgetListModelBase::kModelDataRole)
+                             .value<ServerModel>();
+        EXPECT_EQ(describe(shownRows), describe(c.after));
+        // The rows go on to the next change with their identities.
+        rows.setItems(c.before);
+        EXPECT_EQ(rows.count(), c.before.size());
+    }
+}
+
 TEST_F(GadgetListModelTest, AListSetWhileOneIsAppliedFollowsItInsteadOfBreakingIt) {
     // A view that reacts to an inserted row by setting a newer list (a page that opens a popup
     // as it is built) gets that list applied right after the current one.

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""What a state of the app costs while nothing happens, each beside its floor in the same round:
+bench_connected (the app root over the whole app logic, the local backend and the stand-in
+core) is brought to a state, and from the moment it prints "ready" its CPU time and the times it
+was woken are read from /proc (summed over its threads) for S seconds, while the floor runs
+beside it over the same seconds:
+
+  hidden     connected, window hidden (as in the tray); floor: bench_floor_window --idle
+  home       connected, window shown on home (the ring turning); floor: bench_floor_window
+             --turn (one item of the ring's size turning at the ring's speed)
+  settings   connected, window shown on Settings (home kept behind it); floor: --turn
+  home-off, settings-off   the same pages disconnected; floor: --turn
+
+Wake-ups are the time slices the scheduler gave the process's threads (schedstat), so a thread
+woken by a timer and put back to sleep counts one. Medians over the rounds; the floors' figures
+come from the same rounds.
+
+usage: bench/connected_bench.py [bin folder] [rounds] [--seconds S] [--states a,b,...]
+"""
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+STATES = {
+    "hidden": (["--hidden"], ["--idle"]),
+    "home": ([], ["--turn"]),
+    "settings": (["--page", "settings"], ["--turn"]),
+    "home-off": (["--disconnected"], ["--turn"]),
+    "settings-off": (["--disconnected", "--page", "settings"], ["--turn"]),
+}
+
+
+def parse_args():
+    args = list(sys.argv[1:])
+    seconds, states = 60, ["hidden", "home", "settings", "home-off", "settings-off"]
+    if "--seconds" in args:
+        i = args.index("--seconds")
+        seconds = float(args[i + 1])
+        del args[i:i + 2]
+    if "--states" in args:
+        i = args.index("--states")
+        states = args[i + 1].split(",")
+        del args[i:i + 2]
+    bin_dir = os.path.abspath(args[0] if args else "build/dev/bin")
+    rounds = int(args[1]) if len(args) > 1 else 12
+    return bin_dir, rounds, seconds, states
+
+
+def usage(pid):
+    """CPU nanoseconds and time slices of every live thread of `pid`."""
+    cpu = slices = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                run_ns, _, count = stat.read().split()
+        except (FileNotFoundError, ProcessLookupError, ValueError):
+            continue
+        cpu += int(run_ns)
+        slices += int(count)
+    return cpu, slices
+
+
+class Proc:
+    def __init__(self, argv, marker):
+        env = dict(os.environ)
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        self.proc = subprocess.Popen(argv, cwd=os.path.dirname(argv[0]), env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.ready = threading.Event()
+        self.marker = marker
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            if self.marker in line:
+                self.ready.set()
+        self.ready.set()
+
+    def end(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def one_round(bin_dir, state, seconds):
+    app_args, floor_args = STATES[state]
+    app = Proc([os.path.join(bin_dir, "bench_connected")] + app_args, b"ready")
+    floor = Proc([os.path.join(bin_dir, "bench_floor_window")] + floor_args, b"first frame")
+    try:
+        if not app.ready.wait(120) or app.proc.poll() is not None:
+            raise SystemExit(f"bench_connected {' '.join(app_args)} did not get ready")
+        floor.ready.wait(30)
+        time.sleep(2)
+        before = (usage(app.proc.pid), usage(floor.proc.pid))
+        time.sleep(seconds)
+        after = (usage(app.proc.pid), usage(floor.proc.pid))
+    finally:
+        app.end()
+        floor.end()
+    return [((a[0] - b[0]) / 1e6, (a[1] - b[1])) for a, b in zip(after, before)]
+
+
+def main():
+    bin_dir, rounds, seconds, states = parse_args()
+    results = {state: [] for state in states}
+    loads = []
+    for _ in range(rounds):
+        for state in states:
+            results[state].append(one_round(bin_dir, state, seconds))
+            loads.append(os.getloadavg()[0])
+    print(f"rounds: {rounds}, {seconds:g} s each, platform "
+          f"{os.environ.get('QT_QPA_PLATFORM', 'offscreen')}, Qt Quick backend "
+          f"{os.environ.get('QT_QUICK_BACKEND', 'default')}, load average "
+          f"{min(loads):.1f} to {max(loads):.1f}")
+    for state in states:
+        samples = results[state]
+        app_ms = statistics.median(s[0][0] for s in samples)
+        app_wakes = statistics.median(s[0][1] for s in samples)
+        floor_ms = statistics.median(s[1][0] for s in samples)
+        floor_wakes = statistics.median(s[1][1] for s in samples)
+        per_minute = 60.0 / seconds
+        print(f"{state:13s} app {app_ms * per_minute:8.1f} ms CPU/min "
+              f"({app_ms / seconds / 10:5.1f} % of a core), {app_wakes / seconds:6.2f} wake-ups/s"
+              f" | floor {floor_ms * per_minute:8.1f} ms CPU/min "
+              f"({floor_ms / seconds / 10:5.1f} %), {floor_wakes / seconds:6.2f} wake-ups/s")
+
+
+if __name__ == "__main__":
+    main()
