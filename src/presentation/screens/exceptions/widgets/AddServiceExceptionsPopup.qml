@@ -121,7 +121,10 @@ CustomPopup {
                 required property var app
                 required property bool ticked
                 objectName: "addAppTile"
+                // The list's own width less its bar's room, read through its id.
+                // qmllint disable unqualified
                 width: list.rowWidth
+                // qmllint enable unqualified
                 title: app.name
                 value: ticked
                 changedAction: () => ExceptionsCubit.toggleServiceIsSelected(tile.app, tile.value)
