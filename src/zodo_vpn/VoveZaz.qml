@@ -2,14 +2,17 @@ import QtQuick
 import VoveZaz
 
 // The app root: the current theme and language for the whole tree, the router's pages and
-// popups, and, from the first page of the shell on, the desktop frame around the branches.
+// popups, and, from the first page after the splash on, the desktop frame.
 Item {
     id: root
     objectName: "voveZazRoot"
     property var entrypointArguments: []
 
-    // The shell stays once it has been shown: its reactions live as long as the run.
-    property bool shellShown: AppRouter.currentBranch >= 0
+    // The frame stands from the first page after the splash on, whatever that page is (a start
+    // by link may open a full-window page first): the title bar with the window's controls, the
+    // tray and the root reactions. It stays once shown: its reactions live as long as the run.
+    property bool shellShown: AppRouter.currentLocation !== ""
+                              && AppRouter.currentLocation !== "/splash"
     onShellShownChanged: if (shellShown) shellLoader.active = true
 
     Component.onCompleted: {
@@ -49,6 +52,7 @@ Item {
         branchTop: shellLoader.item ? shellLoader.item.pageTop : 0 // qmllint disable type
         windowControlsHeight: shellLoader.item && root.shellShown
                               ? shellLoader.item.titleBarHeight : 0 // qmllint disable type
+        frameTop: shellLoader.item && root.shellShown ? shellLoader.item.titleBarHeight : 0 // qmllint disable type
     }
 
     // Over the whole frame, once the shell shows: a primary press brings the window forward (and

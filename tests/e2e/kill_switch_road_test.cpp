@@ -247,10 +247,12 @@ TEST_F(KillSwitchRoadTest, ARefusedStepLeavesStateAndFirewallInAgreementAndNothi
     qputenv("XRAY_FAKE_EXIT_CODE", "1");
     startApp(/*killSwitch=*/true);
     int checked = 0;
+    int refusals = 0;
     QObject::connect(&vpn(), &CubitBase::stateChanged, &watching, [&] {
         ++checked;
         EXPECT_TRUE(agrees(vpn().state().isTrafficBlocked, firewall()));
     });
+    QObject::connect(&vpn(), &VpnCubit::killSwitchBlockFailed, &watching, [&] { ++refusals; });
     QCoro::Task<> attempt = vpn().connect();
     // Every attempt fails to block and is retried; the third retry is the last.
     ASSERT_TRUE(pumpUntil(
@@ -264,6 +266,11 @@ TEST_F(KillSwitchRoadTest, ARefusedStepLeavesStateAndFirewallInAgreementAndNothi
     EXPECT_GT(checked, 0);
     EXPECT_TRUE(agrees(false, firewall()));
     EXPECT_FALSE(vpn().state().isTrafficBlocked);
+    // The user hears that nothing is blocked, not only of a failed connection.
+    EXPECT_EQ(refusals, 4);
+    const std::optional<KillSwitchFailure> told = vpn().takeLiftFailure();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->kind, KillSwitchFailure::Kind::block);
 
     // The user's stop and the exit leave nothing behind either.
     awaitTask(vpn().disconnect());
@@ -335,6 +342,12 @@ TEST_F(KillSwitchRoadTest, ARefusedLiftLeavesTheStateAsTheFirewallIsAndTellsTheU
     QObject::connect(&vpn(), &CubitBase::stateChanged, &watching,
                      [&] { EXPECT_TRUE(matches(vpn().state(), firewall())); });
     awaitTask(vpn().connect());
+    // The log says what stays, not "blocked false" over a rule in force.
+    const QStringList listener =
+        testsupport::logMessages(sl.get<AppLogger>()).filter(u"killSwitchListener");
+    ASSERT_FALSE(listener.isEmpty());
+    EXPECT_TRUE(listener.last().contains(u"in part, still in force: KillSwitch_in"))
+        << listener.last().toStdString();
     EXPECT_EQ(firewall().rules, QStringList{QStringLiteral("KillSwitch_in")});
     EXPECT_EQ(firewall().ipv6, QStringLiteral("enabled"));
     EXPECT_FALSE(vpn().state().isTrafficBlocked);
@@ -343,9 +356,11 @@ TEST_F(KillSwitchRoadTest, ARefusedLiftLeavesTheStateAsTheFirewallIsAndTellsTheU
     EXPECT_EQ(configRequests(), requests);
     // Told, with the reason: no press that silently does nothing.
     EXPECT_EQ(told, 1);
-    const std::optional<QString> reason = vpn().takeLiftFailure();
+    const std::optional<KillSwitchFailure> reason = vpn().takeLiftFailure();
     ASSERT_TRUE(reason);
-    EXPECT_TRUE(reason->contains(u"KillSwitch_in")) << reason->toStdString();
+    EXPECT_TRUE(reason->reason.contains(u"KillSwitch_in")) << reason->reason.toStdString();
+    EXPECT_TRUE(reason->rulesStay);
+    EXPECT_FALSE(reason->ipv6Off);
 
     // Every later press is told again.
     awaitTask(vpn().connect());
@@ -454,9 +469,11 @@ TEST_F(KillSwitchRoadTest, AStartThatCannotCleanUpLeftoversTellsTheUserAndATryAg
     EXPECT_TRUE(matches(vpn().state(), firewall()));
     EXPECT_TRUE(vpn().state().isBlockLeftOver);
     // Waiting to be told (the notice shows once the frame is up).
-    const std::optional<QString> reason = vpn().takeLiftFailure();
+    const std::optional<KillSwitchFailure> reason = vpn().takeLiftFailure();
     ASSERT_TRUE(reason);
-    EXPECT_TRUE(reason->contains(u"Access is denied")) << reason->toStdString();
+    EXPECT_TRUE(reason->reason.contains(u"Access is denied")) << reason->reason.toStdString();
+    EXPECT_TRUE(reason->rulesStay);
+    EXPECT_TRUE(reason->ipv6Off);
 
     qunsetenv("FAKE_NETSH_REFUSE");
     awaitTask(vpn().liftBlock());

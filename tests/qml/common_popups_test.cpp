@@ -474,14 +474,51 @@ TEST_F(CommonPopupsTest, ReconnectClosesAtOnceWhileTheConnectionIsMade) {
     EXPECT_TRUE(pumpUntil([&] { return vpnChanges.count() > 0; })) << "a connect was started";
 }
 
-TEST_F(CommonPopupsTest, TheLiftNoticeShowsTheReasonAndOffersTryAgainAndTheSettings) {
-    const QString reason = QStringLiteral("netsh ... exited with code 1: Access is denied.");
-    open(PopupNames::kKillSwitchLiftPopup, {{"reason", reason}});
-    EXPECT_EQ(textOf("killSwitchLiftReason"), reason);
-    click(find("killSwitchLiftRetry"));
-    EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
+// The notice says in words what the firewall refused (never its command line), promises no
+// connect its "Try again" does not make, and offers the settings.
+TEST_F(CommonPopupsTest, TheKillSwitchFailureNoticeSaysWhatFailedAndOffersAWayOn) {
+    const struct {
+        const char* what;
+        QVariantMap arguments;
+        const char* title;
+        const char* says;
+        const char* primary;
+    } cases[] = {
+        {"rules stay",
+         {{"kind", "lift"}, {"rulesStay", true}, {"ipv6Off", false}},
+         "The kill switch could not lift the block",
+         "refused to remove the kill switch's rules, so",
+         "Try again"},
+        {"only IPv6 stays off",
+         {{"kind", "lift"}, {"rulesStay", false}, {"ipv6Off", true}},
+         "The kill switch could not lift the block",
+         "rules were removed, but IPv6 could not be turned back on",
+         "Try again"},
+        {"both",
+         {{"kind", "lift"}, {"rulesStay", true}, {"ipv6Off", true}},
+         "The kill switch could not lift the block",
+         "rules and to turn IPv6 back on",
+         "Try again"},
+        {"the block was refused",
+         {{"kind", "block"}},
+         "The kill switch could not block the traffic",
+         "your internet traffic is not blocked",
+         "OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(QStringLiteral("KillSwitchLiftPopup"), c.arguments);
+        EXPECT_EQ(textOf("popupHeaderTitle"), c.title);
+        const QString text = textOf("killSwitchLiftText");
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"netsh"));
+        EXPECT_FALSE(text.contains(u"will connect")) << "a lift alone connects nothing";
+        EXPECT_EQ(find("killSwitchLiftRetry")->property("text").toString(), c.primary);
+        click(find("killSwitchLiftRetry"));
+        EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
+    }
 
-    open(PopupNames::kKillSwitchLiftPopup, {{"reason", reason}});
+    open(QStringLiteral("KillSwitchLiftPopup"), {{"kind", "lift"}, {"rulesStay", true}});
     click(find("killSwitchLiftSettings"));
     EXPECT_TRUE(pumpUntil(
         [&] { return sl.get<AppRouter>().currentLocation() == QStringLiteral("/settings"); }));

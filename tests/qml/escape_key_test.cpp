@@ -174,4 +174,30 @@ TEST_F(EscapeKeyTest, ClosesTheSidePaneViewAsItsCloseIconWould) {
     EXPECT_EQ(settingsPane(), AdaptiveScreenCubit::kDesktopAdditionalWidget);
 }
 
+// A second request for the very popup on top (a double press, a key held down) joins it: one
+// copy shows, and each caller gets its result.
+TEST_F(EscapeKeyTest, ASecondRequestForTheTopPopupJoinsIt) {
+    openSettings();
+    QCoro::Task<QVariant> first =
+        PlatformService::openPopup(QStringLiteral("RestoreDefaultConfigPopup"), {}, {});
+    QCoro::Task<QVariant> second =
+        PlatformService::openPopup(QStringLiteral("RestoreDefaultConfigPopup"), {}, {});
+    runUntilIdle();
+    EXPECT_EQ(router.stack().size(), 2);
+    router.closeEntry(router.stack().last().key, QStringLiteral("done"));
+    EXPECT_EQ(testsupport::awaitTask(std::move(first)), QVariant(QStringLiteral("done")));
+    EXPECT_EQ(testsupport::awaitTask(std::move(second)), QVariant(QStringLiteral("done")));
+    // Other arguments are another popup.
+    QCoro::Task<QVariant> a = PlatformService::openPopup(QStringLiteral("ShareVerificationPopup"),
+                                                         {{"mode", "error"}}, {});
+    QCoro::Task<QVariant> b = PlatformService::openPopup(QStringLiteral("ShareVerificationPopup"),
+                                                         {{"mode", "success"}}, {});
+    runUntilIdle();
+    EXPECT_EQ(router.stack().size(), 3);
+    router.pop();
+    router.pop();
+    testsupport::awaitTask(std::move(a));
+    testsupport::awaitTask(std::move(b));
+}
+
 }  // namespace

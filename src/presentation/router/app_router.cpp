@@ -173,6 +173,17 @@ bool AppRouter::canDismissPopup(int key) const {
     return false;
 }
 
+bool AppRouter::removePopup(int key) {
+    for (qsizetype i = m_stack.size() - 1; i > 0; --i) {
+        if (m_stack[i].key != key || !m_stack[i].isPopup) continue;
+        const RouterEntry removed = m_stack.takeAt(i);
+        publish();
+        settle({removed}, QVariant(), QStringLiteral("remove"));
+        return true;
+    }
+    return false;
+}
+
 bool AppRouter::dismissPopup(int key) {
     return canDismissPopup(key) && closeEntry(key);
 }
@@ -197,6 +208,14 @@ void AppRouter::detachPopupHost() {
 }
 
 void AppRouter::onPopupRequested(const PopupRequest& request) {
+    if (!m_stack.isEmpty()) {
+        RouterEntry& top = m_stack.last();
+        if (top.isPopup && top.routeName == request.component &&
+            top.arguments == request.arguments && top.options == request.options) {
+            top.joinedPopupIds.append(request.id);
+            return;
+        }
+    }
     RouterEntry entry;
     entry.key = m_nextKey++;
     entry.isPopup = true;
@@ -211,7 +230,9 @@ void AppRouter::onPopupRequested(const PopupRequest& request) {
 
 void AppRouter::answer(const RouterEntry& entry, const QVariant& result) {
     if (entry.isPopup) {
-        if (m_popups) m_popups->popupClosed(entry.popupId, result);
+        if (!m_popups) return;
+        m_popups->popupClosed(entry.popupId, result);
+        for (int id : entry.joinedPopupIds) m_popups->popupClosed(id, result);
         return;
     }
     if (!m_awaited.remove(entry.key)) return;

@@ -46,8 +46,11 @@ public:
     // A page's path parameters and, under "extra", what the navigation handed over; a popup's
     // arguments.
     QVariantMap arguments;
-    QVariantMap options;   // popups: isDismissible, isFullScreen, maxWidth, customPadding
-    int popupId = 0;       // the PopupRequester request this popup answers
+    QVariantMap options;  // popups: isDismissible, isFullScreen, maxWidth, customPadding
+    int popupId = 0;      // the PopupRequester request this popup answers
+    // Requests for this very popup (same view, arguments and options) made while it was the top
+    // entry: one press never stacks a second copy; they get its result too.
+    QList<int> joinedPopupIds;
     int branch = -1;       // the shell branch a page belongs to, -1 for full-window pages
     bool instant = false;  // shown and closed without a transition
     // A branch page that is not on the stack: kept, hidden, for when the shell comes back to its
@@ -70,6 +73,8 @@ class AppRouter : public QObject, public LocatorSingleton<AppRouter> {
     Q_PROPERTY(bool canPop READ canPop NOTIFY stackChanged)
     Q_PROPERTY(int currentBranch READ currentBranch NOTIFY stackChanged)
     Q_PROPERTY(int topPageIndex READ topPageIndex NOTIFY stackChanged)
+    // The index of the top entry in `entries` (the kept branch pages follow the stack there).
+    Q_PROPERTY(int topIndex READ topIndex NOTIFY stackChanged)
 
 public:
     // `popups` may be null (no popup host then). Starts on the initial location.
@@ -106,6 +111,9 @@ public:
     Q_INVOKABLE bool dismissPopup(int key);
     // Whether dismissPopup(key) would close it now.
     Q_INVOKABLE bool canDismissPopup(int key) const;
+    // Takes the popup out wherever it stands, leaving the entries above it; its caller resumes
+    // without a result. For a popup whose news has become untrue.
+    bool removePopup(int key);
 
     // The view that shows popups calls these while it exists; without a host a requested popup
     // could never close, so PopupRequester answers at once instead.
@@ -136,6 +144,7 @@ public:
     QStringList getRouterPathList() const;
     int currentBranch() const;
     int topPageIndex() const;
+    int topIndex() const { return int(m_stack.size()) - 1; }
 
 Q_SIGNALS:
     void stackChanged();

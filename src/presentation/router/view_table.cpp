@@ -94,9 +94,9 @@ const QList<ViewEntry>& view_table::entries() {
         {PopupNames::kKillSwitchLiftPopup,
          QStringLiteral("presentation/common_widgets/popup/KillSwitchLiftPopup.qml"),
          ViewEntry::Kind::Popup,
-         {{QStringLiteral("reason"),
-           QStringLiteral("netsh advfirewall firewall delete rule name=KillSwitch_in exited with "
-                          "code 1: Access is denied.")}}},
+         {{QStringLiteral("kind"), QStringLiteral("lift")},
+          {QStringLiteral("rulesStay"), true},
+          {QStringLiteral("ipv6Off"), false}}},
         {PopupNames::kNotificationPopup,
          QStringLiteral("presentation/common_widgets/popup/NotificationPopup.qml"),
          ViewEntry::Kind::Popup,

@@ -129,4 +129,19 @@ const screenshots::ShotStates updatePopup(
      {QStringLiteral("loading_57"), {}, [] { seedUpdate(true, 57, false); }},
      {QStringLiteral("error"), {}, [] { seedUpdate(true, 57, true); }}});
 
+const screenshots::ShotStates killSwitchFailure(
+    PopupNames::kKillSwitchLiftPopup,
+    {{QStringLiteral("rules"),
+      {{QStringLiteral("kind"), QStringLiteral("lift")}, {QStringLiteral("rulesStay"), true}},
+      {}},
+     {QStringLiteral("ipv6"),
+      {{QStringLiteral("kind"), QStringLiteral("lift")}, {QStringLiteral("ipv6Off"), true}},
+      {}},
+     {QStringLiteral("rules_ipv6"),
+      {{QStringLiteral("kind"), QStringLiteral("lift")},
+       {QStringLiteral("rulesStay"), true},
+       {QStringLiteral("ipv6Off"), true}},
+      {}},
+     {QStringLiteral("block"), {{QStringLiteral("kind"), QStringLiteral("block")}}, {}}});
+
 }  // namespace

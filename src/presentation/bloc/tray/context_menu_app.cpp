@@ -176,7 +176,11 @@ QCoro::Task<> ContextMenuApp::run(TrayMenuEntry entry, bool fromTray) {
             co_await m_servers.selectServer(entry.server);
             if (!self) co_return;
             co_await m_vpn.connect();
-            if (self) rebuild();
+            if (!self) co_return;
+            rebuild();
+            // A server the plan does not include is refused with the plan popup: from the tray
+            // the window may be hidden, and the pick would seem to do nothing.
+            if (fromTray && m_servers.state().unavailableServerForPopup) co_await showWindow();
             break;
         case Action::openApp:
             goTo(QStringLiteral("/home"));

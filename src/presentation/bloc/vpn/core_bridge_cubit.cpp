@@ -34,6 +34,7 @@ CoreBridge& CoreBridgeCubit::coreBridge() {
             [this](const QString& text) { onError(text); },
             [this](bool blocked) { onKillSwitch(blocked); },
             [this](const QString& failure) { onLiftFailed(failure); },
+            [this](const QString& failure) { onBlockFailed(failure); },
         };
         m_coreBridge = std::make_unique<CoreBridge>(
             callbacks,
@@ -69,15 +70,36 @@ void CoreBridgeCubit::onKillSwitch(bool blocked) {
     const bool leftOver = !blocked && m_coreBridge && m_coreBridge->mayHaveKillSwitchRules();
     emit(state().copyWith({.isTrafficBlocked = blocked, .isBlockLeftOver = leftOver}));
     if (blocked) m_logger.debug(QStringLiteral("killswitch has triggered"));
+    // "false" alone would read as an open machine while rules stay in the firewall.
     m_logger.debug(QStringLiteral("killSwitchListener: traffic blocked ") +
-                   (blocked ? QStringLiteral("true") : QStringLiteral("false")));
+                   (blocked    ? QStringLiteral("true")
+                    : leftOver ? QStringLiteral("in part, still in force: ") + leftoverText()
+                               : QStringLiteral("false")));
+}
+
+QString CoreBridgeCubit::leftoverText() const {
+    QStringList parts = m_coreBridge ? m_coreBridge->rulesInForce() : QStringList();
+    if (m_coreBridge && m_coreBridge->ipv6LeftOff()) parts << QStringLiteral("IPv6 off");
+    return parts.isEmpty() ? QStringLiteral("unknown") : parts.join(QStringLiteral(", "));
 }
 
 void CoreBridgeCubit::onLiftFailed(const QString& failure) {
     m_logger.error(QStringLiteral("v2ray_cubit killswitch lift error: ") + failure);
     // The whole block still in force stays "blocked"; anything less is a leftover.
     if (!state().isTrafficBlocked) emit(state().copyWith({.isBlockLeftOver = true}));
-    noteLiftFailure(failure);
+    KillSwitchFailure told{.reason = failure};
+    if (m_coreBridge) {
+        told.rulesStay = !m_coreBridge->rulesInForce().isEmpty();
+        told.ipv6Off = m_coreBridge->ipv6LeftOff();
+    }
+    // Nothing known to stay (a rule that may or may not be there): said as rules.
+    if (!told.rulesStay && !told.ipv6Off) told.rulesStay = true;
+    noteLiftFailure(told);
+}
+
+void CoreBridgeCubit::onBlockFailed(const QString& failure) {
+    m_logger.error(QStringLiteral("v2ray_cubit killswitch activation error: ") + failure);
+    noteLiftFailure({.kind = KillSwitchFailure::Kind::block, .reason = failure});
 }
 
 bool CoreBridgeCubit::blockMayStay() const {

@@ -70,6 +70,9 @@ private:
     void onError(const QString& text);
     void onKillSwitch(bool blocked);
     void onLiftFailed(const QString& failure);
+    void onBlockFailed(const QString& failure);
+    // The parts of the block still in force, for the log.
+    QString leftoverText() const;
     // The block, whole or in part, may be in the firewall.
     bool blockMayStay() const;
 

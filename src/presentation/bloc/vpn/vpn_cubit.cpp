@@ -20,9 +20,15 @@
 using namespace std::chrono_literals;
 
 VpnCubit::VpnCubit(QString typeName, AppLogger& logger, VpnEngineOwners owners, QObject* parent)
-    : Cubit<VpnState>(std::move(typeName), VpnState{}, parent),
-      m_logger(logger),
-      m_owners(owners) {}
+    : Cubit<VpnState>(std::move(typeName), VpnState{}, parent), m_logger(logger), m_owners(owners) {
+    // Every road to "disconnected" drops the connected icon, not only the drop handler: a
+    // refused connect after the core was stopped for it, or a stop that won over an attempt,
+    // emits the status directly, and the tray must not stay green over a button that reads
+    // CONNECT.
+    QObject::connect(this, &CubitBase::stateChanged, this, [this] {
+        if (state().status == VpnStatus::disconnected) setTrayIcon(kTrayIconDisconnected);
+    });
+}
 
 VpnCubit::~VpnCubit() = default;
 

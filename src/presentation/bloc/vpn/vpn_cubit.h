@@ -53,6 +53,16 @@ struct VpnEngineOwners {
     VpnNetworkNotice& networkNotice;
 };
 
+// A kill-switch step the firewall refused, as the user is told of it: what stays (or did not go
+// in) and the firewall's own answer for the log.
+struct KillSwitchFailure {
+    enum class Kind { lift, block };
+    Kind kind = Kind::lift;
+    QString reason;          // the refused command and its answer
+    bool rulesStay = false;  // lift: block rules are still in the firewall
+    bool ipv6Off = false;    // lift: IPv6, turned off by the block, is still off
+};
+
 // The state holder of the connection engine: decides whether a connect may start, retries a
 // dropped connection, watches the first 10 seconds of an attempt and owns VpnState. The core
 // itself is driven by the subclass (CoreBridgeCubit), the only kind ever created.
@@ -92,9 +102,14 @@ public:
     // notice offers). Never throws.
     virtual QCoro::Task<> liftBlock() { co_return; }
 
-    // The reason a lift of the block failed that no view has shown yet; taking it marks it
-    // shown. See killSwitchLiftFailed.
-    std::optional<QString> takeLiftFailure() { return std::exchange(m_unshownLiftFailure, {}); }
+    // The refused kill-switch step that no view has shown yet (a lift's before a block's); taking
+    // it marks it shown. See killSwitchLiftFailed.
+    // A refused block noted while its notice showed is the same news.
+    void dropBlockFailure() { m_unshownBlockFailure.reset(); }
+    std::optional<KillSwitchFailure> takeLiftFailure() {
+        if (m_unshownLiftFailure) return std::exchange(m_unshownLiftFailure, {});
+        return std::exchange(m_unshownBlockFailure, {});
+    }
 
     Q_INVOKABLE QCoro::QmlTask startConnect(bool isRetry = false,
                                             bool isSwitchToWhiteList = false) {
@@ -145,8 +160,11 @@ public:
 Q_SIGNALS:
     void trayIconPathChanged();
     // The kill switch could not remove its block (or part of it): the traffic may stay blocked
-    // and a connect is refused until it is gone. The reason waits in takeLiftFailure.
+    // and a connect is refused until it is gone. The failure waits in takeLiftFailure.
     void killSwitchLiftFailed();
+    // The kill switch could not set its block: the traffic is not blocked. The failure waits in
+    // takeLiftFailure too.
+    void killSwitchBlockFailed();
 
 public:
     ~VpnCubit() override;
@@ -162,9 +180,14 @@ protected:
     // The stop of the 10-second check: not a user's stop.
     virtual QCoro::Task<> stopAfterTimeout() = 0;
     void resetRetryCount() { m_retryCount = 0; }
-    void noteLiftFailure(const QString& failure) {
-        m_unshownLiftFailure = failure;
-        Q_EMIT killSwitchLiftFailed();
+    void noteLiftFailure(KillSwitchFailure failure) {
+        if (failure.kind == KillSwitchFailure::Kind::lift) {
+            m_unshownLiftFailure = std::move(failure);
+            Q_EMIT killSwitchLiftFailed();
+        } else {
+            m_unshownBlockFailure = std::move(failure);
+            Q_EMIT killSwitchBlockFailed();
+        }
     }
     void onClose() override;
 
@@ -199,5 +222,6 @@ private:
     QString m_trayIconPath = kTrayIconDisconnected;
     std::unique_ptr<SessionTimer> m_sessionTimer;
     bool m_isConfigLoggingEnabled = false;
-    std::optional<QString> m_unshownLiftFailure;
+    std::optional<KillSwitchFailure> m_unshownLiftFailure;
+    std::optional<KillSwitchFailure> m_unshownBlockFailure;
 };

@@ -4,9 +4,12 @@ import QtQuick.Controls.Basic
 import VoveZaz
 
 // A popup entry of the router's stack: the scrim behind it and the frame that holds its view. The
-// router view makes one for each popup entry only.
-Item {
+// router view makes one for each popup entry only. The frame is a focus scope: while the popup is
+// the top entry the router view gives it the keyboard, so keys reach the popup's field (the one
+// that asks for focus) or the popup itself, never the page's control behind it.
+FocusScope {
     id: part
+    focus: true
 
     // The router view's entry this frame belongs to, and the router view.
     required property var entry
@@ -102,6 +105,7 @@ Item {
             Loader {
                 id: popupLoader
                 objectName: "routePopup"
+                focus: true
                 onImplicitHeightChanged: popupScroll.measureLater()
                 onItemChanged: popupScroll.measureLater()
                 width: popupScroll.width

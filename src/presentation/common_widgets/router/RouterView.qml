@@ -35,6 +35,9 @@ Item {
     // The height of the window's own bar (move, minimise, close) at the top, which full-screen
     // popups leave uncovered; 0 while the window shows none.
     property real windowControlsHeight: 0
+    // Where the other pages start: below the frame's title bar, which keeps the window's controls
+    // over every page but the splash.
+    property real frameTop: 0
     readonly property var twoPaneScreens: ["HomeScreen", "SettingsScreen",
                                            "SubscriptionScreenDesktop", "ExceptionsScreen"]
 
@@ -49,7 +52,8 @@ Item {
 
     // What Escape closes now, as a function, or null when it closes nothing.
     function escapeAction() {
-        const top = entriesRepeater.itemAt(entriesRepeater.count - 1)
+        // The stack's top, not the last delegate: the kept pages of other branches come last.
+        const top = entriesRepeater.itemAt(AppRouter.topIndex)
         if (!top)
             return null
         if (top.isPopup) {
@@ -177,8 +181,9 @@ Item {
                     })
             }
 
-            readonly property real pageTop: !isPopup && modelData.branch >= 0 ? routerView.branchTop
-                                                                               : 0
+            readonly property real pageTop: isPopup ? 0
+                                                    : modelData.branch >= 0 ? routerView.branchTop
+                                                                            : routerView.frameTop
 
             Rectangle {
                 y: slot.pageTop
@@ -208,11 +213,21 @@ Item {
                 }
             }
 
+            // The top popup holds the keyboard: a control of the page behind it (the button
+            // that opened it) must not take Enter again.
+            readonly property bool isTopPopup: isPopup && index === AppRouter.topIndex
+            function takeKeys() {
+                if (isTopPopup && popupPart.item)
+                    popupPart.forceActiveFocus()
+            }
+            onIsTopPopupChanged: takeKeys()
+
             // A popup's scrim and frame, made only for a popup: a page does without them, and
             // the splash page's first frame waits for none of their controls.
             Loader {
                 id: popupPart
                 anchors.fill: parent
+                onLoaded: slot.takeKeys()
                 Component.onCompleted: {
                     if (slot.isPopup)
                         setSource(Qt.resolvedUrl("RoutePopupFrame.qml"),

@@ -2,10 +2,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import VoveZaz
 
-// The desktop frame around the shell's branches: the 36-pixel title bar (drag to move, minimise,
-// close to the tray), the top row with the logo and the first four branches, and below them the
-// page area where the router draws the current branch (`pageTop` says where it starts). It also
-// keeps the root screen's reactions alive for as long as the shell exists.
+// The desktop frame: the 36-pixel title bar (drag to move, minimise, close to the tray) over every
+// page after the splash, and, over the shell's branches, the top row with the logo and the first
+// four branches; below them the page area where the router draws the current branch (`pageTop`
+// says where it starts). It also keeps the root screen's reactions alive for as long as the
+// shell exists.
 Item {
     id: rootScreen
     objectName: "rootScreen"
@@ -13,6 +14,8 @@ Item {
     readonly property real titleBarHeight: 36
     readonly property real pageTop: titleBarHeight + topRow.height
     readonly property bool onAuth: AppRouter.currentLocation === "/auth"
+    // A full-window page stands right below the title bar.
+    readonly property bool onBranch: AppRouter.currentBranch >= 0
 
     // The branch names of the top row by path.
     function itemName(path) {
@@ -30,7 +33,8 @@ Item {
         id: listeners
     }
 
-    // The tray and the window's close handling live from the frame on, never over the splash.
+    // The tray and the window's close handling live from the frame on (the first page after the
+    // splash), never over the splash.
     Component.onCompleted: ContextMenuApp.startWithFrame()
 
     Rectangle {
@@ -73,6 +77,7 @@ Item {
     // page; the root's background behind it fades and would leave the texts on the old colour.
     Rectangle {
         objectName: "topRowBand"
+        visible: rootScreen.onBranch
         y: titleBar.height
         width: parent.width
         height: topRow.height
@@ -82,6 +87,7 @@ Item {
     Item {
         id: topRow
         objectName: "topRow"
+        visible: rootScreen.onBranch
         y: titleBar.height
         x: 24
         width: parent.width - 48

@@ -44,6 +44,7 @@ void RootScreenFlow::attach() {
     connect(&h.subaccounts, &CubitBase::stateChanged, this, &RootScreenFlow::onSubaccountChanged);
     connect(&h.vpn, &CubitBase::stateChanged, this, &RootScreenFlow::onVpnChanged);
     connect(&h.vpn, &VpnCubit::killSwitchLiftFailed, this, &RootScreenFlow::onLiftFailed);
+    connect(&h.vpn, &VpnCubit::killSwitchBlockFailed, this, &RootScreenFlow::onLiftFailed);
     // A failure of the start-up clean-up may have come before this screen (over the splash
     // page): it is still to be told.
     QMetaObject::invokeMethod(this, &RootScreenFlow::onLiftFailed, Qt::QueuedConnection);
@@ -78,23 +79,44 @@ void RootScreenFlow::onVpnChanged() {
     m_lastVpn = m_holders->vpn.state();
     if (!was && m_lastVpn.isTrafficBlocked)
         runDetached(showKillSwitchNotification(), QStringLiteral("root_screen traffic blocked"));
+    // The notice says the traffic is blocked and offers a reconnect: once a retry or a lift has
+    // removed the block it would claim a protection that is gone.
+    if (was && !m_lastVpn.isTrafficBlocked) closeKillSwitchPopups();
+}
+
+void RootScreenFlow::closeKillSwitchPopups() {
+    AppRouter& router = m_holders->router;
+    QList<int> keys;
+    for (const RouterEntry& entry : router.stack())
+        if (entry.isPopup && entry.routeName == PopupNames::kKillSwitchPopup) keys << entry.key;
+    for (int key : keys) router.removePopup(key);
 }
 
 void RootScreenFlow::onLiftFailed() {
     // One notice at a time: a later failure while it shows is the same news.
     if (m_liftNoticeOpen) return;
-    const std::optional<QString> failure = m_holders->vpn.takeLiftFailure();
+    const std::optional<KillSwitchFailure> failure = m_holders->vpn.takeLiftFailure();
     if (!failure) return;
     runDetached(showLiftFailure(*failure), QStringLiteral("root_screen kill switch lift"));
 }
 
-QCoro::Task<> RootScreenFlow::showLiftFailure(QString failure) {
+QVariantMap RootScreenFlow::liftNoticeArguments(const KillSwitchFailure& failure) {
+    // The firewall's own answer (a command line) is in the log; the notice says what it means.
+    const bool block = failure.kind == KillSwitchFailure::Kind::block;
+    return {{QStringLiteral("kind"), block ? QStringLiteral("block") : QStringLiteral("lift")},
+            {QStringLiteral("rulesStay"), failure.rulesStay},
+            {QStringLiteral("ipv6Off"), failure.ipv6Off}};
+}
+
+QCoro::Task<> RootScreenFlow::showLiftFailure(KillSwitchFailure failure) {
     QPointer<RootScreenFlow> self(this);
     m_liftNoticeOpen = true;
-    QVariantMap arguments{{QStringLiteral("reason"), failure}};
+    QVariantMap arguments = liftNoticeArguments(failure);
     co_await PlatformService::openPopup(PopupNames::kKillSwitchLiftPopup, std::move(arguments));
     if (!self) co_return;
     m_liftNoticeOpen = false;
+    // The retries of one drop each refuse the block again: told once.
+    if (failure.kind == KillSwitchFailure::Kind::block) m_holders->vpn.dropBlockFailure();
     // A "Try again" that failed once more is told again.
     onLiftFailed();
 }
@@ -136,6 +158,8 @@ QCoro::Task<> RootScreenFlow::showKillSwitchNotification() {
                                                        killSwitchToastTitle(russian));
         if (!self) co_return;
     }
+    // Lifted while the toast was being shown.
+    if (!m_holders->vpn.state().isTrafficBlocked) co_return;
     // Not waited for: the popup stays until the user closes it.
     runDetached(openPopupUnawaited(PopupNames::kKillSwitchPopup),
                 QStringLiteral("root_screen kill switch popup"));

@@ -12,6 +12,7 @@
 #include "presentation/bloc/purchase/google_play_purchase_cubit.h"
 #include "presentation/bloc/purchase/purchase_state.h"
 #include "presentation/bloc/subaccount/subaccount_state.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/bloc/vpn/vpn_state.h"
 
 class AdaptiveScreenCubit;
@@ -55,6 +56,10 @@ public:
     // initial page when it is the branch already shown.
     Q_INVOKABLE void onTap(int index);
 
+    // What the kill-switch failure notice is opened with: the kind ("lift" or "block") and what
+    // stays in the firewall.
+    static QVariantMap liftNoticeArguments(const KillSwitchFailure& failure);
+
     // Toast texts of the traffic-blocked reaction.
     static QString killSwitchToastTitle(bool russian);
     static QString killSwitchToastBody(bool russian);
@@ -66,10 +71,11 @@ private:
     void onStorePurchaseChanged();
     void onPurchaseChanged();
     void onLiftFailed();
+    void closeKillSwitchPopups();
 
     QCoro::Task<> showNewDeviceAddedPopup();
     QCoro::Task<> showKillSwitchNotification();
-    QCoro::Task<> showLiftFailure(QString failure);
+    QCoro::Task<> showLiftFailure(KillSwitchFailure failure);
     QCoro::Task<> handlePaymentError();
     QCoro::Task<> handlePaymentSuccess();
     QCoro::Task<> openPaymentLink();

@@ -418,6 +418,7 @@ QCoro::Task<> CoreBridge::triggerKillSwitch(quint64 serial) {
         const QString undoFailure = co_await liftBlock();
         if (!self) co_return;
         if (undoFailure.isEmpty()) m_mayHaveRules = false;
+        if (m_callbacks.onBlockFailed) m_callbacks.onBlockFailed(failure);
         reportError(QStringLiteral("[killswitch] Ошибка активации: ") + failure);
         if (!undoFailure.isEmpty()) {
             reportLog(QStringLiteral("[killswitch] Ошибка сброса: ") + undoFailure);
@@ -582,6 +583,12 @@ QCoro::Task<> CoreBridge::cleanUpAfterEarlierRun() {
         reportLiftFailed(firstFailure);
     }
     releaseKillSwitch();
+}
+
+QStringList CoreBridge::rulesInForce() const {
+    QStringList rules(m_rulesInForce.cbegin(), m_rulesInForce.cend());
+    rules.sort();
+    return rules;
 }
 
 bool CoreBridge::ipv6DisabledByApp() const {

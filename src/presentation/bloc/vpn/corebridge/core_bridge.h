@@ -33,6 +33,9 @@ struct CoreBridgeCallbacks {
     // Rules of the block (or IPv6 turned off by it) stay that could not be removed: after a
     // failed lift, an activation that could not be undone, or a start-up clean-up that failed.
     std::function<void(const QString& failure)> onLiftFailed;
+    // The block could not be set (a step was refused): the traffic is not blocked. Reported
+    // before the failure itself goes to onError.
+    std::function<void(const QString& failure)> onBlockFailed;
 };
 
 // What the bridge works with.
@@ -101,6 +104,10 @@ public:
     // Block rules may be in force: an activation was started and neither it undid what it had
     // added nor a complete reset has run since.
     bool mayHaveKillSwitchRules() const { return m_mayHaveRules; }
+    // What of the block is still in force as far as this bridge knows: its rules by name, and
+    // IPv6 turned off by this app.
+    QStringList rulesInForce() const;
+    bool ipv6LeftOff() const { return ipv6DisabledByApp(); }
 
     // The argument lists of `netsh` that set and remove the block, in order.
     QList<QStringList> killSwitchCommands() const;

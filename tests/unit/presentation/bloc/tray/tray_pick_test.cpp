@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 
+#include "../../../core/config/fake_window_control.h"
 #include "app_harness.h"
 #include "core/config/di/service_locator.h"
 #include "core/utils/process/command_runner.h"
@@ -23,6 +24,7 @@
 #include "presentation/bloc/tray/context_menu_app.h"
 #include "presentation/bloc/tray/tray_surface.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "pump_until.h"
 #include "recording_command_runner.h"
 
 using namespace std::chrono_literals;
@@ -36,13 +38,15 @@ protected:
         seams.use<CommandRunner>(runner);
         app = std::make_unique<AppHarness>(QStringLiteral(FAKE_CORE_PATH));
         awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
-        for (const ServerModel& server : awaitTask(sl.get<ServerRepository>().getServers()))
+        for (const ServerModel& server : awaitTask(sl.get<ServerRepository>().getServers())) {
             if (server.isAvailable && !server.isWhiteList()) choices << server;
+            if (!server.isAvailable && !closed) closed = server;
+        }
         ASSERT_GE(choices.size(), 2);
         awaitTask(sl.get<ServerRepository>().saveLastSelectedServer(choices.first()));
         awaitTask(sl.get<ServerCubit>().getServers());
         surface = std::make_unique<SystemTraySurface>();
-        sl.get<ContextMenuApp>().attach(surface.get(), nullptr);
+        sl.get<ContextMenuApp>().attach(surface.get(), &window);
     }
     void TearDown() override {
         if (app) awaitTask(vpn().disconnect());
@@ -93,7 +97,10 @@ protected:
     testsupport::SeamGuard seams;
     std::unique_ptr<AppHarness> app;
     std::unique_ptr<SystemTraySurface> surface;
+    QStringList windowEvents;
+    FakeWindowControl window{windowEvents};
     QList<ServerModel> choices;
+    std::optional<ServerModel> closed;  // one the plan does not include
 };
 
 TEST_F(TrayPickTest, PickingServersOneAfterAnotherWhileConnectedMovesTheConnection) {
@@ -128,6 +135,35 @@ TEST_F(TrayPickTest, PickingServersOneAfterAnotherWhileConnectedMovesTheConnecti
                    !vpn().isRetrying();
         },
         steps));
+}
+
+// A server outside the plan, picked while connected: the core is stopped for the switch, the
+// plan refuses it, and the tray's icon, the menu and the button all say "off" again. The window,
+// hidden to the tray, comes forward with the plan popup.
+TEST_F(TrayPickTest, RefusedPickWhileConnectedLeavesEveryTrayPartDisconnectedAndShowsTheWindow) {
+    ASSERT_TRUE(closed.has_value()) << "the guest's plan leaves out some servers";
+    QCoro::Task<> first = vpn().connect();
+    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+    awaitTask(std::move(first));
+    ASSERT_EQ(vpn().trayIconPath(), VpnCubit::kTrayIconConnected);
+    window.calls.clear();
+
+    pick(closed->getLocalizedName(QStringLiteral("en")));
+    ASSERT_TRUE(runUntil([&] {
+        return sl.get<ServerCubit>().state().unavailableServerForPopup.has_value() &&
+               vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
+    }));
+    testsupport::runUntilIdle();
+    EXPECT_EQ(vpn().trayIconPath(), VpnCubit::kTrayIconDisconnected);
+    const QList<TrayMenuEntry>& entries = sl.get<ContextMenuApp>().entries();
+    const auto enabled = [&](TrayMenuEntry::Action action) {
+        for (const TrayMenuEntry& entry : entries)
+            if (entry.action == action) return entry.enabled;
+        return false;
+    };
+    EXPECT_TRUE(enabled(TrayMenuEntry::Action::connect));
+    EXPECT_FALSE(enabled(TrayMenuEntry::Action::disconnect));
+    EXPECT_TRUE(window.calls.contains("show")) << window.calls.join(", ").toStdString();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "presentation/bloc/tray/context_menu_app.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
+#include "view_driver.h"
 
 namespace {
 
@@ -39,6 +40,42 @@ TEST(TrayStartTest, TrayAndCloseHandlingBeginWithTheFrameAndNotOverTheSplash) {
     window.calls.clear();
     window.closeListener();
     EXPECT_TRUE(testsupport::pumpUntil([&] { return window.calls.contains("hide"); }));
+    view->closeRoot();
+}
+
+// A start by link may put a full-window page first (the FAQ, the DNS page, ...): the splash is
+// left all the same, so the tray starts, and the page stands below the title bar that keeps
+// the window's own controls.
+TEST(TrayStartTest, AFullWindowPageFirstAfterTheSplashHasTheTrayAndTheWindowControls) {
+    QStringList events;
+    FakeWindowControl window{events};
+    AppHarness app(QStringLiteral(FAKE_CORE_PATH),
+                   [&](AppEnvironment& env) { env.window = &window; });
+    auto view = std::make_unique<testsupport::AppRootWindow>();
+    view->loadRoot();
+    testsupport::ViewDriver driver(view.get());
+    ContextMenuApp& menus = sl.get<ContextMenuApp>();
+    AppRouter& router = sl.get<AppRouter>();
+    testsupport::runUntilIdle();
+
+    router.go(QStringLiteral("/faq"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return menus.isStarted(); }));
+    ASSERT_TRUE(window.closeListener);
+    for (const char* location : {"/faq", "/promocode", "/dns", "/support_chat", "/platforms"}) {
+        SCOPED_TRACE(location);
+        router.go(QString::fromUtf8(location));
+        ASSERT_TRUE(testsupport::pumpUntil([&] {
+            return driver.find(QStringLiteral("minimizeButton")) != nullptr &&
+                   driver.find(QStringLiteral("closeButton")) != nullptr;
+        }));
+        EXPECT_EQ(driver.find(QStringLiteral("topRow")), nullptr) << "no branches over it";
+        QQuickItem* page = driver.find(QStringLiteral("routePage"));
+        ASSERT_NE(page, nullptr);
+        EXPECT_GE(page->mapToScene({0, 0}).y(), 36) << "below the title bar";
+    }
+    window.calls.clear();
+    driver.click(driver.find(QStringLiteral("minimizeButton")));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return window.calls.contains("minimize"); }));
     view->closeRoot();
 }
 

@@ -84,10 +84,36 @@ TEST_F(RootScreenFlowTest, TrafficBlockedOpensTheKillSwitchPopupOncePerRisingEdg
     runUntilIdle();
     EXPECT_EQ(popups(), QStringList{PopupNames::kKillSwitchPopup});
 
-    // Not awaited: the next edge stacks a second one.
+    // The block lifted takes the notice away; the next block brings it back.
     vpn.setIsTrafficBlocked(false);
+    EXPECT_TRUE(popups().isEmpty());
     vpn.setIsTrafficBlocked(true);
-    EXPECT_TRUE(pumpUntil([&] { return popups().size() == 2; }));
+    EXPECT_TRUE(pumpUntil([&] { return popups() == QStringList{"KillSwitchPopup"}; }));
+}
+
+// The notice claims a block and offers a reconnect: it goes as soon as the block is lifted (a
+// retry lifts it first and may connect), and only it goes. A block lifted while the toast of a
+// hidden window is still being shown opens no notice at all.
+TEST_F(RootScreenFlowTest, TheKillSwitchNoticeGoesWithTheBlock) {
+    VpnCubit& vpn = sl.get<VpnCubit>();
+    RootScreenFlow listeners(holders(), &window);
+    window.focused = true;
+    vpn.setIsTrafficBlocked(true);
+    ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{"KillSwitchPopup"}; }));
+    QCoro::Task<QVariant> above =
+        PlatformService::openPopup(QStringLiteral("ConnectionErrorPopup"), {}, {});
+    ASSERT_EQ(popups(), (QStringList{"KillSwitchPopup", "ConnectionErrorPopup"}));
+
+    vpn.setIsTrafficBlocked(false);
+    EXPECT_EQ(popups(), QStringList{"ConnectionErrorPopup"});
+    router.pop();
+    awaitTask(std::move(above));
+
+    window.focused = false;
+    vpn.setIsTrafficBlocked(true);
+    vpn.setIsTrafficBlocked(false);
+    runUntilIdle();
+    EXPECT_TRUE(popups().isEmpty());
 }
 
 TEST_F(RootScreenFlowTest, TrafficBlockedToastsOnlyWhileTheWindowHasNoFocus) {
@@ -104,7 +130,7 @@ TEST_F(RootScreenFlowTest, TrafficBlockedToastsOnlyWhileTheWindowHasNoFocus) {
     awaitTask(sl.get<LanguageCubit>().setLanguage(1));  // "ru"
     vpn.setIsTrafficBlocked(false);
     vpn.setIsTrafficBlocked(true);
-    ASSERT_TRUE(pumpUntil([&] { return popups().size() == 2 && toasts.count() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return popups().size() == 1 && toasts.count() == 1; }));
     const auto toast = toasts.first().first().value<Toast>();
     EXPECT_EQ(toast.title, "Соединение с VPN разорвано");
     EXPECT_EQ(toast.body, "Ваше защищённое соединение прервано. Ваш интернет-трафик заблокирован.");
@@ -236,8 +262,10 @@ TEST_F(LiftFailureNoticeTest, AFailureBeforeTheFrameAndEveryLaterOneOpenTheNotic
 
     RootScreenFlow listeners(holders(), &window);
     ASSERT_TRUE(pumpUntil([&] { return popups().size() == 1; }));
-    EXPECT_EQ(popups()[0].routeName, PopupNames::kKillSwitchLiftPopup);
-    EXPECT_TRUE(popups()[0].arguments.value("reason").toString().contains(u"Access is denied"));
+    EXPECT_EQ(popups()[0].routeName, QStringLiteral("KillSwitchLiftPopup"));
+    // Said in words: only IPv6 stays off; the firewall's answer is for the log.
+    EXPECT_EQ(popups()[0].arguments,
+              (QVariantMap{{"kind", "lift"}, {"rulesStay", false}, {"ipv6Off", true}}));
     // Not the protection notice: nothing is protected.
     runUntilIdle();
     EXPECT_EQ(popups().size(), 1);
