@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     testsupport::AppRootWindow view;
     view.loadRoot();
     AppRouter& router = sl.get<AppRouter>();
-    if (!testsupport::finishHomeStartUp(router, 30000) ||
+    if (!testsupport::finishHomeStartUp(router) ||
         !QTest::qWaitFor([] { return !sl.get<ServerCubit>().state().filteredServers.isEmpty(); },
                          30000)) {
         std::fprintf(stderr, "home did not load\n");

@@ -208,8 +208,9 @@ BENCHMARK(BM_LoadFromTheBackend)
     ->Arg(100000)
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
-        double median(std::vector<double> values) {
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
 }

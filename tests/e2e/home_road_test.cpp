@@ -631,14 +631,10 @@ TEST_F(HomeRoadTest, AFailedAccountIsTriedAgainByItselfAndAtOnceWhenTheNetworkOr
 
     // The backend recovers: the next try brings the account and the servers, unasked.
     app->backend.reset();
-    EXPECT_TRUE(pumpUntil(
-        time.clock,
-        [&] {
-            return sl.get<SubscriptionInfoCubit>().state().status ==
-                       SubscriptionInfoStatus::loaded &&
-                   find(QStringLiteral("loadFailedBanner")) == nullptr;
-        },
-        60000));
+    EXPECT_TRUE(pumpUntil(time.clock, [&] {
+        return sl.get<SubscriptionInfoCubit>().state().status == SubscriptionInfoStatus::loaded &&
+               find(QStringLiteral("loadFailedBanner")) == nullptr;
+    }));
     EXPECT_TRUE(pumpUntil(time.clock, [&] {
         return text(find(QStringLiteral("actionText"))) == "CONNECT";
     })) << text(find(QStringLiteral("actionText"))).toStdString();

@@ -305,11 +305,13 @@ TEST_F(KillSwitchRoadTest, ASessionsEndLiftsABlockInForceAsExitDoes) {
         TerminationSignals watcher([](int) { requestOrderlyExit(); });
         ASSERT_TRUE(watcher.isWatching());
         QCoro::Task<> attempt = vpn().connect();
-        ASSERT_TRUE(
-            runUntil([&] { return vpn().state().isTrafficBlocked && agrees(true, firewall()); }));
+        ASSERT_TRUE(pumpUntil(
+            time.clock, [&] { return vpn().state().isTrafficBlocked && agrees(true, firewall()); },
+            whileDisconnected));
 
         ASSERT_EQ(::raise(number), 0);
-        ASSERT_TRUE(runUntil([&] { return quitCode.has_value(); }));
+        ASSERT_TRUE(pumpUntil(
+            time.clock, [&] { return quitCode.has_value(); }, whileDisconnected));
         EXPECT_EQ(*quitCode, 0);
         EXPECT_TRUE(agrees(false, firewall()));
         EXPECT_FALSE(vpn().state().isTrafficBlocked);

@@ -76,7 +76,7 @@ public:
     }
     // Lets the verification's wait pass.
     void settle() {
-        drive([this] {
+        testsupport::pumpUntil(time.clock, [this] {
             const AuthStatus s = cubit->state().status;
             return s == AuthStatus::verified || s == AuthStatus::errorCode;
         });
@@ -298,7 +298,8 @@ TEST_F(AuthEntryTest, ReleasingSendsThePositionRoundedAndSolvesThePuzzle) {
     puzzle.setContentWidth(cubit->state().captchaData->width);  // scale 1
     puzzle.dragPiece(devbackend::fake::kCaptchaX + 0.4);
     puzzle.release();
-    ASSERT_TRUE(drive([this] { return cubit->state().isCaptchaCompleted; }));
+    ASSERT_TRUE(
+        testsupport::pumpUntil(time.clock, [this] { return cubit->state().isCaptchaCompleted; }));
     QList<Request> checks;
     for (const Request& r : backend.requests())
         if (r.path == QStringLiteral("/captcha/verify")) checks << r;
@@ -362,7 +363,8 @@ TEST_F(GoogleSignInViewTest, AFailedSignInRaisesThePopupWhoseRetrySignsIn) {
     QObject* button = qml.load("import VoveZaz\nGoogleSignInButton { width: 360 }");
     ASSERT_NE(button, nullptr);
     QMetaObject::invokeMethod(button, "clicked");
-    ASSERT_TRUE(drive([this] { return cubit->state().status == AuthStatus::errorGoogle; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [this] { return cubit->state().status == AuthStatus::errorGoogle; }));
     EXPECT_EQ(failed.size(), 1);
 
     // Retry in the popup: a new attempt, the popup closed with the status back to initial.
@@ -372,8 +374,9 @@ TEST_F(GoogleSignInViewTest, AFailedSignInRaisesThePopupWhoseRetrySignsIn) {
     QSignalSpy closed(popup, SIGNAL(closeRequested(QVariant)));
     QMetaObject::invokeMethod(popup, "retry");
     EXPECT_EQ(closed.size(), 1);
-    ASSERT_TRUE(drive([this] { return cubit->state().status == AuthStatus::verified; }))
-        << cubit->state().errorMessage.toStdString();
+    ASSERT_TRUE(testsupport::pumpUntil(time.clock, [this] {
+        return cubit->state().status == AuthStatus::verified;
+    })) << cubit->state().errorMessage.toStdString();
     EXPECT_EQ(storedAccountId(), devbackend::fake::kAccountId);
     EXPECT_EQ(opened.size(), 2);
     EXPECT_EQ(failed.size(), 1);

@@ -111,7 +111,7 @@ TEST_F(CommerceScreensTest, ChoosingACardMovesNothingOnThePage) {
     for (const int period : {30, 365}) {
         SCOPED_TRACE(period);
         click(find(QStringLiteral("periodButton_%1").arg(period)));
-        ASSERT_TRUE(runUntil([&] { return purchase.state().selectedPeriodFilter == period; }));
+        ASSERT_TRUE(waitUntil([&] { return purchase.state().selectedPeriodFilter == period; }));
         settle();
         const QList<QQuickItem*> cards = findAllVisible(view.rootObject(), "planCard");
         ASSERT_GE(cards.size(), 2);
@@ -125,7 +125,7 @@ TEST_F(CommerceScreensTest, ChoosingACardMovesNothingOnThePage) {
         for (QQuickItem* card : cards) {
             const QString callback = card->property("plan").value<SubscriptionPlanModel>().callback;
             click(card);
-            ASSERT_TRUE(runUntil([&] { return selectedCallback() == callback; }));
+            ASSERT_TRUE(waitUntil([&] { return selectedCallback() == callback; }));
             EXPECT_EQ(tops(), before) << callback.toStdString();
         }
     }
@@ -177,7 +177,7 @@ TEST_F(CommerceScreensTest, TheCurrentPlanFollowsASignInAndAPaymentWithoutAResta
 
     // Signed in: the account's plan, on the page already shown.
     signIn();
-    EXPECT_TRUE(runUntil([&] { return shownPlan() == "premium365days"; }))
+    EXPECT_TRUE(waitUntil([&] { return shownPlan() == "premium365days"; }))
         << shownPlan().toStdString();
     EXPECT_EQ(currentCallback(), "premium365days");
 
@@ -190,7 +190,7 @@ TEST_F(CommerceScreensTest, TheCurrentPlanFollowsASignInAndAPaymentWithoutAResta
     ASSERT_TRUE(link.paymentId);
     purchase.seed(purchase.state().copyWith({.paymentId = link.paymentId}));
     purchase.startCheckPaymentTimer();
-    EXPECT_TRUE(runUntil([&] { return shownPlan() == "legend365days"; }))
+    EXPECT_TRUE(waitUntil([&] { return shownPlan() == "legend365days"; }))
         << shownPlan().toStdString();
     EXPECT_EQ(info.state().plan->callback, "legend365days");
 }

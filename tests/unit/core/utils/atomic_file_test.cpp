@@ -25,7 +25,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray fileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "<missing>";
     return file.readAll();
@@ -72,7 +72,7 @@ TEST_F(AtomicFileTest, ReplacesTheFileWholeInEitherDurability) {
     for (const Durability durability : {Durability::Synced, Durability::Unsynced}) {
         put(path(), "old contents, longer than the new");
         ASSERT_TRUE(writeFileAtomically(path(), "new", {.durability = durability}));
-        EXPECT_EQ(readAll(path()), "new");
+        EXPECT_EQ(fileBytes(path()), "new");
         EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(',').toStdString();
     }
     EXPECT_TRUE(logger.history().isEmpty());
@@ -90,7 +90,7 @@ TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFileAndIsReportedAndLogged) {
             testsupport::FileSizeLimit full(room);
             EXPECT_FALSE(writeFileAtomically(path(), bigger, {}, &error));
         }
-        EXPECT_EQ(readAll(path()), old);
+        EXPECT_EQ(fileBytes(path()), old);
         EXPECT_TRUE(error.startsWith("cannot write " + path() + ": ")) << error.toStdString();
         EXPECT_TRUE(testsupport::logMessages(logger, "warning").contains(error));
         EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(',').toStdString();
@@ -99,7 +99,7 @@ TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFileAndIsReportedAndLogged) {
             testsupport::FileSizeLimit full(room);
             EXPECT_THROW(writeFileAtomicallyOrThrow(path(), bigger), AppException);
         }
-        EXPECT_EQ(readAll(path()), old);
+        EXPECT_EQ(fileBytes(path()), old);
     }
 }
 
@@ -110,16 +110,16 @@ TEST_F(AtomicFileTest, AStreamedWriteReplacesOnlyOnCommitAndACancelOrFailureKeep
         ASSERT_TRUE(writer.open());
         ASSERT_TRUE(writer.write("first "));
         ASSERT_TRUE(writer.write("second"));
-        EXPECT_EQ(readAll(path()), "old");
+        EXPECT_EQ(fileBytes(path()), "old");
         writer.cancel();
     }
-    EXPECT_EQ(readAll(path()), "old");
+    EXPECT_EQ(fileBytes(path()), "old");
     {
         AtomicFileWriter writer(path());
         ASSERT_TRUE(writer.open());
         ASSERT_TRUE(writer.write("dropped"));
     }  // destroyed without commit
-    EXPECT_EQ(readAll(path()), "old");
+    EXPECT_EQ(fileBytes(path()), "old");
     {
         AtomicFileWriter writer(path());
         ASSERT_TRUE(writer.open());
@@ -133,7 +133,7 @@ TEST_F(AtomicFileTest, AStreamedWriteReplacesOnlyOnCommitAndACancelOrFailureKeep
         EXPECT_FALSE(writer.commit());
         EXPECT_TRUE(writer.failed());
     }
-    EXPECT_EQ(readAll(path()), "old");
+    EXPECT_EQ(fileBytes(path()), "old");
     {
         AtomicFileWriter writer(path());
         ASSERT_TRUE(writer.open());
@@ -141,7 +141,7 @@ TEST_F(AtomicFileTest, AStreamedWriteReplacesOnlyOnCommitAndACancelOrFailureKeep
         ASSERT_TRUE(writer.write("second"));
         ASSERT_TRUE(writer.commit());
     }
-    EXPECT_EQ(readAll(path()), "first second");
+    EXPECT_EQ(fileBytes(path()), "first second");
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(',').toStdString();
 }
 
@@ -233,7 +233,7 @@ TEST(AtomicWritersTest, EveryWriterKeepsItsOldFileOnAFullDiskAndReportsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare();
-        const QByteArray before = readAll(c.file);
+        const QByteArray before = fileBytes(c.file);
         ASSERT_NE(before, "<missing>");
         logger.clearHistory();
         bool reported = false;
@@ -242,7 +242,7 @@ TEST(AtomicWritersTest, EveryWriterKeepsItsOldFileOnAFullDiskAndReportsIt) {
             reported = c.replace();
         }
         EXPECT_TRUE(reported);
-        EXPECT_EQ(readAll(c.file), before);
+        EXPECT_EQ(fileBytes(c.file), before);
         EXPECT_TRUE(testsupport::logged(logger, "cannot write " + c.file))
             << testsupport::logMessages(logger).join('\n').toStdString();
     }

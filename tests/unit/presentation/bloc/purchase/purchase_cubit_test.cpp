@@ -150,7 +150,7 @@ TEST_F(PurchaseCubitTest, PlansAreLoadedAgainOnlyForAnotherAccountOrPlan) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         cubit.followSubscription(c.id, c.plan);
-        ASSERT_TRUE(waitFor([&] { return planRequests() == c.requests; }));
+        ASSERT_TRUE(testsupport::pumpUntil([&] { return planRequests() == c.requests; }));
         testsupport::runUntilIdle();
         EXPECT_EQ(current(), c.current);
     }

@@ -207,7 +207,7 @@ TEST_F(SubscriptionInfoCubitTest, ALoadWithoutAnAnswerIsToldOnceARequestWouldHav
             done = true;
         }(cubit, done),
         "test");
-    ASSERT_TRUE(waitFor([&] { return backend.stalledCount() == 1; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return backend.stalledCount() == 1; }));
 
     clock.clock.advance(SubscriptionInfoCubit::kLoadOverdue - 100ms);
     testsupport::runUntilIdle();
@@ -221,7 +221,7 @@ TEST_F(SubscriptionInfoCubitTest, ALoadWithoutAnAnswerIsToldOnceARequestWouldHav
 
     // The answer comes after all: the account shows and the notice goes.
     backend.setStall("/subscription/{id}", false);
-    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return done; }));
     EXPECT_EQ(state().status, SubscriptionInfoStatus::loaded);
     EXPECT_FALSE(state().isLoadOverdue);
     EXPECT_NE(banner(), HomeNotices::LoadFailed);

@@ -143,16 +143,20 @@ TEST_F(TrayPickTest, PickingServersOneAfterAnotherWhileConnectedMovesTheConnecti
 TEST_F(TrayPickTest, RefusedPickWhileConnectedLeavesEveryTrayPartDisconnectedAndShowsTheWindow) {
     ASSERT_TRUE(closed.has_value()) << "the guest's plan leaves out some servers";
     QCoro::Task<> first = vpn().connect();
-    ASSERT_TRUE(runUntil([&] { return vpn().state().status == VpnStatus::connected; }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [&] { return vpn().state().status == VpnStatus::connected; }, steps));
     awaitTask(std::move(first));
     ASSERT_EQ(vpn().trayIconPath(), VpnCubit::kTrayIconConnected);
     window.calls.clear();
 
     pick(closed->getLocalizedName(QStringLiteral("en")));
-    ASSERT_TRUE(runUntil([&] {
-        return sl.get<ServerCubit>().state().unavailableServerForPopup.has_value() &&
-               vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
-    }));
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock,
+        [&] {
+            return sl.get<ServerCubit>().state().unavailableServerForPopup.has_value() &&
+                   vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
+        },
+        steps));
     testsupport::runUntilIdle();
     EXPECT_EQ(vpn().trayIconPath(), VpnCubit::kTrayIconDisconnected);
     const QList<TrayMenuEntry>& entries = sl.get<ContextMenuApp>().entries();
