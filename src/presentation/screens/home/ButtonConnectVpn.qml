@@ -19,7 +19,9 @@ Item {
     // a new one every second, and a window in the tray (or a page kept behind another one) would
     // lay its text out again each time for nobody. It is current again as soon as it shows.
     property var sessionDuration: null
-    Binding on sessionDuration {
+    Binding {
+        target: root
+        property: "sessionDuration"
         when: root.visible && root.Window.visibility !== Window.Hidden
               && root.Window.visibility !== Window.Minimized
         value: VpnCubit.state.sessionDuration

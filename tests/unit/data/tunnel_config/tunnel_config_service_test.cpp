@@ -288,8 +288,8 @@ TEST_F(TunnelConfigServiceTest, CoreLogUploadNeverShowsTheTunnelCredentials) {
         if (outbound.contains("uuid")) uuid = outbound["uuid"].get<std::string>();
     ASSERT_FALSE(uuid.empty());
 
-    // The core echoes its user id into its log; the block goes to the backend, and the HTTP log
-    // line of that upload goes to the shared logger.
+    // The core echoes its user id into its log; the block goes to the backend masked, and the
+    // HTTP log line of that upload goes to the shared logger.
     const QString logPath = appDir.file(QStringLiteral("xray.log"));
     writeFile(logPath, "");
     ConnectionLogBlocks uploader{logger, feedback};
@@ -303,8 +303,9 @@ TEST_F(TunnelConfigServiceTest, CoreLogUploadNeverShowsTheTunnelCredentials) {
     testsupport::awaitTask(uploader.stopLoggingSession());
     const QString path = "/app/logs/" + kDeviceId;
     ASSERT_TRUE(testsupport::pumpUntil([&] { return !backend.requests("POST", path).isEmpty(); }));
-    EXPECT_TRUE(
-        backend.requests("POST", path).first().body.contains(QByteArray::fromStdString(uuid)));
+    const QByteArray sent = backend.requests("POST", path).first().body;
+    EXPECT_FALSE(sent.contains(QByteArray::fromStdString(uuid)));
+    EXPECT_TRUE(sent.contains("outbound/vless[proxy]: user ***"));
     EXPECT_TRUE(testsupport::pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
 
     QString logged;

@@ -364,11 +364,18 @@ TEST_F(HttpClientTest, AReplyTrickledInFailsAtTheDeadlineThoughEveryByteResetsTh
     auto outcome = start(client.fetch(request));
     ASSERT_TRUE(pumpUntil([&] { return server.answered() == 1; }));
 
+    // A byte, then virtual time short of the idle time-out; the last byte comes just before
+    // the deadline.
     std::chrono::milliseconds elapsed{0};
-    while (elapsed + step < *options.totalTimeout) {
+    while (true) {
+        // Qt reports the progress of a reply at most every 100 ms of real time: a byte that
+        // came sooner would go unreported until the next one.
+        QTest::qWait(150);
         server.drip();
         const qint64 expected = received + 1;
-        ASSERT_TRUE(pumpUntil([&] { return received == expected; }));
+        ASSERT_TRUE(pumpUntil([&] { return received == expected; }))
+            << "received " << received << " after " << elapsed.count() << " ms";
+        if (elapsed + step >= *options.totalTimeout) break;
         time.clock.advance(step);
         elapsed += step;
         testsupport::runUntilIdle();
@@ -381,7 +388,7 @@ TEST_F(HttpClientTest, AReplyTrickledInFailsAtTheDeadlineThoughEveryByteResetsTh
     EXPECT_EQ(failure->type, HttpFailureType::receiveTimeout);
     EXPECT_EQ(failure->message, QStringLiteral("The request did not complete within %1 ms.")
                                     .arg(options.totalTimeout->count()));
-    EXPECT_EQ(HttpClient::activeTransfers(), 0);
+    EXPECT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
 }
 
 TEST_F(HttpClientTest, AClientDestroyedUnderAWaiterNeverResumesIt) {

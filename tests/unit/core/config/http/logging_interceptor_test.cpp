@@ -213,12 +213,13 @@ TEST_F(LoggingInterceptorTest, ALongBodyIsWrittenAsItsSizeAndAtMostItsStart) {
     const qsizetype longer = HttpLogMasker::kMaxLoggedBody + 1;
     const QByteArray page = "<html>captive portal</html>" + QByteArray(longer, 'p');
     QJsonArray servers;
-    for (int i = 0; servers.size() == 0 || QJsonDocument(servers).toJson().size() < longer; ++i)
+    for (int i = 0; i < 8000; ++i)  // about 300 KB
         servers.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("server %1").arg(i)},
                                    {QStringLiteral("ip"), QStringLiteral("10.0.0.1")}});
     const QJsonObject withCredential{{QStringLiteral("servers"), servers},
                                      {QStringLiteral("account_id"), QStringLiteral("acc-LONG-91")}};
     const QByteArray jsonAsText = QJsonDocument(withCredential).toJson(QJsonDocument::Compact);
+    ASSERT_GT(jsonAsText.size(), longer);
     backend.addRoute("GET", "/page", [&](const Request&) { return Reply::text(page); });
     backend.addRoute("GET", "/json", [&](const Request&) { return Reply::json(withCredential); });
     backend.addRoute("GET", "/json-as-text",
