@@ -79,8 +79,11 @@ TEST_F(PopupFramesTest, CustomPopupScrollsOnlyWhenScrollableAndKeepsRoomForTheBa
                                   QByteArray::number(c.contentHeight) + R"( }
             })");
         ASSERT_NE(popup, nullptr);
+        // The column measures its content when it is laid out, before the next frame.
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(popup->window()));
         QQuickItem* content = find(popup, "customPopupContent");
         ASSERT_NE(content, nullptr);
+        testsupport::runUntilIdle();
         EXPECT_EQ(content->property("interactive").toBool(), scrollable);
         EXPECT_EQ(find(popup, "tall")->width(), popup->width() - (c.bar ? 32 : 0));
         // Scrolling content shows its bar all the time, in the room kept for it.

@@ -352,7 +352,9 @@ TEST_F(SupportViewsTest, ChatLinksReadOnEveryBubbleInBothThemes) {
         const double lb = luminance(b);
         return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
     };
-    static const QRegularExpression linkColor(QStringLiteral("<a [^>]*color:(#[0-9a-fA-F]{6})"));
+    // The link's colour on the anchor, or on the span a rich text item writes it back into.
+    static const QRegularExpression linkColor(
+        QStringLiteral("<a [^>]*?(?:>\\s*<span [^>]*?)?color:\\s*(#[0-9a-fA-F]{6})"));
     openChat();
     ChatMessageModel fromOperator;
     fromOperator.text = QStringLiteral("See [the guide](https://a.test/guide)");
