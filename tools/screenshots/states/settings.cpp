@@ -108,14 +108,13 @@ void configurationsLoaded(QQuickItem*) {
     screenshots::pause(50);
 }
 
-// The ad-blocker row as the account has it, and the configuration check row.
+// The ad-blocker row as the account has it.
 std::function<QString(QQuickItem*)> settingsRows(bool paid) {
     const QString adBlocker =
         paid ? QStringLiteral("adsBlockSwitch") : QStringLiteral("adsBlockOpen");
     const QString other = paid ? QStringLiteral("adsBlockOpen") : QStringLiteral("adsBlockSwitch");
     return [adBlocker, other](QQuickItem* window) {
-        return screenshots::expectItems(window, {adBlocker, QStringLiteral("configCheckRow")},
-                                        {other});
+        return screenshots::expectItems(window, {adBlocker}, {other});
     };
 }
 

@@ -36,6 +36,7 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "shot_states.h"
 
 namespace {
 
@@ -146,6 +147,9 @@ private:
             next.trafficInfo = trafficOf(given, QStringLiteral("trafficInfo"));
             next.whiteListTrafficInfo = trafficOf(given, QStringLiteral("whiteListTrafficInfo"));
             m_info->seed(next);
+            // A subscription of another account or plan makes the purchase holder load its
+            // plans again; that load ends before the sheet's own plans are seeded over it.
+            if (!m_purchase.isEmpty()) screenshots::pause(300);
         }
         if (!m_devices.isEmpty() || !m_deviceId.isEmpty()) {
             m_subaccounts = &sl.get<SubaccountCubit>();
