@@ -64,7 +64,7 @@ protected:
         router.push("/webview", url);
         ASSERT_TRUE(waitUntil([&] { return webView() != nullptr; }));
     }
-    bool titleBecomes(const QString& title, int limitMs = 20000) {
+    bool titleBecomes(const QString& title) {
         return waitUntil([&] { return pageTitle() == title; });
     }
 
