@@ -50,8 +50,6 @@ Item {
         anchors.fill: parent
         // (The shell is loaded by its file, so its type is not known here.)
         branchTop: shellLoader.item ? shellLoader.item.pageTop : 0 // qmllint disable type
-        windowControlsHeight: shellLoader.item && root.shellShown
-                              ? shellLoader.item.titleBarHeight : 0 // qmllint disable type
         frameTop: shellLoader.item && root.shellShown ? shellLoader.item.titleBarHeight : 0 // qmllint disable type
     }
 

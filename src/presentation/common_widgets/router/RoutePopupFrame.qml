@@ -43,11 +43,11 @@ FocusScope {
         // Read by the screenshot tool: nothing behind this frame may show through it.
         readonly property bool coversWindow: part.entry.fullScreen
         x: part.entry.frame.x || 0
-        y: part.entry.fullScreen ? part.routerView.windowControlsHeight
+        y: part.entry.fullScreen ? part.routerView.frameTop
                                  : Math.max(part.entry.frame.top || 0, (part.entry.height - height) / 2)
         width: part.entry.frame.width || 0
         height: part.entry.fullScreen
-                ? part.entry.height - part.routerView.windowControlsHeight
+                ? part.entry.height - part.routerView.frameTop
                 : Math.min(part.entry.frame.maxHeight || 0,
                            popupLoader.implicitHeight + (part.entry.frame.paddingTop || 0)
                            + (part.entry.frame.paddingBottom || 0))

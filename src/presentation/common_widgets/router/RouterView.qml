@@ -32,11 +32,9 @@ Item {
     // Where the shell's page area starts: pages of a branch stand below the desktop frame's title
     // bar and top row; other pages and the popups take the whole view.
     property real branchTop: 0
-    // The height of the window's own bar (move, minimise, close) at the top, which full-screen
-    // popups leave uncovered; 0 while the window shows none.
-    property real windowControlsHeight: 0
     // Where the other pages start: below the frame's title bar, which keeps the window's controls
-    // over every page but the splash.
+    // over every page but the splash. Full-screen popups leave that bar uncovered too; 0 while
+    // the window shows none.
     property real frameTop: 0
     readonly property var twoPaneScreens: ["HomeScreen", "SettingsScreen",
                                            "SubscriptionScreenDesktop", "ExceptionsScreen"]
