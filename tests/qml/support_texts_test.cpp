@@ -313,6 +313,60 @@ TEST(ChatViewTextsTest, AMessageWhoseRichTextWouldPassTheLimitShowsAsPlainText) 
     }
 }
 
+// A long text is cut into pieces that together hold all of it, each at most a piece long, cut
+// at a line break or a blank near its end when there is one and never inside a surrogate pair.
+TEST(ChatViewTextsTest, ALongTextComesInPiecesThatTogetherHoldAllOfIt) {
+    const qsizetype piece = ChatViewTexts::kPieceLength;
+    const QString plainStart =
+        QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap\">");
+    const auto textOf = [&](QString html) {
+        EXPECT_TRUE(html.startsWith(plainStart));
+        html = html.mid(plainStart.size());
+        html.chop(4);  // "</p>"
+        return html.replace(QStringLiteral("<br/>"), QStringLiteral("\n"))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+    struct Case {
+        const char* name;
+        QString text;
+        QList<qsizetype> lengths;  // of the pieces, in order
+    };
+    const Case cases[] = {
+        {"one word, cut hard", QString(2 * piece + 10, u'x'), {piece, piece, 10}},
+        {"a surrogate pair across the cut",
+         QString(piece - 1, u'x') + emoji.repeated(3),
+         {piece - 1, 6}},
+        {"at the last blank of the final fifth",
+         QString(piece - 100, u'a') + u' ' + QString(200, u'b'),
+         {piece - 99, 200}},
+        {"a line break before a blank",
+         QString(piece - 300, u'a') + u'\n' + QString(100, u'b') + u' ' + QString(300, u'c'),
+         {piece - 299, 401}},
+        {"a blank too early is no cut", u' ' + QString(piece + 5, u'x'), {piece, 6}},
+        {"markup stays text", QStringLiteral("<b>&").repeated(piece / 2), {piece, piece}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList pieces = ChatViewTexts::plainPieces(c.text);
+        QString whole;
+        QList<qsizetype> lengths;
+        for (const QString& html : pieces) {
+            const QString text = textOf(html);
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_FALSE(text.back().isHighSurrogate());
+            whole += text;
+            lengths << text.size();
+        }
+        EXPECT_EQ(whole, c.text);
+        EXPECT_EQ(lengths, c.lengths);
+    }
+    EXPECT_TRUE(ChatViewTexts::plainPieces(QString()).isEmpty());
+}
+
 TEST(ChatViewTextsTest, OnlyHttpAndHttpsAddressesWithAHostAreWebLinks) {
     for (const char* address :
          {"https://a.test", "http://a.test/x?y=1#z", "HTTPS://A.TEST", "https://127.0.0.1:8080/"})

@@ -338,6 +338,45 @@ TEST_F(SupportViewsTest, MessagesShowNamesTimesActionsAndFailuresAsTheyAre) {
     }));
 }
 
+// A megabyte from the operator (or from the user's side of the history) shows a few plain
+// pieces at once and a few more at each "Show more"; the pieces already shown stay as they are.
+TEST_F(SupportViewsTest, AVeryLongMessageShowsInPiecesAFewAtATime) {
+    openChat();
+    const QString text = QStringLiteral("*_`[").repeated(1 << 18);  // 1 MiB of markers
+    const int atOnce = ChatViewTexts::kPiecesAtOnce;
+    setClickHabits({.scrollIntoView = true});
+    for (const bool fromUser : {false, true}) {
+        SCOPED_TRACE(fromUser ? "the user's" : "the operator's");
+        ChatMessageModel message;
+        message.isUserMessage = fromUser;
+        message.timeMs = QDateTime::currentMSecsSinceEpoch();
+        message.text = text;
+        message.localId = fromUser ? 202 : 201;
+        chat.seed(chat.state().copyWith({.messageList = QList<ChatMessageModel>{message}}));
+        QQuickItem* shown = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            const QList<QQuickItem*> all = messages();
+            shown = all.size() == 1 ? all.first() : nullptr;
+            return shown && findAllVisible(shown, "longChatTextPiece").size() == atOnce;
+        }));
+        const QList<QQuickItem*> pieces = findAllVisible(shown, "longChatTextPiece");
+        qsizetype laidOut = 0;
+        for (QQuickItem* piece : pieces) laidOut += piece->property("length").toInt();
+        EXPECT_GT(laidOut, (atOnce - 1) * ChatViewTexts::kPieceLength);
+        EXPECT_LE(laidOut, atOnce * ChatViewTexts::kPieceLength);
+        EXPECT_EQ(findVisible(shown, "operatorTextMessageBody"), nullptr);
+        EXPECT_EQ(findVisible(shown, "userTextMessageBody"), nullptr);
+        QQuickItem* more = findVisible(shown, "longChatTextMore");
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(textOf(more), "Show more");
+
+        click(more);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return findAllVisible(shown, "longChatTextPiece").size() == 2 * atOnce; }));
+        EXPECT_EQ(findAllVisible(shown, "longChatTextPiece").mid(0, atOnce), pieces);
+    }
+}
+
 // Links stay readable on both bubbles in both themes (the contrast normal text needs).
 TEST_F(SupportViewsTest, ChatLinksReadOnEveryBubbleInBothThemes) {
     const auto luminance = [](const QColor& c) {

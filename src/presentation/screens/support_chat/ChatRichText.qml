@@ -8,8 +8,11 @@ TextEdit {
     objectName: "chatRichText"
 
     readonly property var _style: TextStyleApp.styles.get(TextNumberStyle.Body, false, false)
+    // Whether the text's own width is measured. A piece of a long message fills its bubble and
+    // is not laid out a second time for it.
+    property bool measured: true
     // The width of the text on one line per paragraph, whatever width the editor is given.
-    readonly property real naturalWidth: measure.implicitWidth
+    readonly property real naturalWidth: measured ? measure.implicitWidth : 100000
 
     readOnly: true
     selectByMouse: true
@@ -26,7 +29,7 @@ TextEdit {
         id: measure
         visible: false
         textFormat: Text.RichText
-        text: root.text
+        text: root.measured ? root.text : ""
         font: root.font
     }
 

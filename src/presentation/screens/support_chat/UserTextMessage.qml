@@ -10,6 +10,8 @@ Item {
 
     property var text
     readonly property bool hasText: text !== null && text !== undefined
+    // A text too long for rich text shows in pieces, without links.
+    readonly property bool isLong: hasText && String(text).length > ChatViewTexts.maxRichText
     readonly property var pieces: hasText ? ChatViewTexts.splitLinks(text) : []
     readonly property alias body: body
 
@@ -21,14 +23,22 @@ Item {
     }
 
     visible: hasText
-    implicitWidth: hasText ? body.naturalWidth : 0
-    implicitHeight: hasText ? body.implicitHeight : 0
+    implicitWidth: !hasText ? 0 : isLong ? longBody.naturalWidth : body.naturalWidth
+    implicitHeight: !hasText ? 0 : isLong ? longBody.implicitHeight : body.implicitHeight
 
     ChatRichText {
         id: body
         objectName: "userTextMessageBody"
         width: root.width
-        text: root.hasText ? ChatViewTexts.userMessageHtml(root.text, ChatViewTexts.linkColor(AppTheme.isDark)) : ""
+        visible: !root.isLong
+        text: root.hasText && !root.isLong ? ChatViewTexts.userMessageHtml(root.text, ChatViewTexts.linkColor(AppTheme.isDark)) : ""
         onLinkActivated: link => root.openPiece(link)
+    }
+
+    LongChatText {
+        id: longBody
+        visible: root.isLong
+        width: root.width
+        text: root.isLong ? String(root.text) : ""
     }
 }

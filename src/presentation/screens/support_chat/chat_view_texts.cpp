@@ -1,5 +1,6 @@
 #include "presentation/screens/support_chat/chat_view_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -592,6 +593,29 @@ QString ChatViewTexts::markdownHtml(const QString& markdown, const QColor& linkC
         if (tooDeep) return plainMessageHtml(markdown);
     }
     return html;
+}
+
+QStringList ChatViewTexts::plainPieces(const QString& text) {
+    QStringList pieces;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = std::min(text.size(), from + kPieceLength);
+        if (end < text.size()) {
+            const qsizetype earliest = end - kPieceLength / 5;
+            qsizetype cut = text.lastIndexOf(u'\n', end - 1);
+            if (cut < earliest) {
+                cut = end - 1;
+                while (cut >= earliest && !text.at(cut).isSpace()) --cut;
+            }
+            if (cut >= earliest)
+                end = cut + 1;
+            else if (text.at(end - 1).isHighSurrogate())
+                --end;
+        }
+        pieces << plainMessageHtml(text.mid(from, end - from));
+        from = end;
+    }
+    return pieces;
 }
 
 bool ChatViewTexts::isWebLink(const QString& address) {

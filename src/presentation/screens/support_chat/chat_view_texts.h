@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <QtQml/qqmlregistration.h>
@@ -16,6 +17,8 @@ class ChatViewTexts : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(int maxRichText READ maxRichText CONSTANT)
+    Q_PROPERTY(int piecesAtOnce READ piecesAtOnce CONSTANT)
 
 public:
     // The links' colour when a view gives none (the dark theme's).
@@ -61,6 +64,18 @@ public:
                                                    const QColor& linkColor = kLinkColor);
     // The same reading without the size limit.
     static QString markdownHtml(const QString& markdown, const QColor& linkColor = kLinkColor);
+
+    // A text longer than kMaxMessageHtml shows as plain text in pieces of at most kPieceLength
+    // characters, kPiecesAtOnce at a time: laying out one long run costs the window far more
+    // than its length says (a megabyte held it for over a minute), a piece a bounded share.
+    static constexpr qsizetype kPieceLength = 5000;
+    static constexpr int kPiecesAtOnce = 4;
+    int maxRichText() const { return int(kMaxMessageHtml); }
+    int piecesAtOnce() const { return kPiecesAtOnce; }
+    // The pieces of such a text, each as escaped rich text with its line breaks. A piece ends at
+    // the last line break, else the last blank, of its final fifth when there is one, and never
+    // inside a surrogate pair; together they hold the whole text.
+    Q_INVOKABLE static QStringList plainPieces(const QString& text);
 
     // Only web pages leave the chat: an http or https address with a host.
     Q_INVOKABLE static bool isWebLink(const QString& address);
