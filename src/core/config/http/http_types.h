@@ -84,7 +84,8 @@ struct HttpRequest {
 
     // A download: the body goes to this file (written atomically) instead of into the reply.
     QString savePath;
-    // Larger replies fail; -1 for no limit.
+    // Larger replies fail. -1: the client's own limit for replies held in memory (none for a
+    // download to a file).
     qint64 maxResponseBytes = -1;
 
     std::shared_ptr<CancelToken> cancelToken;
