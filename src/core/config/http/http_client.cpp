@@ -128,6 +128,9 @@ public:
     // resumed, since it would run on in objects that no longer exist.
     void abandon() {
         m_abandoned = true;
+        // Its client's manager goes with the client, and the transfer with it.
+        if (m_counted) --g_activeTransfers;
+        m_counted = false;
         if (m_reply) {
             m_reply->disconnect(this);
             m_reply = nullptr;

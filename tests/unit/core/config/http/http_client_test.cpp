@@ -397,12 +397,16 @@ TEST_F(HttpClientTest, AClientDestroyedUnderAWaiterNeverResumesIt) {
     m_backend.setStall("/stall");
     HttpRequest stalled;
     stalled.url = url("/stall");
+    const int before = HttpClient::activeTransfers();
     auto gone = std::make_unique<HttpClient>();
     auto abandoned = start(gone->fetch(stalled));
     ASSERT_TRUE(pumpUntil([&] { return m_backend.stalledCount() == 1; }));
+    EXPECT_EQ(HttpClient::activeTransfers(), before + 1);
     gone.reset();
     testsupport::runUntilIdle();
     EXPECT_FALSE(abandoned->done);
+    // Its transfer went with the client: nothing waits on it as in flight any more.
+    EXPECT_EQ(HttpClient::activeTransfers(), before);
 }
 
 TEST_F(HttpClientTest, HeldRequestsGoOutInOrderWhenTheHoldEndsAndAGoneClientsStayHeld) {
