@@ -24,6 +24,8 @@ const Misspelling kMisspellings[] = {
     {"страны которые", "страны, которые"},
     {"VOveZAZ", "VoveZAZ"},
     {"incorrect promocode", "incorrect promo code (as every other English text spells it)"},
+    {"Have a promocode", "Have a promo code"},
+    {"\"ENTER PROMOCODE\", \"ВВЕДИТЕ", "ENTER PROMO CODE (the field's hint)"},
     {"Напиши нам", "Напишите нам (the support texts address the user formally)"},
     {"с твоей проблемой", "с вашей проблемой"},
     // Every text addresses the user formally. (A message the user sends to a friend, such as
