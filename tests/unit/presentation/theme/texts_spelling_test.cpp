@@ -23,6 +23,7 @@ const Misspelling kMisspellings[] = {
     {"(?<![\\p{L}-])что то(?![\\p{L}])", "что-то"},
     {"страны которые", "страны, которые"},
     {"VOveZAZ", "VoveZAZ"},
+    {"QR код", "QR-код"},
     {"incorrect promocode", "incorrect promo code (as every other English text spells it)"},
     {"Have a promocode", "Have a promo code"},
     {"\"ENTER PROMOCODE\", \"ВВЕДИТЕ", "ENTER PROMO CODE (the field's hint)"},
