@@ -200,6 +200,29 @@ TEST_F(AdaptiveScreenContainerTest, DefaultPaddingAndScrollableLeftContent) {
     EXPECT_EQ(find(padded, "adaptiveLeftPane")->width(), (800 - 24) / 2.0);
 }
 
+// Left content taller than the pane scrolls with its bar inside the left half, in the room the
+// content keeps free on its right, and away from the right pane.
+TEST_F(AdaptiveScreenContainerTest, LeftScrollBarStaysInTheLeftHalf) {
+    QQuickItem* view = place(
+        "import QtQuick\nimport VoveZaz\nAdaptiveScreenContainer { height: 652; isScrollable: "
+        "true\nchild: Component { Item { implicitHeight: 2000\nRectangle { objectName: "
+        "\"leftContent\"; width: parent.width - 20; height: 2000 } } } }",
+        800);
+    ASSERT_NE(view, nullptr);
+    QQuickItem* bar = find(view, "adaptiveChildScrollBar");
+    ASSERT_TRUE(shown(bar));
+    const QRectF thumb = bar->mapRectToItem(view, QRectF(0, 0, bar->width(), bar->height()));
+    const QQuickItem* left = find(view, "adaptiveLeftPane");
+    const QQuickItem* content = find(view, "leftContent");
+    const double leftEnd = left->mapToItem(view, QPointF(left->width(), 0)).x();
+    const double contentEnd = content->mapToItem(view, QPointF(content->width(), 0)).x();
+    const double rightStart = find(view, "adaptiveRightPane")->mapToItem(view, QPointF(0, 0)).x();
+    EXPECT_GT(thumb.width(), 0);
+    EXPECT_GE(thumb.left(), contentEnd) << "covers no content";
+    EXPECT_LE(thumb.right(), leftEnd) << "inside the left half";
+    EXPECT_LT(thumb.left() - contentEnd, rightStart - thumb.right()) << "nearer its own content";
+}
+
 // The about block, as the subscription screen's default pane.
 class AboutUsBlockTest : public AdaptiveScreenContainerTest {
 protected:

@@ -102,6 +102,35 @@ TEST_F(CommerceScreensTest, ComingBackToTheTariffsShowsAChosenCard) {
     EXPECT_EQ(findAllVisible(view.rootObject(), "productButtonBuy").size(), 1);
 }
 
+// The page is centred on its content: choosing another card (which lists its conditions in
+// full and carries the button) moves neither the header nor the cards.
+TEST_F(CommerceScreensTest, ChoosingACardMovesNothingOnThePage) {
+    loadPlans();
+    router.go("/subscription");
+    ASSERT_TRUE(waitFor("planCard"));
+    for (const int period : {30, 365}) {
+        SCOPED_TRACE(period);
+        click(find(QStringLiteral("periodButton_%1").arg(period)));
+        ASSERT_TRUE(waitUntil([&] { return purchase.state().selectedPeriodFilter == period; }));
+        settle();
+        const QList<QQuickItem*> cards = findAllVisible(view.rootObject(), "planCard");
+        ASSERT_GE(cards.size(), 2);
+        const auto tops = [&] {
+            settle();
+            QList<double> list{find("subscriptionHeader")->mapToScene(QPointF(0, 0)).y()};
+            for (QQuickItem* card : cards) list << card->mapToScene(QPointF(0, 0)).y();
+            return list;
+        };
+        const QList<double> before = tops();
+        for (QQuickItem* card : cards) {
+            const QString callback = card->property("plan").value<SubscriptionPlanModel>().callback;
+            click(card);
+            ASSERT_TRUE(waitUntil([&] { return selectedCallback() == callback; }));
+            EXPECT_EQ(tops(), before) << callback.toStdString();
+        }
+    }
+}
+
 TEST_F(CommerceScreensTest, TheActionUnderThePlansFollowsTheAccount) {
     loadPlans();
     router.go("/subscription");
@@ -276,7 +305,7 @@ TEST_F(CommerceScreensTest, AccountPanelStartsWithTheAboutBlockAndOpensTheCodeEn
     click(find("enterPromocodeButton"));
     ASSERT_TRUE(waitFor("promocodeScreen"));
     EXPECT_EQ(subscriptionPane(), "PromocodeScreen");
-    EXPECT_EQ(textOf(find("promocodeTitle")), "Have a promocode?");
+    EXPECT_EQ(textOf(find("promocodeTitle")), "Have a promo code?");
     click(find("imagePopupClose"));
     EXPECT_TRUE(waitUntil([&] { return subscriptionPane() == "AboutUsBlock"; }));
 }

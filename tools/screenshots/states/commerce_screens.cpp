@@ -3,6 +3,7 @@
 // discount, in managing mode, with the code entry in the side pane, and the product pages of
 // other keys.
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QVariant>
 #include <chrono>
 
@@ -13,6 +14,7 @@
 #include "presentation/bloc/purchase/discount_timer_cubit.h"
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/router/popup_names.h"
 #include "shot_states.h"
 
 namespace {
@@ -193,5 +195,28 @@ void pageDrawn(QQuickItem* shown) {
 
 const screenshots::ShotStates webView("WebViewScreen",
                                       {{QStringLiteral("page"), {}, {}, pageDrawn}});
+
+// The engine's view drawn, the loading bar gone.
+QString pageShown(QQuickItem* window) {
+    return screenshots::expectItems(window, {QStringLiteral("webEngineView")},
+                                    {QStringLiteral("webViewProgress")});
+}
+
+// The page's request for notifications, over the payment page it comes from once the page is
+// drawn (before that the page behind it is empty).
+const screenshots::ShotStates webViewPermission(
+    PopupNames::kWebViewPermissionPopup,
+    {{QStringLiteral("notifications"),
+      {},
+      {},
+      [](QQuickItem* shown) {
+          QQuickItem* window = shown->window() ? shown->window()->contentItem() : nullptr;
+          for (int wait = 0; window && wait < 100 && !pageShown(window).isEmpty(); ++wait)
+              screenshots::pause(100);
+          screenshots::pause(500);
+      },
+      {},
+      {},
+      pageShown}});
 
 }  // namespace

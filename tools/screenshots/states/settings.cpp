@@ -98,30 +98,39 @@ void shortReport() {
     report.seed(report.state().copyWith({.isMessageError = true}));
 }
 
-// The page loads its test configurations when shown: the shot waits for them, so that the
-// configuration check row is there in every theme and language, not only when the load won
-// the race with the grab.
-void configurationsLoaded(QQuickItem*) {
-    const SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
-    for (int waited = 0; speedtest.state().testConfigList.isEmpty() && waited < 5000; waited += 20)
-        screenshots::pause(20);
-    screenshots::pause(50);
+// The test configurations as the page loads them when it is first shown, the default one in
+// use. The run keeps the page between shots and puts the holders back before each, so a later
+// shot would find none (and no configuration check row) unless they are staged here.
+void configurationsLoaded() {
+    SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
+    const QList<ConfigModel> configs{SpeedtestState::defaultConfig(),
+                                     ConfigModel{.testName = QStringLiteral("reality_fi_443")}};
+    speedtest.seed(speedtest.state()
+                       .copyWith({.testConfigList = configs})
+                       .withBestConfig(configs[0], std::nullopt));
 }
 
-// The ad-blocker row as the account has it.
+// The page of the account `account` stages, with its test configurations.
+void pageOf(void (*account)()) {
+    account();
+    configurationsLoaded();
+}
+
+// The ad-blocker row as the account has it, and the configuration check row.
 std::function<QString(QQuickItem*)> settingsRows(bool paid) {
     const QString adBlocker =
         paid ? QStringLiteral("adsBlockSwitch") : QStringLiteral("adsBlockOpen");
     const QString other = paid ? QStringLiteral("adsBlockOpen") : QStringLiteral("adsBlockSwitch");
     return [adBlocker, other](QQuickItem* window) {
-        return screenshots::expectItems(window, {adBlocker}, {other});
+        return screenshots::expectItems(window, {adBlocker, QStringLiteral("configCheckRow")},
+                                        {other});
     };
 }
 
 const screenshots::ShotStates screen(
     QStringLiteral("SettingsScreen"),
-    {{QStringLiteral("paid"), {}, paidAccount, configurationsLoaded, {}, {}, settingsRows(true)},
-     {QStringLiteral("free"), {}, freeAccount, configurationsLoaded, {}, {}, settingsRows(false)},
+    {{QStringLiteral("paid"), {}, [] { pageOf(paidAccount); }, {}, {}, {}, settingsRows(true)},
+     {QStringLiteral("free"), {}, [] { pageOf(freeAccount); }, {}, {}, {}, settingsRows(false)},
      {QStringLiteral("developer_menu"), {}, developerMenu, customConfigurationAndMenu},
      {QStringLiteral("developer_menu_end"), {}, developerMenu, scrolledToTheEnd}});
 

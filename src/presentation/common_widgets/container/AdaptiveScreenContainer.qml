@@ -122,11 +122,12 @@ FocusScope {
                 contentWidth: width
                 contentHeight: scrolledChild.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
-                // In the gap between the halves, so it covers nothing of either.
+                // Inside the left half, in the middle of the 20 px its content keeps free on the
+                // right: in the gap between the halves it would read as the right pane's.
                 ScrollBar.vertical: ScrollBarApp {
                     objectName: "adaptiveChildScrollBar"
                     parent: leftHalf
-                    x: leftHalf.width + 8
+                    x: leftHalf.width - 10 - width / 2
                     height: leftHalf.height
                 }
 

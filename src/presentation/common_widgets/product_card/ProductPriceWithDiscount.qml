@@ -22,10 +22,14 @@ Row {
         property var discountAmount: undefined
         readonly property string text: ProductPricing.discount(discountAmount)
 
+        readonly property bool shown: text !== ""
+
         objectName: "productDiscount"
-        visible: text !== ""
-        implicitWidth: visible ? badgeText.implicitWidth + 16 : 0
-        implicitHeight: visible ? badgeText.implicitHeight + 16 : 0
+        visible: shown
+        // Sized by its text, not by whether it is seen: a card measured while hidden (the plan
+        // list's probes) keeps the badge's room.
+        implicitWidth: shown ? badgeText.implicitWidth + 16 : 0
+        implicitHeight: shown ? badgeText.implicitHeight + 16 : 0
 
         // The soft shadow.
         Rectangle {

@@ -58,7 +58,7 @@ Item {
                 objectName: "questsLeaveReview"
                 width: parent.width
                 challenge: "feedback"
-                title: AppLocalizations.current.pick("Leave a review", "Оставь отзыв")
+                title: AppLocalizations.current.pick("Leave a review", "Оставьте отзыв")
                 description: AppLocalizations.current.pick(
                                  "Share your opinion about VoveZAZ and get 3 days of VPN for free!",
                                  "Поделитесь своим мнением о VoveZAZ и получите 3 дня VPN бесплатно!")
@@ -117,7 +117,7 @@ Item {
                 width: parent.width
                 challenge: "rateGoogleMaps"
                 title: AppLocalizations.current.pick("Rate us on Google Maps",
-                                                     "Оцени нас в Google Картах")
+                                                     "Оцените нас в Google Картах")
                 description: root.mapsDescription
                 available: flags ? flags.isRateGoogleMaps : false
                 buttonText: AppLocalizations.current.pick("Rate", "Оценить")
@@ -129,7 +129,7 @@ Item {
                 width: parent.width
                 challenge: "rateYandexMaps"
                 title: AppLocalizations.current.pick("Rate us on Yandex Maps",
-                                                     "Оцени нас в Яндекс Картах")
+                                                     "Оцените нас в Яндекс Картах")
                 description: root.mapsDescription
                 available: flags ? flags.isRateYandexMaps : false
                 buttonText: AppLocalizations.current.pick("Rate", "Оценить")
@@ -140,5 +140,5 @@ Item {
 
     readonly property string mapsDescription: AppLocalizations.current.pick(
         "Share your impressions and get 1 day of free VPN!",
-        "Поделись впечатлением и получи 1 день VPN в подарок!")
+        "Поделитесь впечатлением и получите 1 день VPN в подарок!")
 }

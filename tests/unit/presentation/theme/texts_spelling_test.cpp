@@ -23,9 +23,19 @@ const Misspelling kMisspellings[] = {
     {"(?<![\\p{L}-])что то(?![\\p{L}])", "что-то"},
     {"страны которые", "страны, которые"},
     {"VOveZAZ", "VoveZAZ"},
+    {"QR код", "QR-код"},
     {"incorrect promocode", "incorrect promo code (as every other English text spells it)"},
+    {"Have a promocode", "Have a promo code"},
+    {"\"ENTER PROMOCODE\", \"ВВЕДИТЕ", "ENTER PROMO CODE (the field's hint)"},
     {"Напиши нам", "Напишите нам (the support texts address the user formally)"},
     {"с твоей проблемой", "с вашей проблемой"},
+    // Every text addresses the user formally. (A message the user sends to a friend, such as
+    // the shared promo code, speaks as the user would and is not matched here.)
+    {"(?i)(?<!\\p{L})(ты|тебя|тебе|тобой|тво(?:й|я|ё|е|и|ей|его|ему|их|им|ими|ю))(?!\\p{L})",
+     "вы, вас, вам, ваш (the formal address)"},
+    {"(?<!\\p{L})(Оформи|Будь|Рекомендуй|Пользуйся|Успей|Оставь|Оцени|Поделись|[Пп]олучи|"
+     "[Оо]тправь|Забери|Крути|Расскажи|[Нн]апиши|Пришли|Смени)(?!\\p{L})",
+     "the formal imperative: Оформите, Будьте, Получите, Отправьте, Пришлите, ..."},
 };
 
 }  // namespace

@@ -29,7 +29,7 @@ Item {
             width: parent.width
             text: AppLocalizations.current.pick(
                       "Spin the wheel for 7 days in a row without skipping a beat and get a guaranteed 1-day subscription on the 7 day!",
-                      "Крути колесо 7 дней подряд без пропусков и получи на 7-й день гарантированный 1 день подписки!")
+                      "Крутите колесо 7 дней подряд без пропусков и получите на 7-й день гарантированный 1 день подписки!")
             style: TextNumberStyle.Body
         }
 
