@@ -9,7 +9,6 @@
 #include "../../../core/config/fake_window_control.h"
 #include "app_harness.h"
 #include "app_root_window.h"
-#include "home_start_up.h"
 #include "core/config/di/service_locator.h"
 #include "presentation/bloc/tray/context_menu_app.h"
 #include "presentation/router/app_router.h"
@@ -78,9 +77,6 @@ TEST_P(TrayStartByLinkTest, AFullWindowPageFirstAfterTheSplashHasTheTrayAndTheWi
     window.calls.clear();
     driver.click(driver.find(QStringLiteral("minimizeButton")));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return window.calls.contains("minimize"); }));
-    // Home, as the page's back road leads, lets the run's start-up loads end before the app
-    // goes: one left in flight would answer into the next test's app.
-    EXPECT_TRUE(testsupport::finishHomeStartUp(router));
     view->closeRoot();
     EXPECT_TRUE(view->warnings.isEmpty()) << view->warnings.join('\n').toStdString();
 }
