@@ -121,6 +121,46 @@ TEST_F(AuthScreenE2eTest, EmailSignInSolvesThePuzzleVerifiesTheCodeAndReturnsHom
     EXPECT_EQ(app.preferences.getString(DeviceInfoStorage::kAccountId), fake::kAccountId);
 }
 
+// The puzzle's popup holds the keyboard: Enter, which opened it from its button, reaches
+// neither that button nor the page again (no second puzzle is fetched, no copy stacks up), and
+// Escape closes it as a click outside does.
+TEST_F(AuthScreenE2eTest, ThePuzzleHoldsTheKeysWhileItIsOpen) {
+    view.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    router.go(QStringLiteral("/home"));
+    auth.setAuthScreenMode(AuthScreenMode::base);
+    router.push(QStringLiteral("/auth"));
+    click(waitFor(QStringLiteral("authEmailButton")));
+    QQuickItem* button = waitFor(QStringLiteral("captchaButton"));
+    ASSERT_NE(button, nullptr);
+    const int pageEntries = int(router.stack().size());
+
+    // Reached by Tab and pressed with Enter, as a keyboard user opens it.
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_NE(waitForPopup(PopupNames::kCaptchaPopup), nullptr);
+    const auto puzzlesAsked = [&] {
+        int asked = 0;
+        for (const auto& request : app.backend.requests())
+            asked += request.path == QStringLiteral("/captcha/generate");
+        return asked;
+    };
+    ASSERT_EQ(puzzlesAsked(), 1);
+
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Enter);
+    QTest::keyClick(&view, Qt::Key_Space);
+    testsupport::runUntilIdle();
+    EXPECT_EQ(puzzlesAsked(), 1) << "a new puzzle was asked for";
+    EXPECT_EQ(findAll(popupEntry(PopupNames::kCaptchaPopup)).size(), 1);
+    EXPECT_EQ(int(router.stack().size()), pageEntries + 1);
+
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_TRUE(waitGone(popupEntry(PopupNames::kCaptchaPopup)));
+    EXPECT_EQ(int(router.stack().size()), pageEntries);
+    EXPECT_NE(find(QStringLiteral("emailEnterScreen")), nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -478,4 +478,66 @@ TEST_F(ExceptionsViewsTest, ACompletedSignInReloadsTheAccountsRulesWhileThePageI
     EXPECT_EQ(exceptions.state().directDomainList.size(), 2);
 }
 
+// While a popup is open the keyboard is its own: its first field has the focus as it opens,
+// Enter acts only on the popup's default (never on the page's button behind it, so no second
+// copy stacks up), and Escape closes it from inside its focused field as a click outside would.
+TEST_F(ExceptionsViewsTest, KeysGoToTheOpenAddPopupAndNeverToThePageBehind) {
+    view.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const struct {
+        const char* opener;
+        QString popup;
+        const char* field;
+        // What two Enters leave under the field: the popup's own default ran (the website's
+        // Add refuses an empty name), or nothing (a search has no default).
+        const char* errorAfterEnter;
+        // The field shows only once the running applications are listed, after the popup.
+        bool listedAfterOpening;
+    } cases[] = {
+        {"addWebsiteButton", PopupNames::kAddDomainExceptionPopup, "addDomainField",
+         "Enter a domain name such as example.com: letters, digits and hyphens between dots, up "
+         "to 253 characters",
+         false},
+        {"addAppButton", PopupNames::kAddServiceExceptionsPopup, "addAppsSearchField", "", false},
+        {"addAppButton", PopupNames::kAddServiceExceptionsPopup, "addAppsSearchField", "", true},
+    };
+    const auto copies = [&](const QString& name) { return findAll(popupEntry(name)).size(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.opener << (c.listedAfterOpening ? ", listed later" : ""));
+        const QStringList before = router.getRouterPathList();
+        if (c.listedAfterOpening)
+            exceptions.seed(filled().copyWith({.isLoadingDefaultLists = true}));
+        click(c.opener);
+        QQuickItem* dialog = waitForPopup(c.popup);
+        ASSERT_NE(dialog, nullptr);
+        if (c.listedAfterOpening) {
+            ASSERT_NE(waitFor(QStringLiteral("addAppsLoader")), nullptr);
+            exceptions.seed(filled());
+        }
+        QQuickItem* field = waitFor(QString::fromUtf8(c.field));
+        ASSERT_NE(field, nullptr);
+        QQuickItem* input = find(QStringLiteral("textFieldInput"), field);
+        ASSERT_NE(input, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return input->hasActiveFocus(); }))
+            << "the first field takes the keyboard as the popup opens";
+
+        QTest::keyClick(&view, Qt::Key_Return);
+        QTest::keyClick(&view, Qt::Key_Enter);
+        testsupport::runUntilIdle();
+        EXPECT_EQ(copies(c.popup), 1);
+        EXPECT_EQ(errorShown(field).toStdString(), c.errorAfterEnter);
+
+        // Typed keys reach the field without a click.
+        typeText(QStringLiteral("ab"));
+        EXPECT_TRUE(waitUntil([&] { return field->property("text").toString() == "ab"; }))
+            << field->property("text").toString().toStdString();
+
+        QTest::keyClick(&view, Qt::Key_Escape);
+        EXPECT_TRUE(waitGone(popupEntry(c.popup)));
+        EXPECT_EQ(router.getRouterPathList(), before);
+        EXPECT_NE(find(QStringLiteral("exceptionsScreen")), nullptr);
+    }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // The home page in the states of its connect button: connecting, connected with a running
 // session time, after a network failure (the reload button and the no-internet notice), and
 // disconnected, which comes last so the pages shot after it see an idle connection again; and
-// a premium account, whose quick connect is the gaming server (three lines in its row).
+// a premium account, whose quick connect is the gaming server (three lines in its row); and an
+// account whose load failed (the banner that offers to try again).
+#include <QQuickItem>
 #include <chrono>
 
 #include "core/config/di/service_locator.h"
@@ -57,11 +59,28 @@ void premiumAccount() {
     servers.seed(state);
 }
 
+// The account's load failed: the banner under the button says so and offers to try again.
+void loadFailed() {
+    stage(VpnStatus::disconnected, false);
+    SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
+    info.seed(info.state().copyWith({.status = SubscriptionInfoStatus::error}));
+}
+
 const screenshots::ShotStates home(
     "HomeScreen", {{"connecting", {}, [] { stage(VpnStatus::connecting, false); }},
                    {"connected", {}, [] { stage(VpnStatus::connected, false); }},
                    {"error", {}, [] { stage(VpnStatus::disconnected, true); }},
                    {"premium", {}, premiumAccount},
+                   {"load_failed",
+                    {},
+                    loadFailed,
+                    {},
+                    {},
+                    {},
+                    [](QQuickItem* window) {
+                        return screenshots::expectItems(window,
+                                                        {QStringLiteral("loadFailedBanner")}, {});
+                    }},
                    {"disconnected", {}, [] { stage(VpnStatus::disconnected, false); }}});
 
 }  // namespace

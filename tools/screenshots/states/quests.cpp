@@ -2,6 +2,7 @@
 // 3 and 7 days, the tasks with and without quest information), the prize popup for each kind
 // of prize, the share verification in its three modes, the award rules and the blog-link
 // popup, and the story viewer.
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -189,11 +190,27 @@ const screenshots::ShotStates verification(
      {"error", {{QStringLiteral("mode"), QStringLiteral("error")}}, {}, {}, {}, kFullWindow},
      {"success", {{QStringLiteral("mode"), QStringLiteral("success")}}, {}, {}, {}, kFullWindow}});
 
-// Links typed and sent: the run's chat service takes them and the popup thanks.
-void sendLinks(QQuickItem* shown) {
-    shown->setProperty("links", QStringLiteral("https://blog.example/vove-zaz-review"));
+// The chat service of a run is the local backend's: the compiled settings name a port nothing
+// listens on here, where a send could only fail. Set while a shot sends; as compiled after it.
+void useLocalChat(bool local) {
+    QJsonObject settings = QJsonDocument::fromJson(ApiConstant::compiledSettingsText()).object();
+    if (local)
+        settings.insert(QStringLiteral("CHAT_LINK"),
+                        screenshots::backend()->baseUrl() + QStringLiteral("/chat"));
+    ApiConstant::initSecretsFromText(QJsonDocument(settings).toJson(QJsonDocument::Compact));
+}
+
+// Links typed and sent (an answer of the inbox, or the run's limit, ends the wait).
+void sendLinks(QQuickItem* shown, const QString& links) {
+    shown->setProperty("links", links);
     screenshots::press(shown, QStringLiteral("sendBlogLinksButton"));
-    for (int i = 0; i < 200 && !shown->property("isSent").toBool(); ++i) screenshots::pause(25);
+    const auto answered = [shown] {
+        return shown->property("isSent").toBool() ||
+               (!shown->property("isSending").toBool() &&
+                sl.get<QuestsCubit>().state().isBlogLinksSendError);
+    };
+    for (int i = 0; i < 200 && !answered(); ++i) screenshots::pause(25);
+    useLocalChat(false);
 }
 
 const screenshots::ShotStates blogLinks(
@@ -203,11 +220,25 @@ const screenshots::ShotStates blogLinks(
       {},
       {},
       [](QQuickItem* shown) { screenshots::press(shown, QStringLiteral("sendBlogLinksButton")); }},
-     {"sent", {}, {}, sendLinks},
-     // Support's inbox refuses: the error shows and the links stay.
+     // The blog-link inbox takes them: the popup thanks, and no field or error is left.
+     {"sent",
+      {},
+      [] { useLocalChat(true); },
+      [](QQuickItem* shown) {
+          sendLinks(shown, QStringLiteral("https://blog.example/vove-zaz-review"));
+      },
+      {},
+      {},
+      [](QQuickItem* window) {
+          return screenshots::expectItems(
+              window, {QStringLiteral("sendBlogLinksPopup")},
+              {QStringLiteral("sendBlogLinksField"), QStringLiteral("textFieldError")});
+      }},
+     // The blog-link inbox refuses: the error shows and the links stay.
      {"send_failed",
       {},
       [] {
+          useLocalChat(true);
           screenshots::backend()->setReply(
               QStringLiteral("POST"),
               QStringLiteral("/chat/public/api/v1/inboxes/") +
@@ -216,10 +247,12 @@ const screenshots::ShotStates blogLinks(
               devbackend::Reply::json(
                   QJsonObject{{QStringLiteral("detail"), QStringLiteral("boom")}}, 500));
       },
-      [](QQuickItem* shown) {
-          shown->setProperty("links", QStringLiteral("https://blog.example/post/1"));
-          screenshots::press(shown, QStringLiteral("sendBlogLinksButton"));
-          screenshots::pause(800);
+      [](QQuickItem* shown) { sendLinks(shown, QStringLiteral("https://blog.example/post/1")); },
+      {},
+      {},
+      [](QQuickItem* window) {
+          return screenshots::expectItems(
+              window, {QStringLiteral("sendBlogLinksField"), QStringLiteral("textFieldError")}, {});
       }}});
 
 const screenshots::ShotStates aboutZodo("DuvezOvazAvaziDudeZerada",

@@ -1,5 +1,6 @@
 #include "core/config/http/http_client.h"
 
+#include <coroutine>
 #include <qcoro/qcorosignal.h>
 
 #include <QFile>
@@ -122,6 +123,7 @@ public:
     void start();
 
     bool isDone() const { return m_done; }
+    bool isAbandoned() const { return m_abandoned; }
     const QNetworkAccessManager* manager() const { return &m_manager; }
 
     // Its client is gone (and with it, at shut-down, whatever waits on it): the waiter is never
@@ -503,6 +505,9 @@ QCoro::Task<HttpResponse> HttpClient::transfer(HttpRequest request) {
         new TransferJob(*m_manager, std::move(request), timeouts, total));
     job->start();
     if (!job->isDone()) co_await qCoro(job.get(), &TransferJob::done);
+    // The resumption after `done` is queued: the client may have gone in between, and its
+    // waiter stays suspended then as well (see TransferJob::abandon).
+    if (job->isAbandoned()) co_await std::suspend_always{};
     if (job->failure) throw HttpException(*job->failure);
     co_return std::move(*job->response);
 }

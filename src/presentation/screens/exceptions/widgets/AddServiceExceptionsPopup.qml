@@ -92,6 +92,8 @@ CustomPopup {
         width: parent.width
         hintText: AppLocalizations.current.pick("SEARCH", "ПОИСК")
         text: ExceptionsCubit.searchText
+        // Typing narrows the list at once, without a click into the field first.
+        autofocus: true
         changedAction: value => ExceptionsCubit.searchText = value
     }
 

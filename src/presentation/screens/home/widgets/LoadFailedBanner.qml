@@ -18,8 +18,8 @@ HomeBannerBlock {
         }
     }
     title: AppLocalizations.current.pick("Network error", "Ошибка сети")
-    subtitle: AppLocalizations.current.pick("Check your connection and try again",
-                                            "Проверьте подключение и попробуйте ещё раз")
+    // One line: the frame holds the title and one line under it (the button says the rest).
+    subtitle: AppLocalizations.current.pick("Check your connection", "Проверьте подключение")
     buttonText: AppLocalizations.current.pick("Retry", "Повторить")
     // While the load runs the banner steps aside; it comes back if the load fails again.
     pressedAction: () => HomeNotices.startReloadMainData()

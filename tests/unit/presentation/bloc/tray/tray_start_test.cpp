@@ -43,10 +43,13 @@ TEST(TrayStartTest, TrayAndCloseHandlingBeginWithTheFrameAndNotOverTheSplash) {
     view->closeRoot();
 }
 
-// A start by link may put a full-window page first (the FAQ, the DNS page, ...): the splash is
-// left all the same, so the tray starts, and the page stands below the title bar that keeps
-// the window's own controls.
-TEST(TrayStartTest, AFullWindowPageFirstAfterTheSplashHasTheTrayAndTheWindowControls) {
+// A start by link may put a full-window page first (the FAQ, the DNS page, the QR scan ...):
+// the splash is left all the same, so the tray starts, and the page stands below the title bar
+// that keeps the window's own controls.
+class TrayStartByLinkTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TrayStartByLinkTest, AFullWindowPageFirstAfterTheSplashHasTheTrayAndTheWindowControls) {
+    const QString location = QString::fromUtf8(GetParam());
     QStringList events;
     FakeWindowControl window{events};
     AppHarness app(QStringLiteral(FAKE_CORE_PATH),
@@ -58,25 +61,33 @@ TEST(TrayStartTest, AFullWindowPageFirstAfterTheSplashHasTheTrayAndTheWindowCont
     AppRouter& router = sl.get<AppRouter>();
     testsupport::runUntilIdle();
 
-    router.go(QStringLiteral("/faq"));
+    router.go(location);
     ASSERT_TRUE(testsupport::pumpUntil([&] { return menus.isStarted(); }));
     ASSERT_TRUE(window.closeListener);
-    for (const char* location : {"/faq", "/promocode", "/dns", "/support_chat", "/platforms"}) {
-        SCOPED_TRACE(location);
-        router.go(QString::fromUtf8(location));
-        ASSERT_TRUE(testsupport::pumpUntil([&] {
-            return driver.find(QStringLiteral("minimizeButton")) != nullptr &&
-                   driver.find(QStringLiteral("closeButton")) != nullptr;
-        }));
-        EXPECT_EQ(driver.find(QStringLiteral("topRow")), nullptr) << "no branches over it";
-        QQuickItem* page = driver.find(QStringLiteral("routePage"));
-        ASSERT_NE(page, nullptr);
-        EXPECT_GE(page->mapToScene({0, 0}).y(), 36) << "below the title bar";
-    }
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return driver.find(QStringLiteral("minimizeButton")) != nullptr &&
+               driver.find(QStringLiteral("closeButton")) != nullptr;
+    }));
+    EXPECT_EQ(router.currentLocation(), location);
+    EXPECT_EQ(driver.find(QStringLiteral("topRow")), nullptr) << "no branches over it";
+    QQuickItem* page = driver.find(QStringLiteral("routePage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(page->mapToScene({0, 0}).y(), 36) << "below the title bar";
+
     window.calls.clear();
     driver.click(driver.find(QStringLiteral("minimizeButton")));
     EXPECT_TRUE(testsupport::pumpUntil([&] { return window.calls.contains("minimize"); }));
     view->closeRoot();
+    EXPECT_TRUE(view->warnings.isEmpty()) << view->warnings.join('\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, TrayStartByLinkTest,
+                         ::testing::Values("/faq", "/promocode", "/dns", "/support_chat",
+                                           "/platforms", "/qr"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name(info.param + 1);
+                             std::erase(name, '_');
+                             return name;
+                         });
 
 }  // namespace
