@@ -6,6 +6,7 @@ Item {
     implicitHeight: 80
 
     Text {
-        text: missingThing.title
+        // The name is missing on purpose: the warning is what the popup is for.
+        text: missingThing.title // qmllint disable unqualified
     }
 }
