@@ -27,8 +27,8 @@ TunnelConfigService::TunnelConfigService(AppLogger& logger, ServerRepository& se
       m_logBlocks(logBlocks),
       m_resolver(resolver) {}
 
-QCoro::Task<> TunnelConfigService::buildServerConfig(ServerModel server,
-                                                     std::optional<ConfigModel> test) {
+QCoro::Task<QString> TunnelConfigService::buildConfig(ServerModel server,
+                                                      std::optional<ConfigModel> test) {
     std::exception_ptr failure;
     try {
         const QString raw = co_await getServerConfig(server, test);
@@ -47,22 +47,14 @@ QCoro::Task<> TunnelConfigService::buildServerConfig(ServerModel server,
         // upload included) can carry them in clear.
         for (const QString& value : tunnelconfig::credentialValues(config))
             m_logger.addSecret(value);
-        m_currentConfig = tunnelconfig::encodeConfig(config);
-        m_maskedConfig = tunnelconfig::maskedConfigText(config);
-        writeConfigLog();
+        writeConfigLog(tunnelconfig::maskedConfigText(config));
+        co_return tunnelconfig::encodeConfig(config);
     } catch (...) {
         failure = std::current_exception();
         m_logger.error(QStringLiteral("v2ray_cubit _setServerConfig error: ") +
                        describeCurrentException());
     }
-    if (failure) std::rethrow_exception(failure);
-}
-
-QCoro::Task<QString> TunnelConfigService::buildConfig(ServerModel server,
-                                                      std::optional<ConfigModel> test) {
-    co_await buildServerConfig(std::move(server), std::move(test));
-    const QString config = m_currentConfig;
-    co_return config;
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<QString> TunnelConfigService::getServerConfig(ServerModel server,
@@ -103,9 +95,9 @@ bool TunnelConfigService::toggleConfigLogging() {
     return m_isConfigLoggingEnabled;
 }
 
-void TunnelConfigService::writeConfigLog() {
-    if (!m_isConfigLoggingEnabled || m_currentConfig.isEmpty()) return;
-    QString text = m_maskedConfig;
+void TunnelConfigService::writeConfigLog(const QString& maskedConfig) {
+    if (!m_isConfigLoggingEnabled || maskedConfig.isEmpty()) return;
+    QString text = maskedConfig;
     text.remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).remove(QLatin1Char('\t'));
     m_logger.debug(QStringLiteral("FINAL CONFIG:\n") + text);
 }

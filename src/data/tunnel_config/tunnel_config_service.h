@@ -21,8 +21,9 @@ class SubscriptionRepository;
 
 // Builds the tunnel core's configuration for a server before each start of the core: the
 // backend's text (or the cached one when the backend fails) completed with the core log, the
-// user's DNS choice and the split-tunnel application rules. Owned by the connection state
-// holder, which hands `currentConfig()` to the core bridge.
+// user's DNS choice and the split-tunnel application rules. It keeps no copy of what it built:
+// the connection state holder keeps the answer (`VpnCubit::currentConfig`) and hands that to the
+// core bridge.
 class TunnelConfigService : public TunnelConfigBuilder {
 public:
     static inline const QString kCoreLogFileName = QStringLiteral("xray.log");
@@ -32,21 +33,9 @@ public:
                         ExceptionsRepository& exceptionsRepository, DnsStorage& dnsStorage,
                         ConnectionLogBlocks& logBlocks, HostResolver& resolver);
 
-    // Sets currentConfig. Without a test configuration (an ordinary connect) the app's settings
-    // are added and a connection block is opened in the core log; a test configuration is
-    // passed through as received. A failure is logged and passed on; currentConfig then keeps
-    // its previous text.
-    // (Plain functions: the optional is made here, never while a coroutine call is awaited.)
-    QCoro::Task<> setServerConfig(ServerModel server) {
-        return buildServerConfig(std::move(server), std::nullopt);
-    }
-    QCoro::Task<> setServerConfig(ServerModel server, ConfigModel test) {
-        return buildServerConfig(std::move(server), std::move(test));
-    }
-    QCoro::Task<> setServerConfig(ServerModel server, std::optional<ConfigModel> test) {
-        return buildServerConfig(std::move(server), std::move(test));
-    }
-    // setServerConfig, answering currentConfig.
+    // Without a test configuration (an ordinary connect) the app's settings are added and a
+    // connection block is opened in the core log; a test configuration is passed through as
+    // received. A failure is logged and passed on.
     QCoro::Task<QString> buildConfig(ServerModel server, std::optional<ConfigModel> test) override;
     // The backend's configuration text, else the server's cached one ("" when none). Never throws.
     QCoro::Task<QString> getServerConfig(ServerModel server, std::optional<ConfigModel> test);
@@ -54,14 +43,11 @@ public:
     QList<ExceptionModel> getExceptionList() const;
 
     bool toggleConfigLogging() override;
-    bool isConfigLoggingEnabled() const { return m_isConfigLoggingEnabled; }
-    // "FINAL CONFIG:" and the configuration with its credentials masked, while the switch is on.
-    void writeConfigLog();
-
-    QString currentConfig() const { return m_currentConfig; }
 
 private:
-    QCoro::Task<> buildServerConfig(ServerModel server, std::optional<ConfigModel> test);
+    // "FINAL CONFIG:" and the built configuration with its credentials masked, while the switch
+    // is on.
+    void writeConfigLog(const QString& maskedConfig);
 
     AppLogger& m_logger;
     ServerRepository& m_serverRepository;
@@ -70,7 +56,6 @@ private:
     DnsStorage& m_dnsStorage;
     ConnectionLogBlocks& m_logBlocks;
     HostResolver& m_resolver;
-    QString m_currentConfig;
-    QString m_maskedConfig;  // m_currentConfig with its credentials masked, for the log
+    // The developer menu's switch, its only copy: the holder's toggle flips it here.
     bool m_isConfigLoggingEnabled = false;
 };

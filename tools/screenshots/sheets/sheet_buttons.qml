@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import VoveZaz
 
@@ -19,7 +20,8 @@ SheetPage {
     readonly property string connect: AppLocalizations.current.pick("Connect", "Подключить")
 
     // The one keyboard focus of the window, to show the focused look.
-    Component.onCompleted: Qt.callLater(() => focusedButton.forceActiveFocus(Qt.TabFocusReason))
+    // (qmllint 6.4 takes the Qt object's callLater() for a property.)
+    Component.onCompleted: Qt.callLater(() => focusedButton.forceActiveFocus(Qt.TabFocusReason)) // qmllint disable type
 
     Column {
         spacing: 6

@@ -156,5 +156,6 @@ SheetPage {
     }
 
     // The one keyboard focus of the window, to show the focused look of a row.
-    Component.onCompleted: Qt.callLater(() => focusedRedirect.forceActiveFocus(Qt.TabFocusReason))
+    // (qmllint 6.4 takes the Qt object's callLater() for a property.)
+    Component.onCompleted: Qt.callLater(() => focusedRedirect.forceActiveFocus(Qt.TabFocusReason)) // qmllint disable type
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import VoveZaz
 
@@ -60,12 +61,12 @@ SheetPage {
             Repeater {
                 // The first four (the best one, some in the plan and some not) are all the
                 // column holds above the shimmer row; the sheet does not scroll.
-                model: ServerCubit.state.servers.slice(0, 4)
+                model: Math.min(4, ServerCubit.state.servers.length)
 
                 Cell {
                     id: tileCell
-                    required property var modelData
                     required property int index
+                    readonly property var modelData: ServerCubit.state.servers[index]
                     caption: "ServerListTile: " + (modelData.isAvailable ? "available"
                                                                          : "not in the plan")
                              + (index === 0 ? ", best" : "")

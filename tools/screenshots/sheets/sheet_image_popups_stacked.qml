@@ -8,7 +8,8 @@ SheetPage {
 
     component Picture: Image {
         property string name: "error"
-        sourceSize: Qt.size(200, 200)
+        sourceSize.width: 200
+        sourceSize.height: 200
         height: 140
         width: 140
         fillMode: Image.PreserveAspectFit

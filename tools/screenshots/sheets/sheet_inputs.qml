@@ -101,5 +101,6 @@ SheetPage {
         }
     }
 
-    Component.onCompleted: Qt.callLater(() => focusedField.field.forceActiveFocus(Qt.TabFocusReason))
+    // (qmllint 6.4 takes the Qt object's callLater() for a property.)
+    Component.onCompleted: Qt.callLater(() => focusedField.field.forceActiveFocus(Qt.TabFocusReason)) // qmllint disable type
 }

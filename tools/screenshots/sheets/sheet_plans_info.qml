@@ -32,6 +32,9 @@ SheetPage {
                 plan: holders.plan(samples.premium)
                 isInfoView: true
                 showButton: true
+                // Qt 6.4: a Loader cannot create a bound component, so this one reaches the
+                // file's ids through its context.
+                // qmllint disable unqualified
                 note: Component {
                     TextApp {
                         style: TextNumberStyle.Body
@@ -39,6 +42,7 @@ SheetPage {
                               + samples.dateInDays(200)
                     }
                 }
+                // qmllint enable unqualified
             }
         }
         Cell {

@@ -104,9 +104,12 @@ SheetPage {
                     caption: "discount badge: 5, 12, 100"
                     Row {
                         spacing: 12
+                        // (qmllint 6.4 does not resolve an inline component of another file.)
+                        // qmllint disable import type property
                         ProductPriceWithDiscount.Discount { discountAmount: 5 }
                         ProductPriceWithDiscount.Discount { discountAmount: 12 }
                         ProductPriceWithDiscount.Discount { discountAmount: 100 }
+                        // qmllint enable import type property
                     }
                 }
                 Cell {

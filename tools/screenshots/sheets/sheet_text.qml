@@ -58,7 +58,7 @@ SheetPage {
                 TextApp {
                     width: 64
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.name
+                    text: row.modelData.name
                     style: TextNumberStyle.Subtitle
                     isSecondary: true
                 }

@@ -150,5 +150,6 @@ SheetPage {
     }
 
     // The one keyboard focus of the window, to show a tile's focused look.
-    Component.onCompleted: Qt.callLater(() => focusedTile.forceActiveFocus(Qt.TabFocusReason))
+    // (qmllint 6.4 takes the Qt object's callLater() for a property.)
+    Component.onCompleted: Qt.callLater(() => focusedTile.forceActiveFocus(Qt.TabFocusReason)) // qmllint disable type
 }

@@ -1,30 +1,10 @@
-// SheetHolders: what a component sheet needs the holders to say while it is photographed. Cards
-// read the account, the devices and the purchase selection from the app's holders; a sheet
-// declares the state it shows and the holders are put back as they were once the sheet leaves
-// the window (before the next shot is staged, so a following sheet keeps its own state).
-//
-//     import VoveZazShots
-//     SheetHolders {
-//         id: holders
-//         subscription: ({isRegisteredUser: true, isDemo: false, isFreePlan: false,
-//                         plan: {callback: "premium365days", name: {en: "Premium"}, ...}})
-//         deviceId: "a1_b2"
-//         devices: [{device_name: "This PC", mac: "a1"}]
-//         purchase: ({plans: [...], selectedPlan: "premium365days", packages: [...],
-//                     selectedPackage: 2})
-//     }
-//     PlanCard { plan: holders.plan({callback: "legend365days", ...}) }
-//
-// Plans, packages and devices are written as the backend sends them and read by the models'
-// own parsers; traffic is given as the app shows it (texts in GiB).
-#include <QCoreApplication>
+// The sheets' holder states; see sheet_holders.h.
+#include "sheet_holders.h"
+
 #include <QJsonObject>
-#include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QVariant>
 #include <exception>
 #include <optional>
 
@@ -33,9 +13,6 @@
 #include "data/models/subscription_plan_model.h"
 #include "data/models/traffic_info_model.h"
 #include "data/models/whitelist_package_model.h"
-#include "presentation/bloc/purchase/purchase_cubit.h"
-#include "presentation/bloc/subaccount/subaccount_cubit.h"
-#include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "shot_states.h"
 
 namespace {
@@ -63,172 +40,124 @@ std::optional<TrafficInfoModel> trafficOf(const QVariantMap& map, const QString&
     return traffic;
 }
 
-}  // namespace
-
-class SheetHolders : public QObject, public QQmlParserStatus {
-    Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    // The account the cards describe; every field the cards read is set (absent: false, 0 or
-    // none).
-    Q_PROPERTY(QVariantMap subscription MEMBER m_subscription)
-    // This device's stored id and the account's devices; the device whose mac is the id's part
-    // before "_" is this one.
-    Q_PROPERTY(QString deviceId MEMBER m_deviceId)
-    Q_PROPERTY(QVariantList devices MEMBER m_devices)
-    // plans (grouped by period, dearest first), selectedPlan (a callback), packages,
-    // selectedPackage (an id).
-    Q_PROPERTY(QVariantMap purchase MEMBER m_purchase)
-
-public:
-    using QObject::QObject;
-    ~SheetHolders() override { restore(); }
-
-    Q_INVOKABLE QVariant plan(const QVariantMap& json) {
-        try {
-            return QVariant::fromValue(
-                SubscriptionPlanModel::fromJson(QJsonObject::fromVariantMap(json)));
-        } catch (const std::exception& e) {
-            qmlWarning(this) << "a plan the sheet gives: " << e.what();
-            return {};
-        }
+// The model a sheet writes as the backend sends it; none (and a warning) when it does not parse.
+template <typename Model>
+QVariant parsedModel(const QObject* sheet, const QVariantMap& json, const char* what) {
+    try {
+        return QVariant::fromValue(Model::fromJson(QJsonObject::fromVariantMap(json)));
+    } catch (const std::exception& e) {
+        const QByteArray prefix = QByteArray(what) + " the sheet gives: ";
+        qmlWarning(sheet) << prefix.constData() << e.what();
+        return {};
     }
-
-    Q_INVOKABLE QVariant whitelistPackage(const QVariantMap& json) {
-        try {
-            return QVariant::fromValue(
-                WhitelistPackageModel::fromJson(QJsonObject::fromVariantMap(json)));
-        } catch (const std::exception& e) {
-            qmlWarning(this) << "a package the sheet gives: " << e.what();
-            return {};
-        }
-    }
-
-    void classBegin() override {}
-
-    void componentComplete() override {
-        try {
-            stage();
-        } catch (const std::exception& e) {
-            qmlWarning(this) << "the holders could not be staged: " << e.what();
-        }
-        // Put back as soon as the sheet is taken out of the window.
-        if (auto* item = qobject_cast<QQuickItem*>(parent()))
-            connect(item, &QQuickItem::windowChanged, this, [this](QQuickWindow* window) {
-                if (window)
-                    m_shown = true;
-                else if (m_shown)
-                    restore();
-            });
-    }
-
-private:
-    void stage() {
-        if (!m_subscription.isEmpty()) {
-            m_info = &sl.get<SubscriptionInfoCubit>();
-            m_savedInfo = m_info->state();
-            SubscriptionInfoState next = m_info->state();
-            const QVariantMap& given = m_subscription;
-            const auto flag = [&given](const char* key) {
-                return given.value(QString::fromLatin1(key)).toBool();
-            };
-            next.status = SubscriptionInfoStatus::loaded;
-            next.isStatusActive = flag("isStatusActive");
-            next.isRegisteredUser = flag("isRegisteredUser");
-            next.isDemo = flag("isDemo");
-            next.isFreePlan = flag("isFreePlan");
-            next.isRecurring = flag("isRecurring");
-            next.daysRemaining = given.value(QStringLiteral("daysRemaining")).toLongLong();
-            next.expirationDate = textOf(given, QStringLiteral("expirationDate"));
-            next.emailAddress = textOf(given, QStringLiteral("emailAddress"));
-            next.plan = given.contains(QStringLiteral("plan"))
-                            ? std::optional(SubscriptionPlanModel::fromJson(
-                                  jsonOf(given.value(QStringLiteral("plan")))))
-                            : std::nullopt;
-            next.trafficInfo = trafficOf(given, QStringLiteral("trafficInfo"));
-            next.whiteListTrafficInfo = trafficOf(given, QStringLiteral("whiteListTrafficInfo"));
-            m_info->seed(next);
-            // A subscription of another account or plan makes the purchase holder load its
-            // plans again; that load ends before the sheet's own plans are seeded over it.
-            if (!m_purchase.isEmpty()) screenshots::pause(300);
-        }
-        if (!m_devices.isEmpty() || !m_deviceId.isEmpty()) {
-            m_subaccounts = &sl.get<SubaccountCubit>();
-            m_savedSubaccounts = m_subaccounts->state();
-            SubaccountState next = m_subaccounts->state();
-            next.deviceId = m_deviceId;
-            next.deviceList.clear();
-            for (const QVariant& device : std::as_const(m_devices))
-                next.deviceList.append(DeviceModel::fromJson(jsonOf(device)));
-            m_subaccounts->seed(next);
-        }
-        if (!m_purchase.isEmpty()) {
-            m_purchaseCubit = &sl.get<PurchaseCubit>();
-            m_savedPurchase = m_purchaseCubit->state();
-            PurchaseState next = m_purchaseCubit->state();
-            next.plans.clear();
-            for (const QVariant& json : m_purchase.value(QStringLiteral("plans")).toList()) {
-                const SubscriptionPlanModel plan = SubscriptionPlanModel::fromJson(jsonOf(json));
-                auto group =
-                    std::find_if(next.plans.begin(), next.plans.end(),
-                                 [&plan](const PlanGroup& g) { return g.period == plan.period; });
-                if (group == next.plans.end()) {
-                    next.plans.append(PlanGroup{plan.period, {}});
-                    group = next.plans.end() - 1;
-                }
-                group->plans.append(plan);
-            }
-            for (PlanGroup& group : next.plans)
-                std::stable_sort(group.plans.begin(), group.plans.end(),
-                                 [](const auto& a, const auto& b) { return a.price > b.price; });
-            const QString selectedPlan =
-                m_purchase.value(QStringLiteral("selectedPlan")).toString();
-            next.selectedPlan.reset();
-            for (const PlanGroup& group : std::as_const(next.plans))
-                for (const SubscriptionPlanModel& plan : group.plans)
-                    if (plan.callback == selectedPlan) next.selectedPlan = plan;
-            next.packages.clear();
-            for (const QVariant& json : m_purchase.value(QStringLiteral("packages")).toList())
-                next.packages.append(WhitelistPackageModel::fromJson(jsonOf(json)));
-            next.selectedPackage.reset();
-            const QVariant selectedPackage = m_purchase.value(QStringLiteral("selectedPackage"));
-            for (const WhitelistPackageModel& package : std::as_const(next.packages))
-                if (selectedPackage.isValid() && package.id == selectedPackage.toLongLong())
-                    next.selectedPackage = package;
-            m_purchaseCubit->seed(next);
-        }
-    }
-
-    void restore() {
-        if (m_info) m_info->seed(m_savedInfo);
-        if (m_subaccounts) m_subaccounts->seed(m_savedSubaccounts);
-        if (m_purchaseCubit) m_purchaseCubit->seed(m_savedPurchase);
-        m_info = nullptr;
-        m_subaccounts = nullptr;
-        m_purchaseCubit = nullptr;
-    }
-
-    QVariantMap m_subscription;
-    QString m_deviceId;
-    QVariantList m_devices;
-    QVariantMap m_purchase;
-    bool m_shown = false;
-
-    QPointer<SubscriptionInfoCubit> m_info;
-    SubscriptionInfoState m_savedInfo;
-    QPointer<SubaccountCubit> m_subaccounts;
-    SubaccountState m_savedSubaccounts;
-    QPointer<PurchaseCubit> m_purchaseCubit;
-    PurchaseState m_savedPurchase;
-};
-
-namespace {
-
-void registerSheetHolders() {
-    qmlRegisterType<SheetHolders>("VoveZazShots", 1, 0, "SheetHolders");
 }
 
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(registerSheetHolders)
+QVariant SheetHolders::plan(const QVariantMap& json) {
+    return parsedModel<SubscriptionPlanModel>(this, json, "a plan");
+}
 
-#include "sheet_holders.moc"
+QVariant SheetHolders::whitelistPackage(const QVariantMap& json) {
+    return parsedModel<WhitelistPackageModel>(this, json, "a package");
+}
+
+void SheetHolders::componentComplete() {
+    try {
+        stage();
+    } catch (const std::exception& e) {
+        qmlWarning(this) << "the holders could not be staged: " << e.what();
+    }
+    // Put back as soon as the sheet is taken out of the window.
+    if (auto* item = qobject_cast<QQuickItem*>(parent()))
+        connect(item, &QQuickItem::windowChanged, this, [this](QQuickWindow* window) {
+            if (window)
+                m_shown = true;
+            else if (m_shown)
+                restore();
+        });
+}
+
+void SheetHolders::stage() {
+    if (!m_subscription.isEmpty()) {
+        m_info = &sl.get<SubscriptionInfoCubit>();
+        m_savedInfo = m_info->state();
+        SubscriptionInfoState next = m_info->state();
+        const QVariantMap& given = m_subscription;
+        const auto flag = [&given](const char* key) {
+            return given.value(QString::fromLatin1(key)).toBool();
+        };
+        next.status = SubscriptionInfoStatus::loaded;
+        next.isStatusActive = flag("isStatusActive");
+        next.isRegisteredUser = flag("isRegisteredUser");
+        next.isDemo = flag("isDemo");
+        next.isFreePlan = flag("isFreePlan");
+        next.isRecurring = flag("isRecurring");
+        next.daysRemaining = given.value(QStringLiteral("daysRemaining")).toLongLong();
+        next.expirationDate = textOf(given, QStringLiteral("expirationDate"));
+        next.emailAddress = textOf(given, QStringLiteral("emailAddress"));
+        next.plan = given.contains(QStringLiteral("plan"))
+                        ? std::optional(SubscriptionPlanModel::fromJson(
+                              jsonOf(given.value(QStringLiteral("plan")))))
+                        : std::nullopt;
+        next.trafficInfo = trafficOf(given, QStringLiteral("trafficInfo"));
+        next.whiteListTrafficInfo = trafficOf(given, QStringLiteral("whiteListTrafficInfo"));
+        m_info->seed(next);
+        // A subscription of another account or plan makes the purchase holder load its
+        // plans again; that load ends before the sheet's own plans are seeded over it.
+        if (!m_purchase.isEmpty()) screenshots::pause(300);
+    }
+    if (!m_devices.isEmpty() || !m_deviceId.isEmpty()) {
+        m_subaccounts = &sl.get<SubaccountCubit>();
+        m_savedSubaccounts = m_subaccounts->state();
+        SubaccountState next = m_subaccounts->state();
+        next.deviceId = m_deviceId;
+        next.deviceList.clear();
+        for (const QVariant& device : std::as_const(m_devices))
+            next.deviceList.append(DeviceModel::fromJson(jsonOf(device)));
+        m_subaccounts->seed(next);
+    }
+    if (!m_purchase.isEmpty()) {
+        m_purchaseCubit = &sl.get<PurchaseCubit>();
+        m_savedPurchase = m_purchaseCubit->state();
+        PurchaseState next = m_purchaseCubit->state();
+        next.plans.clear();
+        for (const QVariant& json : m_purchase.value(QStringLiteral("plans")).toList()) {
+            const SubscriptionPlanModel plan = SubscriptionPlanModel::fromJson(jsonOf(json));
+            auto group =
+                std::find_if(next.plans.begin(), next.plans.end(),
+                             [&plan](const PlanGroup& g) { return g.period == plan.period; });
+            if (group == next.plans.end()) {
+                next.plans.append(PlanGroup{plan.period, {}});
+                group = next.plans.end() - 1;
+            }
+            group->plans.append(plan);
+        }
+        for (PlanGroup& group : next.plans)
+            std::stable_sort(group.plans.begin(), group.plans.end(),
+                             [](const auto& a, const auto& b) { return a.price > b.price; });
+        const QString selectedPlan = m_purchase.value(QStringLiteral("selectedPlan")).toString();
+        next.selectedPlan.reset();
+        for (const PlanGroup& group : std::as_const(next.plans))
+            for (const SubscriptionPlanModel& plan : group.plans)
+                if (plan.callback == selectedPlan) next.selectedPlan = plan;
+        next.packages.clear();
+        for (const QVariant& json : m_purchase.value(QStringLiteral("packages")).toList())
+            next.packages.append(WhitelistPackageModel::fromJson(jsonOf(json)));
+        next.selectedPackage.reset();
+        const QVariant selectedPackage = m_purchase.value(QStringLiteral("selectedPackage"));
+        for (const WhitelistPackageModel& package : std::as_const(next.packages))
+            if (selectedPackage.isValid() && package.id == selectedPackage.toLongLong())
+                next.selectedPackage = package;
+        m_purchaseCubit->seed(next);
+    }
+}
+
+void SheetHolders::restore() {
+    if (m_info) m_info->seed(m_savedInfo);
+    if (m_subaccounts) m_subaccounts->seed(m_savedSubaccounts);
+    if (m_purchaseCubit) m_purchaseCubit->seed(m_savedPurchase);
+    m_info = nullptr;
+    m_subaccounts = nullptr;
+    m_purchaseCubit = nullptr;
+}

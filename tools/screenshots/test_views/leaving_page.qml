@@ -3,5 +3,6 @@ import VoveZaz
 
 // A page that moves on by itself as soon as it shows.
 Item {
-    Component.onCompleted: Qt.callLater(function() { AppRouter.go("/faq") })
+    // (qmllint 6.4 takes the Qt object's callLater() for a property.)
+    Component.onCompleted: Qt.callLater(function() { AppRouter.go("/faq") }) // qmllint disable type
 }

@@ -143,8 +143,6 @@ public:
         return Subscription(m_channel);
     }
 
-    bool isListened() const { return m_channel && m_channel->listened; }
-
 private:
     explicit EventStream(std::shared_ptr<Channel> channel) : m_channel(std::move(channel)) {}
     std::shared_ptr<Channel> m_channel;

@@ -32,10 +32,6 @@ public:
     // Never throws; the address in use is always set afterwards.
     QCoro::Task<> getWebsiteMirror();
 
-    Q_INVOKABLE QCoro::QmlTask startGetWebsiteMirror() {
-        return startOperation(getWebsiteMirror());
-    }
-
 private:
     AppLogger& m_logger;
     AppRepository& m_repository;

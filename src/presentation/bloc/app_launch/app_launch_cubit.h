@@ -41,8 +41,6 @@ public:
     // once: a later call (the splash page shown again) keeps the count.
     QCoro::Task<> init();
 
-    Q_INVOKABLE QCoro::QmlTask startInit() { return startOperation(init()); }
-
 private:
     QCoro::Task<> readCount(qint64* count);
 

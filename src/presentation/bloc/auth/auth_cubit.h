@@ -107,14 +107,7 @@ public:
 
     Q_INVOKABLE QCoro::QmlTask startRegisterUser() { return startOperation(registerUser()); }
     Q_INVOKABLE QCoro::QmlTask startResendCode() { return startOperation(resendCode()); }
-    Q_INVOKABLE QCoro::QmlTask startSubmitVerification() {
-        return startOperation(submitVerification());
-    }
     Q_INVOKABLE QCoro::QmlTask startGetCaptchaData() { return startOperation(getCaptchaData()); }
-    Q_INVOKABLE QCoro::QmlTask startSendCaptchaPuzzlePartPosition(double x) {
-        return startOperation(sendCaptchaPuzzlePartPosition(x));
-    }
-    Q_INVOKABLE QCoro::QmlTask startExitAccount() { return startOperation(exitAccount()); }
     Q_INVOKABLE QCoro::QmlTask startAuthWithGoogle() { return startOperation(authWithGoogle()); }
 
 Q_SIGNALS:

@@ -34,9 +34,6 @@ public:
     QCoro::Task<> enableAutostart();
     QCoro::Task<> disableAutostart();
 
-    Q_INVOKABLE QCoro::QmlTask startCheckIsAutostartEnabled() {
-        return startOperation(checkIsAutostartEnabled());
-    }
     Q_INVOKABLE QCoro::QmlTask startEnableAutostart() { return startOperation(enableAutostart()); }
     Q_INVOKABLE QCoro::QmlTask startDisableAutostart() {
         return startOperation(disableAutostart());

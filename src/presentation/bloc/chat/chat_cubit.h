@@ -76,9 +76,6 @@ public:
     QCoro::Task<> saveFile(ChatAttachmentModel attachment);
 
     Q_INVOKABLE QCoro::QmlTask startOnOpenChat() { return startOperation(onOpenChat()); }
-    Q_INVOKABLE QCoro::QmlTask startCheckUnreadMessages() {
-        return startOperation(checkUnreadMessages());
-    }
     Q_INVOKABLE QCoro::QmlTask startSendMessage(bool withAttachment) {
         return startOperation(sendMessage(withAttachment));
     }
@@ -86,10 +83,6 @@ public:
     // Resolves to whether everything went out; a message that is no text (undefined, null)
     // sends the logs alone.
     Q_INVOKABLE QCoro::QmlTask startSendErrorWithLogs(const QVariant& message = {});
-    // Resolves to whether everything went out.
-    Q_INVOKABLE QCoro::QmlTask startSendServiceFileWithLogs(ChatAttachmentModel attachment) {
-        return startOperation(sendServiceFileWithLogs(std::move(attachment)));
-    }
     Q_INVOKABLE QCoro::QmlTask startSaveFile(ChatAttachmentModel attachment) {
         return startOperation(saveFile(std::move(attachment)));
     }

@@ -45,8 +45,6 @@ public:
     // The code boxes pass the digits of a multi-digit paste, and an empty list once used.
     Q_INVOKABLE void updateText(QStringList texts);
 
-    Q_INVOKABLE QCoro::QmlTask startPasteText() { return startOperation(pasteText()); }
-
 private:
     std::unique_ptr<ClipboardAccess> m_clipboard;
     std::function<QString()> m_currentLocation;

@@ -82,9 +82,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask startHandleDeeplink(QString link) {
         return startOperation(handleScannedDeeplink(std::move(link)));
     }
-    Q_INVOKABLE QCoro::QmlTask startApplyPromocode(QObject* view = nullptr) {
-        return startOperation(applyPromocode(view));
-    }
 
 private:
     // handleDeeplink for callers that need no answer.

@@ -48,7 +48,6 @@ public:
     // The running app's version (or the developer's test version).
     QCoro::Task<QString> getDevicePackageVersion();
 
-    Q_INVOKABLE QCoro::QmlTask startInit() { return startOperation(init()); }
     // Resolves to the version; to an empty text when it cannot be read.
     Q_INVOKABLE QCoro::QmlTask startGetDevicePackageVersion() {
         return startOperation(readDevicePackageVersion());

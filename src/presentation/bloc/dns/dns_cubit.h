@@ -50,9 +50,6 @@ public:
     Q_INVOKABLE QString name() const { return m_nameText.trimmed(); }
     Q_INVOKABLE QString address() const { return m_addressText.trimmed(); }
 
-    Q_INVOKABLE QCoro::QmlTask startInitDnsValue(bool isSubscriptionActive) {
-        return startOperation(initDnsValue(isSubscriptionActive));
-    }
     Q_INVOKABLE QCoro::QmlTask startSetDnsValue(DnsInfoModel dns) {
         return startOperation(setDnsValue(std::move(dns)));
     }

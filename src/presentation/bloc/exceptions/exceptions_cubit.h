@@ -78,15 +78,12 @@ public:
 
     // For views: an item is an AppExceptionModel, DomainExceptionModel or ServiceExceptionModel
     // value; anything else is ignored.
-    Q_INVOKABLE QCoro::QmlTask startLoadData() { return startOperation(loadData()); }
     // Resolves to null on success, else the failure's text.
     Q_INVOKABLE QCoro::QmlTask startAddDomain(DomainExceptionModel domain);
     Q_INVOKABLE void toggleServiceIsSelected(QVariant item, bool isSelected);
     // Resolves when the chosen applications were added; `app` null adds the ticked ones.
     Q_INVOKABLE QCoro::QmlTask startAddApps(QVariant app);
     Q_INVOKABLE QCoro::QmlTask startAddPickedApp() { return startOperation(addPickedApp()); }
-    Q_INVOKABLE QCoro::QmlTask startGetPlatformApps() { return startOperation(getPlatformApps()); }
-    Q_INVOKABLE QCoro::QmlTask startGetDefaultLists() { return startOperation(getDefaultLists()); }
     Q_INVOKABLE QCoro::QmlTask startDeleteItem(QVariant item);
     Q_INVOKABLE QCoro::QmlTask startDeleteAllDomains() {
         return startOperation(deleteAllDomains());

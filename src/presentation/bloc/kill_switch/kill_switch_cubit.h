@@ -27,7 +27,6 @@ public:
     // the next connect will read.
     QCoro::Task<> setKillSwitchValue();
 
-    Q_INVOKABLE QCoro::QmlTask startInitValue() { return startOperation(initValue()); }
     Q_INVOKABLE QCoro::QmlTask startSetKillSwitchValue() {
         return startOperation(setKillSwitchValue());
     }

@@ -39,7 +39,6 @@ public:
     // `index` into supportedLanguages(); shown at once, then stored.
     QCoro::Task<> setLanguage(int index);
 
-    Q_INVOKABLE QCoro::QmlTask startLoadLanguage() { return startOperation(loadLanguage()); }
     Q_INVOKABLE QCoro::QmlTask startSetLanguage(int index) {
         return startOperation(setLanguage(index));
     }

@@ -2,25 +2,12 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QVariantList>
 #include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
 
 #include "data/repositories/notifications_repository.h"
-
-namespace {
-
-QCoro::Task<QVariantList> asVariantList(QCoro::Task<QList<NotificationModel>> task) {
-    const QList<NotificationModel> notifications = co_await std::move(task);
-    QVariantList list;
-    for (const NotificationModel& notification : notifications)
-        list << QVariant::fromValue(notification);
-    co_return list;
-}
-
-}  // namespace
 
 NotificationsCubit::NotificationsCubit(AppLogger& logger, NotificationsRepository& repository,
                                        QObject* parent)
@@ -97,10 +84,6 @@ QCoro::Task<> NotificationsCubit::markNotificationAsRead(qint64 id) {
 
 QCoro::Task<> NotificationsCubit::markRead(qint64 id) {
     co_await m_repository.markNotificationAsRead(id);
-}
-
-QCoro::QmlTask NotificationsCubit::startGetNotifications(qint64 serverTime) {
-    return startOperation(asVariantList(getNotifications(serverTime)));
 }
 
 #include "moc_notifications_cubit.cpp"

@@ -43,8 +43,6 @@ public:
     // Tells the backend that the user has seen notification `id`; the kept list stays as is.
     QCoro::Task<> markNotificationAsRead(qint64 id);
 
-    // The view's answer is the list of notifications.
-    Q_INVOKABLE QCoro::QmlTask startGetNotifications(qint64 serverTime);
     Q_INVOKABLE QCoro::QmlTask startMarkNotificationAsRead(qint64 id) {
         return startOperation(markNotificationAsRead(id));
     }

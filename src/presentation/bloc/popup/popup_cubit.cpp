@@ -1,8 +1,6 @@
 #include "presentation/bloc/popup/popup_cubit.h"
 
-#include <QMetaEnum>
 #include <QPointer>
-#include <QVariant>
 
 #include "data/repositories/popup_repository.h"
 #include "data/repositories/subscription_repository.h"
@@ -30,18 +28,7 @@ std::optional<PromoPopupType> leadOrRecommend(PromoPopupType lead, std::optional
     return recommendDays > leadDays ? PromoPopupType::recommend : lead;
 }
 
-QCoro::Task<QVariant> asName(QCoro::Task<std::optional<PromoPopupType>> task) {
-    const std::optional<PromoPopupType> type = co_await std::move(task);
-    if (!type) co_return QVariant();
-    co_return PopupEnums::promoPopupTypeName(*type);
-}
-
 }  // namespace
-
-QString PopupEnums::promoPopupTypeName(PromoPopupType type) {
-    return QString::fromLatin1(
-        QMetaEnum::fromType<PromoPopupType>().valueToKey(static_cast<int>(type)));
-}
 
 PopupCubit::PopupCubit(AppLogger& logger, PopupRepository& popups,
                        SubscriptionRepository& subscriptions, QObject* parent)
@@ -106,10 +93,6 @@ QCoro::Task<> PopupCubit::chooseAndStore(bool isFreePlan, bool isRegisteredUser,
             co_await m_popups.saveRecommendPopupShownDate(serverTime);
             break;
     }
-}
-
-QCoro::QmlTask PopupCubit::startGetPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser) {
-    return startOperation(asName(getPromoPopupTypeToShow(isFreePlan, isRegisteredUser)));
 }
 
 #include "moc_popup_cubit.cpp"

@@ -15,8 +15,6 @@ Q_NAMESPACE
 // The promotional popups of a start, in this order.
 enum class PromoPopupType { auth, countingGigabytes, recommend };
 Q_ENUM_NS(PromoPopupType)
-
-QString promoPopupTypeName(PromoPopupType type);
 }  // namespace PopupEnums
 
 using PromoPopupType = PopupEnums::PromoPopupType;
@@ -63,9 +61,6 @@ public:
     // A failed read of a stored date is logged and answers none.
     QCoro::Task<std::optional<PromoPopupType>> getPromoPopupTypeToShow(bool isFreePlan,
                                                                        bool isRegisteredUser);
-
-    // The view's answer is the type's name ("auth", "countingGigabytes", "recommend") or null.
-    Q_INVOKABLE QCoro::QmlTask startGetPromoPopupTypeToShow(bool isFreePlan, bool isRegisteredUser);
 
 private:
     QCoro::Task<> chooseAndStore(bool isFreePlan, bool isRegisteredUser,

@@ -75,7 +75,6 @@ public:
 
     // Runs the steps; stops after an awaited one when `view` (if given) is gone meanwhile.
     QCoro::Task<> run(QObject* view = nullptr);
-    Q_INVOKABLE QCoro::QmlTask startRun(QObject* view) { return startOperation(run(view)); }
 
 private:
     static QCoro::QmlTask startOperation(QCoro::Task<>&& task) {

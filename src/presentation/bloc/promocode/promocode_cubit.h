@@ -58,12 +58,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask startApplyCode(QString code) {
         return startOperation(applyCode(std::move(code)));
     }
-    Q_INVOKABLE QCoro::QmlTask startApplyReferralCode(qint64 id) {
-        return startOperation(applyReferralCode(id));
-    }
-    Q_INVOKABLE QCoro::QmlTask startApplyPromoCode(QString code) {
-        return startOperation(applyPromoCode(std::move(code)));
-    }
 
 private:
     // "promocode_cubit <operation> error: ".

@@ -184,12 +184,6 @@ QCoro::Task<> PurchaseCubit::setPurchasedProduct(PurchasedProduct product) {
     co_return;
 }
 
-QCoro::QmlTask PurchaseCubit::startSetPurchasedProduct(QVariant product) {
-    const std::optional<PurchasedProduct> chosen = purchasedProductFrom(product);
-    if (!chosen) return startOperation(nothingToDo());
-    return startOperation(setPurchasedProduct(*chosen));
-}
-
 void PurchaseCubit::showAllPaymentMethods() {
     emit(state().copyWith({.showAllPaymentMethods = true}));
 }

@@ -66,15 +66,10 @@ public:
     Q_INVOKABLE void resetPaymentLink();
     Q_INVOKABLE void resetError();
 
-    Q_INVOKABLE QCoro::QmlTask startInitializeSubscriptionPlan() {
-        return startOperation(initializeSubscriptionPlan());
-    }
     Q_INVOKABLE QCoro::QmlTask startResetState() { return startOperation(resetState()); }
     Q_INVOKABLE QCoro::QmlTask startLoadWhiteListPackages() {
         return startOperation(loadWhiteListPackages());
     }
-    // `product` is a SubscriptionPlanModel or a WhitelistPackageModel; anything else does nothing.
-    Q_INVOKABLE QCoro::QmlTask startSetPurchasedProduct(QVariant product);
     Q_INVOKABLE QCoro::QmlTask startGetPaymentLink(PaymentServices::PaymentService service) {
         return startOperation(getPaymentLink(service));
     }

@@ -58,17 +58,9 @@ public:
     // kind when the list has none, so the wheel always comes to rest.
     QuestsItemModel nothingItem() const;
 
-    Q_INVOKABLE QCoro::QmlTask startInit() { return startOperation(init()); }
-    Q_INVOKABLE QCoro::QmlTask startGetDailyPrizeValue() {
-        return startOperation(getDailyPrizeValue());
-    }
     // Resolves to what sendBlogLinks answers.
     Q_INVOKABLE QCoro::QmlTask startSendBlogLinks(QString text) {
         return startOperation(sendBlogLinks(std::move(text)));
-    }
-    // Resolves to what setChallengeIsCompleted answers.
-    Q_INVOKABLE QCoro::QmlTask startSetChallengeIsCompleted(QuestChallenge challenge) {
-        return startOperation(setChallengeIsCompleted(challenge));
     }
 
 protected:

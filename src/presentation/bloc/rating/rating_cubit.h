@@ -55,9 +55,6 @@ public:
     QCoro::Task<bool> sendFeedBack();
     Q_INVOKABLE void resetState();
 
-    Q_INVOKABLE QCoro::QmlTask startCheckAndShowPopup() {
-        return startOperation(checkAndShowPopup());
-    }
     // Resolves to what sendFeedBack answers.
     Q_INVOKABLE QCoro::QmlTask startSendFeedBack() { return startOperation(sendFeedBack()); }
 

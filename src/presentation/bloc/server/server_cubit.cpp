@@ -325,12 +325,6 @@ void ServerCubit::resetSearch() {
     startFiltering();
 }
 
-QCoro::QmlTask ServerCubit::startSelectServer(QVariant server, bool isSwitchToWhiteListServer) {
-    std::optional<ServerModel> chosen;
-    if (server.canView<ServerModel>()) chosen = server.value<ServerModel>();
-    return startOperation(selectServer(chosen, isSwitchToWhiteListServer));
-}
-
 void ServerCubit::setUnavailableServerForPopup(ServerModel server) {
     emit(state().copyWith({.unavailableServerForPopup = server}));
 }

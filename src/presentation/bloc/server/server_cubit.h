@@ -56,12 +56,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask startGetServers(bool allowWhiteListSelection = true) {
         return startOperation(getServers(allowWhiteListSelection));
     }
-    // `server`: a ServerModel, or null with `isSwitchToWhiteListServer`.
-    Q_INVOKABLE QCoro::QmlTask startSelectServer(QVariant server,
-                                                 bool isSwitchToWhiteListServer = false);
-    Q_INVOKABLE QCoro::QmlTask startSelectQuickConnect() {
-        return startOperation(selectQuickConnect());
-    }
 
     Q_INVOKABLE void selectPlanType(ModelEnums::PlanCallbackType type);
     // Unfocuses and clears the search field and filters again.

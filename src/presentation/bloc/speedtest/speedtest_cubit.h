@@ -113,17 +113,8 @@ public:
     bool isDownloading() const { return m_activeDownload != 0 && !m_downloadOutcome; }
 
     Q_INVOKABLE QCoro::QmlTask startInit() { return startOperation(init()); }
-    Q_INVOKABLE QCoro::QmlTask startRunSpeedtest() { return startOperation(runSpeedtest()); }
-    Q_INVOKABLE QCoro::QmlTask startCancelSpeedtest() { return startOperation(cancelSpeedtest()); }
-    Q_INVOKABLE QCoro::QmlTask startRunConfigCheck() { return startOperation(runConfigCheck()); }
-    Q_INVOKABLE QCoro::QmlTask startStopConfigCheck(bool isCancel = false) {
-        return startOperation(stopConfigCheck(isCancel));
-    }
     Q_INVOKABLE QCoro::QmlTask startRestoreDefaultConfig() {
         return startOperation(restoreDefaultConfig());
-    }
-    Q_INVOKABLE QCoro::QmlTask startSaveConfigResults(bool isFinished = false) {
-        return startOperation(saveConfigResults(isFinished));
     }
     Q_INVOKABLE QCoro::QmlTask startOpenSpeedtestCheck() {
         return startOperation(openSpeedtestCheck());

@@ -107,16 +107,6 @@ QCoro::Task<> SubaccountCubit::addDevice(QStringList params) {
     setShowNewDeviceAddedPopup(true);
 }
 
-QCoro::Task<bool> SubaccountCubit::addDeviceReporting(QStringList params) {
-    try {
-        co_await addDevice(std::move(params));
-    } catch (...) {
-        // Already logged and in the state.
-        co_return false;
-    }
-    co_return true;
-}
-
 void SubaccountCubit::setShowNewDeviceAddedPopup(bool value) {
     emit(state().copyWith({.showNewDeviceAddedPopup = value}));
 }

@@ -54,14 +54,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask startLoadDevices() { return startOperation(loadDevices()); }
     // An empty `mac` removes this device. Resolves to whether the device was removed.
     Q_INVOKABLE QCoro::QmlTask startDeleteDevice(QString mac = QString());
-    // Resolves to whether the device was added (a failure is in the state and the log).
-    Q_INVOKABLE QCoro::QmlTask startAddDevice(QStringList params) {
-        return startOperation(addDeviceReporting(std::move(params)));
-    }
-    // Resolves to the parent account id or null.
-    Q_INVOKABLE QCoro::QmlTask startCheckHasParentSubaccount() {
-        return startOperation(checkHasParentSubaccount());
-    }
 
 protected:
     void onClose() override;
@@ -70,7 +62,6 @@ private:
     QCoro::Task<> parentPollTick();
     QCoro::Task<> fetchDevices();
     QCoro::Task<> removeDevice(QString id);
-    QCoro::Task<bool> addDeviceReporting(QStringList params);
     // Logs and records the failure of `operation` and puts it into the state.
     void failWith(const QString& operation, const QString& failure);
     static QString logTextOf(const QString& operation);

@@ -94,26 +94,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask startUpdateTrafficInfo() {
         return startOperation(updateTrafficInfo());
     }
-    // Resolve to whether the popup is due.
-    Q_INVOKABLE QCoro::QmlTask startCheckIsSubscriptionExpiring() {
-        return startOperation(checkIsSubscriptionExpiring());
-    }
-    Q_INVOKABLE QCoro::QmlTask startCheckIsSubscriptionEnded() {
-        return startOperation(checkIsSubscriptionEnded());
-    }
-    Q_INVOKABLE QCoro::QmlTask startSaveExpiringSubscriptionLastShownDay() {
-        return startOperation(saveExpiringSubscriptionLastShownDay());
-    }
-    // Resolves to the day ("dd.MM.yyyy") or null.
-    Q_INVOKABLE QCoro::QmlTask startGetExpiringSubscriptionLastShownDay() {
-        return startOperation(getExpiringSubscriptionLastShownDay());
-    }
-    Q_INVOKABLE QCoro::QmlTask startSaveIsEndSubscriptionPopupShown(bool value) {
-        return startOperation(saveIsEndSubscriptionPopupShown(value));
-    }
-    Q_INVOKABLE QCoro::QmlTask startGetIsEndSubscriptionPopupShown() {
-        return startOperation(getIsEndSubscriptionPopupShown());
-    }
     // Resolve to whether the backend took the request.
     Q_INVOKABLE QCoro::QmlTask startAcceptTos() { return startOperation(acceptTos()); }
     Q_INVOKABLE QCoro::QmlTask startCancelSubscription() {

@@ -31,10 +31,6 @@ public:
     // The theme at `index` of ThemeApp::items (the theme list's rows).
     QCoro::Task<> selectThemeAt(int index);
 
-    Q_INVOKABLE QCoro::QmlTask startLoadTheme() { return startOperation(loadTheme()); }
-    Q_INVOKABLE QCoro::QmlTask startSelectTheme(ThemeInfo theme) {
-        return startOperation(selectTheme(std::move(theme)));
-    }
     Q_INVOKABLE QCoro::QmlTask startSelectThemeAt(int index) {
         return startOperation(selectThemeAt(index));
     }

@@ -60,7 +60,6 @@ public:
     Q_INVOKABLE void togglePopupIsShowing();
     QCoro::Task<> saveTestAppVersion();
 
-    Q_INVOKABLE QCoro::QmlTask startCheckAppVersion() { return startOperation(checkAppVersion()); }
     Q_INVOKABLE QCoro::QmlTask startInitUpdate() { return startOperation(initUpdate()); }
     Q_INVOKABLE QCoro::QmlTask startRedirectToSiteDownloadPage() {
         return startOperation(redirectToSiteDownloadPage());

@@ -62,8 +62,7 @@ QCoro::Task<> VpnCubit::stopSessionTimer() {
 }
 
 bool VpnCubit::toggleConfigLogging() {
-    m_isConfigLoggingEnabled = m_owners.config.toggleConfigLogging();
-    return m_isConfigLoggingEnabled;
+    return m_owners.config.toggleConfigLogging();
 }
 
 void VpnCubit::setDebugLogEnabled(bool enabled) {

@@ -115,13 +115,7 @@ public:
                                             bool isSwitchToWhiteList = false) {
         return startOperation(connect(isRetry, isSwitchToWhiteList));
     }
-    Q_INVOKABLE QCoro::QmlTask startDisconnect(bool isReconnect = false) {
-        return startOperation(disconnect(isReconnect));
-    }
     Q_INVOKABLE QCoro::QmlTask startLiftBlock() { return startOperation(liftBlock()); }
-    Q_INVOKABLE QCoro::QmlTask startSetShouldSwitchToWhiteListServer() {
-        return startOperation(setShouldSwitchToWhiteListServer());
-    }
 
     // The session timer publishes through this holder's state; without one these do nothing.
     void useSessionTimer(VpnRepository& repository);
@@ -147,13 +141,15 @@ public:
     void emitSessionDuration(std::optional<std::chrono::milliseconds> duration);
 
     // Developer menu.
+    // The switch lives in the configuration builder, which writes the log.
     Q_INVOKABLE bool toggleConfigLogging();
-    bool isConfigLoggingEnabled() const { return m_isConfigLoggingEnabled; }
     Q_INVOKABLE void setDebugLogEnabled(bool enabled);
     bool isDebugLogEnabled() const;
 
     int retryCount() const { return m_retryCount; }
     bool isRetrying() const { return m_isRetrying; }
+    // The configuration built for the last connect or check: the one copy, which the core
+    // bridge is started with. A failed build leaves it as it was.
     QString currentConfig() const { return m_currentConfig; }
     QString trayIconPath() const { return m_trayIconPath; }
 
@@ -221,7 +217,6 @@ private:
     QString m_currentConfig;
     QString m_trayIconPath = kTrayIconDisconnected;
     std::unique_ptr<SessionTimer> m_sessionTimer;
-    bool m_isConfigLoggingEnabled = false;
     std::optional<KillSwitchFailure> m_unshownLiftFailure;
     std::optional<KillSwitchFailure> m_unshownBlockFailure;
 };

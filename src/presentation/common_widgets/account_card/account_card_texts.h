@@ -56,9 +56,6 @@ public:
                                      const QString& language);
     static QString referralMailSubject(const QString& language);
 
-    Q_INVOKABLE int accountKind(const SubscriptionInfoState& state) const {
-        return int(kindOf(state));
-    }
     Q_INVOKABLE QString statusValueOf(const SubscriptionInfoState& state,
                                       const QString& language) const {
         return statusValue(state, language);

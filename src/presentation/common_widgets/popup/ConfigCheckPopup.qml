@@ -124,6 +124,7 @@ Item {
             hasBorder: true
             isPrimary: true
             padding: PaddingApp.symmetric({horizontal: 16, vertical: 12})
+            // Qt 6.4: a Loader cannot create a bound component (as above).
             // qmllint disable unqualified
             child: Component {
                 Column {

@@ -99,9 +99,7 @@ Item {
             }
         }
     }
-    // qmllint enable unqualified
 
-    // qmllint disable unqualified
     Component {
         id: loadingView
 
@@ -126,9 +124,7 @@ Item {
             }
         }
     }
-    // qmllint enable unqualified
 
-    // qmllint disable unqualified
     Component {
         id: errorView
 

@@ -221,6 +221,8 @@ CustomPopup {
             snapMode: ListView.SnapOneItem
             boundsBehavior: Flickable.StopAtBounds
             model: root.reviews
+            // The file is not bound (its loaded card above), so the pages reach its ids through
+            // their context.
             // qmllint disable unqualified
             delegate: ReviewBlock {
                 required property var modelData

@@ -114,10 +114,6 @@ public:
     Q_INVOKABLE static QString iconSource(const QVariant& entry);
     // The model's fallback icon for the current theme.
     Q_INVOKABLE static QString fallbackIcon(bool isDarkTheme);
-
-    Q_INVOKABLE static QString deleteTypeText(DeleteExceptionPopupType type) {
-        return toString(type);
-    }
 };
 
 // The screen's reactions while it exists: the running applications after its first frame, and

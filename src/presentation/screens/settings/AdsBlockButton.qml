@@ -42,9 +42,7 @@ Item {
             }
         }
     }
-    // qmllint enable unqualified
 
-    // qmllint disable unqualified
     Component {
         id: offerRow
 

@@ -49,9 +49,7 @@ Item {
                                              : null
         }
     }
-    // qmllint enable unqualified
 
-    // qmllint disable unqualified
     Component {
         id: restoreRow
 

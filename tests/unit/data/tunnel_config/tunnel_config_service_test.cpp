@@ -83,8 +83,7 @@ protected:
     }
 
     QString build(std::optional<ConfigModel> test = std::nullopt) {
-        testsupport::awaitTask(service.setServerConfig(germany(), test));
-        return service.currentConfig();
+        return testsupport::awaitTask(service.buildConfig(germany(), test));
     }
 
     QStringList logLines(const QString& kind) const {
@@ -241,15 +240,13 @@ TEST_F(TunnelConfigServiceTest, FailingOrEmptyAnswerFallsBackToTheCachedConfigur
         "cached");
 }
 
-TEST_F(TunnelConfigServiceTest, NothingCachedFailsAndKeepsThePreviousConfiguration) {
-    const QString previous = build();
-    ASSERT_FALSE(previous.isEmpty());
+TEST_F(TunnelConfigServiceTest, NothingCachedFails) {
+    ASSERT_FALSE(build().isEmpty());
     failBackendConfig();
     logger.clearHistory();
 
-    EXPECT_THROW(testsupport::awaitTask(service.setServerConfig(germany())), TypeError);
+    EXPECT_THROW(build(), TypeError);
 
-    EXPECT_EQ(service.currentConfig(), previous);
     EXPECT_FALSE(logLines("error").filter("v2ray_cubit _setServerConfig error: ").isEmpty());
 }
 
@@ -337,7 +334,7 @@ TEST_F(TunnelConfigServiceTest, HostileOrBrokenConfigurationsFailWithTheTypeErro
         logger.clearHistory();
         QString failure;
         try {
-            testsupport::awaitTask(service.setServerConfig(germany()));
+            build();
             failure = QStringLiteral("no failure");
         } catch (const TypeError& e) {
             failure = e.message();

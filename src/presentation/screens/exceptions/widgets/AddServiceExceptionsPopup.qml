@@ -123,7 +123,8 @@ CustomPopup {
                 required property var app
                 required property bool ticked
                 objectName: "addAppTile"
-                // The list's own width less its bar's room, read through its id.
+                // The list's own width less its bar's room, read through its id: the file is not
+                // bound (the loaded icon below).
                 // qmllint disable unqualified
                 width: list.rowWidth
                 // qmllint enable unqualified

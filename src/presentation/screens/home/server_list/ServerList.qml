@@ -143,9 +143,7 @@ Item {
                 rightInset: root.rightInset
             }
         }
-        // qmllint enable unqualified
 
-        // qmllint disable unqualified
         delegate: Item {
             id: rowItem
             required property var modelData

@@ -58,9 +58,7 @@ Item {
                                                           : block.pressedAction
         }
     }
-    // qmllint enable unqualified
 
-    // qmllint disable unqualified
     Component {
         id: shareButton
 

@@ -631,6 +631,16 @@ TEST_F(VpnCubitTest, ConfigurationCheckRunsNoHandlers) {
     EXPECT_THROW(awaitTask(cubit->checkConfig(ConfigModel{})), AppException);
 }
 
+TEST_F(VpnCubitTest, AFailedBuildKeepsThePreviousConfiguration) {
+    connectNow();
+    const QString previous = cubit->currentConfig();
+    ASSERT_FALSE(previous.isEmpty());
+    config.text = QStringLiteral("{\"log\":{\"level\":\"debug\"}}");
+    config.failure = QStringLiteral("configuration is empty");
+    EXPECT_THROW(awaitTask(cubit->checkConfig(ConfigModel{})), AppException);
+    EXPECT_EQ(cubit->currentConfig(), previous);
+}
+
 TEST_F(VpnCubitTest, TheAccountIdNeverReachesTheLog) {
     config.failure = QStringLiteral("GET /credentials/987654/germany failed");
     connectNow();
