@@ -72,8 +72,8 @@ protected:
 
 TEST_F(AdaptiveScreenContainerTest, RightPaneFollowsTheRouteAndTheHeldPanes) {
     panes.setHomeWidget();
-    panes.setSettingsWidget(QStringLiteral("FaqScreen"));
-    panes.setSubscriptionWidget(QStringLiteral("ReferralInfo"));
+    panes.setSettingsWidget(PopupNames::kFaqScreen);
+    panes.setSubscriptionWidget(PopupNames::kReferralInfo);
     const struct {
         const char* location;
         bool withSidePane;

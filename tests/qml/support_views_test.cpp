@@ -446,7 +446,7 @@ TEST_F(SupportViewsTest, AFileOverTenMegabytesShowsTheUploadLimitOnceAndSendsNot
 }
 
 TEST_F(SupportViewsTest, TheChatHeaderCloseIconPutsTheSettingsPaneBack) {
-    panes.setSettingsWidget(QStringLiteral("SupportChatScreen"));
+    panes.setSettingsWidget(PopupNames::kSupportChatScreen);
     openChat();
     EXPECT_EQ(textOf(find("screenHeaderTitle")), "Online chat");
     click(findVisible(find("supportChatHeader"), "screenHeaderClose"));
@@ -551,7 +551,7 @@ TEST_F(SupportViewsTest, DnsRowNamesTheSelectionAndIsClosedWhileTheAdBlockerIsOn
     click(row);
     ASSERT_TRUE(pumpUntil([&] {
         return panes.state().settingsScreenWidget &&
-               panes.state().settingsScreenWidget->view == "DnsScreen";
+               panes.state().settingsScreenWidget->view == PopupNames::kDnsScreen;
     }));
 }
 
@@ -578,7 +578,7 @@ TEST_F(SupportViewsTest, TheDnsScrollBarCoversNoRow) {
 
     router.go(QStringLiteral("/settings"));
     ASSERT_TRUE(pumpUntil([&] { return find("dnsServerButton") != nullptr; }));
-    panes.setSettingsWidget(QStringLiteral("DnsScreen"));
+    panes.setSettingsWidget(PopupNames::kDnsScreen);
     coversNothing("side pane");
 
     panes.resetSettingsWidget();
@@ -598,7 +598,7 @@ TEST_F(SupportViewsTest, FaqRowLoadsTheListAndOneAnswerIsOpenAtATime) {
     click(row);
     ASSERT_TRUE(pumpUntil([&] {
         return panes.state().settingsScreenWidget &&
-               panes.state().settingsScreenWidget->view == "FaqScreen";
+               panes.state().settingsScreenWidget->view == PopupNames::kFaqScreen;
     }));
     router.go(QStringLiteral("/faq"));
     ASSERT_TRUE(pumpUntil([&] { return find("faqScreen") != nullptr; }));
@@ -636,7 +636,7 @@ TEST_F(SupportViewsTest, PlatformsPageShowsCopiesSharesAndOpensTheAddressInUse) 
     press(findVisible(about, "allPlatformsButton"), "tap");
     ASSERT_TRUE(pumpUntil([&] {
         return panes.state().subscriptionScreenWidget &&
-               panes.state().subscriptionScreenWidget->view == "PlatformsScreen";
+               panes.state().subscriptionScreenWidget->view == PopupNames::kPlatformsScreen;
     }));
     delete about;
     placed.clear();

@@ -16,5 +16,5 @@ HomeBannerBlock {
     title: AppLocalizations.current.pick("Recommend and", "Рекомендуй и")
     subtitle: AppLocalizations.current.pick("Use for free", "Пользуйся бесплатно")
     buttonText: AppLocalizations.current.pick("Share", "Поделиться")
-    pressedAction: () => Platform.startOpenPopup("ReferralInfo", {})
+    pressedAction: () => Platform.startOpenPopup(PopupNames.referralInfo, {})
 }
