@@ -8,7 +8,7 @@
 #include <QVariantMap>
 
 #include "core/utils/time/clock.h"
-#include "presentation/screens/support_chat/chat_rich_text.h"
+#include "presentation/screens/support_chat/chat_message_html.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ QColor ChatViewTexts::linkColor(bool isDark) {
 }
 
 QString ChatViewTexts::userMessageHtml(const QString& text, const QColor& linkColor) {
-    if (text.size() > kMaxMessageHtml) return ChatRichText::plain(text);
+    if (text.size() > kMaxMessageHtml) return ChatMessageHtml::plain(text);
     QString html = QStringLiteral("<span style=\"white-space:pre-wrap\">");
     const QVariantList pieces = splitLinks(text);
     for (qsizetype k = 0; k < pieces.size(); ++k) {
@@ -90,23 +90,23 @@ QString ChatViewTexts::userMessageHtml(const QString& text, const QColor& linkCo
         QString shown = part.toHtmlEscaped();
         shown.replace(u'\n', QStringLiteral("<br/>"));
         html += piece.value(QStringLiteral("isLink")).toBool()
-                    ? ChatRichText::anchor(QString::number(k), shown, linkColor)
+                    ? ChatMessageHtml::anchor(QString::number(k), shown, linkColor)
                     : shown;
     }
     html += QStringLiteral("</span>");
-    return html.size() > kMaxMessageHtml ? ChatRichText::plain(text) : html;
+    return html.size() > kMaxMessageHtml ? ChatMessageHtml::plain(text) : html;
 }
 
 QString ChatViewTexts::operatorMessageHtml(const QString& markdown, const QColor& linkColor) {
     // A text past the limit is not read at all: no person writes support answers that long,
     // and plain text shows all of it.
-    if (markdown.size() > kMaxMessageHtml) return ChatRichText::plain(markdown);
-    const QString html = ChatRichText::fromMarkdown(markdown, linkColor);
-    return html.size() > kMaxMessageHtml ? ChatRichText::plain(markdown) : html;
+    if (markdown.size() > kMaxMessageHtml) return ChatMessageHtml::plain(markdown);
+    const QString html = ChatMessageHtml::fromMarkdown(markdown, linkColor);
+    return html.size() > kMaxMessageHtml ? ChatMessageHtml::plain(markdown) : html;
 }
 
 bool ChatViewTexts::isWebLink(const QString& address) {
-    return ChatRichText::isWebLink(address);
+    return ChatMessageHtml::isWebLink(address);
 }
 
 #include "moc_chat_view_texts.cpp"

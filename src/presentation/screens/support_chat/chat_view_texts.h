@@ -9,7 +9,7 @@
 
 // What the support chat's views show of a message: the time line, the shortened attachment
 // name, the user's text cut into plain and link pieces, the operator's Markdown as rich text
-// (read by ChatRichText) within a size limit, and which addresses a tap may open.
+// (read by ChatMessageHtml) within a size limit, and which addresses a tap may open.
 //     ChatViewTexts.formattedTime(message.timeMs, "en")   // "Now" or "2025.03.07, 14:05"
 //     ChatViewTexts.shownFileName("screenshot_01.png")    // "scree...1.png"
 class ChatViewTexts : public QObject {
@@ -53,7 +53,7 @@ public:
     // plain text. Support messages are a few hundred characters.
     static constexpr qsizetype kMaxMessageHtml = 20000;
 
-    // Operator text: its Markdown read by ChatRichText::fromMarkdown, links in `linkColor`. A
+    // Operator text: its Markdown read by ChatMessageHtml::fromMarkdown, links in `linkColor`. A
     // text longer than kMaxMessageHtml, or whose rich text would be, shows as plain text.
     Q_INVOKABLE static QString operatorMessageHtml(const QString& markdown,
                                                    const QColor& linkColor = kLinkColor);

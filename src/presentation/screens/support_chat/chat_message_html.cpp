@@ -1,4 +1,4 @@
-#include "presentation/screens/support_chat/chat_rich_text.h"
+#include "presentation/screens/support_chat/chat_message_html.h"
 
 #include <array>
 #include <optional>
@@ -171,15 +171,16 @@ std::optional<Atom> InlineReader::atomAt(qsizetype i, qsizetype begin, qsizetype
         // An address holds no "<": each ">" ends at most one candidate, read once.
         if (close < end && m_nextLess[size_t(i + 1)] > close) {
             const QString target = m_text.sliced(i + 1, close - i - 1).toString();
-            if (!target.contains(u' ') && ChatRichText::isWebLink(target))
+            if (!target.contains(u' ') && ChatMessageHtml::isWebLink(target))
                 return Atom{i, close + 1,
-                            ChatRichText::anchor(target, escaped(target), m_linkColor)};
+                            ChatMessageHtml::anchor(target, escaped(target), m_linkColor)};
         }
     }
     if ((c == u'h' || c == u'H') && (i == begin || !m_text[i - 1].isLetterOrNumber())) {
         if (const qsizetype length = bareLinkLength(i, end)) {
             const QString target = m_text.sliced(i, length).toString();
-            return Atom{i, i + length, ChatRichText::anchor(target, escaped(target), m_linkColor)};
+            return Atom{i, i + length,
+                        ChatMessageHtml::anchor(target, escaped(target), m_linkColor)};
         }
     }
     return std::nullopt;
@@ -271,8 +272,8 @@ QString InlineReader::read(qsizetype begin, qsizetype end, int depth) {
                 const QString inner = read(atom.labelBegin, atom.labelEnd, depth + 1);
                 if (m_tooDeep) return {};
                 // Only web links are offered.
-                html += ChatRichText::isWebLink(atom.target)
-                            ? ChatRichText::anchor(atom.target, inner, m_linkColor)
+                html += ChatMessageHtml::isWebLink(atom.target)
+                            ? ChatMessageHtml::anchor(atom.target, inner, m_linkColor)
                             : inner;
             } else {
                 html += atom.html;
@@ -431,7 +432,7 @@ QString headingStyle(int level) {
 
 }  // namespace
 
-QString ChatRichText::plain(const QString& text) {
+QString ChatMessageHtml::plain(const QString& text) {
     QString shown =
         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toHtmlEscaped();
     shown.replace(u'\n', QStringLiteral("<br/>"));
@@ -439,12 +440,13 @@ QString ChatRichText::plain(const QString& text) {
            shown + QStringLiteral("</p>");
 }
 
-QString ChatRichText::anchor(const QString& href, const QString& innerHtml, const QColor& color) {
+QString ChatMessageHtml::anchor(const QString& href, const QString& innerHtml,
+                                const QColor& color) {
     return QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%3</a>")
         .arg(href.toHtmlEscaped(), color.name(), innerHtml);
 }
 
-QString ChatRichText::fromMarkdown(const QString& markdown, const QColor& linkColor) {
+QString ChatMessageHtml::fromMarkdown(const QString& markdown, const QColor& linkColor) {
     bool tooDeep = false;
     const auto inlineHtml = [&tooDeep, &linkColor](const QString& text) {
         InlineReader reader(text, linkColor);
@@ -497,7 +499,7 @@ QString ChatRichText::fromMarkdown(const QString& markdown, const QColor& linkCo
     return html;
 }
 
-bool ChatRichText::isWebLink(const QString& address) {
+bool ChatMessageHtml::isWebLink(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();

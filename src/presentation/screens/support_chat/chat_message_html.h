@@ -6,7 +6,7 @@
 // Chat messages as rich text for a text item, everything from the message escaped. Most of it
 // is the reader of the operators' Markdown, which takes text from outside: it reads in time
 // linear in the text's length and to a bounded depth.
-namespace ChatRichText {
+namespace ChatMessageHtml {
 
 // `text` as it came: escaped, its line breaks kept, nothing taken as markup.
 QString plain(const QString& text);
@@ -23,4 +23,4 @@ QString fromMarkdown(const QString& markdown, const QColor& linkColor);
 // Only web pages leave the chat: an http or https address with a host.
 bool isWebLink(const QString& address);
 
-}  // namespace ChatRichText
+}  // namespace ChatMessageHtml
