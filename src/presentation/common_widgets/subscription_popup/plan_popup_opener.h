@@ -15,7 +15,8 @@
 // when missing, and when it still is not, the user gets the error popup instead of an empty box.
 // Right after a cancellation the restore offer is skipped for the confirmation, which needs no
 // plan. Any other popup opens as it is.
-//     PlanPopupOpener.startOpen(PopupNames.restoreSubscriptionPopup, { "isAfterUnsubscribe": false })
+//     PlanPopupOpener.startOpen(PopupNames.restoreSubscriptionPopup,
+//                               { "isAfterUnsubscribe": false })
 class PlanPopupOpener : public QObject {
     Q_OBJECT
     QML_ELEMENT
