@@ -9,7 +9,7 @@
 #include "core/config/firebase/firebase_auth.h"
 #include "core/utils/services/image_helper.h"
 #include "core/utils/services/link_service.h"
-#include "core/utils/services/platform_facade.h"
+#include "core/utils/services/platform.h"
 #include "data/datasource/local/prefs/can_use_promocode_storage.h"
 #include "data/datasource/local/prefs/language_storage.h"
 #include "data/repositories/language_repository.h"
@@ -225,14 +225,14 @@ TEST_F(AccountHoldersTest, ScannedLinkFromAViewOpensOnlyAllowedPagesAndNeverThro
         testsupport::logged(logger, "deeplink_cubit handleDeeplink error: navigator is gone"));
 }
 
-TEST_F(AccountHoldersTest, PlatformFacadeOpensLinksAndAnswersSizesAndIcons) {
+TEST_F(AccountHoldersTest, PlatformOpensLinksAndAnswersSizesAndIcons) {
     QList<QUrl> launched;
     launcher.onLaunch = [&launched](const QUrl& url) {
         launched << url;
         return true;
     };
     seams.use<LinkLauncher>(launcher);
-    make<PlatformFacade>(nullptr);
+    make<Platform>(nullptr);
     QObject* view = run(R"(
         import QtQml
         import VoveZaz

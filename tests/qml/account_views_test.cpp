@@ -336,7 +336,7 @@ TEST_F(AccountViewsTest, ReferralInPaneSharesWithoutClosingAndItsCloseIconPutsTh
     const QString code = QString::number(subscription.state().referralId.value());
     router.go("/subscription_desktop");
     AdaptiveScreenCubit& panes = sl.get<AdaptiveScreenCubit>();
-    panes.setSubscriptionWidget("ReferralInfo");
+    panes.setSubscriptionWidget(PopupNames::kReferralInfo);
     ASSERT_TRUE(pumpUntil([&] { return find("referralCodeButton") != nullptr; }));
     EXPECT_EQ(find("referralCodeButton")->property("text").toString(), code);
     EXPECT_EQ(textOf(findVisible(find("referralStep3"), "stepText")),
@@ -364,8 +364,8 @@ TEST_F(AccountViewsTest, ReferralAsAPopupClosesBeforeTheShareChoiceOpens) {
     awaitTask(subscription.initializeActualSubscriptionInfo());
     awaitTask(sl.get<LanguageCubit>().setLanguage(1));
     router.go("/home");
-    openPopup("ReferralInfo");
-    ASSERT_TRUE(pumpUntil([&] { return popup("ReferralInfo") != nullptr; }));
+    openPopup(PopupNames::kReferralInfo);
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kReferralInfo) != nullptr; }));
     EXPECT_EQ(textOf(findVisible(find("referralStep3"), "stepText")),
               "За каждого друга, который купит подписку вы и ваш друг получите +14 бесплатных "
               "дней");
@@ -373,7 +373,7 @@ TEST_F(AccountViewsTest, ReferralAsAPopupClosesBeforeTheShareChoiceOpens) {
     click(find("referralCodeButton"));
     ASSERT_TRUE(
         pumpUntil([&] { return popup(PopupNames::kDesktopSelectShareSourcePopup) != nullptr; }));
-    EXPECT_EQ(popup("ReferralInfo"), nullptr);
+    EXPECT_EQ(popup(PopupNames::kReferralInfo), nullptr);
     EXPECT_EQ(router.stack().size(), 2);
     EXPECT_TRUE(router.stack()
                     .last()
@@ -382,10 +382,10 @@ TEST_F(AccountViewsTest, ReferralAsAPopupClosesBeforeTheShareChoiceOpens) {
                     .startsWith("Привет! \n\nВот мой промокод: "));
     router.pop();
 
-    openPopup("ReferralInfo");
-    ASSERT_TRUE(pumpUntil([&] { return popup("ReferralInfo") != nullptr; }));
+    openPopup(PopupNames::kReferralInfo);
+    ASSERT_TRUE(pumpUntil([&] { return popup(PopupNames::kReferralInfo) != nullptr; }));
     click(find("screenHeaderClose"));
-    EXPECT_TRUE(pumpUntil([&] { return popup("ReferralInfo") == nullptr; }));
+    EXPECT_TRUE(pumpUntil([&] { return popup(PopupNames::kReferralInfo) == nullptr; }));
     EXPECT_EQ(router.currentLocation(), "/home");
 }
 

@@ -11,7 +11,7 @@
 #include "await_task.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/services/dio_service.h"
-#include "core/utils/services/platform_facade.h"
+#include "core/utils/services/platform.h"
 #include "core/utils/services/popup_requester.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/local/prefs/is_logging_screen_storage.h"
@@ -35,7 +35,7 @@ protected:
         : popups(sl.registerSingleton(std::make_unique<PopupRequester>(nullptr))),
           router(sl.registerSingleton(std::make_unique<AppRouter>(&popups, nullptr))),
           panes(sl.registerSingleton(std::make_unique<AdaptiveScreenCubit>(logger))) {
-        sl.registerSingleton(std::make_unique<PlatformFacade>(nullptr));
+        sl.registerSingleton(std::make_unique<Platform>(nullptr));
     }
 
     QQuickItem* container(const QByteArray& props) {
@@ -72,8 +72,8 @@ protected:
 
 TEST_F(AdaptiveScreenContainerTest, RightPaneFollowsTheRouteAndTheHeldPanes) {
     panes.setHomeWidget();
-    panes.setSettingsWidget(QStringLiteral("FaqScreen"));
-    panes.setSubscriptionWidget(QStringLiteral("ReferralInfo"));
+    panes.setSettingsWidget(PopupNames::kFaqScreen);
+    panes.setSubscriptionWidget(PopupNames::kReferralInfo);
     const struct {
         const char* location;
         bool withSidePane;

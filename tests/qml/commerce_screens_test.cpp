@@ -295,7 +295,7 @@ TEST_F(CommerceScreensTest, ManagingModeShowsTheDateAndTheRestoreButton) {
 }
 
 TEST_F(CommerceScreensTest, AccountPanelStartsWithTheAboutBlockAndOpensTheCodeEntry) {
-    sl.get<AdaptiveScreenCubit>().setSubscriptionWidget("ReferralInfo", {});
+    sl.get<AdaptiveScreenCubit>().setSubscriptionWidget(PopupNames::kReferralInfo, {});
     router.go("/subscription_desktop");
     ASSERT_TRUE(waitFor("accountPanelTitle"));
     EXPECT_EQ(subscriptionPane(), "AboutUsBlock") << "the pane starts with its default";

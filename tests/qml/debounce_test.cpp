@@ -20,7 +20,7 @@ TEST(DebounceElementTest, OneDebouncePerViewForItsWholeLife) {
         import VoveZaz
         QtObject {
             property int runs: 0
-            property DebounceService debounce: DebounceService {}
+            property DebounceElement debounce: DebounceElement {}
             function press() { return debounce.call(() => runs++) }
         }
     )";

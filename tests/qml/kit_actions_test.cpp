@@ -3,7 +3,7 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include "core/utils/services/platform_facade.h"
+#include "core/utils/services/platform.h"
 #include "core/utils/services/popup_requester.h"
 #include "function_link_launcher.h"
 #include "kit_fixture.h"
@@ -17,7 +17,7 @@ using testsupport::KitFixture;
 class KitActionsTest : public KitFixture {
 protected:
     KitActionsTest() {
-        sl.registerSingleton(std::make_unique<PlatformFacade>(nullptr));
+        sl.registerSingleton(std::make_unique<Platform>(nullptr));
         popups = &sl.registerSingleton(std::make_unique<PopupRequester>(nullptr));
         // Stands in for the app root's popup host: records what was asked for and closes it.
         QObject::connect(popups, &PopupRequester::popupRequested, popups,

@@ -372,7 +372,7 @@ TEST_F(SettingsAppTest, ChatIsLeftOnceWhenThePaneStopsShowingIt) {
 }
 
 TEST_F(SettingsAppTest, ChatShownWhenTheScreenAppearsIsLeftOnItsFirstChange) {
-    panes.setSettingsWidget(QStringLiteral("SupportChatScreen"));
+    panes.setSettingsWidget(PopupNames::kSupportChatScreen);
     SettingsScreenFlow listeners;
     QSignalSpy left(&listeners, &SettingsScreenFlow::chatLeft);
     panes.resetSettingsWidget();
@@ -489,14 +489,14 @@ TEST_F(SettingsViewsTest, KillSwitchRowFlipsAndStoresTheSetting) {
 
 TEST_F(SettingsViewsTest, ChoosingRussianRelabelsTheScreenAndMovesTheColorStyle) {
     clickRow("chooseLanguageButton");
-    ASSERT_EQ(paneView(), "ChooseLanguageSection");
+    ASSERT_EQ(paneView(), PopupNames::kChooseLanguageSection);
     ASSERT_NE(find("languageEntry_ru"), nullptr);
     EXPECT_EQ(find("languageEntry_en")->property("styleType").toInt(), 1);  // color
     EXPECT_EQ(find("languageEntry_ru")->property("styleType").toInt(), 4);  // transparent
     click(find("languageEntry_ru"));
     ASSERT_TRUE(pumpUntil([] { return sl.get<LanguageCubit>().state().languageCode == "ru"; }));
     runUntilIdle();
-    EXPECT_EQ(paneView(), "ChooseLanguageSection");
+    EXPECT_EQ(paneView(), PopupNames::kChooseLanguageSection);
     EXPECT_EQ(find("languageEntry_ru")->property("styleType").toInt(), 1);
     EXPECT_EQ(find("languageEntry_en")->property("styleType").toInt(), 4);
     EXPECT_EQ(titleOf("chooseLanguageButton"), "Выбор языка");
@@ -564,7 +564,7 @@ TEST_F(SettingsViewsTest, UnreadBadgeInTheSupportRowAndTheNavigationBar) {
 
 TEST_F(SettingsViewsTest, ChatOpenedThenAnotherRowIsLeftExactlyOnce) {
     clickRow("supportButton");
-    EXPECT_EQ(paneView(), "SupportChatScreen");
+    EXPECT_EQ(paneView(), PopupNames::kSupportChatScreen);
     chat.seed(chat.state().copyWith({.isUserInChat = true}));
     clickRow("chooseThemeButton");
     EXPECT_EQ(paneView(), PopupNames::kThemeSelectionPopup);

@@ -12,6 +12,7 @@
 
 #include "data/models/dns_models.h"
 #include "presentation/screens/dns/dns_entry_texts.h"
+#include "presentation/screens/support_chat/chat_message_html.h"
 #include "presentation/screens/support_chat/chat_view_texts.h"
 
 namespace {
@@ -258,7 +259,7 @@ TEST(ChatViewTextsTest, HostileOperatorMarkdownIsReadInLinearTimeAndDeepNestingS
         QElapsedTimer timer;
         timer.start();
         // The reader itself: shown, texts this long are plain text whatever their shape.
-        const QString html = ChatViewTexts::markdownHtml(c.markdown);
+        const QString html = ChatMessageHtml::fromMarkdown(c.markdown, ChatViewTexts::kLinkColor);
         // Linear reading takes milliseconds here, under the sanitizers too.
         EXPECT_LT(timer.elapsed(), 5000) << c.name;
         EXPECT_FALSE(html.isEmpty()) << c.name;

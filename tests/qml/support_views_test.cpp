@@ -485,7 +485,7 @@ TEST_F(SupportViewsTest, AFileOverTenMegabytesShowsTheUploadLimitOnceAndSendsNot
 }
 
 TEST_F(SupportViewsTest, TheChatHeaderCloseIconPutsTheSettingsPaneBack) {
-    panes.setSettingsWidget(QStringLiteral("SupportChatScreen"));
+    panes.setSettingsWidget(PopupNames::kSupportChatScreen);
     openChat();
     EXPECT_EQ(textOf(find("screenHeaderTitle")), "Online chat");
     click(findVisible(find("supportChatHeader"), "screenHeaderClose"));
@@ -590,7 +590,7 @@ TEST_F(SupportViewsTest, DnsRowNamesTheSelectionAndIsClosedWhileTheAdBlockerIsOn
     click(row);
     ASSERT_TRUE(pumpUntil([&] {
         return panes.state().settingsScreenWidget &&
-               panes.state().settingsScreenWidget->view == "DnsScreen";
+               panes.state().settingsScreenWidget->view == PopupNames::kDnsScreen;
     }));
 }
 
@@ -617,7 +617,7 @@ TEST_F(SupportViewsTest, TheDnsScrollBarCoversNoRow) {
 
     router.go(QStringLiteral("/settings"));
     ASSERT_TRUE(pumpUntil([&] { return find("dnsServerButton") != nullptr; }));
-    panes.setSettingsWidget(QStringLiteral("DnsScreen"));
+    panes.setSettingsWidget(PopupNames::kDnsScreen);
     coversNothing("side pane");
 
     panes.resetSettingsWidget();
@@ -637,7 +637,7 @@ TEST_F(SupportViewsTest, FaqRowLoadsTheListAndOneAnswerIsOpenAtATime) {
     click(row);
     ASSERT_TRUE(pumpUntil([&] {
         return panes.state().settingsScreenWidget &&
-               panes.state().settingsScreenWidget->view == "FaqScreen";
+               panes.state().settingsScreenWidget->view == PopupNames::kFaqScreen;
     }));
     router.go(QStringLiteral("/faq"));
     ASSERT_TRUE(pumpUntil([&] { return find("faqScreen") != nullptr; }));
@@ -675,7 +675,7 @@ TEST_F(SupportViewsTest, PlatformsPageShowsCopiesSharesAndOpensTheAddressInUse) 
     press(findVisible(about, "allPlatformsButton"), "tap");
     ASSERT_TRUE(pumpUntil([&] {
         return panes.state().subscriptionScreenWidget &&
-               panes.state().subscriptionScreenWidget->view == "PlatformsScreen";
+               panes.state().subscriptionScreenWidget->view == PopupNames::kPlatformsScreen;
     }));
     delete about;
     placed.clear();

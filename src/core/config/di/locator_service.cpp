@@ -2,7 +2,7 @@
 
 #include "core/config/di/locator_parts.h"
 #include "core/config/di/service_locator.h"
-#include "core/utils/services/platform_facade.h"
+#include "core/utils/services/platform.h"
 #include "core/utils/services/popup_requester.h"
 #include "core/config/http/http_client.h"
 #include "core/utils/constant/outside_services.h"
@@ -59,7 +59,7 @@ void Locator::_di(AppLogger& logger) {
     }
     sl.registerSingleton(std::make_unique<JobObjectManagerService>(logger));
     sl.registerSingleton(std::make_unique<PopupRequester>(nullptr));
-    sl.registerSingleton(std::make_unique<PlatformFacade>(nullptr));
+    sl.registerSingleton(std::make_unique<Platform>(nullptr));
 
     locator_parts::registerHolders();
     locator_parts::registerRepositories();

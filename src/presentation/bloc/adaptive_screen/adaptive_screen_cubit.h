@@ -9,6 +9,7 @@
 #include "presentation/bloc/cubit.h"
 #include "core/utils/qml/qml_singleton.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
+#include "presentation/router/popup_names.h"
 
 class AppLogger;
 
@@ -24,11 +25,10 @@ class AdaptiveScreenCubit : public CUBIT_BASE(AdaptiveScreenState),
     Q_PROPERTY(AdaptiveScreenState state READ state NOTIFY stateChanged)
 
 public:
-    // The views the panes fall back to.
-    static inline const QString kServerListContainer = QStringLiteral("ServerListContainer");
-    static inline const QString kDesktopAdditionalWidget =
-        QStringLiteral("DesktopAdditionalWidget");
-    static inline const QString kAboutUsBlock = QStringLiteral("AboutUsBlock");
+    // The views the panes fall back to (named in popup_names.h).
+    static inline const QString& kServerListContainer = PopupNames::kServerListContainer;
+    static inline const QString& kDesktopAdditionalWidget = PopupNames::kDesktopAdditionalWidget;
+    static inline const QString& kAboutUsBlock = PopupNames::kAboutUsBlock;
 
     explicit AdaptiveScreenCubit(AppLogger& logger, QObject* parent = nullptr);
 

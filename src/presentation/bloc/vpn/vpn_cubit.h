@@ -35,8 +35,10 @@ class SubscriptionAllowance;
 class TunnelConfigBuilder;
 class VpnRepository;
 
-// Everything the connection engine reads, writes and tells; it calls each one directly. The
-// locator passes the app's repositories, storages, services and holders.
+// Everything the connection engine reads, writes and tells. Seven of them it knows only by an
+// interface (the configuration builder, the subscription's allowance, the connectivity, the
+// probe and the three notices, each implemented by a repository, service or holder); the other
+// six are the classes themselves. The locator passes the app's instances.
 struct VpnEngineOwners {
     TunnelConfigBuilder& config;
     ServerRepository& servers;            // the server the user selected

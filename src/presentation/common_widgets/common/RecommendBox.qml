@@ -15,7 +15,7 @@ Item {
 
     function tap() {
         if (isEnabled)
-            AdaptiveScreenCubit.setSubscriptionWidget("ReferralInfo", {})
+            AdaptiveScreenCubit.setSubscriptionWidget(PopupNames.referralInfo, {})
     }
 
     ContainerApp {

@@ -8,12 +8,12 @@
 #include "core/utils/services/debounce_service.h"
 
 // A view's own DebounceService, living as long as the view that declares it:
-//     DebounceService { id: debounce }
+//     DebounceElement { id: debounce }
 //     onClicked: debounce.call(() => VpnCubit.startConnect())
 // A press within 2 s of the last accepted one does nothing.
 class DebounceElement : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(DebounceService)
+    QML_ELEMENT
 
 public:
     using QObject::QObject;

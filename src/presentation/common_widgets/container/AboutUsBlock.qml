@@ -126,7 +126,7 @@ CustomPopup {
             title: AppLocalizations.current.pick("All platforms", "Все платформы")
             subtitle: AppLocalizations.current.pick("VoveZAZ is available on all platforms",
                                                     "VoveZAZ доступен на всех платформах")
-            tapAction: () => AdaptiveScreenCubit.setSubscriptionWidget("PlatformsScreen", {})
+            tapAction: () => AdaptiveScreenCubit.setSubscriptionWidget(PopupNames.platformsScreen, {})
         }
 
         ButtonRedirect {

@@ -81,7 +81,7 @@ Item {
         if (shownAsDialog)
             closeRequested(undefined)
         else if (isErrorMode)
-            AdaptiveScreenCubit.setSubscriptionWidget("PromocodeScreen", {})
+            AdaptiveScreenCubit.setSubscriptionWidget(PopupNames.promocodeScreen, {})
         else
             closeRequested(undefined)
     }

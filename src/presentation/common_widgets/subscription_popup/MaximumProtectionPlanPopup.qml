@@ -46,7 +46,7 @@ ImagePopup {
                     return
                 root.isBusy = false
                 root.closeRequested(undefined)
-                PlanPopups.startOpen(PopupNames.restoreSubscriptionPopup, { "isAfterUnsubscribe": true })
+                PlanPopupOpener.startOpen(PopupNames.restoreSubscriptionPopup, { "isAfterUnsubscribe": true })
             })
         })
     }

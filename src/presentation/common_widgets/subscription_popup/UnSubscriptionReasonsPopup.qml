@@ -45,7 +45,7 @@ ImagePopup {
             if (!life.alive)
                 return
             root.closeRequested(undefined)
-            PlanPopups.startOpen(PopupNames.maximumProtectionPlanPopup, { "showUnsubscribe": true })
+            PlanPopupOpener.startOpen(PopupNames.maximumProtectionPlanPopup, { "showUnsubscribe": true })
         })
     }
 

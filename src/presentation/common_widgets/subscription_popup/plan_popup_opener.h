@@ -15,10 +15,11 @@
 // when missing, and when it still is not, the user gets the error popup instead of an empty box.
 // Right after a cancellation the restore offer is skipped for the confirmation, which needs no
 // plan. Any other popup opens as it is.
-//     PlanPopups.startOpen(PopupNames.restoreSubscriptionPopup, { "isAfterUnsubscribe": false })
+//     PlanPopupOpener.startOpen(PopupNames.restoreSubscriptionPopup,
+//                               { "isAfterUnsubscribe": false })
 class PlanPopupOpener : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(PlanPopups)
+    QML_ELEMENT
     QML_SINGLETON
 
 public:

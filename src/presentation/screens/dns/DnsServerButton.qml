@@ -14,5 +14,5 @@ ButtonRedirect {
     subtitle: DnsEntryTexts.buttonSubtitleOf(dnsState.selectedDns, dnsState.isAdsBlockEnabled,
                                              AppLocalizations.current.isRussian)
     isDisabled: dnsState.isAdsBlockEnabled
-    tapAction: () => AdaptiveScreenCubit.setSettingsWidget("DnsScreen", {})
+    tapAction: () => AdaptiveScreenCubit.setSettingsWidget(PopupNames.dnsScreen, {})
 }

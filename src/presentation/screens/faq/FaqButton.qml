@@ -11,6 +11,6 @@ ButtonRedirect {
                                             "Часто задаваемые вопросы")
     tapAction: () => {
         FAQCubit.startGetFaqList()
-        AdaptiveScreenCubit.setSettingsWidget("FaqScreen", {})
+        AdaptiveScreenCubit.setSettingsWidget(PopupNames.faqScreen, {})
     }
 }

@@ -10,27 +10,27 @@ Item {
 
     readonly property var sub: SubscriptionInfoCubit.state
     readonly property bool russian: AppLocalizations.current.isRussian
-    readonly property int kind: ConnectButtonTexts.leftKind(
+    readonly property int kind: SubscriptionLeftRules.leftKind(
                                     sub.daysRemaining, sub.isFreePlan,
                                     !!sub.trafficInfo && sub.trafficInfo.isLimited)
-    readonly property bool isCountdown: kind === ConnectButtonTexts.Countdown
-    property real remaining: ConnectButtonTexts.remainingSeconds(sub.expirationDateSec,
-                                                                 ConnectButtonTexts.nowSeconds())
+    readonly property bool isCountdown: kind === SubscriptionLeftRules.Countdown
+    property real remaining: SubscriptionLeftRules.remainingSeconds(sub.expirationDateSec,
+                                                                    SubscriptionLeftRules.nowSeconds())
 
     function updateRemaining() {
-        remaining = ConnectButtonTexts.remainingSeconds(sub.expirationDateSec,
-                                                        ConnectButtonTexts.nowSeconds())
+        remaining = SubscriptionLeftRules.remainingSeconds(sub.expirationDateSec,
+                                                           SubscriptionLeftRules.nowSeconds())
     }
 
     readonly property string text: {
         switch (kind) {
-        case ConnectButtonTexts.Countdown:
-            return ConnectButtonTexts.remainingTime(remaining)
-        case ConnectButtonTexts.Traffic:
-            return ConnectButtonTexts.trafficText(sub.trafficInfo.usedTraffic,
-                                                  sub.trafficInfo.trafficLimit, russian)
-        case ConnectButtonTexts.Days:
-            return ConnectButtonTexts.daysText(sub.daysRemaining, russian)
+        case SubscriptionLeftRules.Countdown:
+            return SubscriptionLeftTexts.remainingTime(remaining)
+        case SubscriptionLeftRules.Traffic:
+            return SubscriptionLeftTexts.trafficText(sub.trafficInfo.usedTraffic,
+                                                     sub.trafficInfo.trafficLimit, russian)
+        case SubscriptionLeftRules.Days:
+            return SubscriptionLeftTexts.daysText(sub.daysRemaining, russian)
         default:
             return ""
         }

@@ -4,7 +4,6 @@
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/async/detached.h"
-#include "core/utils/time/clock.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -81,71 +80,6 @@ QCoro::Task<> ConnectButtonFlow::getMainDataAndRestoreVpn() {
 void ConnectButtonFlow::firstFrameShown() {
     runDetached(m_holders.vpn.startReconnectionSessionTimer(),
                 QStringLiteral("button_connect_vpn startReconnectionSessionTimer"));
-}
-
-// --- texts -----------------------------------------------------------------------------------
-
-QString ConnectButtonTexts::statusText(int status, bool networkError, bool russian) {
-    if (networkError) return {};
-    switch (VpnStatus(status)) {
-        case VpnStatus::connecting:
-            return russian ? QStringLiteral("ПОДКЛЮЧЕНИЕ") : QStringLiteral("CONNECTING");
-        case VpnStatus::connected:
-            return russian ? QStringLiteral("ЗАЩИЩЕНО") : QStringLiteral("PROTECTED");
-        default:
-            return russian ? QStringLiteral("НЕ ЗАЩИЩЕНО") : QStringLiteral("UNPROTECTED");
-    }
-}
-
-QString ConnectButtonTexts::actionText(int status, bool networkError, bool serversEmpty,
-                                       bool russian) {
-    if (serversEmpty) return russian ? QStringLiteral("ЗАГРУЗКА") : QStringLiteral("LOADING");
-    if (networkError) return russian ? QStringLiteral("ОБНОВИТЬ") : QStringLiteral("UPDATE");
-    if (VpnStatus(status) == VpnStatus::disconnected)
-        return russian ? QStringLiteral("ПОДКЛЮЧИТЬ") : QStringLiteral("CONNECT");
-    return russian ? QStringLiteral("ОТКЛЮЧИТЬ") : QStringLiteral("DISCONNECT");
-}
-
-QString ConnectButtonTexts::remainingTime(qint64 seconds) {
-    const qint64 total = std::max<qint64>(0, seconds);
-    const auto two = [](qint64 value) {
-        return QStringLiteral("%1").arg(qlonglong(value), 2, 10, QChar(u'0'));
-    };
-    return two(total / 3600) + u':' + two(total / 60 % 60) + u':' + two(total % 60);
-}
-
-qint64 ConnectButtonTexts::remainingSeconds(qint64 expirationSec, qint64 nowSec) {
-    return std::max<qint64>(0, expirationSec - nowSec);
-}
-
-QString ConnectButtonTexts::daysText(qint64 days, bool russian) {
-    QString word;
-    if (!russian) {
-        word = days == 1 ? QStringLiteral("DAY") : QStringLiteral("DAYS");
-    } else {
-        const qint64 n = days < 0 ? -days : days;
-        if (n % 10 == 1 && n % 100 != 11)
-            word = QStringLiteral("ДЕНЬ");
-        else if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14))
-            word = QStringLiteral("ДНЯ");
-        else
-            word = QStringLiteral("ДНЕЙ");
-    }
-    return QString::number(days) + u' ' + word;
-}
-
-int ConnectButtonTexts::leftKind(qint64 daysRemaining, bool isFreePlan, bool trafficLimited) {
-    if (daysRemaining < 1 && !isFreePlan) return Countdown;
-    if (isFreePlan) return trafficLimited ? Traffic : Nothing;
-    return Days;
-}
-
-QString ConnectButtonTexts::trafficText(const QString& used, const QString& limit, bool russian) {
-    return used + u'/' + limit + (russian ? QStringLiteral(" ГБ") : QStringLiteral(" GB"));
-}
-
-qint64 ConnectButtonTexts::nowSeconds() {
-    return Clock::instance().now().toSecsSinceEpoch();
 }
 
 #include "moc_connect_button_flow.cpp"

@@ -53,32 +53,3 @@ private:
     Holders m_holders;
     DebounceService m_debounce;
 };
-
-// The texts inside the connect button, chosen from the states they show.
-class ConnectButtonTexts : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-
-public:
-    using QObject::QObject;
-
-    // The status pill: empty with the network-error flag (the pill shows its icon only).
-    Q_INVOKABLE static QString statusText(int status, bool networkError, bool russian);
-    // The action word under the pill.
-    Q_INVOKABLE static QString actionText(int status, bool networkError, bool serversEmpty,
-                                          bool russian);
-    // Hours (not limited to 24), minutes and seconds, two digits at least, joined by ":".
-    Q_INVOKABLE static QString remainingTime(qint64 seconds);
-    // Whole seconds left until `expirationSec`, never below zero.
-    Q_INVOKABLE static qint64 remainingSeconds(qint64 expirationSec, qint64 nowSec);
-    // "1 DAY", "3 DAYS"; "1 ДЕНЬ", "2 ДНЯ", "5 ДНЕЙ".
-    Q_INVOKABLE static QString daysText(qint64 days, bool russian);
-    // What the plan row shows beside the plan's name; `countdown` says the 1 s timer should run.
-    enum LeftKind { Nothing, Countdown, Traffic, Days };
-    Q_ENUM(LeftKind)
-    Q_INVOKABLE static int leftKind(qint64 daysRemaining, bool isFreePlan, bool trafficLimited);
-    Q_INVOKABLE static QString trafficText(const QString& used, const QString& limit, bool russian);
-    // The seconds of "now" on the app's clock.
-    Q_INVOKABLE static qint64 nowSeconds();
-};

@@ -373,7 +373,7 @@ QCoro::Task<> HomeScreenFlow::showEndSubscriptionPopup() {
     co_await m_holders.subscription.saveIsEndSubscriptionPopupShown(true);
 }
 
-HomeScreenState::HomeScreenState(QObject* parent) : QObject(parent) {
+HomeScreenStarter::HomeScreenStarter(QObject* parent) : QObject(parent) {
     sl.get<HomeScreenFlow>().start();
 }
 

@@ -43,7 +43,7 @@ class VpnCubit;
 //
 // The home page is rebuilt whenever the navigation comes back to it, but its state belongs to
 // the app's shell: one flow per app run, the locator's, started when "/home" is first built
-// (see HomeScreenState) and kept while other pages show, so its reactions never miss a
+// (see HomeScreenStarter) and kept while other pages show, so its reactions never miss a
 // transition.
 class HomeScreenFlow : public QObject {
     Q_OBJECT
@@ -143,12 +143,12 @@ private:
     bool m_startUpFinished = false;
 };
 
-// The home page's handle on the flow of this app run: the page declares `HomeScreenState {}`,
+// The home page's handle on the flow of this app run: the page declares `HomeScreenStarter {}`,
 // which starts the locator's flow the first time any home page is built.
-class HomeScreenState : public QObject {
+class HomeScreenStarter : public QObject {
     Q_OBJECT
     QML_ELEMENT
 
 public:
-    explicit HomeScreenState(QObject* parent = nullptr);
+    explicit HomeScreenStarter(QObject* parent = nullptr);
 };

@@ -6,5 +6,5 @@ ButtonRedirect {
     objectName: "enterPromocodeButton"
     title: AppLocalizations.current.pick("Have a promo code?", "Есть промокод?")
     subtitle: AppLocalizations.current.pick("Get an exclusive bonus", "Получите эксклюзивный бонус")
-    tapAction: () => AdaptiveScreenCubit.setSubscriptionWidget("PromocodeScreen", {})
+    tapAction: () => AdaptiveScreenCubit.setSubscriptionWidget(PopupNames.promocodeScreen, {})
 }

@@ -5,5 +5,5 @@ import VoveZaz
 ButtonRedirect {
     objectName: "chooseLanguageButton"
     title: AppLocalizations.current.pick("Choose language", "Выбор языка")
-    tapAction: () => AdaptiveScreenCubit.setSettingsWidget("ChooseLanguageSection", {})
+    tapAction: () => AdaptiveScreenCubit.setSettingsWidget(PopupNames.chooseLanguageSection, {})
 }

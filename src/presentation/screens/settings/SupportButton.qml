@@ -6,5 +6,5 @@ ListTileWidget {
     objectName: "supportButton"
     title: AppLocalizations.current.pick("24/7 support", "Круглосуточная поддержка")
     subtitle: AppLocalizations.current.pick("Online chat", "Онлайн-чат")
-    tapAction: () => AdaptiveScreenCubit.setSettingsWidget("SupportChatScreen", {})
+    tapAction: () => AdaptiveScreenCubit.setSettingsWidget(PopupNames.supportChatScreen, {})
 }

@@ -6,6 +6,7 @@
 #include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/router/app_router.h"
+#include "presentation/router/popup_names.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ void SettingsScreenFlow::attach() {
 void SettingsScreenFlow::onPaneChanged() {
     const QString previous = m_lastPane;
     m_lastPane = settingsPane(m_holders->adaptiveScreen);
-    if (previous == kSupportChatScreen && m_lastPane != kSupportChatScreen) {
+    if (previous == PopupNames::kSupportChatScreen &&
+        m_lastPane != PopupNames::kSupportChatScreen) {
         m_holders->chat.setUserLeaved();
         Q_EMIT chatLeft();
     }

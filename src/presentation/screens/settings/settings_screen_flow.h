@@ -22,8 +22,6 @@ class SettingsScreenFlow : public QObject {
     QML_ELEMENT
 
 public:
-    static inline const QString kSupportChatScreen = QStringLiteral("SupportChatScreen");
-
     struct Holders {
         AdaptiveScreenCubit& adaptiveScreen;
         SpeedtestCubit& speedtest;

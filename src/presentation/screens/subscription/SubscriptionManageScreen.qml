@@ -24,7 +24,7 @@ Item {
     // Once, after the first frame: `popup` is the rules' {name, arguments}, empty for none.
     function showInitialPopup(popup) {
         if (popup.name)
-            PlanPopups.startOpen(popup.name, popup.arguments)
+            PlanPopupOpener.startOpen(popup.name, popup.arguments)
     }
 
     component SectionTitle: RowLayout {

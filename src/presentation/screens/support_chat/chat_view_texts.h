@@ -9,8 +9,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // What the support chat's views show of a message: the time line, the shortened attachment
-// name, the user's text cut into plain and link pieces, the operator's Markdown as rich text,
-// and which addresses a tap may open.
+// name, the user's text cut into plain and link pieces, the operator's Markdown as rich text
+// (read by ChatMessageHtml) within a size limit, and which addresses a tap may open.
 //     ChatViewTexts.formattedTime(message.timeMs, "en")   // "Now" or "2025.03.07, 14:05"
 //     ChatViewTexts.shownFileName("screenshot_01.png")    // "scree...1.png"
 class ChatViewTexts : public QObject {
@@ -56,14 +56,10 @@ public:
     // plain text. Support messages are a few hundred characters.
     static constexpr qsizetype kMaxMessageHtml = 20000;
 
-    // Operator text: a Markdown subset (headings, paragraphs and line breaks, lists, quotes,
-    // rules, code, strong, emphasis, strike-through, links) as escaped rich text. Only web
-    // links become anchors (in `linkColor`); any other target stays plain text. A text longer
-    // than kMaxMessageHtml, or whose rich text would be, shows as plain text.
+    // Operator text: its Markdown read by ChatMessageHtml::fromMarkdown, links in `linkColor`. A
+    // text longer than kMaxMessageHtml, or whose rich text would be, shows as plain text.
     Q_INVOKABLE static QString operatorMessageHtml(const QString& markdown,
                                                    const QColor& linkColor = kLinkColor);
-    // The same reading without the size limit.
-    static QString markdownHtml(const QString& markdown, const QColor& linkColor = kLinkColor);
 
     // A text longer than kMaxMessageHtml shows as plain text in pieces of at most kPieceLength
     // characters, kPiecesAtOnce at a time: laying out one long run costs the window far more

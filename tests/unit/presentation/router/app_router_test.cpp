@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QMarginsF>
+#include <QMetaProperty>
+#include <QSet>
 #include <functional>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "presentation/router/app_router.h"
 #include "scoped_popup_requester.h"
 #include "presentation/router/popup_names.h"
+#include "presentation/router/view_table.h"
 
 using testsupport::awaitTask;
 
@@ -402,6 +405,29 @@ TEST(PopupFrameTest, DialogKeepsItsInsetsPaddingAndWidth) {
                 frame.value("paddingRight").toDouble(), frame.value("paddingBottom").toDouble()}),
             c.padding);
     }
+}
+
+// Views open popups and fill side panes by the names of popup_names.h, and the router finds
+// their files by the view table's: a popup or pane missing from the names is one a view can only
+// reach by a literal, and a name without a view shows a placeholder.
+TEST(ViewNamesTest, EveryPopupAndPaneOfTheViewTableIsNamedAndEveryNameHasItsView) {
+    PopupNames names;
+    QStringList declared;
+    const QMetaObject& meta = PopupNames::staticMetaObject;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        declared << meta.property(i).read(&names).toString();
+    ASSERT_FALSE(declared.isEmpty());
+    EXPECT_EQ(QSet<QString>(declared.begin(), declared.end()).size(), declared.size())
+        << "a name is declared twice";
+
+    QStringList inTable;
+    for (const ViewEntry& entry : view_table::entries()) {
+        inTable << entry.name;
+        if (entry.kind != ViewEntry::Kind::Page) {
+            EXPECT_TRUE(declared.contains(entry.name)) << entry.name.toStdString();
+        }
+    }
+    for (const QString& name : declared) EXPECT_TRUE(inTable.contains(name)) << name.toStdString();
 }
 
 }  // namespace

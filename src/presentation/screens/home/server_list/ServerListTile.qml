@@ -69,7 +69,7 @@ FocusScope {
         }
     }
 
-    DebounceService {
+    DebounceElement {
         id: debounce
     }
 

@@ -16,5 +16,5 @@ HomeBannerBlock {
     title: AppLocalizations.current.pick("Recommend and", "Рекомендуйте и")
     subtitle: AppLocalizations.current.pick("Use for free", "Пользуйтесь бесплатно")
     buttonText: AppLocalizations.current.pick("Share", "Поделиться")
-    pressedAction: () => Platform.startOpenPopup("ReferralInfo", {})
+    pressedAction: () => Platform.startOpenPopup(PopupNames.referralInfo, {})
 }

@@ -26,9 +26,9 @@ TEST_F(AdaptiveScreenCubitTest, PanesStartEmptyAndTheResetFillsEachWithItsDefaul
     cubit.resetAllScreensWidgets();
 
     EXPECT_EQ(changes.size(), 3);  // home, settings, subscription
-    EXPECT_EQ(cubit.state().homeScreenWidget, pane("ServerListContainer"));
-    EXPECT_EQ(cubit.state().settingsScreenWidget, pane("DesktopAdditionalWidget"));
-    EXPECT_EQ(cubit.state().subscriptionScreenWidget, pane("AboutUsBlock"));
+    EXPECT_EQ(cubit.state().homeScreenWidget, pane(PopupNames::kServerListContainer));
+    EXPECT_EQ(cubit.state().settingsScreenWidget, pane(PopupNames::kDesktopAdditionalWidget));
+    EXPECT_EQ(cubit.state().subscriptionScreenWidget, pane(PopupNames::kAboutUsBlock));
     // What a pane's Loader reads.
     const QVariant settings = cubit.state().settingsScreenWidgetValue();
     ASSERT_TRUE(settings.canConvert<PaneView>());
@@ -45,16 +45,17 @@ TEST_F(AdaptiveScreenCubitTest, ViewsPutDescriptorsIntoOnePaneAndANavigationTapP
         AdaptiveScreenState expected;
     } cases[] = {
         {"FAQ in the settings pane",
-         [&] { cubit.setSettingsWidget("FaqScreen"); },
-         {pane("ServerListContainer"), pane("FaqScreen"), pane("AboutUsBlock")}},
+         [&] { cubit.setSettingsWidget(PopupNames::kFaqScreen); },
+         {pane(PopupNames::kServerListContainer), pane(PopupNames::kFaqScreen),
+          pane(PopupNames::kAboutUsBlock)}},
         {"promo result in the account pane",
          [&] { cubit.setSubscriptionWidget(PopupNames::kApplyPromocodePopup, promo); },
-         {pane("ServerListContainer"), pane("DesktopAdditionalWidget"),
+         {pane(PopupNames::kServerListContainer), pane(PopupNames::kDesktopAdditionalWidget),
           pane(PopupNames::kApplyPromocodePopup, promo)}},
         {"traffic-limit notice in the home pane",
          [&] { cubit.setHomeWidget(); },
-         {pane(PopupNames::kWhiteListTrafficLimitReachedPopup), pane("DesktopAdditionalWidget"),
-          pane("AboutUsBlock")}},
+         {pane(PopupNames::kWhiteListTrafficLimitReachedPopup),
+          pane(PopupNames::kDesktopAdditionalWidget), pane(PopupNames::kAboutUsBlock)}},
     };
     const AdaptiveScreenState defaults = cubit.state();
     for (const auto& c : cases) {
@@ -67,7 +68,7 @@ TEST_F(AdaptiveScreenCubitTest, ViewsPutDescriptorsIntoOnePaneAndANavigationTapP
 
     // All three at once, then one tap on a navigation item.
     cubit.setHomeWidget();
-    cubit.setSettingsWidget("FaqScreen", {{"from", "settings"}});
+    cubit.setSettingsWidget(PopupNames::kFaqScreen, {{"from", "settings"}});
     cubit.setSubscriptionWidget(PopupNames::kApplyPromocodePopup, promo);
     cubit.resetAllScreensWidgets();
     EXPECT_EQ(cubit.state(), defaults);
@@ -81,7 +82,7 @@ TEST_F(AdaptiveScreenCubitTest, TheDiagnosticsCloseTheSettingsPaneThroughTheirPo
 
     port.resetSettingsWidget();
 
-    EXPECT_EQ(cubit.state().settingsScreenWidget, pane("DesktopAdditionalWidget"));
+    EXPECT_EQ(cubit.state().settingsScreenWidget, pane(PopupNames::kDesktopAdditionalWidget));
     // The other panes are left alone.
     EXPECT_EQ(cubit.state().homeScreenWidget, pane(PopupNames::kWhiteListTrafficLimitReachedPopup));
 }

@@ -1,7 +1,11 @@
 // The connect button's presses over the real holders of the whole app (local backend, stand-in
-// core, recorded firewall commands), and the texts inside the button.
+// core, recorded firewall commands), the texts inside the button and the plan row
+// beside it.
 
 #include "presentation/screens/home/connect_button_flow.h"
+#include "presentation/screens/home/connect_button_texts.h"
+#include "presentation/screens/home/subscription_left_rules.h"
+#include "presentation/screens/home/subscription_left_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +132,7 @@ TEST_F(ConnectButtonFlowTest, APressAfterANetworkFailureReloadsTheDataAroundARec
     EXPECT_EQ(attempts(), 1);
 }
 
-TEST(ConnectButtonTexts, RemainingTimeAndDays) {
+TEST(SubscriptionLeftTexts, RemainingTimeAndDays) {
     const QList<std::pair<qint64, const char*>> times = {{0, "00:00:00"},
                                                          {-5, "00:00:00"},
                                                          {59, "00:00:59"},
@@ -136,9 +140,10 @@ TEST(ConnectButtonTexts, RemainingTimeAndDays) {
                                                          {25 * 3600 + 61, "25:01:01"},
                                                          {100 * 3600, "100:00:00"}};
     for (const auto& [seconds, text] : times)
-        EXPECT_EQ(ConnectButtonTexts::remainingTime(seconds), QString::fromLatin1(text)) << seconds;
-    EXPECT_EQ(ConnectButtonTexts::remainingSeconds(1000, 400), 600);
-    EXPECT_EQ(ConnectButtonTexts::remainingSeconds(400, 1000), 0);
+        EXPECT_EQ(SubscriptionLeftTexts::remainingTime(seconds), QString::fromLatin1(text))
+            << seconds;
+    EXPECT_EQ(SubscriptionLeftRules::remainingSeconds(1000, 400), 600);
+    EXPECT_EQ(SubscriptionLeftRules::remainingSeconds(400, 1000), 0);
 
     const QList<std::tuple<qint64, const char*, const char*>> days = {
         {1, "1 DAY", "1 ДЕНЬ"},     {2, "2 DAYS", "2 ДНЯ"},     {4, "4 DAYS", "4 ДНЯ"},
@@ -146,19 +151,22 @@ TEST(ConnectButtonTexts, RemainingTimeAndDays) {
         {21, "21 DAYS", "21 ДЕНЬ"}, {22, "22 DAYS", "22 ДНЯ"},  {111, "111 DAYS", "111 ДНЕЙ"},
         {0, "0 DAYS", "0 ДНЕЙ"}};
     for (const auto& [n, en, ru] : days) {
-        EXPECT_EQ(ConnectButtonTexts::daysText(n, false), QString::fromUtf8(en));
-        EXPECT_EQ(ConnectButtonTexts::daysText(n, true), QString::fromUtf8(ru));
+        EXPECT_EQ(SubscriptionLeftTexts::daysText(n, false), QString::fromUtf8(en));
+        EXPECT_EQ(SubscriptionLeftTexts::daysText(n, true), QString::fromUtf8(ru));
     }
 }
 
-TEST(ConnectButtonTexts, WhatThePlanRowAndTheLabelsShow) {
-    using T = ConnectButtonTexts;
-    EXPECT_EQ(T::leftKind(0, false, false), T::Countdown);
-    EXPECT_EQ(T::leftKind(0, true, true), T::Traffic);
-    EXPECT_EQ(T::leftKind(5, true, false), T::Nothing);
-    EXPECT_EQ(T::leftKind(1, false, true), T::Days);
-    EXPECT_EQ(T::trafficText("1.5", "10", true), QStringLiteral("1.5/10 ГБ"));
+TEST(SubscriptionLeftRules, WhatThePlanRowShows) {
+    using R = SubscriptionLeftRules;
+    EXPECT_EQ(R::leftKind(0, false, false), R::Countdown);
+    EXPECT_EQ(R::leftKind(0, true, true), R::Traffic);
+    EXPECT_EQ(R::leftKind(5, true, false), R::Nothing);
+    EXPECT_EQ(R::leftKind(1, false, true), R::Days);
+    EXPECT_EQ(SubscriptionLeftTexts::trafficText("1.5", "10", true), QStringLiteral("1.5/10 ГБ"));
+}
 
+TEST(ConnectButtonTexts, TheLabelsShow) {
+    using T = ConnectButtonTexts;
     const int off = int(VpnStatus::disconnected), on = int(VpnStatus::connected),
               busy = int(VpnStatus::connecting);
     EXPECT_EQ(T::actionText(on, true, true, false), "LOADING");

@@ -202,7 +202,7 @@ TEST_F(RootScreenFlowTest, TheTopRowResetsThePanesAndGoesToTheBranchStart) {
     RootScreenFlow listeners(holders(), &window);
     router.go(QStringLiteral("/settings"));
     router.push(QStringLiteral("/dns"));
-    panes.setSettingsWidget(QStringLiteral("SupportChatScreen"));
+    panes.setSettingsWidget(PopupNames::kSupportChatScreen);
     const AdaptiveScreenState before = panes.state();
 
     listeners.onTap(2);  // the branch already shown goes back to its start

@@ -1,4 +1,4 @@
-#include "core/utils/services/platform_facade.h"
+#include "core/utils/services/platform.h"
 
 #include <functional>
 #include <memory>
@@ -18,13 +18,13 @@ void logFailure(const QString& text) {
 
 }  // namespace
 
-PlatformFacade::PlatformFacade(QObject* parent) : QObject(parent) {}
+Platform::Platform(QObject* parent) : QObject(parent) {}
 
-QCoro::QmlTask PlatformFacade::startOpenLink(QString url) {
+QCoro::QmlTask Platform::startOpenLink(QString url) {
     return QCoro::QmlTask(openLink(std::move(url)));
 }
 
-QCoro::Task<bool> PlatformFacade::openLink(QString url) {
+QCoro::Task<bool> Platform::openLink(QString url) {
     try {
         co_return co_await LinkService::openLink(std::move(url));
     } catch (...) {
@@ -33,11 +33,11 @@ QCoro::Task<bool> PlatformFacade::openLink(QString url) {
     co_return false;
 }
 
-QCoro::QmlTask PlatformFacade::startShare(QString customText, QString mailSubject) {
+QCoro::QmlTask Platform::startShare(QString customText, QString mailSubject) {
     return QCoro::QmlTask(share(std::move(customText), std::move(mailSubject)));
 }
 
-QCoro::Task<QVariant> PlatformFacade::share(QString customText, QString mailSubject) {
+QCoro::Task<QVariant> Platform::share(QString customText, QString mailSubject) {
     // Shared with the callback, which runs only when a target was chosen or refused.
     auto answer = std::make_shared<QVariant>();
     std::optional<QString> text;
@@ -52,11 +52,11 @@ QCoro::Task<QVariant> PlatformFacade::share(QString customText, QString mailSubj
     co_return *answer;
 }
 
-QCoro::QmlTask PlatformFacade::startOpenPopup(QString component, QVariantMap arguments) {
+QCoro::QmlTask Platform::startOpenPopup(QString component, QVariantMap arguments) {
     return QCoro::QmlTask(openPopup(std::move(component), std::move(arguments)));
 }
 
-QCoro::Task<QVariant> PlatformFacade::openPopup(QString component, QVariantMap arguments) {
+QCoro::Task<QVariant> Platform::openPopup(QString component, QVariantMap arguments) {
     try {
         const QVariant result =
             co_await PlatformService::openPopup(std::move(component), std::move(arguments));
@@ -68,39 +68,39 @@ QCoro::Task<QVariant> PlatformFacade::openPopup(QString component, QVariantMap a
     co_return QVariant();
 }
 
-QString PlatformFacade::defaultShareText() const {
+QString Platform::defaultShareText() const {
     return PlatformService::defaultShareText(PlatformService::currentLanguage());
 }
 
-QString PlatformFacade::appDirectory() const {
+QString Platform::appDirectory() const {
     return PlatformService::appDirectory();
 }
 
-QString PlatformFacade::fileSavingPath(const QString& name) const {
+QString Platform::fileSavingPath(const QString& name) const {
     return PlatformService::fileSavingPath(name);
 }
 
-bool PlatformFacade::isLargeDesktop() const {
+bool Platform::isLargeDesktop() const {
     return PlatformService::isLargeDesktop();
 }
 
-double PlatformFacade::textScaleFactor() const {
+double Platform::textScaleFactor() const {
     return PlatformService::textScaleFactor;
 }
 
-double PlatformFacade::dynamicHeight(double windowHeight) const {
+double Platform::dynamicHeight(double windowHeight) const {
     return ScreenSize::dynamicHeight(windowHeight);
 }
 
-IconImage PlatformFacade::buildIcon(const QString& text) const {
+IconImage Platform::buildIcon(const QString& text) const {
     return ImageHelper::buildIcon(text);
 }
 
-QString PlatformFacade::globeIcon() const {
+QString Platform::globeIcon() const {
     return ImageHelper::kGlobeAsset;
 }
 
-QString PlatformFacade::goToSubscription(bool isRedirectToPlans) {
+QString Platform::goToSubscription(bool isRedirectToPlans) {
     try {
         return PlatformService::goToSubscription(isRedirectToPlans);
     } catch (...) {
@@ -110,8 +110,8 @@ QString PlatformFacade::goToSubscription(bool isRedirectToPlans) {
     return QString();
 }
 
-QString PlatformFacade::goToSubscriptionWithPlan(bool isRedirectToPlans,
-                                                 SubscriptionPlanModel planToSelect) {
+QString Platform::goToSubscriptionWithPlan(bool isRedirectToPlans,
+                                           SubscriptionPlanModel planToSelect) {
     try {
         return PlatformService::goToSubscription(isRedirectToPlans, std::move(planToSelect));
     } catch (...) {
@@ -121,11 +121,11 @@ QString PlatformFacade::goToSubscriptionWithPlan(bool isRedirectToPlans,
     return QString();
 }
 
-QCoro::QmlTask PlatformFacade::startShowDeviceAddedPopup(QObject* view) {
+QCoro::QmlTask Platform::startShowDeviceAddedPopup(QObject* view) {
     return QCoro::QmlTask(showDeviceAddedPopup(view));
 }
 
-QCoro::Task<> PlatformFacade::showDeviceAddedPopup(QObject* view) {
+QCoro::Task<> Platform::showDeviceAddedPopup(QObject* view) {
     try {
         co_await PlatformService::showDeviceAddedPopup(view);
     } catch (...) {
@@ -134,4 +134,4 @@ QCoro::Task<> PlatformFacade::showDeviceAddedPopup(QObject* view) {
     }
 }
 
-#include "moc_platform_facade.cpp"
+#include "moc_platform.cpp"

@@ -14,19 +14,19 @@
 #include "core/utils/qml/qml_singleton.h"
 
 // What views use of the platform services (links, the share popup, the executable's folder,
-// window sizes, server icons, the subscription pages), as the QML singleton "Platform". The
+// window sizes, server icons, the subscription pages), as a QML singleton of the same name. The
 // services stay static classes for C++; this object only forwards to them, so a view and a
 // holder always do the same thing. Nothing here throws into a view: failures are logged.
-class PlatformFacade : public QObject, public LocatorSingleton<PlatformFacade> {
+class Platform : public QObject, public LocatorSingleton<Platform> {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Platform)
+    QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(double textScaleFactor READ textScaleFactor CONSTANT)
     Q_PROPERTY(QString globeIcon READ globeIcon CONSTANT)
 
 public:
     // No default argument: QML would build its own instance (see LocatorSingleton).
-    explicit PlatformFacade(QObject* parent);
+    explicit Platform(QObject* parent);
 
     // Resolves to whether the system took the link (web, mail and messenger links only).
     Q_INVOKABLE QCoro::QmlTask startOpenLink(QString url);
