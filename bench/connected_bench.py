@@ -6,6 +6,8 @@ was woken are read from /proc (summed over its threads) for S seconds, while the
 beside it over the same seconds:
 
   hidden     connected, window hidden (as in the tray); floor: bench_floor_window --idle
+  hidden-quiet   the same without the local backend's chat pings (every 3 s; the backend runs
+             in the app's process, so its own work would count as the app's)
   home       connected, window shown on home (the ring turning); floor: bench_floor_window
              --turn (one item of the ring's size turning at the ring's speed)
   settings   connected, window shown on Settings (home kept behind it); floor: --turn
@@ -27,6 +29,7 @@ import time
 
 STATES = {
     "hidden": (["--hidden"], ["--idle"]),
+    "hidden-quiet": (["--hidden", "--no-chat-ping"], ["--idle"]),
     "home": ([], ["--turn"]),
     "settings": (["--page", "settings"], ["--turn"]),
     "home-off": (["--disconnected"], ["--turn"]),
