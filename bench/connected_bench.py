@@ -6,13 +6,16 @@ was woken are read from /proc (summed over its threads) for S seconds, while the
 beside it over the same seconds:
 
   hidden     connected, window hidden (as in the tray); floor: bench_floor_window --idle
+  hidden-quiet   the same without the local backend's chat pings (every 3 s; the backend runs
+             in the app's process, so its own work would count as the app's)
   home       connected, window shown on home (the ring turning); floor: bench_floor_window
              --turn (one item of the ring's size turning at the ring's speed)
   settings   connected, window shown on Settings (home kept behind it); floor: --turn
   home-off, settings-off   the same pages disconnected; floor: --turn
 
 Wake-ups are the time slices the scheduler gave the process's threads (schedstat), so a thread
-woken by a timer and put back to sleep counts one. Medians over the rounds; the floors' figures
+woken by a timer and put back to sleep counts one. The threads are read every half second, so a
+thread that ends within the window (a thread pool's idle thread expiring) still counts. Medians over the rounds; the floors' figures
 come from the same rounds.
 
 usage: bench/connected_bench.py [bin folder] [rounds] [--seconds S] [--states a,b,...]
@@ -27,6 +30,7 @@ import time
 
 STATES = {
     "hidden": (["--hidden"], ["--idle"]),
+    "hidden-quiet": (["--hidden", "--no-chat-ping"], ["--idle"]),
     "home": ([], ["--turn"]),
     "settings": (["--page", "settings"], ["--turn"]),
     "home-off": (["--disconnected"], ["--turn"]),
@@ -51,17 +55,42 @@ def parse_args():
 
 
 def usage(pid):
-    """CPU nanoseconds and time slices of every live thread of `pid`."""
-    cpu = slices = 0
+    """CPU nanoseconds and time slices of each live thread of `pid`, by thread id."""
+    threads = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
                 run_ns, _, count = stat.read().split()
         except (FileNotFoundError, ProcessLookupError, ValueError):
             continue
-        cpu += int(run_ns)
-        slices += int(count)
-    return cpu, slices
+        threads[task] = (int(run_ns), int(count))
+    return threads
+
+
+class Window:
+    """What the threads of `pid` did over a window, read every half second from outside (which
+    wakes nothing in the process): a thread that ends within the window (a pool's idle thread
+    expiring) keeps what was last read of it instead of leaving the sum, and a thread that
+    starts within it counts from zero."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.first = usage(pid)
+        self.last = dict(self.first)
+
+    def read(self):
+        try:
+            self.last.update(usage(self.pid))
+        except FileNotFoundError:
+            pass
+
+    def totals(self):
+        cpu = slices = 0
+        for task, (run_ns, count) in self.last.items():
+            start_ns, start_count = self.first.get(task, (0, 0))
+            cpu += run_ns - start_ns
+            slices += count - start_count
+        return cpu, slices
 
 
 class Proc:
@@ -99,13 +128,17 @@ def one_round(bin_dir, state, seconds):
             raise SystemExit(f"bench_connected {' '.join(app_args)} did not get ready")
         floor.ready.wait(30)
         time.sleep(2)
-        before = (usage(app.proc.pid), usage(floor.proc.pid))
-        time.sleep(seconds)
-        after = (usage(app.proc.pid), usage(floor.proc.pid))
+        windows = (Window(app.proc.pid), Window(floor.proc.pid))
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            time.sleep(min(0.5, max(0.0, end - time.monotonic())))
+            for window in windows:
+                window.read()
+        totals = [window.totals() for window in windows]
     finally:
         app.end()
         floor.end()
-    return [((a[0] - b[0]) / 1e6, (a[1] - b[1])) for a, b in zip(after, before)]
+    return [(cpu / 1e6, slices) for cpu, slices in totals]
 
 
 def main():

@@ -67,40 +67,9 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
         beginResetModel();
         storageResetFromPending();
         m_keys = next;
-        m_keysUnique = false;
         endResetModel();
         if (count() != countBefore) Q_EMIT countChanged();
     };
-
-    QHash<QString, int> target;
-    target.reserve(next.size());
-    for (int i = 0; i < next.size(); ++i) target.insert(next[i], i);
-    // Without one identity per row there is no sound row mapping: start over.
-    if (target.size() != next.size() || !m_keysUnique) {
-        startOver();
-        m_keysUnique = target.size() == next.size();
-        return;
-    }
-
-    // The steps the row changes take: runs of removed rows, runs of new rows and moved rows.
-    // Each step costs a pass over the rows, so a change of many steps (a search over thousands
-    // of rows) starts over instead: one pass, however scattered the change. Counting stops as
-    // soon as there are too many.
-    QList<int> keptTargets;
-    keptTargets.reserve(m_keys.size());
-    int steps = 0;
-    for (int row = 0; row < m_keys.size() && steps <= kMaxRowSteps; ++row) {
-        const auto found = target.constFind(m_keys[row]);
-        if (found != target.constEnd())
-            keptTargets.append(found.value());
-        else if (row == 0 || target.contains(m_keys[row - 1]))
-            ++steps;
-    }
-    // Every current identity, also the ones about to go (no new row has them).
-    QSet<QString> kept;
-    if (steps <= kMaxRowSteps) kept = QSet<QString>(m_keys.begin(), m_keys.end());
-    for (int i = 0; i < next.size() && steps <= kMaxRowSteps; ++i)
-        if (!kept.contains(next[i]) && (i == 0 || kept.contains(next[i - 1]))) ++steps;
     const auto scattered = [&] {
         if (m_scatteredInPlace) {
             rewriteInPlace(next);
@@ -108,26 +77,66 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
             return;
         }
         startOver();
-        m_keysUnique = true;
     };
-    if (steps > kMaxRowSteps) {
-        scattered();
-        return;
+
+    // The steps the row changes take: runs of removed rows, runs of new rows and moved rows.
+    // Each step costs a pass over the rows, so a change of many steps (a search over thousands
+    // of rows) starts over instead: one pass, however scattered the change. The shorter list is
+    // hashed first and the longer one walked against it, stopping as soon as there are too many
+    // steps: a scattered change is known after a few rows, without hashing the longer list.
+    QHash<QString, int> target;  // each new identity's row
+    QSet<QString> kept;          // every current identity, also the ones about to go
+    const auto hashTarget = [&] {
+        target.reserve(next.size());
+        for (int i = 0; i < next.size(); ++i) target.insert(next[i], i);
+    };
+    // Const iterators: the keys may be shared with the sender's, and writable ones would copy them.
+    const auto hashKept = [&] { kept = QSet<QString>(m_keys.cbegin(), m_keys.cend()); };
+    // Runs of `rows` whose identity `has` does not know, counted up to one past the limit.
+    const auto runsMissing = [](const QStringList& rows, const auto& has, int steps) {
+        bool inRun = false;
+        for (int row = 0; row < rows.size() && steps <= kMaxRowSteps; ++row) {
+            const bool missing = !has.contains(rows[row]);
+            if (missing && !inRun) ++steps;
+            inRun = missing;
+        }
+        return steps;
+    };
+    int steps = 0;
+    if (next.size() <= m_keys.size()) {
+        hashTarget();
+        steps = runsMissing(m_keys, target, steps);
+        if (steps > kMaxRowSteps) return scattered();
+        hashKept();
+        steps = runsMissing(next, kept, steps);
+    } else {
+        hashKept();
+        steps = runsMissing(next, kept, steps);
+        if (steps > kMaxRowSteps) return scattered();
+        hashTarget();
+        steps = runsMissing(m_keys, target, steps);
+    }
+    // Without one identity per row there is no sound row mapping: start over.
+    if (target.size() != next.size() || kept.size() != m_keys.size()) return startOver();
+    if (steps > kMaxRowSteps) return scattered();
+
+    QList<int> keptTargets;
+    keptTargets.reserve(m_keys.size());
+    for (const QString& key : std::as_const(m_keys)) {
+        const auto found = target.constFind(key);
+        if (found != target.constEnd()) keptTargets.append(found.value());
     }
     const QList<int> inOrder = longestIncreasingRun(keptTargets);
-    if (steps + keptTargets.size() - inOrder.size() > kMaxRowSteps) {
-        scattered();
-        return;
-    }
+    if (steps + keptTargets.size() - inOrder.size() > kMaxRowSteps) return scattered();
 
     // Rows whose identity is gone, one block per run, from the end so rows above stay put.
     for (int last = int(m_keys.size()) - 1; last >= 0;) {
-        if (target.contains(m_keys[last])) {
+        if (target.contains(m_keys.at(last))) {
             --last;
             continue;
         }
         int first = last;
-        while (first > 0 && !target.contains(m_keys[first - 1])) --first;
+        while (first > 0 && !target.contains(m_keys.at(first - 1))) --first;
         beginRemoveRows({}, first, last);
         storageRemove(first, last - first + 1);
         m_keys.remove(first, last - first + 1);
@@ -147,7 +156,7 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
         if (rowsShifted) {
             rowOf.clear();
             rowOf.reserve(m_keys.size());
-            for (int row = 0; row < m_keys.size(); ++row) rowOf.insert(m_keys[row], row);
+            for (int row = 0; row < m_keys.size(); ++row) rowOf.insert(m_keys.at(row), row);
             rowsShifted = false;
         }
         return rowOf.value(key, -1);
@@ -211,27 +220,31 @@ void GadgetListModelBase::rewriteInPlace(const QStringList& next) {
     int firstChanged = -1;
     int lastChanged = -1;
     for (int row = 0; row < common; ++row) {
-        if (m_keys[row] == next[row] && sameContentAsPending(row, row)) continue;
+        // Read through at(): the keys may be shared with the sender's, and a writable access
+        // would copy them all first.
+        if (m_keys.at(row) == next.at(row) && sameContentAsPending(row, row)) continue;
         if (firstChanged < 0) firstChanged = row;
         lastChanged = row;
     }
+    // The storage takes the whole new list at once (shared, not copied row by row). Rows past
+    // the new end go first, with the storage (cutting them off one by one would first copy a
+    // list shared with its sender); rows past the current count are announced last.
     if (after < before) {
         beginRemoveRows({}, after, before - 1);
-        storageRemove(after, before - after);
-        m_keys.resize(after);
+        storageResetFromPending();
+        m_keys = next;
         endRemoveRows();
+    } else {
+        storageResetFromPending();
     }
-    // The storage takes the whole new list at once (shared, not copied row by row); the rows past
-    // the current count are announced below.
-    storageResetFromPending();
-    for (int row = 0; row < common; ++row) m_keys[row] = next[row];
     if (firstChanged >= 0) Q_EMIT dataChanged(index(firstChanged), index(lastChanged));
     if (after > before) {
         beginInsertRows({}, before, after - 1);
         m_keys = next;
         endInsertRows();
+    } else {
+        m_keys = next;
     }
-    m_keysUnique = true;
 }
 
 #include "moc_gadget_list_model.cpp"

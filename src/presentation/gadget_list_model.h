@@ -80,8 +80,7 @@ protected:
 
 private:
     const QMetaObject& m_gadget;
-    QStringList m_keys;        // the identity of each current row
-    bool m_keysUnique = true;  // false after a list whose rows did not each have their own
+    QStringList m_keys;  // the identity of each current row
     bool m_scatteredInPlace = false;
 
     // The scattered change applied in place (see setScatteredInPlace).
@@ -107,21 +106,26 @@ public:
     // Replaces the list with the fewest row changes (see above). A view that reacts to a row
     // change may set a newer list at once (a page that opens a popup as it is built): that list
     // is applied as soon as the current one is done.
-    void setItems(QList<T> items) {
+    void setItems(QList<T> items) { setItems(std::move(items), std::nullopt); }
+    // The same with each item's identity already at hand (as the identity function gives it),
+    // so a long list is not read again for them.
+    void setItems(QList<T> items, std::optional<QStringList> keys) {
         if (m_applying) {
-            m_queued = std::move(items);
+            m_queued = Pending{std::move(items), std::move(keys)};
             return;
         }
         m_applying = true;
-        std::optional<QList<T>> next = std::move(items);
+        std::optional<Pending> next = Pending{std::move(items), std::move(keys)};
         while (next) {
-            QStringList keys;
-            keys.reserve(next->size());
-            // A const view: a non-const loop would first copy a list shared with its sender.
-            for (const T& item : std::as_const(*next)) keys.append(m_identity(item));
-            m_pending = std::move(*next);
-            applyKeys(keys);
-            m_pending.clear();
+            // The very list the rows hold already (a change elsewhere in its sender's state).
+            if (next->items.constData() != m_items.constData() ||
+                next->items.size() != m_items.size()) {
+                const QStringList identities =
+                    next->keys ? *std::move(next->keys) : identitiesOf(next->items);
+                m_pending = std::move(next->items);
+                applyKeys(identities);
+                m_pending.clear();
+            }
             next = std::exchange(m_queued, std::nullopt);
         }
         m_applying = false;
@@ -146,10 +150,23 @@ protected:
     }
 
 private:
+    struct Pending {
+        QList<T> items;
+        std::optional<QStringList> keys;
+    };
+
+    QStringList identitiesOf(const QList<T>& items) const {
+        QStringList keys;
+        keys.reserve(items.size());
+        // A const view: a non-const loop would first copy a list shared with its sender.
+        for (const T& item : items) keys.append(m_identity(item));
+        return keys;
+    }
+
     Identity m_identity;
     SameContent m_sameContent;
     QList<T> m_items;
-    QList<T> m_pending;                // the list being applied, only during setItems()
-    std::optional<QList<T>> m_queued;  // a newer list set while one is being applied
+    QList<T> m_pending;               // the list being applied, only during setItems()
+    std::optional<Pending> m_queued;  // a newer list set while one is being applied
     bool m_applying = false;
 };

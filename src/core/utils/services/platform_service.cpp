@@ -58,8 +58,13 @@ QVariantMap PopupOptions::toVariantMap() const {
 }
 
 QCoro::Task<QStringList> QtNetworkConnectivity::checkConnectivity() {
-    // The instance is made on the first call and kept.
-    if (!QNetworkInformation::instance()) QNetworkInformation::loadDefaultBackend();
+    // The instance is made on the first call and kept. Where no backend loads, the plug-ins are
+    // not searched again on every call (each connect asks).
+    static bool loadTried = false;
+    if (!QNetworkInformation::instance() && !loadTried) {
+        loadTried = true;
+        QNetworkInformation::loadDefaultBackend();
+    }
     QNetworkInformation* info = QNetworkInformation::instance();
     if (!info) co_return QStringList();
     switch (info->reachability()) {

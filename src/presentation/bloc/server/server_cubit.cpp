@@ -25,8 +25,21 @@ ServerCubit::ServerCubit(AppLogger& logger, ServerRepository& repository,
 }
 
 void ServerCubit::syncServerModels() {
-    m_regularServerModel.setItems(state().filteredServers.regularServers);
-    m_specialServerModel.setItems(state().filteredServers.specialServers);
+    const ServerMapModel& filtered = state().filteredServers;
+    m_regularServerModel.setItems(
+        filtered.regularServers,
+        keysFor(filtered.regularServers, m_filteredKeys.regular, m_filteredKeys.regularKeys));
+    m_specialServerModel.setItems(
+        filtered.specialServers,
+        keysFor(filtered.specialServers, m_filteredKeys.special, m_filteredKeys.specialKeys));
+}
+
+std::optional<QStringList> ServerCubit::keysFor(const QList<ServerModel>& list,
+                                                const QList<ServerModel>& keyed,
+                                                const QStringList& keys) {
+    // Held storage at the same place with the same length is the same servers (see the index).
+    if (list.constData() != keyed.constData() || list.size() != keyed.size()) return std::nullopt;
+    return keys;
 }
 
 bool ServerCubit::sameRow(const ServerModel& a, const ServerModel& b) {
@@ -86,10 +99,13 @@ const ServerCubit::SearchIndex& ServerCubit::searchIndexFor(const QList<ServerMo
     if (m_searchIndex.servers.constData() == servers.constData() &&
         m_searchIndex.servers.size() == servers.size() && m_searchIndex.language == language)
         return m_searchIndex;
-    SearchIndex index{.servers = servers, .language = language, .foldedNames = {}, .special = {}};
+    SearchIndex index{
+        .servers = servers, .language = language, .foldedNames = {}, .special = {}, .names = {}};
     index.foldedNames.reserve(servers.size());
     index.special.reserve(servers.size());
+    index.names.reserve(servers.size());
     for (const ServerModel& server : std::as_const(servers)) {
+        index.names.append(server.name);
         // A server without a name for this language shows its own name rather than failing
         // the whole list.
         index.foldedNames.append(server.getLocalizedName(language).toCaseFolded());
@@ -128,19 +144,29 @@ QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
     }
 
     ServerMapModel result;
+    FilteredKeys keys;
     // Every server a regular match (an empty search): the list itself, shared, not a copy.
     if (regularCount == servers.size()) {
         result.regularServers = servers;
-        co_return result;
+        keys.regularKeys = index.names;
+    } else {
+        result.regularServers.reserve(regularCount);
+        result.specialServers.reserve(specialCount);
+        keys.regularKeys.reserve(regularCount);
+        keys.specialKeys.reserve(specialCount);
+        for (qsizetype i = 0; i < servers.size(); ++i) {
+            if (goes.at(i) == Goes::regular) {
+                result.regularServers.append(servers.at(i));
+                keys.regularKeys.append(index.names.at(i));
+            } else if (goes.at(i) == Goes::special) {
+                result.specialServers.append(servers.at(i));
+                keys.specialKeys.append(index.names.at(i));
+            }
+        }
     }
-    result.regularServers.reserve(regularCount);
-    result.specialServers.reserve(specialCount);
-    for (qsizetype i = 0; i < servers.size(); ++i) {
-        if (goes.at(i) == Goes::regular)
-            result.regularServers.append(servers.at(i));
-        else if (goes.at(i) == Goes::special)
-            result.specialServers.append(servers.at(i));
-    }
+    keys.regular = result.regularServers;
+    keys.special = result.specialServers;
+    m_filteredKeys = std::move(keys);
     co_return result;
 }
 

@@ -99,7 +99,19 @@ private:
         QString language;
         QList<QString> foldedNames;  // each server's name in `language`, case-folded
         QList<bool> special;         // a white-list or gaming server
+        QStringList names;           // each server's name: its row's identity in the models
     };
+    // The lists the last search gave with their rows' identities, so that the models need not
+    // read every server again for them.
+    struct FilteredKeys {
+        QList<ServerModel> regular;  // held, as the index holds its list
+        QStringList regularKeys;
+        QList<ServerModel> special;
+        QStringList specialKeys;
+    };
+    static std::optional<QStringList> keysFor(const QList<ServerModel>& list,
+                                              const QList<ServerModel>& keyed,
+                                              const QStringList& keys);
     const SearchIndex& searchIndexFor(const QList<ServerModel>& servers, const QString& language);
     // Puts `chosen` first in the list, searches it with the field's text and emits the selection;
     // `best` replaces the best server when given.
@@ -122,6 +134,7 @@ private:
     QString m_searchText;
     bool m_searchFocused = false;
     SearchIndex m_searchIndex;
+    FilteredKeys m_filteredKeys;
     // Rows are servers by name; a row whose speed or availability changes reports dataChanged.
     GadgetListModel<ServerModel> m_regularServerModel{&ServerModel::name, this,
                                                       &ServerCubit::sameRow};

@@ -34,7 +34,12 @@ ContextMenuApp::ContextMenuApp(AppLogger& logger, VpnCubit& vpn, ServerCubit& se
       m_servers(servers),
       m_language(language),
       m_quit([](int code) { QCoreApplication::exit(code); }) {
-    QObject::connect(&m_vpn, &CubitBase::stateChanged, this, &ContextMenuApp::rebuild);
+    // The session time comes every second, also with the window in the tray: it changes
+    // nothing the menu shows.
+    QObject::connect(&m_vpn, &CubitBase::stateChanged, this, [this] {
+        if (shownPart(m_vpn.state()) == m_menuVpn) return;
+        rebuild();
+    });
     // The menu shows the whole list and the selection: a search, which changes only the
     // filtered lists, leaves it as it is (with thousands of servers a rebuild per keystroke
     // shows in the typing).
@@ -46,6 +51,7 @@ ContextMenuApp::ContextMenuApp(AppLogger& logger, VpnCubit& vpn, ServerCubit& se
     QObject::connect(&m_vpn, &VpnCubit::trayIconPathChanged, this, [this] {
         if (m_surface) m_surface->setIcon(m_vpn.trayIconPath());
     });
+    m_menuVpn = shownPart(m_vpn.state());
     m_entries = buildTrayMenu(m_vpn.state(), m_servers.state(), m_language.state().languageCode);
 }
 
@@ -94,7 +100,14 @@ bool ContextMenuApp::showsOtherServers(const ServerState& state) const {
            nameOf(state.selectedServer) != m_menuSelected || nameOf(state.bestServer) != m_menuBest;
 }
 
+VpnState ContextMenuApp::shownPart(const VpnState& state) {
+    VpnState shown = state;
+    shown.sessionDuration.reset();
+    return shown;
+}
+
 void ContextMenuApp::rebuild() {
+    m_menuVpn = shownPart(m_vpn.state());
     const ServerState& servers = m_servers.state();
     m_menuServers = servers.servers;
     m_menuSelected = servers.selectedServer ? std::optional<QString>(servers.selectedServer->name)

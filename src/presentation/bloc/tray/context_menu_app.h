@@ -12,6 +12,7 @@
 
 #include "presentation/bloc/cubit.h"
 #include "presentation/bloc/tray/tray_menu.h"
+#include "presentation/bloc/vpn/vpn_state.h"
 #include "core/utils/qml/qml_singleton.h"
 
 class AppLogger;
@@ -86,6 +87,7 @@ private:
     void goTo(const QString& location);
     // Whether the server state has other servers or another selection than the menu shows.
     bool showsOtherServers(const ServerState& state) const;
+    static VpnState shownPart(const VpnState& state);
 
     AppLogger& m_logger;
     VpnCubit& m_vpn;
@@ -98,6 +100,9 @@ private:
     QList<ServerModel> m_menuServers;
     std::optional<QString> m_menuSelected;
     std::optional<QString> m_menuBest;
+    // The connection the menu and its tip were built from, without the session time, which
+    // neither shows and which changes every second.
+    VpnState m_menuVpn;
     std::function<void(int)> m_quit;
     std::function<void()> m_starter;
     bool m_started = false;

@@ -50,7 +50,10 @@ Item {
         anchors.centerIn: parent
         width: ring + 32
         height: width
-        rotation: root.value * 360
+        // In whole steps of what the turn covers in a thirtieth of a second: the soft sweeps
+        // look the same, and the software renderer repaints the ring's square half as often.
+        readonly property real step: 360 * 1000 / 30 / root.period
+        rotation: Math.floor(root.value * 360 / step) * step
         renderStrategy: Canvas.Cooperative
         // Drawn only once it holds a picture: the texture of a canvas not yet painted can show
         // as a black square for a frame where the connect button belongs.

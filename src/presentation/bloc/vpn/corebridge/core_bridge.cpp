@@ -38,8 +38,10 @@ std::optional<QString> decodeChunk(const QByteArray& chunk) {
     return text;
 }
 
-void writeFileAtomically(const QString& path, const QByteArray& content, bool ownerOnly) {
+void writeFileAtomically(const QString& path, const QByteArray& content, bool ownerOnly,
+                         Durability durability = Durability::Synced) {
     AtomicWriteOptions options;
+    options.durability = durability;
     // The configuration carries the server's credentials.
     if (ownerOnly) options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     writeFileAtomicallyOrThrow(path, content, options);
@@ -134,7 +136,9 @@ QCoro::Task<> CoreBridge::startV2Ray(QString config, bool killSwitch) {
     if (!self || m_current) co_return;
 
     const QString configPath = QDir(folder).filePath(kConfigFileName);
-    writeFileAtomically(configPath, config.toUtf8(), /*ownerOnly=*/true);
+    // Not forced to the disk either: the core reads it at once, and every start writes it anew,
+    // so the disk's copy is never read after a power loss.
+    writeFileAtomically(configPath, config.toUtf8(), /*ownerOnly=*/true, Durability::Unsynced);
 
     const quint64 serial = m_nextSerial++;
     auto created = std::make_unique<Run>();
@@ -158,7 +162,11 @@ QCoro::Task<> CoreBridge::startV2Ray(QString config, bool killSwitch) {
     m_ownPids.insert(run.pid);
 
     try {
-        writeFileAtomically(pidFilePath(), QByteArray::number(run.pid), /*ownerOnly=*/false);
+        // Not forced to the disk: it names a core only while that core runs, and nothing that
+        // loses the system's cache (a power loss, a crash of the system) leaves the core running.
+        // The app's own crash loses nothing: the file is complete before it is renamed.
+        writeFileAtomically(pidFilePath(), QByteArray::number(run.pid), /*ownerOnly=*/false,
+                            Durability::Unsynced);
     } catch (...) {
         // No half-started core: one nobody knows of would block every later start.
         m_current = 0;

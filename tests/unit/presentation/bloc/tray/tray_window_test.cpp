@@ -8,6 +8,8 @@
 #include "core/config/di/service_locator.h"
 #include "presentation/bloc/tray/context_menu_app.h"
 #include "presentation/bloc/tray/tray_menu.h"
+#include "presentation/bloc/tray/tray_surface.h"
+#include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
 
@@ -86,6 +88,36 @@ TEST_F(TrayWindowTest, TrayPageEntriesGoThereAndOnlyOpenGivesTheTaskbarButtonBac
     runEntry(TrayMenuEntry::Action::openApp);
     EXPECT_EQ(router.getRouterPathList(), QStringList{"/home"});
     EXPECT_EQ(window.calls, (QStringList{"skipTaskbar 0", "show", "focus"}));
+}
+
+// The session time reaches the connection's state every second, also while the app sits in the
+// tray; the tray shows nothing of it, so its icon, tip and menu are left alone until something
+// it shows changes.
+TEST_F(TrayWindowTest, TheSessionTimeLeavesTheTrayAlone) {
+    struct CountingSurface : TraySurface {
+        void setIcon(const QString&) override {}
+        void setToolTip(const QString& text) override { tips << text; }
+        void setMenu(const QList<TrayMenuEntry>&) override { ++menus; }
+        void show() override {}
+        void hide() override {}
+        QStringList tips;
+        int menus = 0;
+    } surface;
+    menus.attach(&surface, &window);
+    VpnCubit& vpn = sl.get<VpnCubit>();
+    vpn.seed(vpn.state().copyWith({.status = VpnStatus::connected}));
+    surface.tips.clear();
+    surface.menus = 0;
+
+    for (int second = 1; second <= 3; ++second)
+        vpn.seed(vpn.state().copyWith({.sessionDuration = std::chrono::seconds(second)}));
+    EXPECT_TRUE(surface.tips.isEmpty()) << surface.tips.join(u'|').toStdString();
+    EXPECT_EQ(surface.menus, 0);
+
+    vpn.seed(vpn.state().copyWith({.status = VpnStatus::disconnected}));
+    EXPECT_EQ(surface.tips.size(), 1);
+    EXPECT_EQ(surface.menus, 1);
+    menus.attach(nullptr, &window);
 }
 
 }  // namespace

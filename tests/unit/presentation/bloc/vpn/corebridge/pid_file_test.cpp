@@ -76,6 +76,29 @@ TEST_F(PidFileTest, LeftoverCoreIsFoundAndItsStopEndsItAndRemovesTheFile) {
     EXPECT_TRUE(events.isEmpty());
 }
 
+// The next start after a crash of the app: the file this bridge wrote when it started the core
+// (no copy forced to the disk, as the core is gone with the system's cache anyway) names a core
+// that the next process finds running and ends.
+TEST_F(PidFileTest, TheCoreOfARunThatCrashedIsFoundAndEndedByTheNextStart) {
+    start(config(), false);
+    const qint64 core = reportedPid();
+    ASSERT_NE(core, 0);
+    EXPECT_EQ(readFile(pidFile()), QByteArray::number(core));
+    // The crashed process keeps its core running; the next process starts with a bridge of its
+    // own on the same folder.
+    const std::unique_ptr<CoreBridge> crashed = std::move(bridge);
+    makeBridge();
+    events.clear();
+    answerTasklistWith(core);
+
+    EXPECT_TRUE(awaitTask(bridge->checkIsXRayConnected()));
+    EXPECT_TRUE(bridge->isRestored());
+    awaitTask(bridge->stopV2Ray());
+    EXPECT_EQ(runner.lines().mid(1), QStringList{QStringLiteral("taskkill|/PID|%1|/F").arg(core)});
+    EXPECT_FALSE(QFile::exists(pidFile()));
+    EXPECT_EQ(events, QStringList{QStringLiteral("status:none")});
+}
+
 TEST_F(PidFileTest, TasklistDecidesWhetherTheCoreStillRuns) {
     const qint64 core = startLeftoverCore();
     writeFile(pidFile(), QByteArray::number(core));
