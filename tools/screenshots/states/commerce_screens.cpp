@@ -2,6 +2,8 @@
 // and after the plans arrive, for an unregistered and a paying account, with a running
 // discount, in managing mode, with the code entry in the side pane, and the product pages of
 // other keys.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QVariant>
@@ -9,6 +11,7 @@
 
 #include "await_task.h"
 #include "core/config/di/service_locator.h"
+#include "core/config/http/http_client.h"
 #include "dev_backend.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
 #include "presentation/bloc/purchase/discount_timer_cubit.h"
@@ -45,6 +48,17 @@ void noPlans() {
         purchase.state().copyWith({.plans = QList<PlanGroup>{}, .selectedPeriodFilter = 0}));
 }
 
+// The plans load again when the account's plan changes, as after a payment: a seeded account
+// waits for that load, so it cannot land over the plan state seeded after it.
+void plansSettled() {
+    const QDeadlineTimer limit(10000);
+    int quietRounds = 0;
+    while (quietRounds < 5 && !limit.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        quietRounds = HttpClient::activeTransfers() == 0 ? quietRounds + 1 : 0;
+    }
+}
+
 std::optional<SubscriptionPlanModel> loadedPlan(const QString& callback) {
     for (const PlanGroup& group : sl.get<PurchaseCubit>().state().plans)
         for (const SubscriptionPlanModel& plan : group.plans)
@@ -68,6 +82,7 @@ std::function<void()> payingAccount(const QString& callback, bool recurring, boo
                                              .isFreePlan = false,
                                              .haveDiscount = discount};
         info.seed(info.state().copyWith(changes));
+        plansSettled();
         PurchaseCubit& purchase = sl.get<PurchaseCubit>();
         purchase.seed(purchase.state().copyWith({.currentPlan = loadedPlan(callback)}));
         DiscountTimerCubit& timer = sl.get<DiscountTimerCubit>();
@@ -88,6 +103,7 @@ void unregistered() {
                                .isDemo = true,
                                .haveDiscount = false});
     info.seed(device);
+    plansSettled();
     PurchaseCubit& purchase = sl.get<PurchaseCubit>();
     PurchaseState noPlan = purchase.state();
     noPlan.currentPlan.reset();
