@@ -138,9 +138,30 @@ void showConversationStart(QQuickItem* shown) {
     screenshots::pause(300);
 }
 
+// A message far too long for rich text (100,000 characters, as a hostile or broken operator
+// message might be): its last shown piece, then "Show more", at the list's end.
+void showLongMessage(QQuickItem*) {
+    ChatCubit& chat = sl.get<ChatCubit>();
+    for (int i = 0; i < 200 && chat.state().isInitializing; ++i) screenshots::pause(25);
+    ChatMessageModel longMessage =
+        message(false, at(7, 14, 2),
+                pick("Please restart the app and try another server. ",
+                     "Перезапустите приложение и выберите другой сервер. ")
+                    .repeated(2000));
+    longMessage.name = pick("Anna", "Анна");
+    longMessage.localId = 1;
+    chat.seed(chat.state().copyWith({.messageList = QList<ChatMessageModel>{longMessage}}));
+    screenshots::pause(1800);
+}
+
 const screenshots::ShotStates chat(
     "SupportChatScreen", {{"conversation", {}, stagePicture, showConversation},
-                          {"conversation_start", {}, stagePicture, showConversationStart}});
+                          {"conversation_start", {}, stagePicture, showConversationStart},
+                          {"long_message", {}, {}, showLongMessage, {}, {}, [](QQuickItem* window) {
+                               return screenshots::expectItems(
+                                   window, {QStringLiteral("longChatTextMore")},
+                                   {QStringLiteral("operatorTextMessageBody")});
+                           }}});
 
 DnsInfoModel entry(const char* title, DnsServerType type, QStringList servers,
                    std::optional<qint64> id = std::nullopt) {
