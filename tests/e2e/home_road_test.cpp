@@ -83,19 +83,24 @@ protected:
                        sl.get<SubaccountCubit>().state().status == SubaccountStatus::loaded;
             },
             coreSteps));
-        // The start popups come one after another: close each until none comes for a while.
+        ASSERT_TRUE(closePopupsUntilQuiet(coreSteps));
+    }
+
+    AppRouter& router() { return sl.get<AppRouter>(); }
+    VpnCubit& vpn() { return sl.get<VpnCubit>(); }
+
+    // The start popups come one after another: closes each as it comes until none has come for
+    // a while; answers whether that happened within the wait's limits.
+    bool closePopupsUntilQuiet(const testsupport::VirtualSteps& steps = {}) {
         int quiet = 0;
-        ASSERT_TRUE(pumpUntil(
+        return pumpUntil(
             time.clock,
             [&] {
                 quiet = closePopups() ? 0 : quiet + 1;
                 return quiet > 20;
             },
-            coreSteps));
+            steps);
     }
-
-    AppRouter& router() { return sl.get<AppRouter>(); }
-    VpnCubit& vpn() { return sl.get<VpnCubit>(); }
 
     // Closes what the start-up put over the home page (popups, the sign-in page of a
     // promotion); answers whether there was anything.
@@ -269,14 +274,7 @@ TEST_F(HomeRoadTest, AFirstLaunchSkipsTheSignInLoadsHomeAndConnects) {
         coreSteps));
     EXPECT_FALSE(sl.get<ServerCubit>().state().filteredServers.isEmpty());
     EXPECT_EQ(sl.get<SubaccountCubit>().state().status, SubaccountStatus::loaded);
-    int quiet = 0;
-    ASSERT_TRUE(pumpUntil(
-        time.clock,
-        [&] {
-            quiet = closePopups() ? 0 : quiet + 1;
-            return quiet > 20;
-        },
-        coreSteps));
+    ASSERT_TRUE(closePopupsUntilQuiet(coreSteps));
     EXPECT_EQ(location(), QStringLiteral("/home"));
 
     // Pick a server and connect from the button.
@@ -485,14 +483,7 @@ TEST_F(HomeRoadTest, AFailedSubscriptionLoadSaysSoOffersARetryAndTellsNothingFal
         EXPECT_FALSE(popups.contains(wrong)) << wrong.toStdString();
 
     // The popups that do not depend on the subscription (an update) are closed as a user would.
-    int quiet = 0;
-    ASSERT_TRUE(pumpUntil(
-        time.clock,
-        [&] {
-            quiet = closePopups() ? 0 : quiet + 1;
-            return quiet > 20;
-        },
-        coreSteps));
+    ASSERT_TRUE(closePopupsUntilQuiet(coreSteps));
 
     // The home screen says what went wrong and offers to try again.
     ASSERT_TRUE(pumpUntil(
@@ -559,11 +550,7 @@ TEST_F(HomeRoadTest, AFailedAccountIsTriedAgainByItselfAndAtOnceWhenTheNetworkOr
     router().go(QStringLiteral("/home"));
     ASSERT_TRUE(
         pumpUntil(time.clock, [&] { return sl.get<HomeScreenFlow>().hasFinishedStartUp(); }));
-    int quiet = 0;
-    ASSERT_TRUE(pumpUntil(time.clock, [&] {
-        quiet = closePopups() ? 0 : quiet + 1;
-        return quiet > 20;
-    }));
+    ASSERT_TRUE(closePopupsUntilQuiet());
     ASSERT_TRUE(
         pumpUntil(time.clock, [&] { return find(QStringLiteral("loadFailedBanner")) != nullptr; }));
 

@@ -131,6 +131,18 @@ protected:
     const testsupport::VirtualSteps whileDisconnected{
         .mayAdvance = [this] { return vpn().state().status == VpnStatus::disconnected; }};
 
+    // Waits until the first attempt and its three retries have each been refused activation and
+    // the connection has given up.
+    bool waitForTheLastRefusedAttempt() {
+        return pumpUntil(
+            time.clock,
+            [&] {
+                return logCount(QStringLiteral("Ошибка активации")) == 4 &&
+                       vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
+            },
+            whileDisconnected);
+    }
+
     ScopedManualClock time;
     QTemporaryDir firewallDir;
     // A command runner a test may put in place of the stand-in firewall (before startApp).
@@ -255,13 +267,7 @@ TEST_F(KillSwitchRoadTest, ARefusedStepLeavesStateAndFirewallInAgreementAndNothi
     QObject::connect(&vpn(), &VpnCubit::killSwitchBlockFailed, &watching, [&] { ++refusals; });
     QCoro::Task<> attempt = vpn().connect();
     // Every attempt fails to block and is retried; the third retry is the last.
-    ASSERT_TRUE(pumpUntil(
-        time.clock,
-        [&] {
-            return logCount(QStringLiteral("Ошибка активации")) == 4 &&
-                   vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
-        },
-        whileDisconnected));
+    ASSERT_TRUE(waitForTheLastRefusedAttempt());
     awaitTask(std::move(attempt));
     EXPECT_GT(checked, 0);
     EXPECT_TRUE(agrees(false, firewall()));
@@ -400,13 +406,7 @@ TEST_F(KillSwitchRoadTest, WithoutAFirewallAFailedActivationIsNoProtectionAndCon
     });
     QObject::connect(&vpn(), &VpnCubit::killSwitchLiftFailed, &watching, [&] { ++told; });
     QCoro::Task<> attempt = vpn().connect();
-    ASSERT_TRUE(pumpUntil(
-        time.clock,
-        [&] {
-            return logCount(QStringLiteral("Ошибка активации")) == 4 &&
-                   vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying();
-        },
-        whileDisconnected));
+    ASSERT_TRUE(waitForTheLastRefusedAttempt());
     awaitTask(std::move(attempt));
     EXPECT_FALSE(everBlocked);
     EXPECT_EQ(told, 0);

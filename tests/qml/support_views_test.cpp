@@ -23,6 +23,7 @@
 
 #include "app_harness.h"
 #include "app_root_window.h"
+#include "contrast.h"
 #include "home_start_up.h"
 #include "chat_routes.h"
 #include "core/config/di/service_locator.h"
@@ -379,18 +380,7 @@ TEST_F(SupportViewsTest, AVeryLongMessageShowsInPiecesAFewAtATime) {
 
 // Links stay readable on both bubbles in both themes (the contrast normal text needs).
 TEST_F(SupportViewsTest, ChatLinksReadOnEveryBubbleInBothThemes) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const auto contrast = [&](const QColor& a, const QColor& b) {
-        const double la = luminance(a);
-        const double lb = luminance(b);
-        return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-    };
+    using testsupport::contrast;
     // The link's colour on the anchor, or on the span a rich text item writes it back into.
     static const QRegularExpression linkColor(
         QStringLiteral("<a [^>]*?(?:>\\s*<span [^>]*?)?color:\\s*(#[0-9a-fA-F]{6})"));

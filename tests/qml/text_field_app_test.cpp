@@ -4,6 +4,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "contrast.h"
 #include "core/config/di/service_locator.h"
 #include "kit_fixture.h"
 
@@ -140,18 +141,7 @@ TEST_F(TextFieldAppTest, EnterSubmitsOneLineAlwaysAndSeveralLinesOnlyWithAnInput
 // An empty field must not look filled in: in both themes, focused or not, the prompt is drawn
 // muted, clearly apart from typed text, yet still readable on the field.
 TEST_F(TextFieldAppTest, ThePromptIsMutedInBothThemesFocusedOrNot) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const auto contrast = [&](const QColor& a, const QColor& b) {
-        const double la = luminance(a);
-        const double lb = luminance(b);
-        return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-    };
+    using testsupport::contrast;
     for (const bool light : {false, true}) {
         if (light) useLightTheme();
         for (const char* lines : {"", "maxLines: 3; "}) {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app_sources.h"
+#include "contrast.h"
 
 namespace {
 
@@ -82,21 +83,7 @@ TEST(AssetNamesTest, EveryBundledDrawingRendersAndIconsKeepTheirShape) {
     EXPECT_GT(pictures, 0);
 }
 
-// WCAG relative luminance of an opaque colour.
-double luminance(QRgb rgb) {
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
-           0.0722 * channel(qBlue(rgb));
-}
-
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
+using testsupport::contrast;
 
 // The share of a picture's opaque area that a viewer cannot make out on `background`: pixels
 // that neither stand out from the page themselves nor lie inside an outline that does (a white
