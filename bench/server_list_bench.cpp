@@ -267,9 +267,12 @@ void BM_KeystrokeDrawnBesideTheFloor(benchmark::State& state) {
         return;
     }
     std::vector<double> appMs, floorMs;
+    // The same figures for each keystroke of the round, which differ in how many rows change.
+    std::vector<std::vector<double>> appByKey(kKeystrokes.size()), floorByKey(kKeystrokes.size());
     int next = 0;
     for (auto _ : state) {
-        const QString text = kKeystrokes[next++ % kKeystrokes.size()];
+        const qsizetype key = next++ % kKeystrokes.size();
+        const QString text = kKeystrokes[key];
         QElapsedTimer elapsed;
         elapsed.start();
         keystroke(cubit, text);
@@ -287,11 +290,24 @@ void BM_KeystrokeDrawnBesideTheFloor(benchmark::State& state) {
 
         appMs.push_back(double(appNs) / 1e6);
         floorMs.push_back(double(floorNs) / 1e6);
+        appByKey[key].push_back(appMs.back());
+        floorByKey[key].push_back(floorMs.back());
         state.SetIterationTime(double(appNs) / 1e9);
     }
     state.counters["app_median_ms"] = median(appMs);
     state.counters["floor_median_ms"] = median(floorMs);
     state.counters["ratio"] = median(appMs) / median(floorMs);
+    // "ratio_to_ger_2" is the second keystroke of the round that leaves "ger" in the field.
+    for (qsizetype key = 0; key < kKeystrokes.size(); ++key) {
+        const QString text =
+            kKeystrokes[key].isEmpty() ? QStringLiteral("empty") : kKeystrokes[key];
+        const qsizetype earlier =
+            std::count(kKeystrokes.begin(), kKeystrokes.begin() + key, kKeystrokes[key]);
+        const QString name =
+            QStringLiteral("ratio_to_%1%2")
+                .arg(text, earlier ? QStringLiteral("_%1").arg(earlier + 1) : QString());
+        state.counters[name.toStdString()] = median(appByKey[key]) / median(floorByKey[key]);
+    }
     view.setSource(QUrl());
     keystroke(cubit, QString());
 }

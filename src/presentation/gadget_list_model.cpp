@@ -79,6 +79,34 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
         startOver();
     };
 
+    // The same rows in the same order (a keystroke that keeps the matches): only their contents
+    // may have changed.
+    if (next.size() == m_keys.size() && std::equal(next.cbegin(), next.cend(), m_keys.cbegin())) {
+        replaceContentsFromPending(next);
+        return;
+    }
+
+    // Before hashing anything: a search that narrows or widens a list keeps the order of the rows
+    // both lists have, so walking the two side by side counts the runs of rows that only the
+    // longer one has. Past the limit the change is scattered. A row the walk cannot place ends
+    // it early, and the hashing below decides.
+    {
+        const bool nextIsLonger = next.size() > m_keys.size();
+        const QStringList& longer = nextIsLonger ? next : m_keys;
+        const QStringList& shorter = nextIsLonger ? m_keys : next;
+        int runs = 0;
+        bool inRun = false;
+        for (qsizetype i = 0, j = 0; i < longer.size() && j < shorter.size(); ++i) {
+            if (longer.at(i) == shorter.at(j)) {
+                ++j;
+                inRun = false;
+            } else if (!inRun) {
+                inRun = true;
+                if (++runs > kMaxRowSteps) return scattered();
+            }
+        }
+    }
+
     // The steps the row changes take: runs of removed rows, runs of new rows and moved rows.
     // Each step costs a pass over the rows, so a change of many steps (a search over thousands
     // of rows) starts over instead: one pass, however scattered the change. The shorter list is
@@ -208,6 +236,26 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
     }
 
     if (count() != countBefore) Q_EMIT countChanged();
+}
+
+void GadgetListModelBase::replaceContentsFromPending(const QStringList& next) {
+    // The rows whose content differs, in runs; then the storage takes the new list whole
+    // (shared, not copied row by row) and each run is reported.
+    QList<std::pair<int, int>> changed;
+    for (int first = 0; first < next.size();) {
+        if (sameContentAsPending(first, first)) {
+            ++first;
+            continue;
+        }
+        int last = first;
+        while (last + 1 < next.size() && !sameContentAsPending(last + 1, last + 1)) ++last;
+        changed.append({first, last});
+        first = last + 1;
+    }
+    storageResetFromPending();
+    m_keys = next;
+    for (const auto& [first, last] : std::as_const(changed))
+        Q_EMIT dataChanged(index(first), index(last));
 }
 
 void GadgetListModelBase::rewriteInPlace(const QStringList& next) {

@@ -85,6 +85,8 @@ private:
 
     // The scattered change applied in place (see setScatteredInPlace).
     void rewriteInPlace(const QStringList& next);
+    // The same rows as `next`, row for row: reports the ones whose content changed.
+    void replaceContentsFromPending(const QStringList& next);
 };
 
 template <typename T>

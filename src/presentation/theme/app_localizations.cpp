@@ -217,9 +217,13 @@ QString currentLanguageCode(const QString& code) {
     return replaced.value(code, code);
 }
 
+// The language part of a locale name ("ru" of "ru_RU" or "ru-RU"). Every text binding of every
+// view reads the current language, so this stays a plain scan.
 QString languageCodeOf(const QString& localeName) {
-    const QString code = localeName.section(QRegularExpression(QStringLiteral("[_-]")), 0, 0);
-    return currentLanguageCode(code.toLower());
+    qsizetype end = 0;
+    while (end < localeName.size() && localeName.at(end) != u'_' && localeName.at(end) != u'-')
+        ++end;
+    return currentLanguageCode(localeName.first(end).toLower());
 }
 
 }  // namespace
@@ -239,7 +243,8 @@ QString Localization::pluralCategory(qint64 count) const {
 }
 
 QStringList AppLocalizations::supportedLocales() {
-    return {QStringLiteral("en"), QStringLiteral("ru")};
+    static const QStringList locales{QStringLiteral("en"), QStringLiteral("ru")};
+    return locales;
 }
 
 bool AppLocalizations::isSupported(const QString& localeName) {
@@ -266,8 +271,8 @@ AppLocalizations::AppLocalizations(LanguageCubit& language, QObject* parent)
 
 Localization AppLocalizations::current() const {
     // The language holder only ever holds a supported code; anything else reads as English.
-    const QString code = m_language.state().languageCode;
-    return isSupported(code) ? load(code) : Localization{};
+    const QString code = languageCodeOf(m_language.state().languageCode);
+    return supportedLocales().contains(code) ? Localization{code} : Localization{};
 }
 
 #include "moc_app_localizations.cpp"

@@ -53,6 +53,10 @@ QDateTime SystemClock::now() const {
     return QDateTime::currentDateTime();
 }
 
+qint64 SystemClock::nowMs() const {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 std::unique_ptr<ClockTimer> SystemClock::startTimer(std::chrono::milliseconds delay, bool repeat,
                                                     std::function<void()> callback) {
     return std::make_unique<QtClockTimer>(delay, repeat, std::move(callback));

@@ -32,7 +32,8 @@ public:
     virtual ~Clock() = default;
 
     virtual QDateTime now() const = 0;
-    qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
+    // Milliseconds since the epoch: the same instant as now(), for arithmetic on times.
+    virtual qint64 nowMs() const { return now().toMSecsSinceEpoch(); }
 
     // Calls `callback` once after `delay`, or every `delay` when `repeat` is true.
     virtual std::unique_ptr<ClockTimer> startTimer(std::chrono::milliseconds delay, bool repeat,
@@ -73,6 +74,8 @@ QCoro::Task<bool> Clock::waitForSignal(Sender* sender, Signal signal,
 class SystemClock : public Clock {
 public:
     QDateTime now() const override;
+    // Without a local time: the time zone is not looked up (a file read on some systems).
+    qint64 nowMs() const override;
     std::unique_ptr<ClockTimer> startTimer(std::chrono::milliseconds delay, bool repeat,
                                            std::function<void()> callback) override;
 };

@@ -127,7 +127,6 @@ QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
 
     // First which list each server goes to, then the lists at their final sizes: a search that
     // keeps a few of thousands of servers allocates for those few.
-    enum class Goes : quint8 { nowhere, regular, special };
     QList<Goes> goes(servers.size(), Goes::nowhere);
     qsizetype regularCount = 0;
     qsizetype specialCount = 0;
@@ -141,6 +140,16 @@ QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
             goes[i] = Goes::regular;
             ++regularCount;
         }
+    }
+
+    // The same servers where the last search of this list put them (a keystroke that changes
+    // no match): its lists again, shared.
+    if (m_filteredKeys.source.constData() == servers.constData() &&
+        m_filteredKeys.source.size() == servers.size() && m_filteredKeys.goes == goes) {
+        ServerMapModel same;
+        same.regularServers = m_filteredKeys.regular;
+        same.specialServers = m_filteredKeys.special;
+        co_return same;
     }
 
     ServerMapModel result;
@@ -166,6 +175,8 @@ QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
     }
     keys.regular = result.regularServers;
     keys.special = result.specialServers;
+    keys.source = servers;
+    keys.goes = std::move(goes);
     m_filteredKeys = std::move(keys);
     co_return result;
 }

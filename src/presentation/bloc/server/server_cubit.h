@@ -101,13 +101,18 @@ private:
         QList<bool> special;         // a white-list or gaming server
         QStringList names;           // each server's name: its row's identity in the models
     };
+    // Where a search puts each server of the list it searches.
+    enum class Goes : quint8 { nowhere, regular, special };
     // The lists the last search gave with their rows' identities, so that the models need not
-    // read every server again for them.
+    // read every server again for them; and what it searched and where each server went, so that
+    // a search with the same outcome hands on the same lists.
     struct FilteredKeys {
         QList<ServerModel> regular;  // held, as the index holds its list
         QStringList regularKeys;
         QList<ServerModel> special;
         QStringList specialKeys;
+        QList<ServerModel> source;  // held as well
+        QList<Goes> goes;
     };
     static std::optional<QStringList> keysFor(const QList<ServerModel>& list,
                                               const QList<ServerModel>& keyed,

@@ -28,6 +28,16 @@ VpnCubit::VpnCubit(QString typeName, AppLogger& logger, VpnEngineOwners owners, 
     QObject::connect(this, &CubitBase::stateChanged, this, [this] {
         if (state().status == VpnStatus::disconnected) setTrayIcon(kTrayIconDisconnected);
     });
+    QObject::connect(this, &CubitBase::stateChanged, this, [this] {
+        VpnState withoutDuration = state();
+        withoutDuration.sessionDuration.reset();
+        const bool viewChanged = withoutDuration != m_viewState;
+        const bool durationChanged = state().sessionDuration != m_viewDuration;
+        m_viewState = std::move(withoutDuration);
+        m_viewDuration = state().sessionDuration;
+        if (durationChanged) Q_EMIT sessionDurationChanged();
+        if (viewChanged) Q_EMIT viewStateChanged();
+    });
 }
 
 VpnCubit::~VpnCubit() = default;

@@ -74,7 +74,12 @@ class VpnCubit : public CUBIT_BASE(VpnState), public LocatorSingleton<VpnCubit> 
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(VpnState state READ state NOTIFY stateChanged)
+    // Views see the session time apart from the rest of the state: the timer brings a new
+    // duration every second, and a binding on the state (in a window in the tray, on a page kept
+    // behind another one) would otherwise be evaluated again each time for nobody. `state` still
+    // holds the duration; its notice comes only when something else changes.
+    Q_PROPERTY(VpnState state READ state NOTIFY viewStateChanged)
+    Q_PROPERTY(QVariant sessionDuration READ sessionDurationValue NOTIFY sessionDurationChanged)
     Q_PROPERTY(QString trayIconPath READ trayIconPath NOTIFY trayIconPathChanged)
 
 public:
@@ -154,8 +159,14 @@ public:
     // bridge is started with. A failed build leaves it as it was.
     QString currentConfig() const { return m_currentConfig; }
     QString trayIconPath() const { return m_trayIconPath; }
+    // The state's session time in milliseconds, or null.
+    QVariant sessionDurationValue() const { return state().sessionDurationValue(); }
 
 Q_SIGNALS:
+    // A state change other than the session time alone (C++ listeners hear every change through
+    // stateChanged).
+    void viewStateChanged();
+    void sessionDurationChanged();
     void trayIconPathChanged();
     // The kill switch could not remove its block (or part of it): the traffic may stay blocked
     // and a connect is refused until it is gone. The failure waits in takeLiftFailure.
@@ -221,4 +232,7 @@ private:
     std::unique_ptr<SessionTimer> m_sessionTimer;
     std::optional<KillSwitchFailure> m_unshownLiftFailure;
     std::optional<KillSwitchFailure> m_unshownBlockFailure;
+    // What the views were last told of: the state without its session time, and that time.
+    VpnState m_viewState;
+    std::optional<std::chrono::milliseconds> m_viewDuration;
 };

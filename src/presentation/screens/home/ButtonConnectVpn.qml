@@ -15,16 +15,16 @@ Item {
     readonly property bool isConnecting: VpnCubit.state.isConnecting
     readonly property bool networkError: NetworkErrorCubit.state.shouldUpdateData
     readonly property bool serversEmpty: ServerCubit.state.filteredServers.isEmpty
-    // The session time, taken from the state only while the button can be seen: the state brings
-    // a new one every second, and a window in the tray (or a page kept behind another one) would
-    // lay its text out again each time for nobody. It is current again as soon as it shows.
+    // The session time, taken only while the button can be seen: a new one comes every second,
+    // and a window in the tray (or a page kept behind another one) would lay its text out again
+    // each time for nobody. It is current again as soon as it shows.
     property var sessionDuration: null
     Binding {
         target: root
         property: "sessionDuration"
         when: root.visible && root.Window.visibility !== Window.Hidden
               && root.Window.visibility !== Window.Minimized
-        value: VpnCubit.state.sessionDuration
+        value: VpnCubit.sessionDuration
         restoreMode: Binding.RestoreNone
     }
     // Landscape: a share of the window's height; portrait: of its width.

@@ -14,8 +14,7 @@ QCoro::Task<> SessionTimer::startSessionTimer(std::optional<Duration> duration, 
     if (!restoring)
         runDetached(m_repository.saveStartSessionTime(),
                     QStringLiteral("v2ray_cubit saveStartSessionTime"));
-    const QDateTime now = Clock::instance().now();
-    m_sessionStartTime = now.addMSecs(-duration->count());
+    m_sessionStartMs = Clock::instance().nowMs() - duration->count();
     if (m_hooks.emitDuration) m_hooks.emitDuration(elapsed());
     m_finishedTimer.reset();
     m_timer = Clock::instance().startTimer(std::chrono::seconds(1), true, [this] { tick(); });
@@ -33,7 +32,7 @@ QCoro::Task<> SessionTimer::startReconnectionSessionTimer() {
 QCoro::Task<> SessionTimer::stopSessionTimer() {
     if (!m_timer) co_return;
     cancel();
-    m_sessionStartTime.reset();
+    m_sessionStartMs.reset();
     if (m_hooks.emitDuration) m_hooks.emitDuration(std::nullopt);
     runDetached(m_repository.resetStartSessionTime(),
                 QStringLiteral("v2ray_cubit resetStartSessionTime"));
@@ -50,10 +49,10 @@ void SessionTimer::tick() {
         m_finishedTimer = std::move(m_timer);
         return;
     }
-    if (m_sessionStartTime && m_hooks.emitDuration) m_hooks.emitDuration(elapsed());
+    if (m_sessionStartMs && m_hooks.emitDuration) m_hooks.emitDuration(elapsed());
 }
 
 SessionTimer::Duration SessionTimer::elapsed() const {
-    if (!m_sessionStartTime) return Duration{0};
-    return Duration(m_sessionStartTime->msecsTo(Clock::instance().now()));
+    if (!m_sessionStartMs) return Duration{0};
+    return Duration(Clock::instance().nowMs() - *m_sessionStartMs);
 }

@@ -49,7 +49,10 @@ public:
     void cancel();
 
     bool isRunning() const { return m_timer != nullptr; }
-    std::optional<QDateTime> sessionStartTime() const { return m_sessionStartTime; }
+    std::optional<QDateTime> sessionStartTime() const {
+        if (!m_sessionStartMs) return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(*m_sessionStartMs);
+    }
 
 private:
     void tick();
@@ -60,5 +63,6 @@ private:
     std::unique_ptr<ClockTimer> m_timer;
     // A timer ended from its own tick lives on until it has returned.
     std::unique_ptr<ClockTimer> m_finishedTimer;
-    std::optional<QDateTime> m_sessionStartTime;
+    // Milliseconds since the epoch: each second's tick does arithmetic only, no local time.
+    std::optional<qint64> m_sessionStartMs;
 };

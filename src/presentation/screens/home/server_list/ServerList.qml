@@ -36,7 +36,7 @@ Item {
     Connections {
         target: VpnCubit
 
-        function onStateChanged() {
+        function onViewStateChanged() {
             const vpn = VpnCubit.state
             const selected = root.serverState.selectedServer
             const reaction = ServerListFlow.reactionTo(root._lastStatus, vpn.status,

@@ -1,6 +1,7 @@
 #include "presentation/bloc/server/server_cubit.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -249,6 +250,37 @@ TEST_F(ServerCubitTest, SearchAndPlanFilterSplitRegularAndSpecialServers) {
     EXPECT_EQ(cubit.searchText(), QString());
     EXPECT_FALSE(cubit.searchFocused());
     EXPECT_EQ(cubit.state().queryText, QString());
+}
+
+// A keystroke that finds the same servers as the one before hands on the lists it gave (no copy
+// of thousands of servers) and the rows hear nothing; one that changes a match builds them anew.
+TEST_F(ServerCubitTest, AKeystrokeWithTheSameMatchesKeepsTheLists) {
+    serve({{"Germany", 9, "simple"},
+           {"Georgia", 8, "simple"},
+           {"France", 7, "simple"},
+           {"Whitelist Moscow", 6, "simple"}});
+    awaitTask(cubit.getServers());
+    cubit.setSearchText(QStringLiteral("g"));
+    settle();
+    ASSERT_EQ(shown(), (QStringList{"Germany", "Georgia", "|"}));
+    const ServerModel* held = cubit.state().filteredServers.regularServers.constData();
+    auto* rows = cubit.regularServerModel();
+    QSignalSpy changes(rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy removals(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+
+    cubit.setSearchText(QStringLiteral("GE "));
+    settle();
+    EXPECT_EQ(cubit.state().queryText, "ge");
+    EXPECT_EQ(cubit.state().filteredServers.regularServers.constData(), held);
+    EXPECT_EQ(modelsShow(), shown());
+    EXPECT_EQ(changes.size() + removals.size() + resets.size(), 0);
+
+    cubit.setSearchText(QStringLiteral("ger"));
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"Germany", "|"}));
+    EXPECT_EQ(modelsShow(), shown());
+    EXPECT_EQ(removals.size(), 1);
 }
 
 // The search field and the list agree whatever changes the list under a typed text: a reload,

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -120,6 +121,43 @@ TEST_F(VpnCubitTest, ConnectsAndAUserDisconnectIsNotRetried) {
     EXPECT_EQ(disconnectCount(), 1);
     EXPECT_FALSE(cubit->state().isServerError);
     EXPECT_TRUE(runner.calls.isEmpty());  // kill switch off: no firewall commands at all
+}
+
+// The session time's tick reaches the state every second, but views hear of it on its own
+// notice: a binding on the rest of the state (in a window in the tray) is not evaluated again
+// for it. Anything else that changes, with or without the time, is the state's notice.
+TEST_F(VpnCubitTest, TheSessionTimeTicksApartFromTheRestOfTheState) {
+    cubit->useSessionTimer(counters);
+    connectNow();
+    QSignalSpy everyChange(cubit.get(), &CubitBase::stateChanged);
+    QSignalSpy viewChanges(cubit.get(), &VpnCubit::viewStateChanged);
+    QSignalSpy durations(cubit.get(), &VpnCubit::sessionDurationChanged);
+
+    awaitTask(cubit->startSessionTimer(0ms));
+    time.clock.advance(3s);
+    EXPECT_EQ(cubit->state().sessionDuration, std::optional(3000ms));
+    EXPECT_EQ(cubit->sessionDurationValue().toLongLong(), 3000);
+    EXPECT_EQ(durations.size(), 4);  // at the start and each second
+    EXPECT_EQ(everyChange.size(), 4);
+    EXPECT_EQ(viewChanges.size(), 0);
+
+    // Another change takes the time out of the state until the next tick.
+    cubit->setIsServerError(true);
+    EXPECT_EQ(viewChanges.size(), 1);
+    EXPECT_EQ(durations.size(), 5);
+    EXPECT_TRUE(cubit->sessionDurationValue().isNull());
+    time.clock.advance(1s);
+    EXPECT_EQ(cubit->sessionDurationValue().toLongLong(), 4000);
+    EXPECT_EQ(viewChanges.size(), 1);
+
+    awaitTask(cubit->stopSessionTimer());
+    awaitTask(cubit->disconnect());
+    core()->exit(0);
+    time.clock.advance(1s);
+    EXPECT_TRUE(cubit->sessionDurationValue().isNull());
+    EXPECT_EQ(durations.size(), 7);
+    EXPECT_GE(viewChanges.size(), 2);  // disconnected
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
 }
 
 TEST_F(VpnCubitTest, ACoreThatExitsAtOnceIsRetriedThreeTimesAfterZeroTwoAndFourSeconds) {
