@@ -220,20 +220,7 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
     }
 
     // Rows now match the new list one to one; report the ones whose content changed.
-    for (int first = 0; first < next.size();) {
-        if (sameContentAsPending(first, first)) {
-            ++first;
-            continue;
-        }
-        int last = first;
-        storageReplaceFrom(first, first);
-        while (last + 1 < next.size() && !sameContentAsPending(last + 1, last + 1)) {
-            ++last;
-            storageReplaceFrom(last, last);
-        }
-        Q_EMIT dataChanged(index(first), index(last));
-        first = last + 1;
-    }
+    replaceContentsFromPending(next);
 
     if (count() != countBefore) Q_EMIT countChanged();
 }

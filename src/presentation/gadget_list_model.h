@@ -63,7 +63,6 @@ protected:
     virtual void storageRemove(int first, int count) = 0;
     virtual void storageMove(int from, int to) = 0;             // `to` in post-move coordinates
     virtual void storageInsertFrom(int at, int sourceRow) = 0;  // from the pending list
-    virtual void storageReplaceFrom(int row, int sourceRow) = 0;
     virtual void storageResetFromPending() = 0;
     // The pending list's row `sourceRow` shows the same content as the current `row`.
     virtual bool sameContentAsPending(int row, int sourceRow) const = 0;
@@ -140,9 +139,6 @@ protected:
     void storageMove(int from, int to) override { m_items.move(from, to); }
     void storageInsertFrom(int at, int sourceRow) override {
         m_items.insert(at, m_pending.at(sourceRow));
-    }
-    void storageReplaceFrom(int row, int sourceRow) override {
-        m_items[row] = m_pending.at(sourceRow);
     }
     void storageResetFromPending() override { m_items = m_pending; }
     bool sameContentAsPending(int row, int sourceRow) const override {
