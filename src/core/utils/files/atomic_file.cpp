@@ -42,16 +42,22 @@ QString syncToDisk(QFile& file) {
     return QString();
 }
 
-QString replace(const QString& from, const QString& to) {
+QString replace(const QString& from, const QString& to, Durability durability) {
 #ifdef Q_OS_WIN
     const QString nativeFrom = QDir::toNativeSeparators(from);
     const QString nativeTo = QDir::toNativeSeparators(to);
+    DWORD flags = MOVEFILE_REPLACE_EXISTING;
+    if (durability == Durability::Synced) flags |= MOVEFILE_WRITE_THROUGH;
     if (!MoveFileExW(reinterpret_cast<const wchar_t*>(nativeFrom.utf16()),
-                     reinterpret_cast<const wchar_t*>(nativeTo.utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                     reinterpret_cast<const wchar_t*>(nativeTo.utf16()), flags))
         return QStringLiteral("cannot replace the file (error %1)").arg(GetLastError());
 #else
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    const QByteArray target = QFile::encodeName(to);
+    // ext4 (auto_da_alloc) writes a file renamed over another out to the disk before the
+    // rename returns; a new name costs nothing of the kind.
+    if (durability == Durability::Unsynced && ::unlink(target.constData()) != 0 && errno != ENOENT)
+        return systemErrorText(errno);
+    if (::rename(QFile::encodeName(from).constData(), target.constData()) != 0)
         return systemErrorText(errno);
 #endif
     return QString();
@@ -144,7 +150,7 @@ bool AtomicFileWriter::commit() {
     const qint64 onDisk = QFileInfo(m_temporary.fileName()).size();
     if (onDisk != m_written)
         return fail(QStringLiteral("%1 of %2 bytes reached the disk").arg(onDisk).arg(m_written));
-    const QString reason = replace(m_temporary.fileName(), m_path);
+    const QString reason = replace(m_temporary.fileName(), m_path, m_options.durability);
     if (!reason.isEmpty()) return fail(reason);
     m_temporary.setFileName(QString());
     m_done = true;

@@ -9,8 +9,10 @@
 enum class Durability {
     // Forced to the disk first: a power loss right after leaves the old or the new file.
     Synced,
-    // Left in the system's cache: for hints that cost nothing to lose (a pid, a time), never
-    // for data the user would miss. Every byte is still checked before the old file goes.
+    // Left in the system's cache: for hints that cost nothing to lose (a pid, a file rewritten
+    // before each use), never for data the user would miss. Every byte is still checked
+    // before the old file goes; the old file is then removed just before the new one takes
+    // its name, so a crash at that instant leaves neither.
     Unsynced,
 };
 

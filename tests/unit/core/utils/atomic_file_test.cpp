@@ -81,26 +81,31 @@ TEST_F(AtomicFileTest, ReplacesTheFileWholeInEitherDurability) {
 TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFileAndIsReportedAndLogged) {
     const QByteArray old = "{\"values\": {}}";
     const QByteArray bigger = QByteArray(4096, 'x');
-    // Two depths of "full": nothing fits, and part of the new contents fits.
-    for (const rlim_t room : {rlim_t(0), rlim_t(1000)}) {
-        SCOPED_TRACE(room);
-        put(path(), old);
-        QString error;
-        {
-            testsupport::FileSizeLimit full(room);
-            EXPECT_FALSE(writeFileAtomically(path(), bigger, {}, &error));
-        }
-        EXPECT_EQ(fileBytes(path()), old);
-        EXPECT_TRUE(error.startsWith("cannot write " + path() + ": ")) << error.toStdString();
-        EXPECT_TRUE(testsupport::logMessages(logger, "warning").contains(error));
-        EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(',').toStdString();
+    // Two depths of "full": nothing fits, and part of the new contents fits. An unsynced
+    // write removes the old file before the rename, so it must fail before that.
+    for (const Durability durability : {Durability::Synced, Durability::Unsynced})
+        for (const rlim_t room : {rlim_t(0), rlim_t(1000)}) {
+            SCOPED_TRACE(testing::Message()
+                         << room << (durability == Durability::Synced ? " synced" : " unsynced"));
+            put(path(), old);
+            QString error;
+            {
+                testsupport::FileSizeLimit full(room);
+                EXPECT_FALSE(
+                    writeFileAtomically(path(), bigger, {.durability = durability}, &error));
+            }
+            EXPECT_EQ(fileBytes(path()), old);
+            EXPECT_TRUE(error.startsWith("cannot write " + path() + ": ")) << error.toStdString();
+            EXPECT_TRUE(testsupport::logMessages(logger, "warning").contains(error));
+            EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(',').toStdString();
 
-        {
-            testsupport::FileSizeLimit full(room);
-            EXPECT_THROW(writeFileAtomicallyOrThrow(path(), bigger), AppException);
+            {
+                testsupport::FileSizeLimit full(room);
+                EXPECT_THROW(writeFileAtomicallyOrThrow(path(), bigger, {.durability = durability}),
+                             AppException);
+            }
+            EXPECT_EQ(fileBytes(path()), old);
         }
-        EXPECT_EQ(fileBytes(path()), old);
-    }
 }
 
 TEST_F(AtomicFileTest, AStreamedWriteReplacesOnlyOnCommitAndACancelOrFailureKeepsTheOld) {
