@@ -35,6 +35,8 @@ constexpr int kServers = 10000;
 const char* const kCountries[] = {
     "Germany",    "Netherlands", "Finland", "Sweden", "Poland",      "France",  "Spain",  "Italy",
     "Kazakhstan", "Turkey",      "Japan",   "Canada", "Switzerland", "Estonia", "Latvia", "Serbia"};
+const char* const kFlags[] = {"de", "nl", "fi", "se", "pl", "fr", "es", "it",
+                              "kz", "tr", "jp", "ca", "ch", "ee", "lv", "rs"};
 const char* const kCountriesRu[] = {
     "Германия",  "Нидерланды", "Финляндия", "Швеция", "Польша",    "Франция", "Испания", "Италия",
     "Казахстан", "Турция",     "Япония",    "Канада", "Швейцария", "Эстония", "Латвия",  "Сербия"};
@@ -52,6 +54,11 @@ QList<ServerModel> manyServers() {
             {QStringLiteral("ru"),
              QStringLiteral("%1 %2").arg(QString::fromUtf8(kCountriesRu[country])).arg(i)}};
         server.location = QString::fromLatin1(kCountries[country]);
+        // A flag's address, as the backend sends; over http, which the app never fetches, so
+        // the row draws the bundled flag without the network. (A server without an icon logs an
+        // error each time its row is shown.)
+        server.icon = QStringLiteral("http://cdn.vovezaz.test/flags/%1.svg")
+                          .arg(QString::fromLatin1(kFlags[country]));
         server.speed = random.bounded(1, 1000);
         server.isAvailable = random.bounded(4) != 0;
         server.type = server.isAvailable ? PlanCallbackType::simple : PlanCallbackType::premium;
@@ -69,6 +76,15 @@ void seedServers(ServerCubit& cubit, const QList<ServerModel>& servers) {
                                        .servers = sorted,
                                        .filteredServers = all,
                                        .bestServer = ServerCubit::bestServerOf(sorted)}));
+}
+
+// Draws the window's change; then frees what the change let go of (rows a list dropped), as the
+// event loop would: processEvents() leaves deferred deletions alone, so without this a list that
+// resets keeps every row it ever made, and the heap it grows turns the next copy of a window into
+// fresh pages to fault in.
+void drawn(QQuickWindow& window) {
+    window.grabWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // One keystroke: the search text changes and the holder filters; done when the state shows it.
@@ -130,7 +146,7 @@ void BM_KeystrokeDrawnInTheList(benchmark::State& state) {
         QElapsedTimer elapsed;
         elapsed.start();
         keystroke(cubit, kKeystrokes[next++ % kKeystrokes.size()]);
-        view.grabWindow();  // polish, sync and render the changed rows
+        drawn(view);  // polish, sync and render the changed rows
         state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
     }
     view.setSource(QUrl());
@@ -266,6 +282,23 @@ void BM_KeystrokeDrawnBesideTheFloor(benchmark::State& state) {
         state.SkipWithError("the windows did not show");
         return;
     }
+    const auto floorKeystroke = [&](const QString& text) {
+        const QString query = text.trimmed().toCaseFolded();
+        QStringList matches;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (folded.at(i).contains(query)) matches << names.at(i);
+        floorModel.setStringList(matches);
+        drawn(floor);
+    };
+    // Untimed rounds first: the first ones grow the heap to what a round needs, and a window's
+    // copy that lands on new pages pays for faulting them in (up to 3 ms on a keystroke of 1 ms).
+    for (int round = 0; round < 20; ++round) {
+        for (const QString& text : kKeystrokes) {
+            keystroke(cubit, text);
+            drawn(view);
+            floorKeystroke(text);
+        }
+    }
     std::vector<double> appMs, floorMs;
     // The same figures for each keystroke of the round, which differ in how many rows change.
     std::vector<std::vector<double>> appByKey(kKeystrokes.size()), floorByKey(kKeystrokes.size());
@@ -276,16 +309,11 @@ void BM_KeystrokeDrawnBesideTheFloor(benchmark::State& state) {
         QElapsedTimer elapsed;
         elapsed.start();
         keystroke(cubit, text);
-        view.grabWindow();
+        drawn(view);
         const qint64 appNs = elapsed.nsecsElapsed();
 
         elapsed.restart();
-        const QString query = text.trimmed().toCaseFolded();
-        QStringList matches;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            if (folded.at(i).contains(query)) matches << names.at(i);
-        floorModel.setStringList(matches);
-        floor.grabWindow();
+        floorKeystroke(text);
         const qint64 floorNs = elapsed.nsecsElapsed();
 
         appMs.push_back(double(appNs) / 1e6);
