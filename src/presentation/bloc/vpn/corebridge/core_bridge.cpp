@@ -164,7 +164,8 @@ QCoro::Task<> CoreBridge::startV2Ray(QString config, bool killSwitch) {
     try {
         // Not forced to the disk: it names a core only while that core runs, and nothing that
         // loses the system's cache (a power loss, a crash of the system) leaves the core running.
-        // The app's own crash loses nothing: the file is complete before it is renamed.
+        // The file is complete before it takes its name; the app's own crash just before that
+        // leaves the core unnamed, as a crash between the start and this write always could.
         writeFileAtomically(pidFilePath(), QByteArray::number(run.pid), /*ownerOnly=*/false,
                             Durability::Unsynced);
     } catch (...) {
