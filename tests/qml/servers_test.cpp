@@ -626,6 +626,52 @@ TEST_F(ServersViewTest, RowTapClearsTheSearchSelectsAndConnectsOnce) {
     EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }));
 }
 
+TEST_F(ServersViewTest, ADoubleClickOnAFoundRowConnectsThatServerAlone) {
+    // The first click clears the search, so the whole list is back under the pointer when
+    // the second click of the double-click lands: that row must not be chosen as well.
+    awaitTask(sl.get<SubscriptionRepository>().getSubscriptionInfo());
+    ASSERT_NE(waitFor("serverListView"), nullptr);
+    search(QStringLiteral("germ"));
+    const QList<QQuickItem*> rows = all(QStringLiteral("locationTile"));
+    ASSERT_EQ(rows.size(), 1);
+    QQuickItem* germany = rows.first();
+    QQuickWindow* window = germany->window();
+    const QPoint at =
+        germany->mapToScene(QPointF(germany->width() / 2, germany->height() / 2)).toPoint();
+    QStringList chosen;
+    QObject listening;
+    QObject::connect(&servers, &CubitBase::stateChanged, &listening, [&] {
+        const ServerState& state = servers.state();
+        const QString name = state.isQuickConnectSelected ? QStringLiteral("quick connect")
+                             : state.selectedServer       ? state.selectedServer->name
+                                                          : QString();
+        if (chosen.isEmpty() || chosen.last() != name) chosen << name;
+    });
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(pumpUntil([&] { return servers.state().queryText.isEmpty(); }));
+    settle();
+    QStringList under;
+    for (const QString& name : {QStringLiteral("quickConnectTile"), QStringLiteral("locationTile")})
+        for (QQuickItem* tile : all(name))
+            if (tile->contains(tile->mapFromScene(at)))
+                under << tile->property("server").value<ServerModel>().name;
+    ASSERT_EQ(under.size(), 1) << "the test needs another row where Germany's was";
+    ASSERT_NE(under.first(), QStringLiteral("Germany"));
+    // QTest keeps its clicks a double-click's time apart; this one follows at once.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+
+    EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }));
+    settle();
+    EXPECT_EQ(servers.state().selectedServer->name, "Germany");
+    EXPECT_FALSE(servers.state().isQuickConnectSelected);
+    EXPECT_EQ(chosen.count(QStringLiteral("Germany")), 1) << chosen.join(", ").toStdString();
+    EXPECT_EQ(chosen.last().toStdString(), "Germany") << chosen.join(", ").toStdString();
+    awaitTask(vpn.disconnect());
+    EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }));
+}
+
 TEST_F(ServersViewTest, RowsStayWhileAPageCoversHome) {
     // The start's sign-in page covers home: the rows and their pictures are kept for the way
     // back instead of being made again.

@@ -88,6 +88,9 @@ FocusScope {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
             onClicked: root.tap()
+            // The first click of a double-click has acted, and may have cleared a search so
+            // that another row now lies under the pointer: the second click chooses nothing.
+            onDoubleClicked: {}
         }
 
         Row {
