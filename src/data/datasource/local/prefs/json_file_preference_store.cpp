@@ -99,21 +99,31 @@ QString JsonFilePreferenceStore::defaultFilePath() {
 void JsonFilePreferenceStore::load() {
     QFile file(m_filePath);
     if (!file.exists()) return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        warn(QStringLiteral("preferences: cannot read %1: %2").arg(m_filePath, file.errorString()));
+    QByteArray bytes;
+    const bool opened = file.open(QIODevice::ReadOnly);
+    // One byte past the bound, so a file that grew since its size was read is caught too.
+    if (opened && file.size() <= kMaxFileBytes) bytes = file.read(kMaxFileBytes + 1);
+    if (!opened || file.error() != QFileDevice::NoError) {
+        // Nothing was learnt from the file, so nothing may replace it: a later start that can
+        // read it finds every value again.
+        m_heldInMemory = true;
+        warn(QStringLiteral("preferences: cannot read %1: %2; running on defaults, the file is "
+                            "left as it is and this run's changes are kept in memory only")
+                 .arg(m_filePath, file.errorString()));
         return;
     }
-    QJsonParseError error{};
-    const QJsonDocument document = jsonguard::parseDocument(file.readAll(), &error);
+    if (file.size() > kMaxFileBytes || bytes.size() > kMaxFileBytes) {
+        file.close();
+        setAside(QStringLiteral(".too_large"),
+                 QStringLiteral("is larger than %1 bytes").arg(kMaxFileBytes));
+        return;
+    }
     file.close();
+    QJsonParseError error{};
+    const QJsonDocument document = jsonguard::parseDocument(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
         !document.object().value(kValues).isObject()) {
-        // Keep the unreadable file aside: the next write would otherwise replace it for good.
-        const QString aside = m_filePath + QStringLiteral(".corrupt");
-        QFile::remove(aside);
-        QFile::rename(m_filePath, aside);
-        warn(QStringLiteral("preferences: %1 is not readable, kept as %2; starting empty")
-                 .arg(m_filePath, aside));
+        setAside(QStringLiteral(".corrupt"), QStringLiteral("is not readable"));
         return;
     }
     const QJsonObject values = document.object().value(kValues).toObject();
@@ -126,6 +136,23 @@ void JsonFilePreferenceStore::load() {
     }
 }
 
+void JsonFilePreferenceStore::setAside(const QString& suffix, const QString& why) {
+    // Kept aside, not overwritten: the next write would otherwise replace it for good.
+    const QString aside = m_filePath + suffix;
+    QFile::remove(aside);
+    QFile moved(m_filePath);
+    if (!moved.rename(aside)) {
+        m_heldInMemory = true;
+        warn(QStringLiteral("preferences: %1 %2 and cannot be kept aside (%3); running on "
+                            "defaults, the file is left as it is and this run's changes are kept "
+                            "in memory only")
+                 .arg(m_filePath, why, moved.errorString()));
+        return;
+    }
+    warn(QStringLiteral("preferences: %1 %2, kept as %3; starting empty")
+             .arg(m_filePath, why, aside));
+}
+
 bool JsonFilePreferenceStore::save(const QHash<QString, QVariant>& values) const {
     QJsonObject encoded;
     for (auto it = values.begin(); it != values.end(); ++it)
@@ -133,13 +160,25 @@ bool JsonFilePreferenceStore::save(const QHash<QString, QVariant>& values) const
     QJsonObject root;
     root[kFormat] = 1;
     root[kValues] = encoded;
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // A file the next start would refuse is not written.
+    if (bytes.size() > kMaxFileBytes) {
+        warn(QStringLiteral("preferences: not saved: %1 would be larger than %2 bytes")
+                 .arg(m_filePath)
+                 .arg(kMaxFileBytes));
+        return false;
+    }
 
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     // A failure is logged with its reason by the writer; the old file stays.
-    return writeFileAtomically(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    return writeFileAtomically(m_filePath, bytes);
 }
 
 bool JsonFilePreferenceStore::put(const QString& key, const QVariant& value) {
+    if (m_heldInMemory) {
+        m_values.insert(key, value);
+        return true;
+    }
     QHash<QString, QVariant> next = m_values;
     next.insert(key, value);
     // The in-memory view changes only once the file holds the value, so what is read is what
@@ -193,6 +232,10 @@ bool JsonFilePreferenceStore::setStringList(const QString& key, const QStringLis
 
 bool JsonFilePreferenceStore::remove(const QString& key) {
     if (!m_values.contains(key)) return true;
+    if (m_heldInMemory) {
+        m_values.remove(key);
+        return true;
+    }
     QHash<QString, QVariant> next = m_values;
     next.remove(key);
     if (!save(next)) return false;

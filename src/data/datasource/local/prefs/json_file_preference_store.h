@@ -8,9 +8,19 @@
 // The preference store kept in one JSON file. Every value carries its type, so a bool stays a
 // bool and a 64-bit integer keeps every digit across restarts. The whole file is rewritten
 // atomically on each change: a crash leaves either the old or the new file, never half of one.
+//
+// A file the system refuses to read (no permission, held by another program) is not an empty
+// one: it is left as it is, and for the rest of the run the store holds its values in memory
+// only, starting from the defaults. A damaged file, or one larger than kMaxFileBytes, is kept
+// aside and the store starts empty.
 class JsonFilePreferenceStore : public PreferenceStore {
 public:
     explicit JsonFilePreferenceStore(QString filePath);
+
+    // The largest file the store reads or writes. What the program keeps here is a few
+    // kilobytes; every change rewrites the whole file, so a larger one is refused rather than
+    // made to cost every start and every change.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
     // "preferences.json" in the per-user application data folder.
     static QString defaultFilePath();
@@ -32,6 +42,7 @@ public:
 
 private:
     void load();
+    void setAside(const QString& suffix, const QString& why);
     bool put(const QString& key, const QVariant& value);
     bool save(const QHash<QString, QVariant>& values) const;
     template <typename T>
@@ -39,4 +50,6 @@ private:
 
     QString m_filePath;
     QHash<QString, QVariant> m_values;
+    // The file could not be read, or not be kept aside: it is never written this run.
+    bool m_heldInMemory = false;
 };

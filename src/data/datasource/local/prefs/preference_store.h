@@ -19,7 +19,8 @@ public:
     virtual std::optional<QStringList> getStringList(const QString& key) const = 0;
     virtual bool containsKey(const QString& key) const = 0;
 
-    // Each answers whether the value reached persistent storage.
+    // Each answers whether the value reached persistent storage, or, in a store that could not
+    // read its file and runs in memory for this run (said once in the log), whether it is held.
     virtual bool setBool(const QString& key, bool value) = 0;
     virtual bool setInt(const QString& key, qint64 value) = 0;
     virtual bool setDouble(const QString& key, double value) = 0;

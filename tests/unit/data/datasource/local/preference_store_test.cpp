@@ -6,18 +6,42 @@
 #include <limits>
 #include <memory>
 
+#include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/prefs/json_file_preference_store.h"
+#include "log_lines.h"
+#include "no_free_descriptors.h"
+#include "seam_guard.h"
 
 namespace {
 
 class JsonFilePreferenceStoreTest : public ::testing::Test {
 protected:
+    JsonFilePreferenceStoreTest() { seams.use<AppLogger>(logger); }
+
     QString path() const { return dir.filePath(QStringLiteral("prefs/preferences.json")); }
     std::unique_ptr<JsonFilePreferenceStore> open() {
         return std::make_unique<JsonFilePreferenceStore>(path());
     }
+    void put(const QString& file, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    static QByteArray bytesOf(const QString& file) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) return "<missing>";
+        return in.readAll();
+    }
+    // Every file of the store's folder, temporary ones included.
+    QStringList folder() const {
+        return QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files, QDir::Name);
+    }
+    QStringList warnings() const { return testsupport::logMessages(logger, "warning"); }
 
     QTemporaryDir dir;
+    AppLogger logger{AppLogger::Settings{.useConsole = false}};
+    testsupport::SeamGuard seams;
 };
 
 TEST_F(JsonFilePreferenceStoreTest, EveryTypeSurvivesARestartAndKeepsItsType) {
@@ -97,6 +121,156 @@ TEST_F(JsonFilePreferenceStoreTest, AWriteThatCannotReachTheDiskIsReportedAndNot
     auto store = open();
     EXPECT_FALSE(store->setBool("is_kill_switch_enabled", true));
     EXPECT_EQ(store->getBool("is_kill_switch_enabled"), std::nullopt);
+}
+
+// A file that exists but cannot be read (no permission; on Windows, held by a scanner) says
+// nothing about the user's values: starting empty and writing would replace them all, the
+// device's id included, on every start. A damaged file that cannot be moved aside is the same.
+TEST_F(JsonFilePreferenceStoreTest, AFileThatCannotBeReadIsLeftAsItIsAndTheRunKeepsValuesInMemory) {
+    struct Case {
+        const char* what;
+        bool damaged;  // else the system refuses to open it
+        QString warning;
+    };
+    const Case cases[] = {
+        {"refused by the system", false, "preferences: cannot read " + path() + ": "},
+        {"damaged, with no room aside", true,
+         "preferences: " + path() + " is not readable and cannot be kept aside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        logger.clearHistory();
+        {
+            auto store = open();
+            ASSERT_TRUE(store->setString("device_id", "device-1"));
+            ASSERT_TRUE(store->setInt("launch_count", 41));
+            ASSERT_TRUE(store->setBool("is_kill_switch_enabled", true));
+            ASSERT_TRUE(store->setString("language", "ru"));
+            ASSERT_TRUE(store->setStringList("cached", {"https://a.example"}));
+        }
+        if (c.damaged) {
+            put(path(), bytesOf(path()).left(40));  // cut off
+            // The name the damaged file would be kept under is taken by a folder.
+            put(path() + ".corrupt/keep", "x");
+        }
+        const QByteArray before = bytesOf(path());
+        const QStringList filesBefore = folder();
+        logger.clearHistory();
+
+        std::unique_ptr<JsonFilePreferenceStore> store;
+        if (c.damaged) {
+            store = open();
+        } else {
+            testsupport::NoFreeDescriptors refused;
+            store = open();
+        }
+        ASSERT_EQ(warnings().size(), 1);
+        EXPECT_TRUE(warnings()[0].startsWith(c.warning)) << warnings()[0].toStdString();
+        EXPECT_TRUE(warnings()[0].contains("the file is left as it is"));
+
+        // Defaults, and this run's changes held for the run.
+        EXPECT_EQ(store->getString("device_id"), std::nullopt);
+        EXPECT_EQ(store->getInt("launch_count"), std::nullopt);
+        EXPECT_TRUE(store->setString("device_id", "device-2"));
+        EXPECT_TRUE(store->setInt("launch_count", 1));
+        EXPECT_TRUE(store->setBool("is_kill_switch_enabled", false));
+        EXPECT_EQ(store->getString("device_id"), QString("device-2"));
+        EXPECT_EQ(store->getInt("launch_count"), 1);
+        EXPECT_TRUE(store->remove("launch_count"));
+        EXPECT_FALSE(store->containsKey("launch_count"));
+
+        // Nothing reached the folder: no new file, no temporary one, no copy aside.
+        EXPECT_EQ(bytesOf(path()), before);
+        EXPECT_EQ(folder(), filesBefore);
+        EXPECT_EQ(warnings().size(), 1);
+        if (c.damaged) {
+            QDir(path() + ".corrupt").removeRecursively();
+            continue;
+        }
+
+        // Once the file can be read again, every value is there.
+        auto later = open();
+        EXPECT_EQ(later->getString("device_id"), QString("device-1"));
+        EXPECT_EQ(later->getInt("launch_count"), 41);
+        EXPECT_EQ(later->getBool("is_kill_switch_enabled"), true);
+        EXPECT_EQ(later->getString("language"), QString("ru"));
+        EXPECT_EQ(later->getStringList("cached"), QStringList{"https://a.example"});
+    }
+}
+
+// A valid file with "value" padded to `total` bytes.
+QByteArray paddedFile(qint64 total) {
+    const QByteArray head =
+        R"({"format": 1, "values": {"launch_count": {"type": "int", "value": "7"}, )"
+        R"("unknown": {"type": "string", "value": ")";
+    const QByteArray end = R"("}}})";
+    return head + QByteArray(total - head.size() - end.size(), 'x') + end;
+}
+
+// Every change rewrites the whole file with a sync: a huge file would cost every start and
+// every toggle. A file past the bound is kept aside whole; one at the bound is read.
+TEST_F(JsonFilePreferenceStoreTest, AFileLargerThanTheBoundIsKeptAsideAndOneAtTheBoundIsRead) {
+    const qint64 bound = JsonFilePreferenceStore::kMaxFileBytes;
+    struct Case {
+        const char* what;
+        qint64 size;
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the bound", bound, true},
+        {"one byte past it", bound + 1, false},
+        {"fifty times it", 50 * bound, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        QFile::remove(path() + ".too_large");
+        logger.clearHistory();
+        const QByteArray bytes = paddedFile(c.size);
+        ASSERT_EQ(bytes.size(), c.size);
+        put(path(), bytes);
+
+        auto store = open();
+        if (c.read) {
+            EXPECT_EQ(store->getInt("launch_count"), 7);
+            EXPECT_EQ(store->getString("unknown").value_or(QString()).size(), bytes.count('x'));
+            EXPECT_TRUE(warnings().isEmpty());
+            EXPECT_FALSE(QFile::exists(path() + ".too_large"));
+            continue;
+        }
+        EXPECT_FALSE(store->containsKey("launch_count"));
+        EXPECT_FALSE(store->containsKey("unknown"));
+        EXPECT_EQ(bytesOf(path() + ".too_large"), bytes);
+        ASSERT_EQ(warnings().size(), 1);
+        EXPECT_EQ(warnings()[0], QStringLiteral("preferences: %1 is larger than %2 bytes, kept as "
+                                                "%1.too_large; starting empty")
+                                     .arg(path())
+                                     .arg(bound));
+        // The store goes on with a small file of its own.
+        ASSERT_TRUE(store->setInt("launch_count", 1));
+        EXPECT_LT(QFileInfo(path()).size(), 1000);
+        EXPECT_EQ(open()->getInt("launch_count"), 1);
+    }
+}
+
+// The store never writes a file that the next start would keep aside.
+TEST_F(JsonFilePreferenceStoreTest, AChangeThatWouldGrowTheFilePastTheBoundIsNotSaved) {
+    auto store = open();
+    ASSERT_TRUE(store->setInt("launch_count", 3));
+    const QByteArray before = bytesOf(path());
+
+    const QString huge(JsonFilePreferenceStore::kMaxFileBytes, QLatin1Char('x'));
+    EXPECT_FALSE(store->setString("cached", huge));
+    EXPECT_FALSE(store->containsKey("cached"));
+    EXPECT_EQ(bytesOf(path()), before);
+    EXPECT_TRUE(
+        testsupport::logged(logger, "preferences: not saved: " + path() + " would be larger than"));
+
+    // What fits is still saved.
+    EXPECT_TRUE(store->setString("cached", huge.left(1000)));
+    EXPECT_EQ(open()->getString("cached"), huge.left(1000));
+    EXPECT_EQ(open()->getInt("launch_count"), 3);
 }
 
 }  // namespace
