@@ -273,7 +273,9 @@ QCoro::Task<> ExceptionsCubit::getPlatformApps() {
 
 QCoro::Task<> ExceptionsCubit::loadPlatformApps() {
     QPointer<ExceptionsCubit> self(this);
-    co_await m_repository.saveHaveAppScanConsent();
+    // The user has just agreed: a consent that cannot be remembered only asks again next time.
+    co_await guarded(m_logger, m_repository.saveHaveAppScanConsent(),
+                     QStringLiteral("exceptions_cubit saveHaveAppScanConsent error: "));
     if (!self) co_return;
     const QList<AppExceptionModel> apps = co_await m_repository.getPlatformApps();
     if (!self) co_return;

@@ -115,6 +115,21 @@ QCoro::Task<> StartPopupSequence::run(QObject* view) {
                    describeException(failure));
 }
 
+QCoro::Task<> StartPopupSequence::remember(QCoro::Task<> save) {
+    // A popup shown but not remembered is only shown again at a later start: the steps after it
+    // still run.
+    QPointer<StartPopupSequence> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(save);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        m_logger.error(QStringLiteral("screen_home _showStartPopups error: ") +
+                       describeException(failure));
+}
+
 QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
     QPointer<StartPopupSequence> self(this);
     QPointer<QObject> viewGuard(view);
@@ -170,7 +185,7 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
             const PopupOptions options;
             co_await PlatformService::openPopup(component, arguments, options);
             if (gone()) co_return;
-            co_await m_holders.saveExpiringSubscriptionShown();
+            co_await remember(m_holders.saveExpiringSubscriptionShown());
             if (gone()) co_return;
         }
     }
@@ -189,7 +204,7 @@ QCoro::Task<> StartPopupSequence::runSteps(QObject* view) {
                 const PopupOptions options;
                 co_await PlatformService::openPopup(component, arguments, options);
                 if (gone()) co_return;
-                co_await m_holders.saveEndSubscriptionPopupShown();
+                co_await remember(m_holders.saveEndSubscriptionPopupShown());
                 if (gone()) co_return;
             }
         }

@@ -81,6 +81,7 @@ private:
         return QCoro::QmlTask(std::move(task));
     }
     QCoro::Task<> runSteps(QObject* view);
+    QCoro::Task<> remember(QCoro::Task<> save);
 
     AppLogger& m_logger;
     StartPopupHolders& m_holders;

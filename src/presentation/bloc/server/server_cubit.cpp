@@ -213,14 +213,18 @@ QCoro::Task<> ServerCubit::applySortedServers(QList<ServerModel> servers,
     const ServerMapModel filtered = co_await filteredServers(query, ordered);
     if (!self) co_return;
     if (selection) {
+        // The repository keeps the choice for this run whether or not it reaches the disk: a
+        // failed save is logged and never keeps the list from the screen.
         const ServerModel toSave = *selection;
-        co_await m_repository.saveLastSelectedServer(toSave);
+        co_await guarded(m_logger, m_repository.saveLastSelectedServer(toSave),
+                         QStringLiteral("server_cubit saveLastSelectedServer error: "));
         if (!self) co_return;
         // The stored choice fell back to the best server, just saved over it: keep that as
         // quick connect, or the next load (the fresh list after the cached one, the next start)
         // would take it for the user's own choice.
         if (!quick && !storedQualifies) {
-            co_await m_repository.saveIsQuickConnectSelected(true);
+            co_await guarded(m_logger, m_repository.saveIsQuickConnectSelected(true),
+                             QStringLiteral("server_cubit saveIsQuickConnectSelected error: "));
             if (!self) co_return;
         }
     }
@@ -303,14 +307,18 @@ QCoro::Task<> ServerCubit::selectQuickConnect() {
 
 QCoro::Task<> ServerCubit::applyQuickConnect() {
     QPointer<ServerCubit> self(this);
-    co_await m_repository.saveIsQuickConnectSelected(true);
+    // As on a load: the choice holds for this run even when the disk refuses it.
+    co_await guarded(m_logger, m_repository.saveIsQuickConnectSelected(true),
+                     QStringLiteral("server_cubit saveIsQuickConnectSelected error: "));
     if (!self) co_return;
-    co_await m_repository.removeLastSelectedServer();
+    co_await guarded(m_logger, m_repository.removeLastSelectedServer(),
+                     QStringLiteral("server_cubit removeLastSelectedServer error: "));
     if (!self) co_return;
     const std::optional<ServerModel> best = state().bestServer;
     if (!best) throw AppException(QStringLiteral("no best server to select"));
     const ServerModel chosen = *best;
-    co_await m_repository.saveLastSelectedServer(chosen);
+    co_await guarded(m_logger, m_repository.saveLastSelectedServer(chosen),
+                     QStringLiteral("server_cubit saveLastSelectedServer error: "));
     if (!self) co_return;
 
     const std::optional<ServerModel> keepBest;

@@ -114,14 +114,23 @@ QCoro::Task<bool> UpdateAppCubit::checkShouldUpdate() {
 QCoro::Task<bool> UpdateAppCubit::checkHasUpdated(QString runningVersion) {
     const std::optional<QString> previous = co_await m_appVersion.getPreviousAppVersion();
     if (!previous) {
-        co_await m_appVersion.savePreviousAppVersion(runningVersion);
-        co_await m_popups.setAfterAppUpdatePopupShown(true);
+        co_await rememberVersion(runningVersion, true);
         co_return false;
     }
     if (compareVersions(*previous, runningVersion) != 1) co_return false;
-    co_await m_appVersion.savePreviousAppVersion(runningVersion);
-    co_await m_popups.setAfterAppUpdatePopupShown(false);
+    co_await rememberVersion(runningVersion, false);
     co_return true;
+}
+
+QCoro::Task<> UpdateAppCubit::rememberVersion(QString runningVersion, bool popupShown) {
+    // What this start found stands even when it cannot be remembered: the update banner and
+    // the rest of the check go on; a later start only finds the same again.
+    QPointer<UpdateAppCubit> self(this);
+    co_await guarded(m_logger, m_appVersion.savePreviousAppVersion(runningVersion),
+                     QStringLiteral("update_app_cubit savePreviousAppVersion error: "));
+    if (!self) co_return;
+    co_await guarded(m_logger, m_popups.setAfterAppUpdatePopupShown(popupShown),
+                     QStringLiteral("update_app_cubit setAfterAppUpdatePopupShown error: "));
 }
 
 QCoro::Task<bool> UpdateAppCubit::downloadUpdate(QString savePath) {

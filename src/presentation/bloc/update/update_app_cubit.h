@@ -84,6 +84,7 @@ private:
     QCoro::Task<> readVersions();
     QCoro::Task<bool> checkShouldUpdate();
     QCoro::Task<bool> checkHasUpdated(QString runningVersion);
+    QCoro::Task<> rememberVersion(QString runningVersion, bool popupShown);
     void endDownload(quint64 download, bool completed);
 
     AppVersionRepository& m_appVersion;

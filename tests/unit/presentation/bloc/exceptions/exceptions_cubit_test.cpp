@@ -120,6 +120,16 @@ TEST_F(ExceptionsCubitTest, TickedAppsAreStoredOnTheSelectedOutboundAndHandedOve
     EXPECT_EQ(ruleNames(repository.exceptionList()), (QStringList{"Browser", "Game"}));
 }
 
+// The user has just agreed to the scan: a consent the disk refuses is logged, and the running
+// apps are listed all the same.
+TEST_F(ExceptionsCubitTest, AConsentTheDiskRefusesStillListsTheRunningApps) {
+    prefs.failWrites = true;
+    testsupport::awaitTask(cubit.getPlatformApps());
+    EXPECT_FALSE(prefs.values.contains(ExceptionsStorage::kHaveAppsScanConsent));
+    EXPECT_TRUE(testsupport::logged(logger, "exceptions_cubit saveHaveAppScanConsent error: "));
+    EXPECT_EQ(identifiers(cubit.getFilteredApps()), (QStringList{"browser.exe", "game.exe"}));
+}
+
 TEST_F(ExceptionsCubitTest, ThisProgramIsNeverOfferedUnderTheNameItRunsAs) {
     const QString ownName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     running = {appReply(QStringLiteral("Browser"), QStringLiteral("browser.exe")),

@@ -38,6 +38,7 @@ public:
     bool shouldUpdate = false;
     bool updateShown = false;
     bool subscriptionLoaded = true;
+    bool failSaves = false;  // a full disk
 
     QStringList* log = nullptr;
 
@@ -71,11 +72,13 @@ public:
     QCoro::Task<bool> isSubscriptionExpiring() override { co_return expiring; }
     QCoro::Task<> saveExpiringSubscriptionShown() override {
         *log << QStringLiteral("save expiring day");
+        if (failSaves) throw AppException(QStringLiteral("preference \"expiring\" was not saved"));
         co_return;
     }
     QCoro::Task<bool> isEndSubscriptionPopupShown() override { co_return endShown; }
     QCoro::Task<> saveEndSubscriptionPopupShown() override {
         *log << QStringLiteral("save end shown");
+        if (failSaves) throw AppException(QStringLiteral("preference \"end\" was not saved"));
         co_return;
     }
     QCoro::Task<QList<NotificationModel>> notifications(qint64 serverTime) override {
@@ -289,6 +292,35 @@ TEST_F(StartPopupSequenceTest, AFailureEndsTheSequenceAndIsLogged) {
               (QStringList{"promo?01", QStringLiteral("notifications@%1").arg(kStartNow)}));
     EXPECT_TRUE(testsupport::logged(logger, "screen_home _showStartPopups error: "));
     EXPECT_TRUE(testsupport::logged(logger, "no notifications"));
+}
+
+// That a popup was shown is only remembered: a disk that refuses it ends nothing after it.
+TEST_F(StartPopupSequenceTest, AShownPopupTheDiskRefusesToRememberEndsNothing) {
+    holders.failSaves = true;
+    holders.expiring = true;
+    holders.active = false;
+    holders.endShown = false;
+    holders.notificationList = {notice(8, "info")};
+    holders.shouldUpdate = true;
+    EXPECT_EQ(runWithHost(), (QStringList{
+                                 "promo?01",
+                                 "open SubscriptionExpiringPopup",
+                                 "closed SubscriptionExpiringPopup",
+                                 "save expiring day",
+                                 "open EndSubscriptionPopup",
+                                 "closed EndSubscriptionPopup",
+                                 "save end shown",
+                                 QStringLiteral("notifications@%1").arg(kStartNow),
+                                 "open NotificationPopup #8",
+                                 "closed NotificationPopup",
+                                 "open UpdateAppPopup fixed",
+                                 "rating",
+                             }));
+    const QStringList errors = testsupport::logMessages(logger, "error");
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith("screen_home _showStartPopups error: "));
+    EXPECT_TRUE(errors[0].contains("\"expiring\" was not saved"));
+    EXPECT_TRUE(errors[1].contains("\"end\" was not saved"));
 }
 
 TEST_F(StartPopupSequenceTest, WithoutAPopupHostNothingRuns) {

@@ -447,6 +447,71 @@ TEST_F(ServerCubitTest, SelectionFailuresAndTheWhiteListSwitch) {
     EXPECT_EQ(engineServer(), "Whitelist A");
 }
 
+// A full disk refuses every preference write. The choice is a convenience kept in memory for
+// the run: the list still shows (cached or fresh), the engine still has a server to connect to,
+// and quick connect still selects; the failed saves are only logged.
+TEST_F(ServerCubitTest, AChoiceTheDiskRefusesStillShowsTheListAndReachesTheEngine) {
+    struct Case {
+        const char* what;
+        QString stored;  // the user's own earlier choice; empty for quick connect
+        bool backendUp;  // else only the cached list
+        QString selected;
+        bool quick;
+    };
+    const Case cases[] = {
+        {"fresh list, quick connect", "", true, "Best", true},
+        {"cached list only, quick connect", "", false, "Best", true},
+        {"own choice kept", "Kept", false, "Kept", false},
+        {"own choice gone, best taken", "Removed", true, "Best", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs.failWrites = false;
+        serve({{"Best", 9, "simple"},
+               {"Kept", 5, "simple"},
+               {"Third", 4, "simple"},
+               {"Fourth", 3, "simple"},
+               {"Fifth", 2, "simple"},
+               {"Sixth", 1, "simple"}});
+        awaitTask(ServerCubit{logger, repository, languageStorage}.getServers());  // the cache
+        if (c.stored.isEmpty()) {
+            awaitTask(repository.saveIsQuickConnectSelected(true));
+            awaitTask(repository.removeLastSelectedServer());
+        } else {
+            storeSelection(c.stored);
+        }
+        if (!c.backendUp) failBackend();
+        ServerRepository restarted{
+            logger,     serverApi,       deviceInfo, serversDb,       selectedServerStorage,
+            iconLoader, subscriptionApi, configDb,   speedtestStorage};
+        logger.clearHistory();
+        prefs.failWrites = true;
+
+        ServerCubit holder{logger, restarted, languageStorage};
+        awaitTask(holder.getServers());
+
+        EXPECT_EQ(holder.state().status, ServerStatus::loaded);
+        EXPECT_EQ(holder.state().servers.size(), 6);
+        EXPECT_EQ(holder.state().filteredServers.regularServers.size(), 6);
+        EXPECT_EQ(nameOf(holder.state().selectedServer), c.selected);
+        EXPECT_EQ(holder.state().isQuickConnectSelected, c.quick);
+        const std::optional<ServerModel> engine = awaitTask(restarted.getLastSelectedServer());
+        EXPECT_EQ(nameOf(engine), c.selected);
+        EXPECT_TRUE(logged("server_cubit saveLastSelectedServer error: "));
+        EXPECT_FALSE(logged("server_cubit getServers error: preference"));
+
+        // Back to quick connect: the best server, shown and given to the engine.
+        awaitTask(holder.selectServer(holder.state().servers.at(2)));
+        awaitTask(holder.selectQuickConnect());
+        settle();
+        EXPECT_NE(holder.state().status, ServerStatus::error);
+        EXPECT_EQ(nameOf(holder.state().selectedServer), "Best");
+        EXPECT_TRUE(holder.state().isQuickConnectSelected);
+        EXPECT_EQ(nameOf(awaitTask(restarted.getLastSelectedServer())), "Best");
+        EXPECT_FALSE(logged("server_cubit selectQuickConnect error: "));
+    }
+}
+
 TEST_F(ServerCubitTest, UnavailableServerPopupIsOneShot) {
     serve({{"Open", 9, "simple"}, {"Member", 3, "premium"}});
     awaitTask(cubit.getServers());

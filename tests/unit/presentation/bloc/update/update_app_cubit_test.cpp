@@ -253,6 +253,41 @@ TEST_F(UpdateAppCubitTest, ANewerRunningVersionThanTheLastSeenCountsAsAnUpdate) 
     EXPECT_EQ(prefs.getString(AppVersionStorage::kLastShownVersion), QStringLiteral("1.9.0"));
 }
 
+// The last seen version is only remembered: a disk that refuses it hides neither the offered
+// update nor the update this start found.
+TEST_F(UpdateAppCubitTest, AVersionTheDiskRefusesHidesNeitherTheOfferNorTheUpdate) {
+    backend.setReply(
+        "GET", "/app/check-updates",
+        Reply::json(QJsonObject{{"latest_version", "99.0"}, {"link", ""}, {"comment", ""}}));
+    struct Case {
+        const char* what;
+        std::optional<QString> lastSeen;
+        bool hasUpdated;
+    };
+    const Case cases[] = {
+        {"first start", std::nullopt, false},
+        {"after an update", QStringLiteral("1.7.0"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs.failWrites = false;
+        prefs.setString(AppVersionStorage::kTestVersion, "1.8.0");
+        prefs.remove(AppVersionStorage::kLastShownVersion);
+        if (c.lastSeen) prefs.setString(AppVersionStorage::kLastShownVersion, *c.lastSeen);
+        logger.clearHistory();
+        prefs.failWrites = true;
+
+        makeCubit();
+        awaitTask(cubit->checkAppVersion());
+
+        EXPECT_TRUE(cubit->state().shouldUpdate);
+        EXPECT_EQ(cubit->state().hasUpdated, c.hasUpdated);
+        EXPECT_FALSE(testsupport::logged(logger, "update_app_cubit checkHasNewAppVersion error: "));
+        EXPECT_TRUE(testsupport::logged(logger, "update_app_cubit savePreviousAppVersion error: "));
+        EXPECT_EQ(prefs.getString(AppVersionStorage::kLastShownVersion), c.lastSeen);
+    }
+}
+
 // Each installer the backend can serve ends as it must: only the publisher's intact signature is
 // started (through cmd, then the app ends); every other one is deleted and never started.
 TEST_F(UpdateAppCubitTest, OnlyAnInstallerSignedByThePublisherIsStarted) {
