@@ -1,6 +1,7 @@
 #include "presentation/bloc/dns/dns_cubit.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <exception>
 
 #include "core/utils/async/detached.h"
@@ -79,19 +80,46 @@ QCoro::Task<> DnsCubit::loadDnsValue(bool isSubscriptionActive) {
 }
 
 QCoro::Task<> DnsCubit::setDnsValue(DnsInfoModel dns) {
+    co_await selectAndStore(dns);
+}
+
+QCoro::Task<bool> DnsCubit::selectAndStore(DnsInfoModel dns) {
+    QPointer<DnsCubit> self(this);
+    const std::optional<DnsInfoModel> previous = state().selectedDns;
     emit(state().copyWith({.selectedDns = dns}));
-    co_await guarded(m_logger, m_storage.saveDnsValue(dns),
-                     QStringLiteral("dns_cubit setDnsValue "));
+    const bool saved = co_await store(dns);
+    if (!self) co_return false;
+    // The tunnel reads the stored choice at every connect: the screen goes back to it.
+    if (!saved && sameEntry(state().selectedDns, dns)) {
+        DnsState reverted = state();
+        reverted.selectedDns = previous;
+        emit(reverted);
+    }
+    co_return saved;
+}
+
+QCoro::Task<bool> DnsCubit::store(DnsInfoModel dns) {
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, m_storage.saveDnsValue(dns), QStringLiteral("dns_cubit setDnsValue "));
+    co_return !failure;
+}
+
+bool DnsCubit::sameEntry(const std::optional<DnsInfoModel>& a, const DnsInfoModel& b) {
+    // The entries' own equality ignores ids and titles.
+    return a && *a == b && a->id == b.id && a->title == b.title;
 }
 
 QCoro::Task<> DnsCubit::setAdsBlockValue() {
+    QPointer<DnsCubit> self(this);
     const bool enabled = !state().isAdsBlockEnabled;
     emit(state().copyWith({.isAdsBlockEnabled = enabled}));
     std::optional<DnsInfoModel> next = enabled ? state().adFreeDns : state().baseDns;
-    if (next) {
-        DnsInfoModel dns = *next;
-        co_await setDnsValue(dns);
-    }
+    if (!next) co_return;
+    DnsInfoModel dns = *next;
+    const bool saved = co_await selectAndStore(dns);
+    if (!self || saved) co_return;
+    if (state().isAdsBlockEnabled == enabled)
+        emit(state().copyWith({.isAdsBlockEnabled = !enabled}));
 }
 
 QCoro::Task<bool> DnsCubit::addUserDns() {
@@ -127,14 +155,40 @@ void DnsCubit::removeUserDns(DnsInfoModel dns) {
     if (!dns.id) m_logger.error(QStringLiteral("dns_cubit removeUserDns отсутствует id"));
     const bool wasSelected = state().selectedDns && state().selectedDns->id == dns.id;
     QList<DnsInfoModel> custom = state().customList;
+    const qsizetype index =
+        std::find_if(custom.cbegin(), custom.cend(),
+                     [&dns](const DnsInfoModel& item) { return item.id == dns.id; }) -
+        custom.cbegin();
     custom.removeIf([&dns](const DnsInfoModel& item) { return item.id == dns.id; });
     DnsStateChanges changes{.customList = custom};
     if (wasSelected && state().baseDns) changes.selectedDns = state().baseDns;
     emit(state().copyWith(changes));
     if (wasSelected && state().selectedDns) {
-        runDetached(m_storage.saveDnsValue(*state().selectedDns),
+        runDetached(replaceSelectedAndRemove(dns, index, *state().selectedDns),
                     QStringLiteral("dns_cubit removeUserDns"));
+        return;
     }
+    removeRow(dns);
+}
+
+QCoro::Task<> DnsCubit::replaceSelectedAndRemove(DnsInfoModel removed, qsizetype index,
+                                                 DnsInfoModel replacement) {
+    QPointer<DnsCubit> self(this);
+    const bool saved = co_await store(replacement);
+    if (!self) co_return;
+    if (saved) {
+        removeRow(removed);
+        co_return;
+    }
+    // The stored choice is still the removed server and the tunnel would use it: it stays,
+    // selected, and so does its row.
+    if (!sameEntry(state().selectedDns, replacement)) co_return;
+    QList<DnsInfoModel> custom = state().customList;
+    custom.insert(qBound<qsizetype>(0, index, custom.size()), removed);
+    emit(state().copyWith({.selectedDns = removed, .customList = custom}));
+}
+
+void DnsCubit::removeRow(const DnsInfoModel& dns) {
     if (!dns.id) {
         m_logger.error(QStringLiteral("dns_cubit removeUserDns ") +
                        QStringLiteral("entry without an id"));

@@ -69,6 +69,14 @@ private:
     enum class AddressCheck { valid, invalid, stamp };
 
     QCoro::Task<> loadDnsValue(bool isSubscriptionActive);
+    // Shows and stores the choice; a choice that could not be stored is taken back, since the
+    // tunnel reads the stored one. Answers whether it was stored.
+    QCoro::Task<bool> selectAndStore(DnsInfoModel dns);
+    QCoro::Task<bool> store(DnsInfoModel dns);
+    static bool sameEntry(const std::optional<DnsInfoModel>& a, const DnsInfoModel& b);
+    QCoro::Task<> replaceSelectedAndRemove(DnsInfoModel removed, qsizetype index,
+                                           DnsInfoModel replacement);
+    void removeRow(const DnsInfoModel& dns);
     QCoro::Task<> addCheckedUserDns(bool* added);
     QCoro::Task<bool> checkIsFormValid();
     QCoro::Task<AddressCheck> checkIsAddressValid(QString address);

@@ -263,6 +263,74 @@ TEST_F(DnsCubitTest, RemovingTheSelectedServerFallsBackToTheBaseEntry) {
     EXPECT_TRUE(testsupport::awaitTask(repository.getCustomDnsServers()).isEmpty());
 }
 
+// The tunnel reads the stored choice at every connect, so the screen shows the stored one: a
+// change the disk refuses is taken back, as the kill switch does.
+TEST_F(DnsCubitTest, AChoiceTheDiskRefusesIsTakenBack) {
+    testsupport::awaitTask(cubit.initDnsValue(true));
+    ASSERT_TRUE(add(QStringLiteral("mine"), QStringLiteral("10.0.0.9")));
+    testsupport::pumpUntil([this] { return stored().has_value(); });
+    const DnsInfoModel mine = cubit.state().customList.first();
+    const auto rowCount = [this] {
+        return testsupport::awaitTask(repository.getCustomDnsServers()).size();
+    };
+    // What the next connect uses, and what the screen says about it.
+    const auto expectShownAsStored = [&](const DnsInfoModel& expected, bool adsBlock) {
+        ASSERT_TRUE(stored());
+        EXPECT_EQ(stored()->serverList, expected.serverList);
+        ASSERT_TRUE(cubit.state().selectedDns);
+        EXPECT_EQ(cubit.state().selectedDns->serverList, expected.serverList);
+        EXPECT_EQ(cubit.state().selectedDns->id, expected.id);
+        EXPECT_EQ(cubit.state().isAdsBlockEnabled, adsBlock);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step refused[] = {
+        {"switching the ad blocker on", [&] { testsupport::awaitTask(cubit.setAdsBlockValue()); }},
+        {"picking a public resolver",
+         [&] { testsupport::awaitTask(cubit.setDnsValue(cubit.state().popularList.first())); }},
+        {"adding and picking another own server",
+         [&] { EXPECT_TRUE(add(QStringLiteral("other"), QStringLiteral("10.0.0.8"))); }},
+        {"removing the selected server",
+         [&] {
+             cubit.removeUserDns(mine);
+             testsupport::runUntilIdle();
+         }},
+    };
+    prefs.failWrites = true;
+    for (const Step& step : refused) {
+        SCOPED_TRACE(step.what);
+        logger.clearHistory();
+        step.act();
+        testsupport::runUntilIdle();
+        expectShownAsStored(mine, false);
+        EXPECT_TRUE(logged(QStringLiteral("dns_cubit setDnsValue ")));
+    }
+    // The removed server stays where it was, row and all, until its replacement can be stored.
+    EXPECT_EQ(cubit.state().customList.first().id, mine.id);
+    EXPECT_EQ(cubit.state().customList.size(), 2);
+    EXPECT_EQ(rowCount(), 2);
+
+    // The ad blocker on, then a refused switch off: it stays on.
+    prefs.failWrites = false;
+    testsupport::awaitTask(cubit.setAdsBlockValue());
+    expectShownAsStored(*cubit.state().adFreeDns, true);
+    prefs.failWrites = true;
+    testsupport::awaitTask(cubit.setAdsBlockValue());
+    expectShownAsStored(*cubit.state().adFreeDns, true);
+
+    // Once the disk takes it, the removal goes through.
+    prefs.failWrites = false;
+    testsupport::awaitTask(cubit.setAdsBlockValue());
+    testsupport::awaitTask(cubit.setDnsValue(mine));
+    expectShownAsStored(mine, false);
+    cubit.removeUserDns(mine);
+    testsupport::pumpUntil([&] { return rowCount() == 1; });
+    expectShownAsStored(*cubit.state().baseDns, false);
+    EXPECT_EQ(cubit.state().customList.size(), 1);
+}
+
 TEST_F(DnsCubitTest, RestoredSelectionWithoutIdStaysWhenItsRowIsRemoved) {
     const qint64 id = testsupport::awaitTask(
         repository.saveCustomDnsServer(QStringLiteral("mine"), QStringLiteral("10.0.0.2")));
