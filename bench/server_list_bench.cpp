@@ -4,10 +4,12 @@
 // floor: a ListView with a row per server over a QStringListModel of their names, filtered by the
 // same keystrokes, in a window of the same size, alternating with the app's list. Then the load of
 // a list from the local backend (reply, reading, flags, storing, sorting, the holder's state) at
-// the bound, just past it and far past it, with the process's resident memory.
+// the bound, just past it and far past it, and on the next start after a long and a short list,
+// with the process's resident memory.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlComponent>
@@ -17,6 +19,8 @@
 #include <QQuickView>
 #include <QRandomGenerator>
 #include <QTest>
+#include <malloc.h>
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -186,19 +190,43 @@ QJsonObject subscriptionWithServers(AppHarness& app, qsizetype count) {
                       QJsonObject{{QStringLiteral("en"), name}, {QStringLiteral("ru"), name}});
         server.insert(QStringLiteral("location"), QStringLiteral("loc-%1").arg(i));
         server.insert(QStringLiteral("speed"), int(i * 7919 % 1000));
+        // The flags of the bench's sixteen countries in turn: a few of them are large drawings,
+        // so a row's picture averages some 23 KB of Base64, as with the backend's own list.
+        server.insert(QStringLiteral("icon"),
+                      QStringLiteral("https://cdn.vovezaz.test/flags/%1.svg")
+                          .arg(QString::fromLatin1(kFlags[i % qsizetype(std::size(kFlags))])));
         servers.append(server);
     }
     subscription.insert(QStringLiteral("servers"), servers);
     return subscription;
 }
 
+// Gives the heap's free pages back and starts the peak (VmHWM) afresh, so what follows is
+// measured as if it ran in a process of its own.
+void startPeakAfresh() {
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
 // ServerCubit::getServers() (what the home screen's load runs) with a list of `range(0)`
 // servers on the local backend, in process: every step of it runs on this (the UI) thread.
+// With `range(1)` above 0 it is the next start after one that stored that many servers: the
+// list is loaded and stored, the app logic starts again over the same folder (the heap trimmed
+// and the peak started afresh), and the load reads the stored list back before the backend's.
 // Counters: the reply's size, the servers the holder shows, resident memory before the first
 // load, after the last and at its peak (MiB).
 void BM_LoadFromTheBackend(benchmark::State& state) {
     const double rssBefore = statusMib("VmRSS:");
     AppHarness app(QStringLiteral(FAKE_CORE_PATH));
+    const qsizetype storedBefore = state.range(1);
+    if (storedBefore > 0) {
+        app.backend.setReply("GET", QStringLiteral("/subscription/{id}"),
+                             devbackend::Reply::json(subscriptionWithServers(app, storedBefore)));
+        testsupport::awaitTask(sl.get<ServerCubit>().getServers());
+        app.restartApp();
+        startPeakAfresh();
+    }
     const QJsonObject subscription = subscriptionWithServers(app, state.range(0));
     const devbackend::Reply reply = devbackend::Reply::json(subscription);
     app.backend.setReply("GET", QStringLiteral("/subscription/{id}"), reply);
@@ -216,14 +244,24 @@ void BM_LoadFromTheBackend(benchmark::State& state) {
     state.counters["rss_ready_mib"] = rssReady;
     state.counters["rss_after_mib"] = statusMib("VmRSS:");
     state.counters["peak_mib"] = statusMib("VmHWM:");
+    const QFileInfo database(app.appDir.file(QStringLiteral("app_database.db")));
+    state.counters["database_mib"] = double(database.size()) / (1024.0 * 1024.0);
 }
 // One process per size (run with --benchmark_filter) keeps each size's peak its own.
 BENCHMARK(BM_LoadFromTheBackend)
-    ->Arg(ServerRepository::kMaxServers)
-    ->Arg(ServerRepository::kMaxServers + 1)
-    ->Arg(100000)
+    ->Args({ServerRepository::kMaxServers, 0})
+    ->Args({ServerRepository::kMaxServers + 1, 0})
+    ->Args({100000, 0})
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+// The next start with the backend's six servers, after a start that stored 10,000 and after
+// one that stored six: one load each, since the first reads the stored list back.
+BENCHMARK(BM_LoadFromTheBackend)
+    ->Args({6, ServerRepository::kMaxServers})
+    ->Args({6, 6})
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 double median(std::vector<double> values) {

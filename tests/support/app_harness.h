@@ -13,6 +13,7 @@
 #include "core/config/reporter/error_reporter.h"
 #include "core/config/window/window_control.h"
 #include "core/utils/constant/api_const.h"
+#include "data/datasource/local/sqlite/database_app.h"
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "data/datasource/local/prefs/preference_store.h"
@@ -43,16 +44,16 @@ public:
         m_previousDir = QDir::currentPath();
         QDir::setCurrent(appDir.path());  // the core's pid file lies in the working directory
 
+        m_adjust = adjust;
+        startApp();
+    }
+
+    // Ends the app logic and starts it again, as the next start of the program would: the same
+    // folder, database file and preferences.
+    void restartApp() {
         shutdownApp();
-        ApiConstant::resetForTesting();
-        AppEnvironment env;
-        env.window = &window;
-        env.firebase = &firebase;
-        env.reporter = &reporter;
-        env.loggerSettings.useConsole = false;
-        env.showRoot = [](const QStringList&) {};
-        if (adjust) adjust(env);
-        testsupport::awaitTask(appMain({}, env));
+        DatabaseApp::closeAll();
+        startApp();
     }
 
     // Makes the first available ordinary server of the backend's list the user's choice, after
@@ -122,7 +123,21 @@ public:
     Reporter reporter;
 
 private:
+    void startApp() {
+        shutdownApp();
+        ApiConstant::resetForTesting();
+        AppEnvironment env;
+        env.window = &window;
+        env.firebase = &firebase;
+        env.reporter = &reporter;
+        env.loggerSettings.useConsole = false;
+        env.showRoot = [](const QStringList&) {};
+        if (m_adjust) m_adjust(env);
+        testsupport::awaitTask(appMain({}, env));
+    }
+
     QString m_previousDir;
+    std::function<void(AppEnvironment&)> m_adjust;
 
 protected:
     // Last, so it ends first.

@@ -17,14 +17,22 @@ namespace {
 
 const QString kTag = QStringLiteral("api_domain_service ");
 
+// A probe's reply is dropped; a domain answering without end (a trickle, a huge body) still
+// ends its probe. The deadline covers the longest probe's connect and receive limits in turn.
+constexpr std::chrono::milliseconds kProbeDeadline(4000);
+constexpr qint64 kMaxProbeReplyBytes = 64 * 1024;
+
 QString listText(const QStringList& list) {
     return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
+// The first distinct origins of `lines`, at most kMaxSheetDomains of them.
 QStringList onlyOrigins(const QStringList& lines) {
     QStringList origins;
-    for (const QString& line : lines)
-        if (ApiDomainService::isOrigin(line)) origins << line;
+    for (const QString& line : lines) {
+        if (origins.size() == ApiDomainService::kMaxSheetDomains) break;
+        if (ApiDomainService::isOrigin(line) && !origins.contains(line)) origins << line;
+    }
     return origins;
 }
 
@@ -55,6 +63,8 @@ ApiDomainService::ApiDomainService(AppLogger& logger, PreferenceStore& prefs, Op
         };
     }
 }
+
+ApiDomainService::~ApiDomainService() = default;
 
 bool ApiDomainService::isOrigin(const QString& line) {
     static const QRegularExpression blank(QStringLiteral("\\s"));
@@ -149,23 +159,49 @@ QCoro::Task<> ApiDomainService::checkAndSaveBestDomain(std::optional<QStringList
     if (failed) _setFallbackDomain(QStringLiteral("ошибка проверки: ") + failure);
 }
 
+struct ApiDomainService::ProbeQueue {
+    QStringList domains;
+    qsizetype next = 0;
+};
+
 QCoro::Task<> ApiDomainService::_probeAll(QStringList domains) {
-    // Tasks start at once, so every probe is on the network before the first is awaited.
-    std::vector<QCoro::Task<bool>> probes;
-    probes.reserve(size_t(domains.size()));
-    for (const QString& domain : domains) probes.push_back(_checkIsDomainAvailable(domain, 1500));
-    for (auto& probe : probes) co_await std::move(probe);
+    // Lanes start at once, each taking the next domain when its probe ends: up to
+    // kProbesInFlight probes are on the network before the first is awaited.
+    auto queue = std::make_shared<ProbeQueue>(ProbeQueue{std::move(domains)});
+    std::vector<QCoro::Task<>> lanes;
+    const qsizetype count = std::min(queue->domains.size(), kProbesInFlight);
+    lanes.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) lanes.push_back(_probeLane(queue));
+    for (auto& lane : lanes) co_await std::move(lane);
+}
+
+QCoro::Task<> ApiDomainService::_probeLane(std::shared_ptr<ProbeQueue> queue) {
+    while (queue->next < queue->domains.size()) {
+        const QString domain = queue->domains.at(queue->next++);
+        co_await _checkIsDomainAvailable(domain, 1500);
+    }
+}
+
+HttpClient& ApiDomainService::probeClient() {
+    // One client for every probe: a client of its own per probe costs a network thread and
+    // its descriptors each.
+    if (!m_probeClient) {
+        m_probeClient = std::make_unique<HttpClient>(HttpClientOptions{
+            std::nullopt, std::nullopt, std::nullopt, kProbeDeadline, kMaxProbeReplyBytes});
+    }
+    return *m_probeClient;
 }
 
 QCoro::Task<bool> ApiDomainService::_checkIsDomainAvailable(QString domain, int milliseconds) {
     const std::chrono::milliseconds limit(milliseconds);
-    HttpClient client(HttpClientOptions{limit, limit, std::nullopt});
     HttpRequest request;
     request.url = QUrl(domain + QStringLiteral("/healthcheck"));
+    request.connectTimeout = limit;
+    request.receiveTimeout = limit;
     const qint64 started = m_options.microsNow();
     bool answered = false;
     try {
-        co_await client.fetch(request);
+        co_await probeClient().fetch(request);
         answered = true;
     } catch (...) {
     }
@@ -227,7 +263,7 @@ QStringList ApiDomainService::_getCachedGoogleSheetDomains() const {
 
 QCoro::Task<QStringList> ApiDomainService::_loadGoogleSheetDomains() {
     const std::chrono::milliseconds limit = m_options.sheetTimeout;
-    HttpClient client(HttpClientOptions{limit, limit, limit});
+    HttpClient client(HttpClientOptions{limit, limit, limit, limit, kMaxSheetBytes});
     HttpRequest request;
     request.url = QUrl(m_options.sheetOrigin + QStringLiteral("/spreadsheets/d/") +
                        ApiConstant::domainGoogleSheetId() + QStringLiteral("/export?format=csv"));

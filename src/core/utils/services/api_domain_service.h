@@ -7,28 +7,41 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 class AppLogger;
+class HttpClient;
 class PreferenceStore;
 
 // Chooses the API domain the app talks to and keeps ApiConstant::baseApiUrl on it: a start-up
 // choice without network traffic, a best-domain check that probes every domain at once, and a
 // failover search when a request cannot reach the domain in use. A test API domain stored by
 // the developer menu switches all of that off for the process.
+//
+// The spreadsheet's list is bounded: its download (size and whole time), the domains taken from
+// it, and the probes on the network at once, which all go through one client of the service's
+// own. A list of any length, downloaded or stored, can neither exhaust the process's files and
+// memory nor hold the start.
 class ApiDomainService {
 public:
     static inline const QString kLastWorkingDomainKey = QStringLiteral("last_working_domain");
     static inline const QString kCachedSheetDomainsKey =
         QStringLiteral("cached_google_sheet_domains");
     static inline const QString kTestApiDomainKey = QStringLiteral("test_api_domain");
+    // The largest spreadsheet export read; a larger one is no list of domains.
+    static constexpr qint64 kMaxSheetBytes = 64 * 1024;
+    // The domains taken from a spreadsheet list, downloaded or stored: the first distinct ones.
+    static constexpr qsizetype kMaxSheetDomains = 32;
+    // Probes on the network at once; the ten default domains still go out together.
+    static constexpr qsizetype kProbesInFlight = 16;
 
     struct Options {
         // Origin of the spreadsheet service that exports the list of further domains.
         QString sheetOrigin = QStringLiteral("https://docs.google.com");
-        // Limits the spreadsheet download, so the splash screen cannot wait forever.
+        // Limits the whole spreadsheet download, so the splash screen cannot wait forever.
         std::chrono::milliseconds sheetTimeout = std::chrono::milliseconds(10000);
         // The developer's test API domain; by default the "test_api_domain" preference.
         std::function<QCoro::Task<std::optional<QString>>()> readTestDomain;
@@ -42,6 +55,9 @@ public:
 
     ApiDomainService(AppLogger& logger, PreferenceStore& prefs);
     ApiDomainService(AppLogger& logger, PreferenceStore& prefs, Options options);
+    ~ApiDomainService();
+    ApiDomainService(const ApiDomainService&) = delete;
+    ApiDomainService& operator=(const ApiDomainService&) = delete;
 
     // Start-up: the test domain, else the last working default domain, else the last default
     // domain. Nothing is sent over the network.
@@ -75,7 +91,10 @@ private:
     void _setFallbackDomain(const QString& reason, bool isSavedToStorage = true);
     QString _getFallbackDomain() const;
     QCoro::Task<bool> _checkIsDomainAvailable(QString domain, int milliseconds);
+    struct ProbeQueue;
     QCoro::Task<> _probeAll(QStringList domains);
+    QCoro::Task<> _probeLane(std::shared_ptr<ProbeQueue> queue);
+    HttpClient& probeClient();
     QCoro::Task<> _saveBestDomain();
     QCoro::Task<> _checkGoogleSheetDomains();
     QCoro::Task<QStringList> _loadGoogleSheetDomains();
@@ -87,6 +106,8 @@ private:
     AppLogger& m_logger;
     PreferenceStore& m_prefs;
     Options m_options;
+    // Made on the first probe; shared by every probe of the process.
+    std::unique_ptr<HttpClient> m_probeClient;
     QStringList m_defaultDomains;
     QList<QPair<QString, double>> m_results;
     std::optional<QString> m_currentDomain;

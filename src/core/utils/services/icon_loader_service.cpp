@@ -32,6 +32,8 @@ QCoro::Task<QString> IconLoaderService::loadIcon(QString url) {
     else
         name = segment;
 
+    if (const auto loaded = m_loaded.constFind(name); loaded != m_loaded.constEnd())
+        co_return *loaded;
     QFile asset(m_assetFolder + name);
     if (name.isEmpty() || !asset.open(QIODevice::ReadOnly)) {
         m_logger.error(
@@ -39,5 +41,7 @@ QCoro::Task<QString> IconLoaderService::loadIcon(QString url) {
             m_assetFolder + name);
         co_return QString();
     }
-    co_return QString::fromLatin1(asset.readAll().toBase64());
+    const QString icon = QString::fromLatin1(asset.readAll().toBase64());
+    m_loaded.insert(name, icon);
+    co_return icon;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -7,7 +8,8 @@
 class AppLogger;
 
 // A server's flag from the bundled assets: the address's last path segment names the flag;
-// the result is its SVG as base64 text, or "" when there is none.
+// the result is its SVG as base64 text, or "" when there is none. A flag is read once: every
+// server showing it shares that one text.
 class IconLoaderService {
 public:
     explicit IconLoaderService(AppLogger& logger,
@@ -22,4 +24,6 @@ public:
 private:
     AppLogger& m_logger;
     QString m_assetFolder;
+    // At most one entry per bundled flag.
+    QHash<QString, QString> m_loaded;
 };

@@ -22,6 +22,13 @@ const QString kDriver = QStringLiteral("QSQLITE");
 const QString kConnectionPrefix = QStringLiteral("app_database:");
 
 QStringList g_connections;
+// Files whose refusing tables were set aside and rebuilt since their connection was opened.
+QStringList g_keptAside;
+
+// Free pages are given back once they are a quarter of the file and at least 256 KiB: below
+// that, rewriting the file costs more than it gives.
+constexpr qint64 kReclaimShareDivisor = 4;
+constexpr qint64 kReclaimMinBytes = 256 * 1024;
 
 // SQLite's primary result codes for a file that is not a database or is damaged.
 constexpr int kSqliteCorrupt = 11;
@@ -40,7 +47,8 @@ const QHash<QString, TableColumns>& knownTables() {
          {{QStringLiteral("account_id"), QStringLiteral("name"), QStringLiteral("location"),
            QStringLiteral("ip"), QStringLiteral("distance"), QStringLiteral("icon")},
           {QStringLiteral("id"), QStringLiteral("name_translations"), QStringLiteral("server_type"),
-           QStringLiteral("speed"), QStringLiteral("is_available")}}},
+           QStringLiteral("speed"), QStringLiteral("is_available"), QStringLiteral("flag_id")}}},
+        {QStringLiteral("server_flags"), {{QStringLiteral("id"), QStringLiteral("icon")}, {}}},
         {QStringLiteral("subscription_info"),
          {{QStringLiteral("account_id"), QStringLiteral("id"), QStringLiteral("status"),
            QStringLiteral("exp_date"), QStringLiteral("email"), QStringLiteral("plan"),
@@ -146,13 +154,31 @@ QString setAside(const QString& path) {
     return aside;
 }
 
+int nativeCode(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : 0;
+}
+
 QSqlQuery prepared(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(sql)) throw SqlError(query.lastError().text());
+    if (!query.prepare(sql))
+        throw SqlError(query.lastError().text(), nativeCode(query.lastError()));
     for (const QVariant& value : values) query.addBindValue(value);
-    if (!query.exec()) throw SqlError(query.lastError().text());
+    if (!query.exec()) throw SqlError(query.lastError().text(), nativeCode(query.lastError()));
     return query;
+}
+
+// Copies `path` and the journal files beside it to `aside`, over an older copy.
+bool copyAside(const QString& path, const QString& aside) {
+    bool copied = true;
+    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        QFile::remove(aside + suffix);
+        if (QFile::exists(path + suffix))
+            copied = QFile::copy(path + suffix, aside + suffix) && copied;
+    }
+    return copied;
 }
 
 }  // namespace
@@ -227,6 +253,7 @@ void DatabaseApp::closeAll() {
         QSqlDatabase::removeDatabase(name);
     }
     g_connections.clear();
+    g_keptAside.clear();
 }
 
 QCoro::Task<bool> DatabaseApp::checkIfTableExists(QString table) {
@@ -267,6 +294,10 @@ QList<QSqlRecord> DatabaseApp::select(QSqlDatabase& db, const QString& sql,
     while (query.next()) rows.append(query.record());
     if (query.lastError().isValid()) throw SqlError(query.lastError().text());
     return rows;
+}
+
+int DatabaseApp::executeCounting(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    return prepared(db, sql, values).numRowsAffected();
 }
 
 qint64 DatabaseApp::insert(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
@@ -345,4 +376,37 @@ QJsonValue DatabaseApp::decodeJson(const QString& json, const QString& column) {
 void DatabaseApp::logSqlError(const QString& operation) const {
     m_logger.error(QStringLiteral("SQL ERROR ") + operation + QStringLiteral(": ") +
                    describeCurrentException());
+}
+
+void DatabaseApp::reclaimFreeSpace(QSqlDatabase& db) const {
+    try {
+        const auto pragma = [&db](const char* name) {
+            return select(db, QStringLiteral("PRAGMA %1").arg(QLatin1String(name)))
+                .value(0)
+                .value(0)
+                .toLongLong();
+        };
+        const qint64 freePages = pragma("freelist_count");
+        const qint64 pages = pragma("page_count");
+        if (freePages * kReclaimShareDivisor < pages ||
+            freePages * pragma("page_size") < kReclaimMinBytes)
+            return;
+        execute(db, QStringLiteral("VACUUM"));
+    } catch (...) {
+        m_logger.warning(QStringLiteral("database: cannot give free space back: ") +
+                         describeCurrentException());
+    }
+}
+
+bool DatabaseApp::keepRefusingFileAside(const QString& reason) {
+    if (g_keptAside.contains(m_path)) return false;
+    g_keptAside.append(m_path);
+    const QString aside = m_path + QStringLiteral(".corrupt");
+    const bool copied = copyAside(m_path, aside);
+    m_logger.warning(
+        QStringLiteral("database: %1 is damaged (%2), %3; the tables that refused start empty")
+            .arg(m_path, reason,
+                 copied ? QStringLiteral("kept as ") + aside
+                        : QStringLiteral("no copy could be kept")));
+    return true;
 }

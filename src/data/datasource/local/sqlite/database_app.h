@@ -18,7 +18,20 @@ class StartHold;
 // A statement, a transaction or the opening of the database failed; the text is SQLite's.
 class SqlError : public std::runtime_error {
 public:
-    explicit SqlError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    // SQLite's primary result code of a refused row: a constraint, a trigger's RAISE, a value
+    // of another type in a STRICT column.
+    static constexpr int kConstraint = 19;
+
+    explicit SqlError(const QString& message, int code = 0)
+        : std::runtime_error(message.toStdString()), m_code(code) {}
+
+    // SQLite's result code (possibly an extended one), 0 when none is known.
+    int code() const { return m_code; }
+    // The statement ran, but the table refused the row.
+    bool isRefusal() const { return (m_code & 0xff) == kConstraint; }
+
+private:
+    int m_code = 0;
 };
 
 // A column that later versions added to a table.
@@ -57,8 +70,8 @@ public:
     // step: the read or save that asked for it goes on with the columns there are.
     QCoro::Task<> addColumnsIfNotExist(QSqlDatabase db, QString table, QList<ColumnSpec> columns);
 
-    // Closes every shared connection, so the next operation opens the file again (tests, and a
-    // process that must let go of the file).
+    // Closes every shared connection, so the next operation opens the file again as a new start
+    // would (tests, and a process that must let go of the file).
     static void closeAll();
 
 protected:
@@ -67,6 +80,9 @@ protected:
     static QList<QSqlRecord> select(QSqlDatabase& db, const QString& sql,
                                     const QVariantList& values = {});
     static qint64 insert(QSqlDatabase& db, const QString& sql, const QVariantList& values);
+    // Runs one statement and answers how many rows it changed.
+    static int executeCounting(QSqlDatabase& db, const QString& sql,
+                               const QVariantList& values = {});
     static QStringList columnNames(QSqlDatabase& db, const QString& table);
     // A select list of `columns` in which a column the table lacks (a migration that could not
     // add it) reads as NULL, so the rows that are there can still be read.
@@ -90,6 +106,17 @@ protected:
 
     // Logs "SQL ERROR <operation>: <failure>" for the exception being handled.
     void logSqlError(const QString& operation) const;
+
+    // After a write that freed much of the file (a long list replaced by a short one), gives
+    // the free pages back to the file system. A failure (a full disk) is logged; the data is
+    // already saved.
+    void reclaimFreeSpace(QSqlDatabase& db) const;
+
+    // A sound file whose tables refuse what this version writes: keeps a copy of it as
+    // "<name>.corrupt" and answers true, at most once per path and start (until closeAll), so a
+    // table that keeps refusing after its rebuild is not copied again and again. The caller
+    // rebuilds its tables and repeats the write.
+    bool keepRefusingFileAside(const QString& reason);
 
     AppLogger& m_logger;
 

@@ -1,8 +1,19 @@
 #include "domain_fixture.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
-class ApiDomainServiceTest : public DomainFixture {};
+class ApiDomainServiceTest : public DomainFixture {
+protected:
+    int probesBeyondTheDefaults() const {
+        int count = 0;
+        for (const auto& r : backend.requests("*", "/healthcheck"))
+            if (!ports.contains(r.port)) ++count;
+        return count;
+    }
+};
 
 TEST_F(ApiDomainServiceTest, StartUpChoiceNeedsNoNetwork) {
     struct Case {
@@ -194,6 +205,77 @@ TEST_F(ApiDomainServiceTest, OnlyOriginsFromTheSpreadsheetBecomeDomains) {
     run(service.checkAndSaveBestDomain());
     EXPECT_TRUE(
         logged("debug", "api_domain_service _getCachedGoogleSheetDomains [http://127.0.0.1:4]"));
+}
+
+// A list of thousands of domains, downloaded or stored, once opened a connection (and a client
+// with its own thread) per domain at once and ran the process out of files at every start.
+TEST_F(ApiDomainServiceTest, ALongSpreadsheetListIsCutAndProbedAFewAtATime) {
+    setModes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, PortMode::closeConnection);
+    QList<quint16> silent;
+    QStringList silentOrigins;
+    for (int i = 0; i < 40; ++i) {
+        silent << backend.listen();
+        backend.setPortMode(silent.last(), PortMode::stall);
+        silentOrigins << backend.baseUrl(silent.last());
+    }
+    // Repeats first, then the silent domains, then thousands nobody listens on.
+    QStringList lines = {silentOrigins[0], silentOrigins[0]};
+    lines << silentOrigins;
+    for (int i = 0; i < 2000; ++i) lines << QStringLiteral("http://127.0.0.1:%1").arg(20000 + i);
+    const QStringList expected = silentOrigins.mid(0, ApiDomainService::kMaxSheetDomains);
+    // The stored list of an earlier run, or the one downloaded in this one.
+    const QByteArray downloaded = silentOrigins.join("\n").toUtf8();
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"downloaded", [&] { backend.setSheetText(downloaded); }},
+        {"stored",
+         [&] {
+             prefs.setStringList(ApiDomainService::kCachedSheetDomainsKey, lines);
+             backend.setSheetText("not a domain\n");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.values.clear();
+        backend.clearRequests();
+        c.plant();
+        ApiDomainService& service = makeDomains();
+        run(service.setInitDomain());
+        auto check = nettest::start(service.checkAndSaveBestDomain());
+        int mostAtOnce = 0;
+        ASSERT_TRUE(testsupport::pumpUntil(
+            time.clock,
+            [&] {
+                mostAtOnce = std::max(mostAtOnce, backend.stalledCount());
+                return check->done;
+            },
+            nettest::onlyTimeOuts(backend)));
+        EXPECT_EQ(mostAtOnce, ApiDomainService::kProbesInFlight);
+        for (int i = 0; i < silent.size(); ++i)
+            EXPECT_EQ(hits(silent[i]), i < ApiDomainService::kMaxSheetDomains ? 1 : 0) << i;
+        EXPECT_EQ(probesBeyondTheDefaults(), ApiDomainService::kMaxSheetDomains);
+        if (std::string(c.name) == "downloaded") {
+            EXPECT_EQ(prefs.getStringList(ApiDomainService::kCachedSheetDomainsKey), expected);
+        }
+        EXPECT_EQ(service.currentDomain(), origins[9]);  // nothing answered: the fallback
+    }
+}
+
+TEST_F(ApiDomainServiceTest, ASpreadsheetPastItsSizeIsNotRead) {
+    setModes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, PortMode::closeConnection);
+    // One domain, then a long tail of something else.
+    QByteArray sheet = "http://127.0.0.1:20000\n";
+    sheet += QByteArray(ApiDomainService::kMaxSheetBytes, 'x');
+    backend.setSheetText(sheet);
+    ApiDomainService& service = makeDomains();
+    run(service.setInitDomain());
+    run(service.checkAndSaveBestDomain());
+    EXPECT_FALSE(prefs.getStringList(ApiDomainService::kCachedSheetDomainsKey));
+    EXPECT_EQ(probesBeyondTheDefaults(), 0);
+    EXPECT_TRUE(logged("debug", "api_domain_service _loadGoogleSheetDomains error: "));
+    EXPECT_EQ(service.currentDomain(), origins[9]);
 }
 
 TEST_F(ApiDomainServiceTest, AnEmptyListIsRefusedBeforeAnything) {

@@ -139,15 +139,16 @@ TEST_F(DatabaseTest, AFirstStartCreatesEveryTableBesideTheExecutable) {
     EXPECT_EQ(column("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
                      "'sqlite_%' ORDER BY name"),
               QStringList({"app_exceptions_direct", "app_exceptions_proxy", "dns_custom_servers",
-                           "servers", "servers_config", "subscription_info"}));
+                           "server_flags", "servers", "servers_config", "subscription_info"}));
     EXPECT_EQ(columnsOf("subscription_info"),
               QStringList({"account_id", "id", "status", "exp_date", "email", "plan", "verified",
                            "accepted_tos", "referer", "recurring", "last_update",
                            "applied_promocode", "quests"}));
-    EXPECT_EQ(columnsOf("servers"),
-              QStringList({"id", "account_id", "name", "name_translations", "location",
-                           "server_type", "ip", "distance", "speed", "icon", "is_available"}));
+    EXPECT_EQ(columnsOf("servers"), QStringList({"id", "account_id", "name", "name_translations",
+                                                 "location", "server_type", "ip", "distance",
+                                                 "speed", "icon", "is_available", "flag_id"}));
     EXPECT_EQ(uniqueIndexes("servers"), QList<QStringList>({{"account_id", "location"}}));
+    EXPECT_EQ(columnsOf("server_flags"), QStringList({"id", "icon"}));
     EXPECT_EQ(columnsOf("servers_config"), QStringList({"server_name", "config"}));
     EXPECT_EQ(columnsOf("dns_custom_servers"), QStringList({"id", "title", "server_list"}));
     for (const char* table : {"app_exceptions_direct", "app_exceptions_proxy"})
@@ -217,6 +218,9 @@ TEST_F(DatabaseTest, AFailingSaveLeavesTheRowsAsTheyWere) {
     EXPECT_TRUE(errors()[0].startsWith("SQL ERROR saveServers: UNIQUE constraint failed"))
         << errors()[0].toStdString();
 
+    // A list the table rightly refuses is no damage: the file stays as it is.
+    EXPECT_FALSE(QFile::exists(path() + ".corrupt"));
+
     // The connection is usable afterwards: no transaction was left open.
     awaitTask(servers->saveServers("account-1", {server("France", "fr")}));
     EXPECT_EQ(locations(awaitTask(servers->getCachedServers("account-1"))), QStringList({"fr"}));
@@ -241,9 +245,9 @@ TEST_P(LegacyServersTest, MigratesToPerAccountLocationsWithDataKept) {
     EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
 
     EXPECT_EQ(uniqueIndexes("servers"), QList<QStringList>({{"account_id", "location"}}));
-    EXPECT_EQ(columnsOf("servers"),
-              QStringList({"id", "account_id", "name", "name_translations", "location",
-                           "server_type", "ip", "distance", "speed", "icon", "is_available"}));
+    EXPECT_EQ(columnsOf("servers"), QStringList({"id", "account_id", "name", "name_translations",
+                                                 "location", "server_type", "ip", "distance",
+                                                 "speed", "icon", "is_available", "flag_id"}));
     const QList<ServerModel> guest = awaitTask(servers->getCachedServers("guest"));
     EXPECT_EQ(locations(guest), GetParam().expectedGuest);
     EXPECT_EQ(locations(awaitTask(servers->getCachedServers("other"))), GetParam().expectedOther);
@@ -549,6 +553,189 @@ TEST_F(DatabaseTest, AServersTableWithAnOptionalColumnOfItsOwnIsKept) {
     EXPECT_EQ(locations(awaitTask(servers->getCachedServers("guest"))), QStringList({"nl"}));
     EXPECT_FALSE(QFile::exists(path() + ".corrupt"));
     EXPECT_TRUE(logger.history().isEmpty());
+}
+
+// The columns of the servers table as this version makes it, without its flag column.
+const QString kServerColumns =
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name TEXT, name_translations TEXT, "
+    "location TEXT, server_type TEXT, ip TEXT, distance INTEGER, speed INTEGER, icon TEXT, "
+    "is_available INTEGER";
+
+// Sound files whose server tables refuse the lists this version saves, whatever the reason: the
+// list would never be saved, and with the cache unreadable too no server could be chosen.
+TEST_F(DatabaseTest, ServerTablesThatRefuseAListAreCopiedAsideAndMadeAnewOncePerStart) {
+    const QString plain = "CREATE TABLE servers (" + kServerColumns;
+    const QString unique = ", UNIQUE (account_id, location))";
+    const QString oldRow =
+        "INSERT INTO servers (account_id, name, location, ip, distance, icon) VALUES ('guest', "
+        "'Old', 'old', '10.0.0.1', 1, 'x')";
+    struct Case {
+        const char* name;
+        QStringList schema;
+    };
+    const std::vector<Case> cases{
+        {"a trigger refusing new rows",
+         {plain + unique,
+          "CREATE TRIGGER refuse BEFORE INSERT ON servers BEGIN SELECT RAISE(ABORT, 'no new "
+          "servers'); END"}},
+        {"a trigger refusing deletes",
+         {plain + unique, oldRow,
+          "CREATE TRIGGER keep BEFORE DELETE ON servers BEGIN SELECT RAISE(ABORT, 'kept'); END"}},
+        {"a trigger dropping new rows silently",
+         {plain + unique,
+          "CREATE TRIGGER drop_new BEFORE INSERT ON servers BEGIN SELECT RAISE(IGNORE); END"}},
+        {"a trigger keeping old rows silently",
+         {plain + unique, oldRow,
+          "CREATE TRIGGER keep BEFORE DELETE ON servers BEGIN SELECT RAISE(IGNORE); END"}},
+        {"a check", {plain + ", CHECK (length(name) > 40)" + unique}},
+        {"a strict table of other types",
+         {"CREATE TABLE servers (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT, name "
+          "INTEGER, name_translations TEXT, location TEXT, server_type TEXT, ip TEXT, distance "
+          "INTEGER, speed INTEGER, icon TEXT, is_available INTEGER, UNIQUE (account_id, "
+          "location)) STRICT"}},
+        {"flags with a check",
+         {plain + ", flag_id INTEGER" + unique,
+          "CREATE TABLE server_flags (id INTEGER PRIMARY KEY, icon TEXT NOT NULL, CHECK "
+          "(length(icon) < 5))"}},
+    };
+    const QList<ServerModel> list = {server("Netherlands", "nl"), server("Germany", "de")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseApp::closeAll();
+        for (const QString& leftover : {path(), path() + ".corrupt"}) QFile::remove(leftover);
+        logger.clearHistory();
+        raw(c.schema);
+
+        auto servers = table<SubscriptionServersDatabase>();
+        auto info = table<SubscriptionInfoDatabase>();
+        awaitTask(servers->createServersTable());
+        awaitTask(info->createSubscriptionInfoTable());
+        awaitTask(info->saveSubscriptionInfo("guest", subscription(false)));
+        awaitTask(servers->saveServers("guest", list));
+        EXPECT_EQ(locations(awaitTask(servers->getCachedServers("guest"))),
+                  QStringList({"nl", "de"}));
+        EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+        // Only the server tables start afresh: the rest of the file stays.
+        EXPECT_TRUE(awaitTask(info->getCachedSubscriptionInfo("guest")).has_value());
+        const QStringList warnings = testsupport::logMessages(logger, "warning");
+        ASSERT_EQ(warnings.size(), 1) << warnings.join("\n").toStdString();
+        EXPECT_TRUE(warnings[0].contains("kept as " + path() + ".corrupt"))
+            << warnings[0].toStdString();
+        EXPECT_TRUE(QFile::exists(path() + ".corrupt"));
+
+        // The next start keeps the sound tables.
+        DatabaseApp::closeAll();
+        logger.clearHistory();
+        auto next = table<SubscriptionServersDatabase>();
+        awaitTask(next->createServersTable());
+        awaitTask(next->saveServers("guest", {server("France", "fr")}));
+        EXPECT_EQ(locations(awaitTask(next->getCachedServers("guest"))), QStringList({"fr"}));
+        EXPECT_TRUE(logger.history().isEmpty())
+            << storagetest::messages(logger).join("\n").toStdString();
+    }
+
+    // Tables that refuse again in the same start are not set aside a second time: the save
+    // fails as any other. The next start may set them aside once more.
+    raw(
+        {"CREATE TRIGGER refuse BEFORE INSERT ON servers BEGIN SELECT RAISE(ABORT, 'again'); "
+         "END"});
+    DatabaseApp::closeAll();
+    QFile::remove(path() + ".corrupt");
+    logger.clearHistory();
+    auto servers = table<SubscriptionServersDatabase>();
+    awaitTask(servers->saveServers("guest", list));
+    ASSERT_TRUE(QFile::exists(path() + ".corrupt"));
+    QFile::remove(path() + ".corrupt");
+    raw(
+        {"CREATE TRIGGER refuse BEFORE INSERT ON servers BEGIN SELECT RAISE(ABORT, 'again'); "
+         "END"});
+    EXPECT_THROW(awaitTask(servers->saveServers("guest", {server("France", "fr")})), SqlError);
+    EXPECT_FALSE(QFile::exists(path() + ".corrupt"));
+    EXPECT_EQ(testsupport::logMessages(logger, "warning").size(), 1);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].contains("again")) << errors()[0].toStdString();
+    EXPECT_EQ(locations(awaitTask(servers->getCachedServers("guest"))), QStringList({"nl", "de"}));
+}
+
+// A flag picture the size of a real one (some kilobytes of Base64), a new text on every call.
+QString picture(int flag) {
+    return QString("PHN2ZyB4bWxucz0i%1").arg(flag).repeated(300);
+}
+
+// Every row used to carry its whole flag: 10,000 servers made a file of over 200 MB that kept
+// its size after a short list replaced them, and reading them back held a copy per row.
+TEST_F(DatabaseTest, EachFlagIsStoredOnceAndAShorterListGivesTheSpaceBack) {
+    auto servers = table<SubscriptionServersDatabase>();
+    awaitTask(servers->createServersTable());
+    QList<ServerModel> many;
+    for (int i = 0; i < 2000; ++i) {
+        ServerModel s = server(QString("Server %1 ").arg(i).repeated(4), QString("l%1").arg(i));
+        s.icon = picture(i % 4);
+        many << s;
+    }
+    awaitTask(servers->saveServers("guest", many));
+    ServerModel shared = server("Germany", "de");
+    shared.icon = picture(0);
+    awaitTask(servers->saveServers("account-1", {shared}));
+    const qint64 pictures = qint64(many.size()) * picture(0).size();
+    EXPECT_LT(QFileInfo(path()).size(), pictures / 5);
+
+    const QList<ServerModel> cached = awaitTask(servers->getCachedServers("guest"));
+    ASSERT_EQ(cached.size(), many.size());
+    for (int i = 0; i < cached.size(); ++i) ASSERT_EQ(cached[i].icon, picture(i % 4)) << i;
+    // Rows of one flag share its one text.
+    EXPECT_EQ(cached[0].icon.constData(), cached[4].icon.constData());
+
+    // A short list: the file gives the space of the long one back.
+    QList<ServerModel> few;
+    for (int i = 0; i < 6; ++i) {
+        ServerModel s = server(QString("Server %1").arg(i), QString("l%1").arg(i));
+        s.icon = picture(5 + i % 2);
+        few << s;
+    }
+    awaitTask(servers->saveServers("guest", few));
+    EXPECT_LT(QFileInfo(path()).size(), 128 * 1024);
+    const QList<ServerModel> after = awaitTask(servers->getCachedServers("guest"));
+    ASSERT_EQ(after.size(), 6);
+    EXPECT_EQ(after[1].icon, picture(6));
+    // A flag another account's list still shows stays.
+    EXPECT_EQ(awaitTask(servers->getCachedServers("account-1")).value(0).icon, picture(0));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+}
+
+// Rows of earlier versions hold their picture themselves: it moves to the flags when the file
+// is opened, and the list stays. Such a row saved later by an earlier version still reads, and an
+// earlier version still finds a text in every row's "icon".
+TEST_F(DatabaseTest, PicturesInRowsOfEarlierVersionsMoveIntoTheFlags) {
+    QStringList schema = {
+        "BEGIN", "CREATE TABLE servers (" + kServerColumns + ", UNIQUE (account_id, location))"};
+    for (int i = 0; i < 600; ++i)
+        schema << QString(
+                      "INSERT INTO servers (account_id, name, location, ip, distance, icon) "
+                      "VALUES ('guest', 'Server %1', 'l%1', '10.0.0.1', %1, '%2')")
+                      .arg(i)
+                      .arg(picture(i % 3));
+    raw(schema << "COMMIT");
+    const qint64 before = QFileInfo(path()).size();
+
+    auto servers = table<SubscriptionServersDatabase>();
+    awaitTask(servers->createServersTable());
+    EXPECT_LT(QFileInfo(path()).size(), before / 10);
+    const QList<ServerModel> cached = awaitTask(servers->getCachedServers("guest"));
+    ASSERT_EQ(cached.size(), 600);
+    for (int i = 0; i < cached.size(); ++i) {
+        ASSERT_EQ(cached[i].name, QString("Server %1").arg(i));
+        ASSERT_EQ(cached[i].icon, picture(i % 3)) << i;
+    }
+    EXPECT_EQ(column("SELECT COUNT(*) FROM servers WHERE typeof(icon) <> 'text'"),
+              QStringList({"0"}));
+
+    raw(
+        {"INSERT INTO servers (account_id, name, location, ip, distance, icon) VALUES "
+         "('earlier', 'Old', 'old', '10.0.0.1', 1, '" +
+         picture(7) + "')"});
+    EXPECT_EQ(awaitTask(servers->getCachedServers("earlier")).value(0).icon, picture(7));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
 }
 
 TEST_F(DatabaseTest, AnUnopenableFileReachesTheCallerExceptInTheApplicationTables) {
