@@ -62,6 +62,7 @@ protected:
         view.reset();
         app.reset();
         qunsetenv("FAKE_NETSH_STATE");
+        qunsetenv("FAKE_NETSH_REFUSE");
         qunsetenv("XRAY_FAKE_EXIT_CODE");
     }
 
@@ -306,7 +307,7 @@ TEST_F(HomeRoadTest, ACoreThatCannotStartEndsInTheServerErrorPopupThatSendsLogs)
               QStringLiteral("SEND LOGS"));
     EXPECT_TRUE(vpn().state().isServerError);
 
-    // Closing it clears the flag and ends the attempts.
+    // Closing it clears the flag; the attempts end by themselves, none connects.
     click(find(QStringLiteral("serverErrorOk")));
     ASSERT_TRUE(pumpUntil(
         time.clock, [&] { return !vpn().state().isServerError; }, coreSteps));
@@ -340,6 +341,56 @@ TEST_F(HomeRoadTest, WithTheKillSwitchAFailedRetryKeepsTrafficBlockedAndOffersRe
     // Nothing on the button pretends to be connected.
     EXPECT_EQ(text(find(QStringLiteral("statusText"))), QStringLiteral("UNPROTECTED"));
     EXPECT_EQ(find(QStringLiteral("sessionTime")), nullptr);
+}
+
+// The firewall refuses the kill switch; the core drops and the drop's retry connects again. The
+// kill switch's notice tells what failed; nothing offers a way out of the working connection,
+// and closing the notice leaves the tunnel up.
+TEST_F(HomeRoadTest, AfterTheRetryReconnectedNoStaleErrorShowsAndClosingTheNoticeKeepsTheTunnel) {
+#ifndef VOVE_FIREWALL_STAND_IN_BUILT
+    GTEST_SKIP() << "built without the stand-in firewall (VOVE_FIREWALL_STAND_IN)";
+#endif
+    qputenv("FAKE_NETSH_REFUSE", "name=KillSwitch_in");
+    startOnHome(/*killSwitch=*/true);
+    pickServer();
+    click(find(QStringLiteral("connectVpnButton")));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return vpn().state().status == VpnStatus::connected; }, coreSteps));
+    const qint64 first = corePid();
+    ASSERT_TRUE(alive(first));
+
+    ::kill(pid_t(first), SIGKILL);
+    QQuickItem* notice = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        time.clock,
+        [&] {
+            notice = find(QStringLiteral("killSwitchLiftPopup"));
+            return notice && vpn().state().status == VpnStatus::connected && !vpn().isRetrying() &&
+                   corePid() != first && alive(corePid());
+        },
+        coreSteps));
+    // Whatever the drop raised has been handled by now.
+    for (int i = 0; i < 20; ++i) time.clock.advance(100ms);
+    QCoreApplication::processEvents();
+    const auto open = [&](const QString& name) {
+        for (const RouterEntry& entry : router().stack())
+            if (entry.isPopup && entry.routeName == name) return true;
+        return false;
+    };
+    EXPECT_FALSE(open(PopupNames::kServerErrorPopup));
+    EXPECT_EQ(find(QStringLiteral("serverErrorPopup")), nullptr);
+    EXPECT_FALSE(vpn().state().isServerError);
+
+    const qint64 second = corePid();
+    click(get(QStringLiteral("popupHeaderClose"), notice));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return find(QStringLiteral("killSwitchLiftPopup")) == nullptr; },
+        coreSteps));
+    for (int i = 0; i < 20; ++i) time.clock.advance(100ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vpn().state().status, VpnStatus::connected);
+    EXPECT_EQ(corePid(), second);
+    EXPECT_TRUE(alive(second));
 }
 
 TEST_F(HomeRoadTest, WhileNoServerIsListedTheButtonLoadsAndTakesNoPress) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -71,9 +72,15 @@ public:
         return child;
     }
 
+    bool endLeftoverGroup(qint64 pid, const QString& workingDirectory) override {
+        leftoverGroups << qMakePair(pid, workingDirectory);
+        return false;
+    }
+
     FakeChildProcess* last() const { return children.isEmpty() ? nullptr : children.last().data(); }
 
     qint64 nextPid = 4100;
     QList<QPointer<FakeChildProcess>> children;
     std::function<void(FakeChildProcess&)> prepare;  // e.g. set a start failure
+    QList<QPair<qint64, QString>> leftoverGroups;    // endLeftoverGroup's calls
 };

@@ -2,7 +2,7 @@
 // that FILE is a JSON object, writes the log file the config names and stays up until killed.
 // A "fake_core" object in the config, or the XRAY_FAKE_* environment variables (which win),
 // script it to print lines (at once or after a delay, whole or split in two writes), write log
-// lines, record its arguments or exit with a code after a delay.
+// lines, record its arguments, start a helper process or exit with a code after a delay.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -15,7 +15,11 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <spawn.h>
+
+extern char** environ;
 
 namespace {
 
@@ -33,6 +37,7 @@ struct Script {
     std::optional<int> splitAt;  // byte offset of the split; the middle when unset
     int stderrAfterMs = 0;
     QString argsFile;
+    QString helperPidFile;
 };
 
 void writeOut(FILE* stream, const QByteArray& bytes) {
@@ -78,6 +83,7 @@ Script readScript(const QJsonObject& config) {
     if (fake.contains(u"split_at")) script.splitAt = fake.value(u"split_at").toInt();
     script.stderrAfterMs = fake.value(u"stderr_after_ms").toInt();
     script.argsFile = fake.value(u"args_file").toString();
+    script.helperPidFile = fake.value(u"helper_pid_file").toString();
 
     if (auto code = envInt("XRAY_FAKE_EXIT_CODE")) script.exitCode = code;
     if (auto delay = envInt("XRAY_FAKE_EXIT_AFTER_MS")) script.exitAfterMs = delay;
@@ -91,6 +97,8 @@ Script readScript(const QJsonObject& config) {
         script.splitWrites = qEnvironmentVariableIntValue("XRAY_FAKE_SPLIT_WRITES") != 0;
     if (auto at = envInt("XRAY_FAKE_SPLIT_AT")) script.splitAt = at;
     if (auto delay = envInt("XRAY_FAKE_STDERR_AFTER_MS")) script.stderrAfterMs = *delay;
+    if (qEnvironmentVariableIsSet("XRAY_FAKE_HELPER_PID_FILE"))
+        script.helperPidFile = qEnvironmentVariable("XRAY_FAKE_HELPER_PID_FILE");
     return script;
 }
 
@@ -108,6 +116,28 @@ void writeLines(FILE* stream, const QStringList& lines, bool split,
             writeOut(stream, bytes);
         }
     }
+}
+
+// A helper process as a real core may start one: `sleep 600` in the core's own process group,
+// with the core's environment and its streams on /dev/null, so it outlives the core unless
+// someone ends it. Its id goes to `pidFile`, written whole.
+void startHelper(const QString& pidFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd < 3; ++fd)
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    char sleepName[] = "sleep";
+    char duration[] = "600";
+    char* argv[] = {sleepName, duration, nullptr};
+    pid_t helper = 0;
+    const int failed = posix_spawnp(&helper, "sleep", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) fatal(QStringLiteral("cannot start the helper"));
+    QSaveFile file(pidFile);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QByteArray::number(qint64(helper)));
+    file.commit();
 }
 
 QJsonObject loadConfig(const QString& path) {
@@ -168,6 +198,7 @@ int main(int argc, char* argv[]) {
     // The environment's file, when set, already has them.
     if (!qEnvironmentVariableIsSet("XRAY_FAKE_ARGS_FILE")) recordArguments(args, script.argsFile);
     writeLog(config, configPath, script.logLines);
+    if (!script.helperPidFile.isEmpty()) startHelper(script.helperPidFile);
     writeLines(stdout, script.stdoutLines, false);
     if (script.stderrAfterMs > 0) {
         QTimer::singleShot(script.stderrAfterMs, &app, [script] {

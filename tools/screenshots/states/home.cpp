@@ -1,8 +1,9 @@
-// The home page in the states of its connect button: connecting, connected with a running
-// session time, after a network failure (the reload button and the no-internet notice), and
-// disconnected, which comes last so the pages shot after it see an idle connection again; and
-// a premium account, whose quick connect is the gaming server (three lines in its row); and an
-// account whose load failed (the banner that offers to try again).
+// The home page in the states of its connect button: connecting (and still connecting, past a
+// request's time-out), connected with a running session time, after a network failure (the
+// reload button and the no-internet notice), and disconnected, which comes last so the pages
+// shot after it see an idle connection again; and a premium account, whose quick connect is the
+// gaming server (three lines in its row); and an account whose load failed (the banner that
+// offers to try again).
 #include <QQuickItem>
 #include <chrono>
 
@@ -68,6 +69,13 @@ void loadFailed() {
 
 const screenshots::ShotStates home(
     "HomeScreen", {{"connecting", {}, [] { stage(VpnStatus::connecting, false); }},
+                   {"still_connecting",
+                    {},
+                    [] {
+                        stage(VpnStatus::connecting, false);
+                        VpnCubit& vpn = sl.get<VpnCubit>();
+                        vpn.seed(vpn.state().copyWith({.isStillConnecting = true}));
+                    }},
                    {"connected", {}, [] { stage(VpnStatus::connected, false); }},
                    {"error", {}, [] { stage(VpnStatus::disconnected, true); }},
                    {"premium", {}, premiumAccount},

@@ -42,6 +42,7 @@
 #include "presentation/bloc/purchase/purchase_cubit.h"
 #include "presentation/bloc/rating/rating_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
+#include "presentation/router/app_router.h"
 #include "presentation/screens/home/home_screen_flow.h"
 #include "presentation/screens/home/widgets/home_notices.h"
 #include "presentation/screens/home/widgets/load_retry_watch.h"
@@ -162,7 +163,7 @@ void locator_parts::registerHolders() {
                 sl.get<RatingCubit>(), sl.get<SpeedtestCubit>(), sl.get<AppCubit>(),
                 sl.get<PurchaseCubit>(), sl.get<DeeplinkCubit>(), sl.get<ChatCubit>(),
                 sl.get<SubaccountCubit>(), sl.get<DnsCubit>(), sl.get<StartPopupSequence>(),
-                sl.get<DiscountTimerCubit>(), sl.get<AdaptiveScreenCubit>()});
+                sl.get<DiscountTimerCubit>(), sl.get<AdaptiveScreenCubit>(), sl.get<AppRouter>()});
     });
     sl.registerLazySingleton<AutostartCubit>([] {
         auto cubit = std::make_unique<AutostartCubit>(

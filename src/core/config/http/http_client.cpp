@@ -197,6 +197,7 @@ private:
     QByteArray m_buffer;
     qint64 m_received = 0;
     std::optional<HttpFailureType> m_abortType;
+    bool m_pastDeadline = false;  // the abort was the deadline's
     bool m_abandoned = false;
     QString m_abortMessage;
     int m_cancelListener = -1;
@@ -329,6 +330,7 @@ void TransferJob::start() {
     m_watchdog.start();
     if (m_totalTimeout && m_totalTimeout->count() > 0) {
         m_deadline = Clock::instance().startTimer(*m_totalTimeout, false, [this] {
+            if (!m_finished && !m_abortType) m_pastDeadline = true;
             abortWith(deadlineFailureType(m_watchdog.phase()),
                       QStringLiteral("The request did not complete within %1 ms.")
                           .arg(m_totalTimeout->count()));
@@ -382,6 +384,7 @@ void TransferJob::onFinished() {
     if (m_abortType) {
         if (m_saveFile) m_saveFile->cancel();
         failNow(*m_abortType, m_abortMessage);
+        failure->pastDeadline = m_pastDeadline;
         return;
     }
     if (status == 0 || isTransportError(reply->error())) {

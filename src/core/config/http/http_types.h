@@ -132,6 +132,9 @@ public:
     HttpRequest request;
     std::optional<HttpResponse> response;
     QString message;
+    // The client's deadline for the whole request ended it (not an idle time-out): the request
+    // had all the time the client gives one.
+    bool pastDeadline = false;
 
     // Time-outs and connection failures: the request did not get through to the server.
     bool isConnectivityFailure() const;

@@ -1,5 +1,6 @@
 #include "core/utils/interceptor/domain_switch.h"
 
+#include "core/utils/async/detached.h"
 #include "core/utils/interceptor/http_log_masker.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/api_domain_service.h"
@@ -29,6 +30,16 @@ QCoro::Task<std::optional<HttpResponse>> DomainSwitchInterceptor::onError(
 
     m_busy = true;
     m_busyTimer = Clock::instance().startTimer(kBusyWindow, false, [this] { m_busy = false; });
+
+    if (failure.pastDeadline) {
+        // The request already had all the time the client gives one (a reply that trickled
+        // in): a repeat would make its caller wait that long again, where it has a way on of
+        // its own (a connect takes its cached configuration). The search still moves the
+        // requests that follow to an answering domain.
+        runDetached(m_domains.searchRandomAvailableDomain(),
+                    QStringLiteral("domain_switch searchRandomAvailableDomain"));
+        co_return std::nullopt;
+    }
 
     bool searched = true;
     try {

@@ -10,8 +10,10 @@ class ApiDomainService;
 class ClockTimer;
 
 // Moves the app to another API domain when a request to the domain in use times out or cannot
-// connect, and repeats that request once there. At most one search per 180 s; failures meanwhile
-// pass straight on. Requests to other services are never touched.
+// connect, and repeats that request once there; a request that ran out the client's deadline for
+// a whole request is not repeated (its failure passes on at once while the search runs). At most
+// one search per 180 s; failures meanwhile pass straight on. Requests to other services are never
+// touched.
 class DomainSwitchInterceptor : public HttpInterceptor {
 public:
     static constexpr std::chrono::seconds kBusyWindow{180};

@@ -44,6 +44,11 @@ class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
     virtual std::unique_ptr<ChildProcess> create() = 0;
+    // What a child of an earlier run of the app, started in `workingDirectory` as process
+    // `pid`, left running after it ended itself (a helper it started, in its process group), is
+    // ended; never anything while `pid` itself still runs, and never a process the app did not
+    // start. True when something was ended.
+    virtual bool endLeftoverGroup(qint64 pid, const QString& workingDirectory) = 0;
 };
 
 // QProcess underneath.
@@ -64,12 +69,18 @@ private:
     QProcess m_process;
     JobObjectManagerService* m_job;
     qint64 m_pid = 0;
+    // It leads a process group of its own, which goes with it however it ends.
+    bool m_leadsGroup = false;
 };
 
 class QtProcessLauncher : public ProcessLauncher {
 public:
     explicit QtProcessLauncher(JobObjectManagerService* job = nullptr) : m_job(job) {}
     std::unique_ptr<ChildProcess> create() override;
+    // Windows: nothing; the job object ended everything in it with the run that made it.
+    // Elsewhere: the process group `pid` led, once no process `pid` is left, when a member
+    // still carries the mark every child gets for `workingDirectory`.
+    bool endLeftoverGroup(qint64 pid, const QString& workingDirectory) override;
 
 private:
     JobObjectManagerService* m_job;

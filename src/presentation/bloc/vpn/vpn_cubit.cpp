@@ -28,6 +28,7 @@ VpnCubit::VpnCubit(QString typeName, AppLogger& logger, VpnEngineOwners owners, 
     QObject::connect(this, &CubitBase::stateChanged, this, [this] {
         if (state().status == VpnStatus::disconnected) setTrayIcon(kTrayIconDisconnected);
     });
+    QObject::connect(this, &CubitBase::stateChanged, this, [this] { watchConnecting(); });
     QObject::connect(this, &CubitBase::stateChanged, this, [this] {
         VpnState withoutDuration = state();
         withoutDuration.sessionDuration.reset();
@@ -44,6 +45,20 @@ VpnCubit::~VpnCubit() = default;
 
 void VpnCubit::onClose() {
     if (m_sessionTimer) m_sessionTimer->cancel();
+    m_stillConnectingTimer.reset();
+}
+
+void VpnCubit::watchConnecting() {
+    if (state().status != VpnStatus::connecting) {
+        m_stillConnectingTimer.reset();
+        return;
+    }
+    // A retry or a reconnect that keeps "connecting" is the same wait for the user.
+    if (m_stillConnectingTimer || isClosed()) return;
+    m_stillConnectingTimer = Clock::instance().startTimer(kStillConnectingAfter, false, [this] {
+        if (state().status == VpnStatus::connecting)
+            emit(state().copyWith({.isStillConnecting = true}));
+    });
 }
 
 // ---- session timer --------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "presentation/bloc/vpn/vpn_state.h"
 
 class AppLogger;
+class ClockTimer;
 class ConnectionLogBlocks;
 class Ifacemon;
 class KillSwitchStorage;
@@ -94,6 +95,9 @@ public:
     static constexpr std::chrono::milliseconds kConnectionCheckDelay{10000};
     static constexpr std::chrono::milliseconds kConnectCountDelay{30000};
     static constexpr std::chrono::milliseconds kReconnectPause{2000};
+    // A backend request's own time-out: an attempt that reads "connecting" longer than this
+    // says it is still trying (a configuration request may take up to its deadline).
+    static constexpr std::chrono::milliseconds kStillConnectingAfter{15000};
 
     // Never throw.
     virtual QCoro::Task<> connect(bool isRetry = false, bool isSwitchToWhiteList = false) = 0;
@@ -223,6 +227,9 @@ private:
     // The reason not to offer the white-list server; "" to offer it.
     QCoro::Task<QString> whiteListRefusal();
     void setTrayIcon(const QString& path);
+    // Starts the "still connecting" timer when a stretch of "connecting" begins, drops it when
+    // the stretch ends.
+    void watchConnecting();
 
     int m_retryCount = 0;
     bool m_isRetrying = false;
@@ -230,6 +237,7 @@ private:
     QString m_currentConfig;
     QString m_trayIconPath = kTrayIconDisconnected;
     std::unique_ptr<SessionTimer> m_sessionTimer;
+    std::unique_ptr<ClockTimer> m_stillConnectingTimer;
     std::optional<KillSwitchFailure> m_unshownLiftFailure;
     std::optional<KillSwitchFailure> m_unshownBlockFailure;
     // What the views were last told of: the state without its session time, and that time.

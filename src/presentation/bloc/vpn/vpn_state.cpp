@@ -29,6 +29,10 @@ VpnState VpnState::copyWith(const VpnStateChanges& changes) const {
     next.sessionDuration = changes.sessionDuration;
     if (changes.isConnectionCheck) next.isConnectionCheck = *changes.isConnectionCheck;
     if (changes.otherActiveVpnApp) next.otherActiveVpnApp = changes.otherActiveVpnApp;
+    if (next.status != VpnStatus::connecting)
+        next.isStillConnecting = false;
+    else if (changes.isStillConnecting)
+        next.isStillConnecting = *changes.isStillConnecting;
     return next;
 }
 

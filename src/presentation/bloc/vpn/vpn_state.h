@@ -37,6 +37,7 @@ struct VpnStateChanges {
     std::optional<std::chrono::milliseconds> sessionDuration;
     std::optional<bool> isConnectionCheck;
     std::optional<WindowsApp> otherActiveVpnApp;
+    std::optional<bool> isStillConnecting;
 };
 
 // The one picture of the VPN connection that screens, the tray and the speed test observe.
@@ -58,6 +59,7 @@ struct VpnState {
     Q_PROPERTY(QVariant sessionDuration READ sessionDurationValue)
     Q_PROPERTY(bool isConnectionCheck MEMBER isConnectionCheck)
     Q_PROPERTY(QVariant otherActiveVpnApp READ otherActiveVpnAppValue)
+    Q_PROPERTY(bool isStillConnecting MEMBER isStillConnecting)
 
 public:
     VpnStatus status = VpnStatus::disconnected;
@@ -74,6 +76,9 @@ public:
     std::optional<std::chrono::milliseconds> sessionDuration;
     bool isConnectionCheck = false;
     std::optional<WindowsApp> otherActiveVpnApp;
+    // The status has read "connecting" for longer than a request's own time-out: the user is
+    // told the attempt goes on. Only while connecting; any other status clears it.
+    bool isStillConnecting = false;
 
     VpnState copyWith(const VpnStateChanges& changes) const;
 

@@ -116,6 +116,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     status: root.status
                     serversEmpty: root.serversEmpty
+                    stillConnecting: VpnCubit.state.isStillConnecting
                 }
 
                 ActionText {

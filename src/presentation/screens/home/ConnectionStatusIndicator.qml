@@ -2,20 +2,23 @@ import QtQuick
 import VoveZaz
 
 // The status pill inside the connect button: the shield (crossed and red unless connected)
-// and "Protected" / "Unprotected" / "Connecting", on a gradient with a gradient outline.
-// Invisible while no server is listed.
-//   status        VpnStatus value (0 disconnected, 1 connecting, 2 connected)
-//   serversEmpty  the filtered server list is empty
+// and "Protected" / "Unprotected" / "Connecting" (or "Still connecting"), on a gradient with a
+// gradient outline. Invisible while no server is listed.
+//   status           VpnStatus value (0 disconnected, 1 connecting, 2 connected)
+//   serversEmpty     the filtered server list is empty
+//   stillConnecting  the attempt has gone on for long: "Still connecting"
 Item {
     id: root
     objectName: "connectionStatusIndicator"
 
     property int status: 0
     property bool serversEmpty: false
+    property bool stillConnecting: false
 
     readonly property bool isConnected: status === 2
     readonly property string text: ConnectButtonTexts.statusText(
-                                        status, false, AppLocalizations.current.isRussian)
+                                        status, false, AppLocalizations.current.isRussian,
+                                        stillConnecting)
 
     opacity: serversEmpty ? 0 : 1
     implicitWidth: outline.width

@@ -2,10 +2,14 @@
 
 #include "presentation/bloc/vpn/vpn_state.h"
 
-QString ConnectButtonTexts::statusText(int status, bool networkError, bool russian) {
+QString ConnectButtonTexts::statusText(int status, bool networkError, bool russian,
+                                       bool stillConnecting) {
     if (networkError) return {};
     switch (VpnStatus(status)) {
         case VpnStatus::connecting:
+            if (stillConnecting)
+                return russian ? QStringLiteral("ВСЁ ЕЩЁ ПОДКЛЮЧАЕМСЯ")
+                               : QStringLiteral("STILL CONNECTING");
             return russian ? QStringLiteral("ПОДКЛЮЧЕНИЕ") : QStringLiteral("CONNECTING");
         case VpnStatus::connected:
             return russian ? QStringLiteral("ЗАЩИЩЕНО") : QStringLiteral("PROTECTED");

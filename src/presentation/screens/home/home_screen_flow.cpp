@@ -28,6 +28,7 @@
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "presentation/router/app_router.h"
 #include "presentation/router/popup_names.h"
 
 namespace {
@@ -233,6 +234,8 @@ void HomeScreenFlow::onVpnChanged() {
     const VpnState previous = m_lastVpn;
     m_lastVpn = m_holders.vpn.state();
     const VpnReaction reaction = vpnReaction(previous, m_lastVpn);
+    if (previous.status != VpnStatus::connected && m_lastVpn.status == VpnStatus::connected)
+        closeConnectionFailurePopups();
     if (reaction.switchToWhiteList)
         runDetached(trySwitchToWhiteListServer(),
                     QStringLiteral("screen_home _trySwitchToWhiteListServer"));
@@ -352,12 +355,31 @@ QCoro::Task<> HomeScreenFlow::showServerError() {
                 QStringLiteral("screen_home saveConfigResults"));
     const ConfigModel config = co_await m_holders.speedtest.getBestConfig();
     if (!self) co_return;
-    QVariantMap arguments{{QStringLiteral("config"), QVariant::fromValue(config)}};
-    co_await PlatformService::openPopup(PopupNames::kServerErrorPopup, std::move(arguments),
-                                        PopupOptions{});
-    if (!self) co_return;
+    // The drop's retry, which comes before the flag, may have connected again already: its
+    // failure is over, and the popup would offer a way out of a working connection.
+    if (m_holders.vpn.state().status != VpnStatus::connected) {
+        QVariantMap arguments{{QStringLiteral("config"), QVariant::fromValue(config)}};
+        co_await PlatformService::openPopup(PopupNames::kServerErrorPopup, std::move(arguments),
+                                            PopupOptions{});
+        if (!self) co_return;
+    }
+    // Closing a notice leaves the connection as it is: a retry under way goes on, a working
+    // connection stays, and the button stops either.
     m_holders.vpn.setIsServerError(false);
-    runDetached(m_holders.vpn.disconnect(), QStringLiteral("screen_home disconnect"));
+}
+
+void HomeScreenFlow::closeConnectionFailurePopups() {
+    AppRouter& router = m_holders.router;
+    QList<int> keys;
+    for (const RouterEntry& entry : router.stack()) {
+        if (!entry.isPopup) continue;
+        const bool serverError = entry.routeName == PopupNames::kServerErrorPopup;
+        const bool connectionError =
+            entry.routeName == PopupNames::kErrorWithLogsPopup &&
+            entry.arguments.value(QStringLiteral("logText")) == QStringLiteral("CONNECTION ERROR");
+        if (serverError || connectionError) keys << entry.key;
+    }
+    for (int key : keys) router.removePopup(key);
 }
 
 QCoro::Task<> HomeScreenFlow::showEndSubscriptionPopup() {

@@ -19,6 +19,7 @@
 class AdaptiveScreenCubit;
 class AppCubit;
 class AppLogger;
+class AppRouter;
 class ChatCubit;
 class ClockTimer;
 class DeeplinkCubit;
@@ -68,6 +69,8 @@ public:
         StartPopupSequence& startPopups;
         DiscountTimerCubit& discountTimer;
         AdaptiveScreenCubit& adaptiveScreen;
+        // Where the error popups stand: one whose failure is over is taken out.
+        AppRouter& router;
     };
 
     // What one change of the connection state asks of the screen.
@@ -128,6 +131,8 @@ private:
     QCoro::Task<> showVpnError();
     QCoro::Task<> showServerError();
     void showConnectionError();
+    // The connection is up again: the popups that report its failure say something untrue.
+    void closeConnectionFailurePopups();
     QCoro::Task<> showEndSubscriptionPopup();
     void scheduleRatingCheck();
 

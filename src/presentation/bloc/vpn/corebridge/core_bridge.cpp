@@ -637,6 +637,15 @@ QCoro::Task<bool> CoreBridge::checkIsXRayConnected() {
     // The id may have gone to another program since the file was written.
     if (!m_services.processes.runsProgram(*pid, xrayExecutablePath(folder))) {
         m_isRestored = false;
+        // A core of a run that was killed went with that run, but a helper it started may
+        // still run in its process group (the launcher leaves anything else alone).
+        if (!m_ownPids.contains(*pid) &&
+            m_services.launcher.endLeftoverGroup(*pid, workingDirectory())) {
+            if (AppLogger* logger = m_services.logger ? m_services.logger : AppLogger::current())
+                logger->info(QStringLiteral("core_bridge: ended what the core %1 of an earlier "
+                                            "run left running")
+                                 .arg(*pid));
+        }
         co_return false;
     }
 

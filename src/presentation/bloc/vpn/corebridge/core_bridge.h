@@ -91,7 +91,8 @@ public:
     // newer core is started meanwhile; reported like the failure path's kill switch.
     QCoro::Task<> activateKillSwitch();
     // Whether a core of this app runs: our own, or one an earlier process left running (which
-    // must still run the app's own core program).
+    // must still run the app's own core program). When the core the pid file names has gone,
+    // whatever it left running in its process group is ended.
     QCoro::Task<bool> checkIsXRayConnected();
     // Ends the own core without marking a user stop, so its end is handled as a failure.
     void imitateConnectionError();

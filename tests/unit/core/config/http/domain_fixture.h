@@ -55,8 +55,8 @@ protected:
     }
 
     // The shared client as start-up builds it: logging first, then the domain switch.
-    HttpClient& makeClient() {
-        client = std::make_unique<HttpClient>(HttpClient::sharedOptions());
+    HttpClient& makeClient(const HttpClientOptions& options = HttpClient::sharedOptions()) {
+        client = std::make_unique<HttpClient>(options);
         client->addInterceptor(std::make_unique<LoggingInterceptor>(logger));
         auto interceptor = std::make_unique<DomainSwitchInterceptor>(logger, *client, *domains);
         switcher = interceptor.get();

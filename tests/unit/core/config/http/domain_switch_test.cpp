@@ -43,6 +43,41 @@ TEST_F(DomainSwitchTest, ASilentDomainIsReplacedAndTheRequestRepeatedOnce) {
                                     "/data?x=1, переключаем домен на " + origins[3]));
 }
 
+// A reply that trickles in never lets the idle time-out fire (a held reply on a client without
+// one plays it): the request runs into the client's deadline for a whole request. Its caller
+// hears of it then, not after a search and a second deadline; the requests that follow go to
+// the domain the search finds.
+TEST_F(DomainSwitchTest, ARequestThatRanOutTheDeadlineIsNotRepeatedButTheDomainStillMoves) {
+    HttpClientOptions options = HttpClient::sharedOptions();
+    ASSERT_TRUE(options.totalTimeout);
+    options.receiveTimeout.reset();
+    makeClient(options);
+    backend.setPortMode(ports[9], PortMode::stall);
+    setModes({0, 1, 2}, PortMode::failWithStatus);
+
+    const qint64 startedAt = time.clock.nowMs();
+    auto outcome = request(origins[9]);
+    ASSERT_TRUE(finished(outcome));
+    // At the deadline, not a search and a second deadline later.
+    EXPECT_GE(time.clock.nowMs() - startedAt, options.totalTimeout->count());
+    EXPECT_LT(time.clock.nowMs() - startedAt, options.totalTimeout->count() + 1000);
+    auto failure = outcome->errorAs<HttpException>();
+    ASSERT_TRUE(failure) << "the caller gets the failure, not a repeated request's reply";
+    EXPECT_TRUE(failure->pastDeadline);
+    EXPECT_EQ(failure->request.url.toString(), origins[9] + "/data?x=1");
+    EXPECT_EQ(allHits("/data"), 1);
+
+    ASSERT_TRUE(testsupport::pumpUntil(
+        time.clock, [&] { return domains->currentDomain() == origins[3]; },
+        nettest::onlyTimeOuts(backend)));
+    EXPECT_EQ(ApiConstant::baseApiUrl(), origins[3]);
+    EXPECT_TRUE(switcher->isBusy());
+    auto next = request(origins[3]);
+    ASSERT_TRUE(finished(next));
+    ASSERT_TRUE(next->value);
+    EXPECT_EQ(next->value->data.toObject().value(u"port").toInt(), ports[3]);
+}
+
 TEST_F(DomainSwitchTest, OneSearchPer180Seconds) {
     backend.setPortMode(ports[9], PortMode::stall);
     setModes({0, 1, 2}, PortMode::failWithStatus);

@@ -232,6 +232,38 @@ TEST_F(VpnCubitTest, ReconnectWhileConnectedNeverPassesThroughDisconnected) {
     EXPECT_EQ(disconnectCount(), 0);
 }
 
+// The configuration request may take up to its deadline: past a request's own time-out the
+// attempt says it is still trying, for as long as it reads "connecting", and no longer.
+TEST_F(VpnCubitTest, AnAttemptLongerThanARequestsTimeOutSaysItIsStillConnecting) {
+    config.stall = 120s;
+    QCoro::Task<> connecting = cubit->connect();
+    ASSERT_EQ(cubit->state().status, VpnStatus::connecting);
+    time.clock.advance(VpnCubit::kStillConnectingAfter - 1ms);
+    EXPECT_FALSE(cubit->state().isStillConnecting);
+    time.clock.advance(1ms);
+    EXPECT_TRUE(cubit->state().isStillConnecting);
+
+    time.clock.advance(120s);
+    awaitTask(std::move(connecting));
+    EXPECT_EQ(cubit->state().status, VpnStatus::connected);
+    EXPECT_FALSE(cubit->state().isStillConnecting);
+
+    // A drop and its retry are a new wait, counted from the drop.
+    config.stall = 60s;
+    core()->exit(1);
+    time.clock.advance(0ms);
+    ASSERT_EQ(cubit->state().status, VpnStatus::connecting);
+    time.clock.advance(VpnCubit::kStillConnectingAfter - 1ms);
+    EXPECT_FALSE(cubit->state().isStillConnecting);
+    time.clock.advance(1ms);
+    EXPECT_TRUE(cubit->state().isStillConnecting);
+    // The user's stop ends it with the attempt.
+    awaitTask(cubit->disconnect());
+    EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+    EXPECT_FALSE(cubit->state().isStillConnecting);
+    time.clock.advance(120s);
+}
+
 struct OfferCase {
     const char* name;
     const char* serverName;

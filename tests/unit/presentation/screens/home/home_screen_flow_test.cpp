@@ -11,6 +11,8 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/command_runner.h"
 #include "core/utils/services/notification_service.h"
+#include "core/utils/services/platform_service.h"
+#include "core/utils/services/popup_requester.h"
 #include "data/datasource/local/prefs/app_launch_storage.h"
 #include "data/datasource/local/prefs/dns_storage.h"
 #include "data/datasource/local/prefs/iso_date_time.h"
@@ -100,7 +102,8 @@ protected:
                 dns,
                 sl.get<StartPopupSequence>(),
                 sl.get<DiscountTimerCubit>(),
-                sl.get<AdaptiveScreenCubit>()};
+                sl.get<AdaptiveScreenCubit>(),
+                router};
     }
     std::unique_ptr<HomeScreenFlow> start() {
         auto flow = std::make_unique<HomeScreenFlow>(logger, holders());
@@ -508,22 +511,18 @@ TEST_F(HomeScreenFlowTest, ErrorReactionsOpenTheirPopups) {
     EXPECT_FALSE(vpn.state().isCheckCanConnectError);
     router.pop();
 
-    // The server failed: the best configuration offered; the flag and the connection go only
-    // once that popup is closed.
+    // The server failed and no connection is up: the best configuration offered; the flag goes
+    // only once that popup is closed, and the closing itself changes nothing of the connection.
     AppHarness::selectPlainServer();
-    awaitTask(vpn.connect());
-    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }));
     vpn.setIsServerError(true);
     ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{PopupNames::kServerErrorPopup}; }));
     EXPECT_TRUE(pushed.last().arguments.value(QStringLiteral("config")).canConvert<ConfigModel>());
     runUntilIdle();
     EXPECT_TRUE(vpn.state().isServerError);
-    EXPECT_EQ(vpn.state().status, VpnStatus::connected);
     router.pop();
-    ASSERT_TRUE(pumpUntil([&] {
-        return !vpn.state().isServerError && vpn.state().status == VpnStatus::disconnected;
-    })) << vpn.state().isServerError
-        << int(vpn.state().status);
+    ASSERT_TRUE(pumpUntil([&] { return !vpn.state().isServerError; }));
+    runUntilIdle();
+    EXPECT_EQ(vpn.state().status, VpnStatus::disconnected);
 
     // During a configuration check nothing shows.
     SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
@@ -532,6 +531,43 @@ TEST_F(HomeScreenFlowTest, ErrorReactionsOpenTheirPopups) {
     vpn.seed(vpn.state().copyWith({.isServerError = true}));
     runUntilIdle();
     EXPECT_TRUE(pushed.isEmpty()) << trail.join(", ").toStdString();
+}
+
+// A popup about a failed connection tells of something over once the connection is up again (the
+// drop's own retry connected): it closes, or does not open at all, and the connection stays.
+TEST_F(HomeScreenFlowTest, AFailurePopupGoesWhenTheConnectionIsBackAndNeverTakesItDown) {
+    auto flow = listen();
+    AppHarness::selectPlainServer();
+    vpn.seed(vpn.state().copyWith({.isCheckCanConnectError = true}));
+    vpn.setIsServerError(true);
+    ASSERT_TRUE(pumpUntil([&] {
+        return popups() ==
+               QStringList{PopupNames::kErrorWithLogsPopup, PopupNames::kServerErrorPopup};
+    }));
+
+    awaitTask(vpn.connect());
+    ASSERT_TRUE(pumpUntil([&] { return popups().isEmpty() && !vpn.state().isServerError; }))
+        << popups().join(", ").toStdString();
+    EXPECT_EQ(vpn.state().status, VpnStatus::connected);
+
+    // Raised after the retry connected: nothing opens, the flag goes, the connection stays.
+    pushed.clear();
+    vpn.setIsServerError(true);
+    ASSERT_TRUE(pumpUntil([&] { return !vpn.state().isServerError; }));
+    runUntilIdle();
+    EXPECT_TRUE(pushed.isEmpty()) << trail.join(", ").toStdString();
+    EXPECT_EQ(vpn.state().status, VpnStatus::connected);
+
+    // Other notices stay where they are.
+    vpn.seed(vpn.state().copyWith({.status = VpnStatus::disconnected}));
+    PopupRequester::current()->request(
+        PopupNames::kErrorWithLogsPopup,
+        {{QStringLiteral("logText"), QStringLiteral("NETWORK ERROR")}},
+        PopupOptions{}.toVariantMap(), false);
+    ASSERT_TRUE(pumpUntil([&] { return !popups().isEmpty(); }));
+    vpn.seed(vpn.state().copyWith({.status = VpnStatus::connected}));
+    runUntilIdle();
+    EXPECT_EQ(popups(), QStringList{PopupNames::kErrorWithLogsPopup});
 }
 
 TEST_F(HomeScreenFlowTest, UnavailableServerPopupOpensOnEveryNewTap) {

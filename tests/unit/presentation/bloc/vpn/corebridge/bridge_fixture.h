@@ -4,6 +4,7 @@
 // a separate working folder for the pid file, commands recorded instead of run.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,8 @@ protected:
             process->waitForFinished(3000);
             delete process;
         }
+        for (qint64 helper : m_helpers)
+            if (alive(helper)) ::kill(pid_t(helper), SIGKILL);
     }
 
     void makeBridge() {
@@ -125,6 +128,25 @@ protected:
         return process;
     }
 
+    // Running, and not a zombie waiting for its parent.
+    static bool alive(qint64 pid) {
+        const QByteArray text = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype end = text.lastIndexOf(')');
+        return pid > 0 && end > 0 && text.mid(end + 2, 1) != "Z";
+    }
+
+    // The helper a stand-in core started (its "helper_pid_file" script), once it has written
+    // its id to `file`; 0 when none came. Ended at the end of the test if still running.
+    qint64 helperFrom(const QString& file) {
+        qint64 helper = 0;
+        testsupport::pumpUntil([&] { return (helper = readFile(file).trimmed().toLongLong()) > 0; },
+                               10000);
+        if (helper > 0) endAtTheEnd(helper);
+        return helper;
+    }
+    // A process the test ends at its end, if it still runs then.
+    void endAtTheEnd(qint64 pid) { m_helpers << pid; }
+
     // A netsh command line of the recording runner.
     static QString netsh(const QStringList& arguments) {
         return QStringLiteral("netsh|") + arguments.join(u'|');
@@ -156,4 +178,5 @@ protected:
 
 private:
     QList<QProcess*> m_others;
+    QList<qint64> m_helpers;
 };

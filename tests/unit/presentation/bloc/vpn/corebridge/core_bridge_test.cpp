@@ -221,6 +221,39 @@ TEST_F(BridgeTest, ImitatedErrorEndsTheCoreAsAFailure) {
     EXPECT_EQ(runner.lines(), killSwitchLines());
 }
 
+// A helper the core started in its process group goes with the core, however the core ends:
+// the app may run on for hours, and a later kill of the app would leave the helper behind.
+TEST_F(BridgeTest, AHelperOfTheCoreEndsWithTheCoreHoweverTheCoreEnds) {
+    struct Case {
+        const char* name;
+        QJsonObject script;
+        std::function<void(qint64 core)> end;
+    };
+    const QList<Case> cases = {
+        {"killed from outside", {}, [](qint64 core) { ::kill(pid_t(core), SIGKILL); }},
+        {"exits by itself", {{QStringLiteral("exit_after_ms"), 200}}, [](qint64) {}},
+        {"stopped by the user", {}, [this](qint64) { awaitTask(bridge->stopV2Ray()); }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = workDir.filePath(QStringLiteral("helper%1.pid").arg(++round));
+        QJsonObject script = c.script;
+        script.insert(QStringLiteral("helper_pid_file"), file);
+        events.clear();
+        start(config(script), false);
+        const qint64 core = reportedPid();
+        const qint64 helper = helperFrom(file);
+        ASSERT_GT(helper, 0);
+
+        c.end(core);
+        ASSERT_TRUE(
+            testsupport::pumpUntil([&] { return count(QStringLiteral("status:none")) > 0; }));
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return !alive(helper); }, 5000));
+        EXPECT_FALSE(bridge->hasProcess());
+    }
+}
+
 TEST_F(BridgeTest, LateExitOfAReplacedCoreLeavesTheCurrentOneAlone) {
     start(config(), true);
     const qint64 first = reportedPid();

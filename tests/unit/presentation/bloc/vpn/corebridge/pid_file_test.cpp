@@ -1,6 +1,8 @@
 // The pid file: what the running check and the stop of a core left by an earlier process accept
 // as theirs. Process ids are reused, so only the app's own core program counts.
 
+#include <unistd.h>
+
 #include "bridge_fixture.h"
 
 namespace {
@@ -170,6 +172,58 @@ TEST_F(PidFileTest, AfterARestoreTheAppsOwnCoresAreNotTakenForTheLeftoverOne) {
     EXPECT_EQ(events,
               (QStringList{QStringLiteral("status:%1").arg(own), QStringLiteral("status:none")}));
     EXPECT_EQ(readFile(pidFile()), QByteArray::number(own));
+}
+
+// A run of the app killed while its core ran: the core goes with it (the kernel ends it), the
+// helper the core started does not. The next run's running check ends that helper. (On Windows
+// the job object ends the helper with the killed run.)
+TEST_F(PidFileTest, TheNextStartEndsWhatTheCoreOfAKilledRunLeftRunning) {
+    const QString helperFile = workDir.filePath(QStringLiteral("helper.pid"));
+    const QString configPath = workDir.filePath(QStringLiteral("earlier.json"));
+    writeFile(configPath, config({{QStringLiteral("helper_pid_file"), helperFile}}).toUtf8());
+    // The earlier run starts its core as the app does, in the same working folder.
+    QProcess* earlier =
+        startOther(QStringLiteral(JOB_OBJECT_HELPER_PATH),
+                   {QStringLiteral("core"), workDir.path(), corePath, QStringLiteral("run"),
+                    QStringLiteral("-c"), configPath, QStringLiteral("--disable-color")});
+    ASSERT_TRUE(earlier->waitForReadyRead(10000));
+    const qint64 core = earlier->readLine().trimmed().split(' ').value(0).toLongLong();
+    ASSERT_GT(core, 0);
+    writeFile(pidFile(), QByteArray::number(core));  // what its bridge wrote
+    const qint64 helper = helperFrom(helperFile);
+    ASSERT_GT(helper, 0);
+
+    ::kill(pid_t(earlier->processId()), SIGKILL);
+    earlier->waitForFinished(5000);
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !alive(core); }, 5000));
+    ASSERT_TRUE(alive(helper));
+
+    EXPECT_FALSE(awaitTask(bridge->checkIsXRayConnected()));
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return !alive(helper); }, 5000));
+    EXPECT_FALSE(bridge->isRestored());
+    EXPECT_TRUE(runner.calls.isEmpty());
+}
+
+// A group whose leader has gone, under the id the file names, that is no core's: its processes
+// were never the app's, and stay.
+TEST_F(PidFileTest, AnotherProgramsGroupUnderTheRecordedIdIsLeftAlone) {
+    QProcess* shell = new QProcess;
+    shell->setChildProcessModifier([] { ::setpgid(0, 0); });
+    shell->start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("sleep 60 </dev/null >/dev/null 2>&1 & "
+                                                       "echo $!")});
+    ASSERT_TRUE(shell->waitForFinished(5000));
+    const qint64 leader = shell->processId();
+    const qint64 member = shell->readAllStandardOutput().trimmed().toLongLong();
+    delete shell;
+    ASSERT_GT(member, 0);
+    endAtTheEnd(member);
+    ASSERT_TRUE(alive(member));
+    writeFile(pidFile(), QByteArray::number(leader));
+
+    EXPECT_FALSE(awaitTask(bridge->checkIsXRayConnected()));
+    testsupport::runUntilIdle();
+    EXPECT_TRUE(alive(member));
 }
 
 TEST_F(PidFileTest, OwnCoreCountsAsRunningWithoutAnyCommand) {
