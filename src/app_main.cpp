@@ -111,6 +111,10 @@ QCoro::Task<> appMain(QStringList arguments, AppEnvironment env) {
     if (WindowControl* window = env.window)
         sl.registerLazySingletonUnowned<WindowControl>(
             [window]() -> WindowControl& { return *window; });
+    // The router's navigation observer hands its route changes to the reporter.
+    if (ErrorReporter* reporter = env.reporter)
+        sl.registerLazySingletonUnowned<ErrorReporter>(
+            [reporter]() -> ErrorReporter& { return *reporter; });
     co_await WindowApp::initializeWindow(*env.window);
     // The tray and the close handling begin with the desktop frame (after the splash page).
 

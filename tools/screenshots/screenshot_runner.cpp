@@ -253,7 +253,7 @@ QString closeStartPopups(QQuickWindow& window, AppRouter& router) {
 // are left alone. A new holder adds its line to capture().
 class HolderBaseline {
 public:
-    void capture() {
+    void capture(QQmlEngine& engine) {
         m_restores.clear();
         keep<AdaptiveScreenCubit>();
         keep<AppCubit>();
@@ -262,7 +262,10 @@ public:
         keep<AutostartCubit>();
         keep<CanUsePromocodeCubit>();
         keep<ChatCubit>();
-        keep<ClipboardCubit>();
+        // Made for the view tree rather than shared through the locator: the engine's one.
+        if (auto* clipboard = engine.singletonInstance<ClipboardCubit*>(
+                qmlTypeId("VoveZaz", 1, 0, "ClipboardCubit")))
+            keep(*clipboard);
         keep<CrashreportCubit>();
         keep<DeeplinkCubit>();
         keep<DeviceInfoCubit>();
@@ -299,7 +302,10 @@ public:
 private:
     template <typename Holder>
     void keep() {
-        Holder& holder = sl.get<Holder>();
+        keep(sl.get<Holder>());
+    }
+    template <typename Holder>
+    void keep(Holder& holder) {
         QPointer<Holder> guard(&holder);
         const auto state = holder.state();
         QHash<QByteArray, QVariant> texts;
@@ -683,7 +689,7 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
         const QString startUp = closeStartPopups(view, router);
         if (!startUp.isEmpty()) recorder.add(startUp);
         HolderBaseline baseline;
-        baseline.capture();
+        baseline.capture(*view.engine());
 
         const QStringList languages = LanguageCubit::supportedLanguages();
         for (const ThemeInfo& theme : ThemeApp::items()) {

@@ -38,27 +38,28 @@ bool isCredentialKey(const std::string& key) {
     return secretkeys::isTunnelCredential(fromUtf8(key));
 }
 
-// Every text and number of a credential's value. A map under a credential name (hysteria2's
-// "obfs": {"type", "password"}) is read member by member like any other map.
-void collectCredentials(const Json& value, QStringList& out);
+// Every text and number of a credential's value, under the credential's member name. A map under
+// a credential name (hysteria2's "obfs": {"type", "password"}) is read member by member like any
+// other map.
+void collectCredentials(const Json& value, QList<QPair<QString, QString>>& out);
 
-void collectScalars(const Json& value, QStringList& out) {
+void collectScalars(const Json& value, const QString& key, QList<QPair<QString, QString>>& out) {
     if (value.is_string()) {
-        out << fromUtf8(value.get<std::string>());
+        out.append({key, fromUtf8(value.get<std::string>())});
     } else if (value.is_number()) {
-        out << fromUtf8(value.dump());
+        out.append({key, fromUtf8(value.dump())});
     } else if (value.is_array()) {
-        for (const Json& element : value) collectScalars(element, out);
+        for (const Json& element : value) collectScalars(element, key, out);
     } else if (value.is_object()) {
         collectCredentials(value, out);
     }
 }
 
-void collectCredentials(const Json& value, QStringList& out) {
+void collectCredentials(const Json& value, QList<QPair<QString, QString>>& out) {
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (isCredentialKey(it.key()))
-                collectScalars(it.value(), out);
+                collectScalars(it.value(), fromUtf8(it.key()), out);
             else
                 collectCredentials(it.value(), out);
         }
@@ -244,9 +245,15 @@ QCoro::Task<Json> withConnectSettings(Json config, ConnectSettings settings,
     co_return config;
 }
 
+QList<QPair<QString, QString>> credentialEntries(const Json& config) {
+    QList<QPair<QString, QString>> entries;
+    collectCredentials(config, entries);
+    return entries;
+}
+
 QStringList credentialValues(const Json& config) {
     QStringList values;
-    collectCredentials(config, values);
+    for (const auto& entry : credentialEntries(config)) values << entry.second;
     return values;
 }
 

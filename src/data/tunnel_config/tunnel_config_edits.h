@@ -3,7 +3,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -62,7 +64,10 @@ void applyAppRules(Json& config, const QList<ExceptionModel>& exceptions);
 QCoro::Task<Json> withConnectSettings(Json config, ConnectSettings settings,
                                       HostResolver& resolver);
 
-// Values of the members that carry the tunnel's credentials (user ids, passwords, keys).
+// Values of the members that carry the tunnel's credentials (user ids, passwords, keys), each
+// with its member's name.
+QList<QPair<QString, QString>> credentialEntries(const Json& config);
+// The values alone.
 QStringList credentialValues(const Json& config);
 // The configuration with those values replaced by a mask, as compact text.
 QString maskedConfigText(const Json& config);

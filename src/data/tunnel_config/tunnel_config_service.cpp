@@ -45,8 +45,8 @@ QCoro::Task<QString> TunnelConfigService::buildConfig(ServerModel server,
         }
         // Registered before anything logs the configuration, so no log line (the HTTP log of an
         // upload included) can carry them in clear.
-        for (const QString& value : tunnelconfig::credentialValues(config))
-            m_logger.addSecret(value);
+        for (const auto& [key, value] : tunnelconfig::credentialEntries(config))
+            m_logger.addCredential(key, value);
         writeConfigLog(tunnelconfig::maskedConfigText(config));
         co_return tunnelconfig::encodeConfig(config);
     } catch (...) {

@@ -82,6 +82,21 @@ HttpFailureType deadlineFailureType(TransferWatchdog::Phase phase) {
     return HttpFailureType::receiveTimeout;
 }
 
+// Scheme, host and port: where a request may be sent again without asking.
+bool isSameOrigin(const QUrl& a, const QUrl& b) {
+    const QString scheme = a.scheme().toLower();
+    const int defaultPort = scheme == u"https" ? 443 : 80;
+    return scheme == b.scheme().toLower() && a.host().toLower() == b.host().toLower() &&
+           a.port(defaultPort) == b.port(defaultPort);
+}
+
+QString originOf(const QUrl& url) {
+    return url
+        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                  QUrl::RemoveFragment)
+        .toString();
+}
+
 QJsonValue decodeBody(const QByteArray& body, const QByteArray& contentType, ResponseType type) {
     if (type == ResponseType::bytes || body.isEmpty()) return QJsonValue(QJsonValue::Undefined);
     if (type == ResponseType::json && contentType.toLower().contains("json")) {
@@ -178,6 +193,7 @@ private:
     }
 
     QNetworkRequest buildRequest() const;
+    void onRedirected(const QUrl& target);
     void onMetaData();
     void onReadyRead();
     void onFinished();
@@ -195,6 +211,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<AtomicFileWriter> m_saveFile;
     QByteArray m_buffer;
+    QList<QUrl> m_redirects;
     qint64 m_received = 0;
     std::optional<HttpFailureType> m_abortType;
     bool m_pastDeadline = false;  // the abort was the deadline's
@@ -226,6 +243,9 @@ QNetworkRequest TransferJob::buildRequest() const {
         case HttpBody::Kind::none:
             break;
     }
+    // Every redirect is looked at before it is followed (onRedirected).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     // The length check of a download needs the bytes as they are sent, not decompressed ones.
     if (!m_request.savePath.isEmpty() && m_request.header("Accept-Encoding").isEmpty())
         request.setRawHeader("Accept-Encoding", "identity");
@@ -312,6 +332,7 @@ void TransferJob::start() {
         m_watchdog.uploadProgress(sent, total);
         if (sent > 0 && m_request.onSendProgress) m_request.onSendProgress(sent, total);
     });
+    connect(reply, &QNetworkReply::redirected, this, &TransferJob::onRedirected);
     connect(reply, &QNetworkReply::metaDataChanged, this, &TransferJob::onMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &TransferJob::onReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
@@ -336,6 +357,34 @@ void TransferJob::start() {
                           .arg(m_totalTimeout->count()));
         });
     }
+}
+
+void TransferJob::onRedirected(const QUrl& target) {
+    if (m_finished || !m_reply) return;
+    const QUrl& from = m_redirects.isEmpty() ? m_request.url : m_redirects.last();
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != u"http" && scheme != u"https") || target.host().isEmpty()) {
+        abortWith(HttpFailureType::unknown,
+                  QStringLiteral("The reply redirected to an unsupported address; it was not "
+                                 "followed."));
+        return;
+    }
+    if (!m_request.followsRedirectsToOtherOrigins && !isSameOrigin(m_request.url, target)) {
+        abortWith(HttpFailureType::unknown,
+                  QStringLiteral("The reply redirected to another origin (%1); it was not "
+                                 "followed.")
+                      .arg(originOf(target)));
+        return;
+    }
+    if (from.scheme().toLower() == u"https" && scheme == u"http") {
+        abortWith(HttpFailureType::unknown,
+                  QStringLiteral("The reply redirected to an unencrypted address (%1); it was "
+                                 "not followed.")
+                      .arg(originOf(target)));
+        return;
+    }
+    m_redirects.append(target);
+    Q_EMIT m_reply->redirectAllowed();
 }
 
 void TransferJob::onMetaData() {
@@ -399,6 +448,7 @@ void TransferJob::onFinished() {
     result.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     for (const auto& [name, value] : reply->rawHeaderPairs()) result.headers.append({name, value});
     result.body = m_buffer;
+    result.redirects = m_redirects;
     result.data = decodeBody(m_buffer, result.header("Content-Type"), m_request.responseType);
 
     if (status < 200 || status > 299) {
@@ -560,6 +610,7 @@ QCoro::Task<HttpResponse> HttpClient::download(
     request.url = std::move(url);
     request.savePath = std::move(savePath);
     request.responseType = ResponseType::bytes;
+    request.followsRedirectsToOtherOrigins = true;
     request.onReceiveProgress = std::move(onReceiveProgress);
     co_return co_await fetch(std::move(request));
 }

@@ -90,6 +90,11 @@ struct HttpRequest {
 
     std::shared_ptr<CancelToken> cancelToken;
 
+    // A redirect to another origin fails the request, so its body and headers never reach a host
+    // it was not meant for. A download whose address the backend hands out may be served from
+    // another host (a mirror, a CDN) and sets this to follow it there.
+    bool followsRedirectsToOtherOrigins = false;
+
     QByteArray header(const QByteArray& name) const;
     void setHeader(const QByteArray& name, const QByteArray& value);
 };
@@ -103,6 +108,8 @@ struct HttpResponse {
     QJsonValue data = QJsonValue(QJsonValue::Undefined);
     QByteArray body;  // the raw body (empty for downloads)
     HttpHeaders headers;
+    // The addresses the request was redirected to, in order; the reply is the last one's.
+    QList<QUrl> redirects;
 
     bool hasData() const { return !data.isUndefined() && !data.isNull(); }
     QByteArray header(const QByteArray& name) const;

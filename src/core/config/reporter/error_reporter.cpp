@@ -1,6 +1,7 @@
 #include "core/config/reporter/error_reporter.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -54,6 +55,11 @@ void GlitchReporter::captureException(const QString& error, const QString& stack
         QStringLiteral("error reporter captureException"));
 }
 
+void GlitchReporter::addNavigation(const NavigationRecord& record) {
+    m_navigations.append(record);
+    while (m_navigations.size() > kMaxNavigations) m_navigations.removeFirst();
+}
+
 QCoro::Task<bool> GlitchReporter::send(const QString& error, const QString& stackTrace) {
     if (!m_dsn) co_return false;
     // Reports pass the same mask as the log: they must not carry ids, codes or tokens.
@@ -69,6 +75,21 @@ QCoro::Task<bool> GlitchReporter::send(const QString& error, const QString& stac
         {QStringLiteral("message"), masked(error)},
         {QStringLiteral("stacktrace"), masked(stackTrace)},
     };
+    // The routes that led to the error, oldest first, as the service's navigation breadcrumbs.
+    QJsonArray crumbs;
+    for (const NavigationRecord& record : std::as_const(m_navigations)) {
+        crumbs.append(QJsonObject{
+            {QStringLiteral("timestamp"), double(record.time.toMSecsSinceEpoch()) / 1000.0},
+            {QStringLiteral("type"), QStringLiteral("navigation")},
+            {QStringLiteral("category"), QStringLiteral("navigation")},
+            {QStringLiteral("message"), masked(record.action + QLatin1Char(' ') + record.route)},
+            {QStringLiteral("data"), QJsonObject{{QStringLiteral("action"), record.action},
+                                                 {QStringLiteral("route"), masked(record.route)}}},
+        });
+    }
+    if (!crumbs.isEmpty())
+        event.insert(QStringLiteral("breadcrumbs"),
+                     QJsonObject{{QStringLiteral("values"), crumbs}});
     QNetworkRequest request(m_dsn->storeEndpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader(

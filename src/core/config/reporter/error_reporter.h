@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -20,6 +22,13 @@ struct ErrorReporterOptions {
     double profilesSampleRate = 1.0;
 };
 
+// A route change as the router's navigation observer saw it.
+struct NavigationRecord {
+    QDateTime time;
+    QString action;  // "push", "pop", "replace", "go" or "remove"
+    QString route;   // a page's location or a popup's view name
+};
+
 // The error and crash reporter of the app logic. `init` lets the caller fill the options and
 // then runs the app runner once the reporter is set up.
 class ErrorReporter {
@@ -30,6 +39,9 @@ public:
     // Sends an error report; never throws, never blocks the caller.
     virtual void captureException(const QString& error, const QString& stackTrace) = 0;
     virtual std::optional<ErrorReporterOptions> options() const = 0;
+    // Every route change, from the router's navigation observer; the recent ones go with each
+    // later report.
+    virtual void addNavigation(const NavigationRecord& record) { Q_UNUSED(record); }
 };
 
 // A DSN of the form "scheme://<public key>@host[:port]/<project>".
@@ -49,6 +61,11 @@ public:
                        std::function<QCoro::Task<>()> appRunner) override;
     void captureException(const QString& error, const QString& stackTrace) override;
     std::optional<ErrorReporterOptions> options() const override { return m_options; }
+    void addNavigation(const NavigationRecord& record) override;
+
+    // The route changes a report carries: the most recent ones.
+    static constexpr qsizetype kMaxNavigations = 100;
+    const QList<NavigationRecord>& navigations() const { return m_navigations; }
 
     // The report request itself; answers whether the service accepted it.
     QCoro::Task<bool> send(const QString& error, const QString& stackTrace);
@@ -58,4 +75,5 @@ private:
     QString m_release;
     std::optional<ErrorReporterOptions> m_options;
     std::optional<ReporterDsn> m_dsn;
+    QList<NavigationRecord> m_navigations;  // oldest first
 };

@@ -129,7 +129,7 @@ QString HttpLogMasker::indentedJson(const QJsonValue& value) {
 void HttpLogMasker::learn(const QJsonValue& value, int depth) const {
     if (!m_logger || depth > jsonguard::kMaxDepth) return;
     if (value.isString()) {
-        m_logger->addSecret(value.toString());
+        m_logger->learnSecret(value.toString());
     } else if (value.isArray()) {
         for (const QJsonValue& element : value.toArray()) learn(element, depth + 1);
     } else if (value.isObject()) {
@@ -201,7 +201,7 @@ QString HttpLogMasker::url(const QUrl& url) const {
         QUrlQuery result;
         for (const auto& [key, value] : query.queryItems(QUrl::FullyEncoded)) {
             if (isSecretKey(key) && !value.isEmpty()) {
-                if (m_logger) m_logger->addSecret(QUrl::fromPercentEncoding(value.toUtf8()));
+                if (m_logger) m_logger->learnSecret(QUrl::fromPercentEncoding(value.toUtf8()));
                 result.addQueryItem(key, kMask);
             } else {
                 result.addQueryItem(key, value);
@@ -298,7 +298,7 @@ QString HttpLogMasker::responseHeaders(const HttpResponse& response) const {
         const QString key = QString::fromLatin1(name).toLower();
         QString text = QString::fromUtf8(value);
         if (!plainReplyHeaders().contains(key)) {
-            if (m_logger && headerCarriesCredential(key)) m_logger->addSecret(text);
+            if (m_logger && headerCarriesCredential(key)) m_logger->learnSecret(text);
             text = kMask;
         }
         if (headers.contains(key))

@@ -8,6 +8,8 @@ QString LoggingInterceptor::headLine(const QString& title, const HttpRequest& re
 }
 
 void LoggingInterceptor::appendReply(QStringList& lines, const HttpResponse& response) const {
+    for (const QUrl& target : response.redirects)
+        lines << QStringLiteral("Redirected to: ") + m_masker.url(target);
     if (response.statusCode != 0) lines << QStringLiteral("Status: %1").arg(response.statusCode);
     if (!response.statusMessage.isEmpty())
         lines << QStringLiteral("Message: ") + response.statusMessage;

@@ -1,7 +1,11 @@
 #include "core/utils/logger/app_logger.h"
 
+#include <QHash>
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
+#include <list>
+#include <vector>
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/logger/secret_keys.h"
@@ -194,6 +198,162 @@ QString maskAuthorizationValues(const QString& text) {
     });
 }
 
+// A piece of a text to mask: [start, end).
+struct Span {
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// Adds `span` to `spans` (disjoint, in order, and no span ends after `span`), joined with the
+// spans it overlaps: a value found inside or across another is masked with it, as one piece.
+void addSpan(std::vector<Span>& spans, Span span) {
+    while (!spans.empty() && spans.back().end > span.start) {
+        span.start = std::min(span.start, spans.back().start);
+        span.end = std::max(span.end, spans.back().end);
+        spans.pop_back();
+    }
+    spans.push_back(span);
+}
+
+// An identifier written in hexadecimal (a uuid, a hash): the same value in either case, as the
+// core and the backend write it in upper or lower case.
+bool isCaseFreeIdentifier(const QString& value) {
+    bool hasLetter = false;
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        const bool letter = (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        if (!letter && !(u >= u'0' && u <= u'9') && u != u'-') return false;
+        hasLetter = hasLetter || letter;
+    }
+    return hasLetter;
+}
+
+char16_t foldAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Every occurrence of a set of texts, found in one pass over a text (an Aho-Corasick automaton):
+// the work per character does not depend on how many texts the set holds.
+class TextSetAutomaton {
+public:
+    explicit TextSetAutomaton(const std::vector<QString>& texts) {
+        m_nodes.push_back({});
+        std::vector<std::vector<std::pair<char16_t, qint32>>> children(1);
+        for (const QString& text : texts) {
+            qint32 state = 0;
+            for (QChar c : text) {
+                const char16_t u = c.unicode();
+                const auto found = m_next.constFind(edge(state, u));
+                if (found != m_next.cend()) {
+                    state = *found;
+                    continue;
+                }
+                const auto child = qint32(m_nodes.size());
+                m_nodes.push_back({0, 0, m_nodes[size_t(state)].depth + 1});
+                children.emplace_back();
+                children[size_t(state)].push_back({u, child});
+                m_next.insert(edge(state, u), child);
+                m_used.set(u);
+                state = child;
+            }
+            if (state != 0) m_nodes[size_t(state)].longest = m_nodes[size_t(state)].depth;
+        }
+        // Breadth first, so a node's fall-back is complete before its children need it.
+        std::vector<qint32> queue;
+        for (const auto& [u, child] : children[0]) queue.push_back(child);
+        for (size_t i = 0; i < queue.size(); ++i) {
+            const qint32 node = queue[i];
+            for (const auto& [u, child] : children[size_t(node)]) {
+                qint32 fallback = m_nodes[size_t(node)].fail;
+                qint32 target = 0;
+                for (;;) {
+                    const auto found = m_next.constFind(edge(fallback, u));
+                    if (found != m_next.cend()) {
+                        target = *found;
+                        break;
+                    }
+                    if (fallback == 0) break;
+                    fallback = m_nodes[size_t(fallback)].fail;
+                }
+                Node& made = m_nodes[size_t(child)];
+                made.fail = target;
+                if (made.longest == 0) made.longest = m_nodes[size_t(target)].longest;
+                queue.push_back(child);
+            }
+        }
+    }
+
+    bool isEmpty() const { return m_nodes.size() == 1; }
+
+    // Adds to `spans` the longest text of the set that ends at each place where one ends; the
+    // shorter ones ending there lie inside it. `fold` maps the text's characters first.
+    template <typename Fold>
+    void find(const QString& text, Fold fold, std::vector<Span>& spans) const {
+        qint32 state = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = fold(text[i].unicode());
+            if (!m_used.test(u)) {
+                state = 0;
+                continue;
+            }
+            for (;;) {
+                const auto found = m_next.constFind(edge(state, u));
+                if (found != m_next.cend()) {
+                    state = *found;
+                    break;
+                }
+                if (state == 0) break;
+                state = m_nodes[size_t(state)].fail;
+            }
+            if (const qint32 length = m_nodes[size_t(state)].longest; length > 0)
+                addSpan(spans, Span{i + 1 - length, i + 1});
+        }
+    }
+
+private:
+    struct Node {
+        qint32 fail = 0;
+        qint32 longest = 0;  // the longest text of the set ending here; 0 for none
+        qint32 depth = 0;
+    };
+    static quint64 edge(qint32 node, char16_t c) { return (quint64(node) << 16) | c; }
+
+    std::vector<Node> m_nodes;
+    QHash<quint64, qint32> m_next;
+    std::bitset<65536> m_used;  // characters of any text of the set
+};
+
+// The separators of a text's "name: value" and "name=value".
+bool isNameCharacter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+           u == u'_' || u == u'-';
+}
+
+// Characters that would go on a value, so a known value followed by one is another value.
+bool continuesValue(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'+' || c == u'/' || c == u'=';
+}
+
+// A member name as it is compared: lower case, without "_" and "-" ("shortId", "short_id").
+QString credentialName(QStringView name) {
+    QString made;
+    made.reserve(name.size());
+    for (QChar c : name)
+        if (c != u'_' && c != u'-') made += QChar(foldAscii(c.unicode()));
+    return made;
+}
+
+// The other names the core and share links give a credential member ("sid=" in a link, "id"
+// for the user id in the core's own log).
+QStringList credentialNames(const QString& name) {
+    if (name == u"shortid") return {name, QStringLiteral("sid")};
+    if (name == u"uuid") return {name, QStringLiteral("id")};
+    return {name};
+}
+
+constexpr qsizetype kLongestCredentialName = 32;
+
 }  // namespace
 
 QString MyColoredLoggerFormatter::format(const QDateTime& time, const QString& message) {
@@ -206,18 +366,180 @@ QString MyColoredLoggerFormatter::format(const QDateTime& time, const QString& m
     return out;
 }
 
-SecretMasker::SecretMasker() = default;
+// The finder of every kept value: exact, and the identifiers in any case.
+class SecretMatcher {
+public:
+    SecretMatcher(const std::vector<QString>& exact, const std::vector<QString>& anyCase)
+        : m_exact(exact), m_anyCase(anyCase) {}
+
+    bool isEmpty() const { return m_exact.isEmpty() && m_anyCase.isEmpty(); }
+
+    std::vector<Span> find(const QString& text) const {
+        std::vector<Span> exact;
+        m_exact.find(
+            text, [](char16_t c) { return c; }, exact);
+        if (m_anyCase.isEmpty()) return exact;
+        std::vector<Span> anyCase;
+        m_anyCase.find(text, foldAscii, anyCase);
+        if (exact.empty()) return anyCase;
+        std::vector<Span> all;
+        std::merge(exact.begin(), exact.end(), anyCase.begin(), anyCase.end(),
+                   std::back_inserter(all),
+                   [](const Span& a, const Span& b) { return a.start < b.start; });
+        std::vector<Span> joined;
+        for (const Span& span : all) {
+            if (!joined.empty() && span.start < joined.back().end)
+                joined.back().end = std::max(joined.back().end, span.end);
+            else
+                joined.push_back(span);
+        }
+        return joined;
+    }
+
+private:
+    TextSetAutomaton m_exact;
+    TextSetAutomaton m_anyCase;
+};
+
+// Values kept in the order they were last added, the oldest dropped past a count or a size.
+class SecretMasker::RecentValues {
+public:
+    RecentValues(qsizetype maxCount, qsizetype maxCharacters)
+        : m_maxCount(maxCount), m_maxCharacters(maxCharacters) {}
+
+    // Answers whether the set of values changed (not for a value kept already).
+    bool add(const QString& value) {
+        if (const auto found = m_index.constFind(value); found != m_index.cend()) {
+            m_order.splice(m_order.end(), m_order, *found);
+            return false;
+        }
+        m_order.push_back(value);
+        m_index.insert(value, std::prev(m_order.end()));
+        m_characters += value.size();
+        while (qsizetype(m_order.size()) > m_maxCount || m_characters > m_maxCharacters) {
+            m_characters -= m_order.front().size();
+            m_index.remove(m_order.front());
+            m_order.pop_front();
+        }
+        return true;
+    }
+
+    const std::list<QString>& values() const { return m_order; }
+    qsizetype size() const { return qsizetype(m_order.size()); }
+
+private:
+    qsizetype m_maxCount;
+    qsizetype m_maxCharacters;
+    qsizetype m_characters = 0;
+    std::list<QString> m_order;  // oldest first
+    QHash<QString, std::list<QString>::iterator> m_index;
+};
+
+SecretMasker::SecretMasker()
+    : m_own(std::make_unique<RecentValues>(kMaxOwnSecrets, kMaxCharacters)),
+      m_learned(std::make_unique<RecentValues>(kMaxLearnedSecrets, kMaxCharacters)) {}
+
+SecretMasker::~SecretMasker() = default;
 
 void SecretMasker::addSecret(const QString& value) {
-    if (value.size() >= 4) m_secrets.insert(value);
+    if (value.size() < kMinSecretLength || value.size() > kMaxSecretLength) return;
+    if (m_own->add(value)) changed();
+}
+
+void SecretMasker::learnSecret(const QString& value) {
+    if (value.size() < kMinSecretLength || value.size() > kMaxSecretLength) return;
+    if (m_learned->add(value)) changed();
+}
+
+void SecretMasker::addCredential(const QString& key, const QString& value) {
+    if (value.isEmpty() || value.size() > kMaxSecretLength) return;
+    addSecret(value);
+    const QString name = credentialName(key);
+    if (name.isEmpty() || name.size() > kLongestCredentialName) return;
+    m_credentials.removeIf(
+        [&](const Credential& kept) { return kept.names.first() == name && kept.value == value; });
+    m_credentials.append({credentialNames(name), value});
+    while (m_credentials.size() > kMaxCredentials) m_credentials.removeFirst();
+}
+
+qsizetype SecretMasker::ownCount() const {
+    return m_own->size();
+}
+
+qsizetype SecretMasker::learnedCount() const {
+    return m_learned->size();
+}
+
+QString SecretMasker::maskKeptValues(const QString& text) const {
+    if (m_matcherStale || !m_matcher) {
+        std::vector<QString> exact;
+        std::vector<QString> anyCase;
+        for (const RecentValues* kept : {m_own.get(), m_learned.get()}) {
+            for (const QString& value : kept->values()) {
+                if (isCaseFreeIdentifier(value))
+                    anyCase.push_back(value.toLower());
+                else
+                    exact.push_back(value);
+            }
+        }
+        m_matcher = std::make_unique<SecretMatcher>(exact, anyCase);
+        m_matcherStale = false;
+    }
+    if (m_matcher->isEmpty()) return text;
+    const std::vector<Span> spans = m_matcher->find(text);
+    if (spans.empty()) return text;
+    QString masked;
+    qsizetype copied = 0;
+    for (const Span& span : spans) {
+        masked += QStringView(text).sliced(copied, span.start - copied);
+        masked += kMask;
+        copied = span.end;
+    }
+    masked += QStringView(text).sliced(copied);
+    return masked;
+}
+
+QString SecretMasker::maskCredentialsAfterKeys(const QString& text) const {
+    if (m_credentials.isEmpty()) return text;
+    return maskEachValue(text, [this](const QString& s, qsizetype from) {
+        const qsizetype n = s.size();
+        for (qsizetype at = from; at < n; ++at) {
+            if (s[at] != u'=' && s[at] != u':') continue;
+            // The name before the separator: blanks and a closing quote may stand between.
+            qsizetype end = at;
+            while (end > 0 && (s[end - 1] == u' ' || s[end - 1] == u'\t')) --end;
+            if (end > 0 && (s[end - 1] == u'"' || s[end - 1] == u'\'')) --end;
+            qsizetype start = end;
+            while (start > 0 && end - start <= kLongestCredentialName &&
+                   isNameCharacter(s[start - 1]))
+                --start;
+            if (start == end || end - start > kLongestCredentialName) continue;
+            const QString name = credentialName(QStringView(s).sliced(start, end - start));
+            qsizetype value = at + 1;
+            while (value < n && (s[value] == u' ' || s[value] == u'\t')) ++value;
+            if (value < n && (s[value] == u'"' || s[value] == u'\'')) ++value;
+            qsizetype longest = 0;
+            for (const Credential& credential : m_credentials) {
+                if (!credential.names.contains(name)) continue;
+                const qsizetype length = credential.value.size();
+                if (length <= longest || value + length > n) continue;
+                const Qt::CaseSensitivity sensitivity = isCaseFreeIdentifier(credential.value)
+                                                            ? Qt::CaseInsensitive
+                                                            : Qt::CaseSensitive;
+                if (QStringView(s).sliced(value, length).compare(credential.value, sensitivity))
+                    continue;
+                if (value + length < n && continuesValue(s[value + length])) continue;
+                longest = length;
+            }
+            if (longest > 0) return FoundValue{value, longest};
+        }
+        return FoundValue{};
+    });
 }
 
 QString SecretMasker::mask(QString text) const {
-    // Longest first, so a secret that contains another is removed whole.
-    QList<QString> secrets(m_secrets.begin(), m_secrets.end());
-    std::sort(secrets.begin(), secrets.end(),
-              [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& secret : secrets) text.replace(secret, kMask);
+    text = maskKeptValues(text);
+    text = maskCredentialsAfterKeys(text);
     text = maskJsonMembers(text);
     text = maskKeyValues(text);
     return maskAuthorizationValues(text);

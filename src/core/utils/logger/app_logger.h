@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <memory>
 
 class Clock;
 
@@ -24,19 +26,71 @@ public:
     static QString format(const QDateTime& time, const QString& message);
 };
 
+class SecretMatcher;
+
 // Removes identifiers, codes, tokens and secrets from text before it is stored or printed.
+//
+// What it keeps is bounded: a value of the app's own (addSecret) and one read from a request or
+// a reply (learnSecret) are kept apart, each among the most recent values up to a count and a
+// size, so a reply full of credential members can neither grow the masker without end nor push
+// out the device id. Masking a text finds every kept value in one pass over the text, so its
+// cost does not grow with the number of values kept.
 class SecretMasker {
 public:
     static inline const QString kMask = QStringLiteral("***");
+    // Values shorter than this are not kept: masking them everywhere would garble every line.
+    static constexpr qsizetype kMinSecretLength = 4;
+    // Longer values are not kept (the key-based masking still hides them in JSON, queries and
+    // authorization headers); a sign-in token is about 1-2 KB.
+    static constexpr qsizetype kMaxSecretLength = 8 * 1024;
+    // The app's own values: a few per sign-in and per connection.
+    static constexpr qsizetype kMaxOwnSecrets = 256;
+    // Values read from requests and replies.
+    static constexpr qsizetype kMaxLearnedSecrets = 512;
+    // Characters of each of the two kinds together.
+    static constexpr qsizetype kMaxCharacters = 64 * 1024;
+    // Credentials of tunnel configurations masked after their member names.
+    static constexpr qsizetype kMaxCredentials = 64;
 
     SecretMasker();
-    // A value that must never be written (a device id, a token, the client secret...).
-    // Values shorter than four characters are ignored: masking them would garble every line.
+    ~SecretMasker();
+    SecretMasker(const SecretMasker&) = delete;
+    SecretMasker& operator=(const SecretMasker&) = delete;
+
+    // A value of the app's own that must never be written (a device id, a token, the client
+    // secret...). Adding a kept value again makes it the most recent.
     void addSecret(const QString& value);
+    // A value found under a credential name in a request or a reply.
+    void learnSecret(const QString& value);
+    // A credential of the tunnel configuration under its member name ("short_id", "password"):
+    // masked wherever it appears like addSecret, and, whatever its length, wherever it is the
+    // value written after its name ("short_id: a1", "sid=a1", "password:pw1;").
+    void addCredential(const QString& key, const QString& value);
     QString mask(QString text) const;
 
+    // How many values of each kind are kept now.
+    qsizetype ownCount() const;
+    qsizetype learnedCount() const;
+
 private:
-    QSet<QString> m_secrets;
+    class RecentValues;
+    struct Credential {
+        // The member's names in lower case, without "_" and "-": its own and the other names
+        // it goes by.
+        QStringList names;
+        QString value;
+    };
+
+    void changed() { m_matcherStale = true; }
+    QString maskKeptValues(const QString& text) const;
+    QString maskCredentialsAfterKeys(const QString& text) const;
+
+    std::unique_ptr<RecentValues> m_own;
+    std::unique_ptr<RecentValues> m_learned;
+    QList<Credential> m_credentials;  // oldest first
+    // Built again on the first mask after the kept values changed.
+    mutable std::unique_ptr<SecretMatcher> m_matcher;
+    mutable bool m_matcherStale = false;
 };
 
 // The shared logger: one instance for the whole app logic. Keeps the most recent entries for
@@ -71,6 +125,10 @@ public:
     void clearHistory() { m_history.clear(); }
 
     void addSecret(const QString& value) { m_masker.addSecret(value); }
+    void learnSecret(const QString& value) { m_masker.learnSecret(value); }
+    void addCredential(const QString& key, const QString& value) {
+        m_masker.addCredential(key, value);
+    }
     QString mask(const QString& text) const { return m_masker.mask(text); }
 
     // Where console lines go (stdout by default); tests capture them here.

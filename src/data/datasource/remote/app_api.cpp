@@ -33,6 +33,8 @@ HttpRequest downloadRequest(const QString& url, const QString& savePath,
     request.url = QUrl(url);
     request.savePath = savePath;
     request.responseType = ResponseType::bytes;
+    // The file may be served from a mirror on another host.
+    request.followsRedirectsToOtherOrigins = true;
     request.cancelToken = std::move(cancel);
     return request;
 }

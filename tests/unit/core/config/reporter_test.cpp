@@ -1,4 +1,6 @@
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,46 @@ TEST(GlitchReporterTest, SendsAMaskedReportToTheLocalBackend) {
     EXPECT_TRUE(requests[0]
                     .header("X-Glitch-Auth")
                     .contains("glitch_key=0123456789abcdef0123456789abcdef"));
+}
+
+// A report carries the most recent route changes, masked like the rest of it.
+TEST(GlitchReporterTest, AReportCarriesTheRecentRoutes) {
+    devbackend::DevBackend backend;
+    backend.setLogEnabled(false);
+    const quint16 port = backend.listen();
+    ASSERT_NE(port, 0);
+    AppLogger logger(AppLogger::Settings{.useConsole = false});
+    logger.addSecret("planted-story-id-55");
+    testsupport::SeamGuard seams;
+    seams.use<AppLogger>(logger);
+
+    QNetworkAccessManager network;
+    GlitchReporter reporter(network, "1");
+    std::function<void(ErrorReporterOptions&)> configure = [port](ErrorReporterOptions& o) {
+        o.dsn = QString("http://key@127.0.0.1:%1/7").arg(port);
+    };
+    std::function<QCoro::Task<>()> noRunner;
+    testsupport::awaitTask(reporter.init(configure, noRunner));
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(1700000000);
+    for (int i = 0; i < GlitchReporter::kMaxNavigations + 20; ++i)
+        reporter.addNavigation({time, "push", QString("/old/%1").arg(i)});
+    reporter.addNavigation({time, "go", "/home"});
+    reporter.addNavigation({time, "push", "/story/planted-story-id-55"});
+    reporter.addNavigation({time, "push", "popup RatingPopup"});
+    EXPECT_TRUE(testsupport::awaitTask(reporter.send("crash", "")));
+
+    const auto events = backend.reportedEvents();
+    ASSERT_EQ(events.size(), 1);
+    const QJsonArray crumbs = events[0]["breadcrumbs"]["values"].toArray();
+    ASSERT_EQ(crumbs.size(), GlitchReporter::kMaxNavigations);
+    EXPECT_EQ(crumbs.first()["message"].toString(), "push /old/23");
+    QStringList last;
+    for (qsizetype i = crumbs.size() - 3; i < crumbs.size(); ++i)
+        last << crumbs[i]["message"].toString();
+    EXPECT_EQ(last, (QStringList{"go /home", "push /story/***", "push popup RatingPopup"}));
+    EXPECT_EQ(crumbs.last()["category"].toString(), "navigation");
+    EXPECT_EQ(crumbs.last()["data"]["route"].toString(), "popup RatingPopup");
+    EXPECT_DOUBLE_EQ(crumbs.last()["timestamp"].toDouble(), 1700000000.0);
 }
 
 TEST(GlitchReporterTest, AnUnusableDsnTurnsReportsOffButStillRunsTheApp) {

@@ -1,10 +1,13 @@
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 
+#include "core/utils/interceptor/http_log_masker.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/logger/secret_keys.h"
 #include "manual_clock.h"
@@ -90,6 +93,108 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"PubsubToken", R"({"pubsub_token":"ps-secret-1"})", "ps-secret-1",
                  "pubsub_token"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What replies teach the masker is bounded: the oldest learned values go, the newest stay
+// masked, and a flood of learned values never pushes out a value of the app's own.
+TEST(SecretMaskerTest, LearnedValuesAreBoundedAndTheOldestGo) {
+    SecretMasker masker;
+    masker.addSecret("device-id-of-the-app-0001");
+    const auto code = [](int i) { return QString("code-%1-x").arg(i, 6, 10, QChar('0')); };
+    const int flood = int(SecretMasker::kMaxLearnedSecrets) * 4;
+    for (int i = 0; i < flood; ++i) masker.learnSecret(code(i));
+    EXPECT_EQ(masker.learnedCount(), SecretMasker::kMaxLearnedSecrets);
+    EXPECT_EQ(masker.mask("first " + code(0)), "first " + code(0));
+    EXPECT_EQ(masker.mask("last " + code(flood - 1)), "last ***");
+    EXPECT_EQ(masker.mask("device-id-of-the-app-0001"), "***");
+
+    // A value learned again is the most recent again and outlives those learned after it.
+    masker.learnSecret(code(flood - SecretMasker::kMaxLearnedSecrets));
+    for (int i = 0; i < SecretMasker::kMaxLearnedSecrets - 1; ++i) masker.learnSecret(code(i));
+    EXPECT_EQ(masker.mask(code(flood - SecretMasker::kMaxLearnedSecrets)), "***");
+
+    // The size is bounded as well as the count; values beyond a secret's size are not kept.
+    SecretMasker sized;
+    const QString big = QString("b").repeated(SecretMasker::kMaxSecretLength - 8);
+    const int fit = int(SecretMasker::kMaxCharacters / SecretMasker::kMaxSecretLength);
+    for (int i = 0; i < fit * 3; ++i) sized.learnSecret(big + QString::number(10000000 + i));
+    EXPECT_LE(sized.learnedCount(), fit);
+    sized.learnSecret(QString("c").repeated(SecretMasker::kMaxSecretLength + 1));
+    EXPECT_LE(sized.learnedCount(), fit);
+}
+
+// The reply that teaches the values goes through the HTTP log's masker like any reply.
+TEST(SecretMaskerTest, AReplyFullOfCredentialMembersLeavesTheMaskerBounded) {
+    AppLogger logger{AppLogger::Settings{.useConsole = false}};
+    logger.addSecret("device-id-of-the-app-0002");
+    QString reply = "[";
+    for (int i = 0; i < 20000; ++i)
+        reply += QString(R"(%1{"code":"reply-code-%2"})").arg(i ? "," : "").arg(i);
+    reply += "]";
+    HttpLogMasker(&logger).maskJson(QJsonDocument::fromJson(reply.toUtf8()).array());
+    logger.info("reply-code-0 reply-code-19999 device-id-of-the-app-0002");
+    EXPECT_EQ(logger.history().last().message, "reply-code-0 *** ***");
+}
+
+// Overlapping and nested values are masked as one piece, whichever is longer, and a value is
+// found wherever it stands: at the start, at the end, twice in a row.
+TEST(SecretMaskerTest, OverlappingValuesAreMaskedTogether) {
+    SecretMasker masker;
+    for (const char* value : {"abcdef", "defghi", "xyz0", "xyz0123", "0123"}) {
+        masker.addSecret(value);
+    }
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"abcdefghi", "***"},
+        {"[abcdef][defghi]", "[***][***]"},
+        {"abcdefabcdef", "******"},
+        {"xyz0123 0123 xyz0", "*** *** ***"},
+        {"abcde defgh xyz", "abcde defgh xyz"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(masker.mask(c.text), c.masked) << c.text;
+}
+
+// An identifier written in hexadecimal is the same value in either case, as the core writes a
+// uuid in upper case; other values keep their case.
+TEST(SecretMaskerTest, IdentifiersAreMaskedInAnyCase) {
+    SecretMasker masker;
+    masker.addSecret("0b6c5d2e-9f1a-4c3b-8e7d-6a5f4e3d2c1b");
+    masker.learnSecret("9F8E7D6C5B4A");
+    masker.addSecret("Token-Case-Kept");
+    EXPECT_EQ(masker.mask("user 0B6C5D2E-9F1A-4C3B-8E7D-6A5F4E3D2C1B up"), "user *** up");
+    EXPECT_EQ(masker.mask("user 0b6C5d2E-9F1A-4c3b-8E7D-6a5f4e3d2c1b up"), "user *** up");
+    EXPECT_EQ(masker.mask("hash 9f8e7d6c5b4a."), "hash ***.");
+    EXPECT_EQ(masker.mask("Token-Case-Kept token-case-kept"), "*** token-case-kept");
+}
+
+// The tunnel configuration's own credentials are masked after their names whatever their
+// length, in the forms the core and share links write them; the same short text elsewhere is
+// left alone.
+TEST(SecretMaskerTest, ShortCredentialsAreMaskedAfterTheirNames) {
+    SecretMasker masker;
+    masker.addCredential("short_id", "a1");
+    masker.addCredential("password", "pw1");
+    masker.addCredential("uuid", "0b6c5d2e-9f1a-4c3b-8e7d-6a5f4e3d2c1b");
+    const struct {
+        const char* text;
+        const char* masked;
+    } cases[] = {
+        {"sid=a1", "sid=***"},
+        {"vless://x@h:443?security=reality&sid=a1&fp=chrome",
+         "vless://x@h:443?security=reality&sid=***&fp=chrome"},
+        {"short_id: a1", "short_id: ***"},
+        {"reality shortId=a1 done", "reality shortId=*** done"},
+        {"password:pw1;short_id:a1", "password:***;short_id:***"},
+        {R"({"sid" : "a1"})", R"({"sid" : "***"})"},
+        {"SHORT_ID = A1.", "SHORT_ID = ***."},
+        {"id=0B6C5D2E-9F1A-4C3B-8E7D-6A5F4E3D2C1B", "id=***"},
+        // Not the value, or not after its name: left as it is.
+        {"sid=a12 short_id: a1b password:pw12", "sid=a12 short_id: a1b password:pw12"},
+        {"a1 pw1 level:a1 said=a1 xsid=a1", "a1 pw1 level:a1 said=a1 xsid=a1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(masker.mask(c.text), c.masked) << c.text;
+}
 
 // A value of any length is masked whole, and masking goes on after it: a short token that
 // follows a long promo code in the same entry is masked too.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -309,6 +310,45 @@ TEST_F(TunnelConfigServiceTest, CoreLogUploadNeverShowsTheTunnelCredentials) {
     for (const LogEntry& entry : logger.history()) logged += entry.message + entry.stackTrace;
     EXPECT_TRUE(logged.contains(QStringLiteral("outbound/vless[proxy]: user")));
     EXPECT_FALSE(logged.contains(QString::fromStdString(uuid)));
+}
+
+// The core writes the configuration's uuid in upper case and short credentials after their
+// names in forms of its own; none of them leaves in the uploaded log.
+TEST_F(TunnelConfigServiceTest, CoreLogUploadMasksUpperCaseIdsAndShortCredentials) {
+    const QString uuid = QStringLiteral("0b6c5d2e-9f1a-4c3b-8e7d-6a5f4e3d2c1b");
+    QJsonObject config = testsupport::configWithEveryCredential();
+    QJsonArray outbounds = config.value("outbounds").toArray();
+    QJsonObject vless = outbounds[1].toObject();
+    vless.insert("uuid", uuid);
+    QJsonObject tls = vless.value("tls").toObject();
+    QJsonObject reality = tls.value("reality").toObject();
+    reality.insert("short_id", "a1");
+    tls.insert("reality", reality);
+    vless.insert("tls", tls);
+    outbounds[1] = vless;
+    QJsonObject trojan = outbounds[3].toObject();
+    trojan.insert("password", "pw1");
+    outbounds[3] = trojan;
+    config.insert("outbounds", outbounds);
+    backend.setReply("GET", "/credentials/{user}/{location}", Reply::json(config));
+    build();
+
+    const QString logPath = appDir.file(QStringLiteral("xray.log"));
+    writeFile(logPath, "");
+    ConnectionLogBlocks uploader{logger, feedback};
+    testsupport::awaitTask(uploader.startLoggingSession());
+    {
+        QFile file(logPath);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("user " + uuid.toUpper().toUtf8() +
+                   " up\nreality sid=a1\nshort_id: a1\npassword:pw1;short_id:a1\n");
+    }
+    testsupport::awaitTask(uploader.stopLoggingSession());
+    const QString path = "/app/logs/" + kDeviceId;
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !backend.requests("POST", path).isEmpty(); }));
+    EXPECT_EQ(QString::fromUtf8(backend.requests("POST", path).first().body),
+              QStringLiteral("user *** up\nreality sid=***\nshort_id: ***\n"
+                             "password:***;short_id:***"));
 }
 
 TEST_F(TunnelConfigServiceTest, HostileOrBrokenConfigurationsFailWithTheTypeError) {

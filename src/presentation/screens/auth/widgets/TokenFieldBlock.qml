@@ -13,6 +13,7 @@ Column {
 
     TokenEntry {
         id: tokenEntry
+        clipboard: ClipboardCubit
         onFocusRequested: (index) => {
             if (index < boxes.count) {
                 boxes.itemAt(index).focusBox()

@@ -488,6 +488,71 @@ TEST_F(HttpClientTest, DownloadReplacesTheFileOnlyWhenAllOfItArrived) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"download.bin"});
 }
 
+// A redirect within the request's origin is followed and named in the reply; one to another
+// origin fails the request with a clear error before anything reaches the other host, and a
+// download (which mirrors may serve) still follows it.
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheOrigin) {
+    const quint16 otherPort = m_backend.listen();
+    ASSERT_NE(otherPort, 0);
+    const QString other = m_backend.baseUrl(otherPort);
+    const auto redirect = [](int status, const QString& location) {
+        Reply reply = Reply::text("moved", status);
+        reply.headers = {{"Location", location.toUtf8()}};
+        return reply;
+    };
+    m_backend.addRoute("GET", "/json", [](const auto&) {
+        return Reply::json(QJsonObject{{QStringLiteral("a"), 1}});
+    });
+    m_backend.addRoute("GET", "/file", [](const auto&) {
+        return Reply::text("file body", 200, "application/octet-stream");
+    });
+    m_backend.setReply("GET", "/moved", redirect(302, "/json"));
+    m_backend.setReply("GET", "/my_ip", redirect(302, other + "/my_ip"));
+    m_backend.setReply("POST", "/app/logs/{device}", redirect(307, other + "/app/logs/dev-1"));
+    m_backend.setReply("GET", "/mirror", redirect(302, other + "/file"));
+    const auto reachedOther = [&] {
+        int count = 0;
+        for (const devbackend::Request& request : m_backend.requests())
+            if (request.port == otherPort) ++count;
+        return count;
+    };
+    HttpClient client(HttpClient::sharedOptions());
+
+    auto followed = run(client.get(url("/moved")));
+    ASSERT_TRUE(followed->value);
+    EXPECT_EQ(followed->value->data, QJsonValue(QJsonObject{{QStringLiteral("a"), 1}}));
+    EXPECT_EQ(followed->value->redirects, QList<QUrl>{url("/json")});
+
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<HttpResponse>()> request;
+    } refused[] = {
+        {"a GET", [&] { return client.get(url("/my_ip")); }},
+        {"a POST with a body",
+         [&] {
+             return client.post(url("/app/logs/dev-1"), HttpBody::fromText("the whole core log"));
+         }},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        auto outcome = run(r.request());
+        auto failure = outcome->errorAs<HttpException>();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->type, HttpFailureType::unknown);
+        EXPECT_EQ(failure->message,
+                  QStringLiteral("The reply redirected to another origin (%1); it was not "
+                                 "followed.")
+                      .arg(other));
+    }
+    EXPECT_EQ(reachedOther(), 0);
+
+    QTemporaryDir dir;
+    auto download = run(client.download(url("/mirror"), dir.filePath("file.bin")));
+    ASSERT_TRUE(download->value);
+    EXPECT_EQ(download->value->redirects, QList<QUrl>{QUrl(other + "/file")});
+    EXPECT_EQ(reachedOther(), 1);
+}
+
 TEST_F(HttpClientTest, MultipartUploadSendsFieldsAndFilesWithProgress) {
     QTemporaryDir dir;
     QFile file(dir.filePath("log.txt"));

@@ -90,6 +90,32 @@ TEST_F(LoggingInterceptorTest, EntriesHaveTheirHeadLineLabelsAndTwoBlankJson) {
     for (const LogEntry& entry : logger.history()) EXPECT_EQ(entry.kind, u"debug");
 }
 
+// A followed redirect is written with its target (masked like any address); a refused one
+// names the origin it pointed to.
+TEST_F(LoggingInterceptorTest, RedirectsAreWrittenWithTheirTargets) {
+    Reply moved = Reply::text("moved", 302);
+    moved.headers = {{"Location", ("/devices/" + kDeviceHash + "/faq").toUtf8()}};
+    backend.setReply("GET", "/old-faq", moved);
+    Reply away = Reply::text("moved", 302);
+    away.headers = {{"Location", (backend.baseUrl(oauthPort) + "/my_ip").toUtf8()}};
+    backend.setReply("GET", "/my_ip", away);
+    send(request("GET", "/old-faq"));
+    send(request("GET", "/my_ip"));
+
+    const QStringList log = messages();
+    ASSERT_EQ(log.size(), 4);
+    const QString base = backend.baseUrl();
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("[Error] [GET] %1/old-faq\nRedirected to: "
+                                                 "%1/devices/***/faq\nStatus: 404")
+                                      .arg(base)))
+        << log[1].toStdString();
+    EXPECT_TRUE(log[3].startsWith(QStringLiteral("[Error] [GET] %1/my_ip\nMessage: ").arg(base)));
+    EXPECT_TRUE(log[3].endsWith(QStringLiteral("The reply redirected to another origin (%1); it "
+                                               "was not followed.")
+                                    .arg(backend.baseUrl(oauthPort))))
+        << log[3].toStdString();
+}
+
 TEST_F(LoggingInterceptorTest, IdentifiersCodesAndTokensNeverReachTheLogOrItsExport) {
     const QStringList secrets{
         kDeviceId,
