@@ -538,12 +538,25 @@ TEST_F(ServersViewTest, RowsOfUnavailableServersAskForTheOfferWithTheirPlansIcon
     QQuickItem* icon = findVisible(legendRow, QStringLiteral("serverTileFixedIcon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->property("path").toString(), "assets/icons/crown.svg");
+    // A free account: the offer leads to the plans with the yearly legend plan chosen.
+    subscription.seed(subscription.state().copyWith({.isFreePlan = true}));
+    awaitTask(purchase.initializeSubscriptionPlan());
     click(legendRow);
     EXPECT_TRUE(pumpUntil([&] {
         return servers.state().unavailableServerForPopup.has_value() &&
                servers.state().unavailableServerForPopup->name == legend.name;
     }));
     EXPECT_EQ(servers.state().selectedServer->name, "Netherlands");
+
+    // The offer names the legend plan alone and chooses its yearly plan.
+    ASSERT_NE(waitForPopup(PopupNames::kServerExtendedListPopup), nullptr);
+    ASSERT_NE(waitFor("requiredPlanLegend"), nullptr);
+    EXPECT_EQ(find("requiredPlanPremium"), nullptr);
+    EXPECT_EQ(find("requiredPlanOr"), nullptr);
+    click(find("imagePopupMainButton"));
+    EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() == "/subscription"; }));
+    ASSERT_TRUE(purchase.state().selectedPlan.has_value());
+    EXPECT_EQ(purchase.state().selectedPlan->callback, "legend365days");
 }
 
 TEST_F(ServersViewTest, WhiteListRowShowsItsTrafficOnlyOnceKnown) {
