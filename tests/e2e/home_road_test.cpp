@@ -561,11 +561,20 @@ TEST_F(HomeRoadTest, AFailedSubscriptionLoadSaysSoOffersARetryAndTellsNothingFal
         },
         coreSteps));
 
-    // Once the backend answers, a retry brings the account and the servers (they come with the
-    // same request, so none could load before): the notice goes and the button connects.
-    app->backend.reset();
+    // A retry that waits for its answer keeps the notice: no bare "loading" stands in its place
+    // until a load succeeds.
+    app->backend.setStall(QStringLiteral("/subscription/{user}"));
     click(
         findVisible(find(QStringLiteral("loadFailedBanner")), QStringLiteral("homeBannerButton")));
+    ASSERT_TRUE(pumpUntil(
+        time.clock, [&] { return app->backend.stalledCount() > 0; }, coreSteps));
+    testsupport::runUntilIdle();
+    EXPECT_EQ(sl.get<SubscriptionInfoCubit>().state().status, SubscriptionInfoStatus::loading);
+    EXPECT_NE(find(QStringLiteral("loadFailedBanner")), nullptr);
+
+    // Once the backend answers, the retry brings the account and the servers (they come with
+    // the same request, so none could load before): the notice goes and the button connects.
+    app->backend.reset();
     EXPECT_TRUE(pumpUntil(
         time.clock,
         [&] {

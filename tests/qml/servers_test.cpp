@@ -116,6 +116,12 @@ ServerState listState(QList<ServerModel> regular, QList<ServerModel> special, Pl
     return state;
 }
 
+// The same with servers listed that the search or the filter may leave out.
+ServerState listed(ServerState state) {
+    state.servers = {server(QStringLiteral("Germany")), server(QStringLiteral("Whitelist Moscow"))};
+    return state;
+}
+
 TEST(ServerListLayout, QuickConnectAndSpecialOnlyWithEveryPlanAndNoSearch) {
     using P = PlanCallbackType;
     using L = ServerListFlow::Layout;
@@ -130,7 +136,10 @@ TEST(ServerListLayout, QuickConnectAndSpecialOnlyWithEveryPlanAndNoSearch) {
         {"still loading", ServerState{}, placeholders},
         {"only special servers match", listState({}, special, P::simple, "moscow", true),
          placeholders},
-        {"nothing matches", listState({}, {}, P::premium, "zzz", true), placeholders},
+        {"nothing listed", listState({}, {}, P::premium, "zzz", false), placeholders},
+        {"nothing matches", listed(listState({}, {}, P::premium, "zzz", true)), L{.noMatch = true}},
+        {"only special servers of a listed list match",
+         listed(listState({}, special, P::simple, "moscow", true)), placeholders},
         {"everything", listState(regular, special, P::simple, "", true),
          L{false, true, true, true}},
         {"no best server", listState(regular, special, P::simple, "", false),
@@ -151,6 +160,7 @@ TEST(ServerListLayout, QuickConnectAndSpecialOnlyWithEveryPlanAndNoSearch) {
         EXPECT_EQ(parts.value("placeholders").toBool(), c.expected.placeholders);
         EXPECT_EQ(parts.value("quickConnect").toBool(), c.expected.quickConnect);
         EXPECT_EQ(parts.value("specialSection").toBool(), c.expected.specialSection);
+        EXPECT_EQ(parts.value("noMatch").toBool(), c.expected.noMatch);
     }
 }
 
@@ -401,25 +411,45 @@ TEST_F(ServersViewTest, ListShowsQuickConnectAndSpecialServersOnlyWithoutSearchO
     EXPECT_TRUE(pumpUntil([&] { return find("quickConnectTile") != nullptr; }));
 }
 
-// The connect button follows the whole filtered list, special servers included: a search that
-// finds only them leaves it usable while the list shows placeholders; one that finds nothing
-// makes it load.
-TEST_F(ServersViewTest, ConnectButtonStaysUsableWhileASearchFindsOnlySpecialServers) {
+// The connect button follows the listed servers, not what a search shows of them: a search
+// that finds only special servers (placeholders in the list) or nothing at all (the list says
+// so) leaves it usable, connected or not; only a list with no server makes it load.
+TEST_F(ServersViewTest, ConnectButtonStaysUsableWhateverASearchFinds) {
     const struct {
         const char* query;
-        bool usable;
+        VpnStatus status;
         const char* word;
-    } cases[] = {{"switz", true, "CONNECT"}, {"zzz", false, "LOADING"}, {"", true, "CONNECT"}};
+        bool noMatch;
+    } cases[] = {
+        {"switz", VpnStatus::disconnected, "CONNECT", false},
+        {"zzz", VpnStatus::disconnected, "CONNECT", true},
+        {"zzz", VpnStatus::connected, "DISCONNECT", true},
+        {"", VpnStatus::disconnected, "CONNECT", false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.query);
+        SCOPED_TRACE(std::string(c.query) + " " + std::to_string(int(c.status)));
+        vpn.seed(vpn.state().copyWith({.status = c.status}));
         search(QString::fromUtf8(c.query));
         QQuickItem* button = waitFor("connectVpnButton");
         ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(
-            pumpUntil([&] { return find("actionText")->property("text").toString() == c.word; }));
-        EXPECT_EQ(button->isEnabled(), c.usable);
-        EXPECT_EQ(find("connectionStatusIndicator")->opacity(), c.usable ? 1.0 : 0.0);
+        EXPECT_TRUE(pumpUntil([&] {
+            return find("actionText")->property("text").toString() == c.word;
+        })) << find("actionText")->property("text").toString().toStdString();
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(find("connectionStatusIndicator")->opacity(), 1.0);
+        QQuickItem* noMatch = find("serverListNoMatch");
+        EXPECT_EQ(noMatch != nullptr, c.noMatch);
+        if (noMatch) {
+            EXPECT_EQ(noMatch->property("text").toString(), "No servers found");
+            EXPECT_TRUE(all("shimmerListItem").isEmpty()) << "no rows that pretend to load";
+        }
     }
+    vpn.seed(vpn.state().copyWith({.status = VpnStatus::disconnected}));
+    // With no server listed the button waits for them.
+    servers.seed(ServerState{});
+    EXPECT_TRUE(
+        pumpUntil([&] { return find("actionText")->property("text").toString() == "LOADING"; }));
+    EXPECT_FALSE(find("connectVpnButton")->isEnabled());
 }
 
 // With a premium plan the gaming server is the fastest open one, so the quick-connect row under
@@ -538,12 +568,25 @@ TEST_F(ServersViewTest, RowsOfUnavailableServersAskForTheOfferWithTheirPlansIcon
     QQuickItem* icon = findVisible(legendRow, QStringLiteral("serverTileFixedIcon"));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->property("path").toString(), "assets/icons/crown.svg");
+    // A free account: the offer leads to the plans with the yearly legend plan chosen.
+    subscription.seed(subscription.state().copyWith({.isFreePlan = true}));
+    awaitTask(purchase.initializeSubscriptionPlan());
     click(legendRow);
     EXPECT_TRUE(pumpUntil([&] {
         return servers.state().unavailableServerForPopup.has_value() &&
                servers.state().unavailableServerForPopup->name == legend.name;
     }));
     EXPECT_EQ(servers.state().selectedServer->name, "Netherlands");
+
+    // The offer names the legend plan alone and chooses its yearly plan.
+    ASSERT_NE(waitForPopup(PopupNames::kServerExtendedListPopup), nullptr);
+    ASSERT_NE(waitFor("requiredPlanLegend"), nullptr);
+    EXPECT_EQ(find("requiredPlanPremium"), nullptr);
+    EXPECT_EQ(find("requiredPlanOr"), nullptr);
+    click(find("imagePopupMainButton"));
+    EXPECT_TRUE(pumpUntil([&] { return router.currentLocation() == "/subscription"; }));
+    ASSERT_TRUE(purchase.state().selectedPlan.has_value());
+    EXPECT_EQ(purchase.state().selectedPlan->callback, "legend365days");
 }
 
 TEST_F(ServersViewTest, WhiteListRowShowsItsTrafficOnlyOnceKnown) {

@@ -53,6 +53,8 @@ struct ServerState {
     Q_PROPERTY(bool isQuickConnectSelected MEMBER isQuickConnectSelected)
     Q_PROPERTY(QVariant unavailableServerForPopup READ unavailableServerForPopupValue)
     Q_PROPERTY(QVariant whiteListServer READ whiteListServerValue)
+    // Whether any server is listed, whatever the search and the plan filter show of them.
+    Q_PROPERTY(bool hasServers READ hasServers)
 
 public:
     ServerStatus status = ServerStatus::initial;
@@ -69,6 +71,7 @@ public:
 
     ServerState copyWith(const ServerStateChanges& changes) const;
 
+    bool hasServers() const { return !servers.isEmpty(); }
     // The first white-list server of `servers`.
     std::optional<ServerModel> whiteListServer() const;
 

@@ -54,7 +54,12 @@ QCoro::Task<bool> SubscriptionInfoCubit::loadSubscription(bool isAccountChanged)
 QCoro::Task<bool> SubscriptionInfoCubit::load(bool isAccountChanged, bool isAppStart) {
     QPointer<SubscriptionInfoCubit> self(this);
     const quint64 load = ++m_load;
-    emit(state().copyWith({.status = SubscriptionInfoStatus::loading, .isLoadOverdue = false}));
+    // A load after a failed or overdue one is overdue from its start: the user keeps hearing of
+    // the failure until a load succeeds, not only once this one would have timed out.
+    const bool failing =
+        state().status == SubscriptionInfoStatus::error ||
+        (state().status == SubscriptionInfoStatus::loading && state().isLoadOverdue);
+    emit(state().copyWith({.status = SubscriptionInfoStatus::loading, .isLoadOverdue = failing}));
     // The client's own retries of a request that gets no answer can take a minute: the user
     // hears of it when the first attempt would have timed out.
     m_overdueTimer = Clock::instance().startTimer(kLoadOverdue, false, [this, load] {
@@ -368,17 +373,27 @@ QCoro::Task<> SubscriptionInfoCubit::sendTosAcceptance(bool* accepted) {
 
 QCoro::Task<bool> SubscriptionInfoCubit::cancelSubscription() {
     QPointer<SubscriptionInfoCubit> self(this);
-    const std::optional<QString> failure = co_await guarded(
-        m_logger, m_payments.cancelSubscription(), logTextOf(QStringLiteral("cancelSubscription")));
+    const std::optional<QString> failure = co_await cancelSubscriptionFailure();
     co_return self && !failure;
 }
 
 QCoro::Task<bool> SubscriptionInfoCubit::restoreSubscription() {
     QPointer<SubscriptionInfoCubit> self(this);
+    const std::optional<QString> failure = co_await restoreSubscriptionFailure();
+    co_return self && !failure;
+}
+
+QCoro::Task<std::optional<QString>> SubscriptionInfoCubit::cancelSubscriptionFailure() {
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, m_payments.cancelSubscription(), logTextOf(QStringLiteral("cancelSubscription")));
+    co_return failure;
+}
+
+QCoro::Task<std::optional<QString>> SubscriptionInfoCubit::restoreSubscriptionFailure() {
     const std::optional<QString> failure =
         co_await guarded(m_logger, m_subscriptions.restoreSubscription(),
                          logTextOf(QStringLiteral("restoreSubscription")));
-    co_return self && !failure;
+    co_return failure;
 }
 
 void SubscriptionInfoCubit::setHaveDiscount() {

@@ -121,7 +121,8 @@ public:
     std::optional<TrafficInfoModel> whiteListTrafficInfo;
     bool shouldShowNoSubscriptionPopup = false;
     // A load has run past the time one request may take without an answer (the client may
-    // still be trying other ways); cleared when a load starts or ends.
+    // still be trying other ways), or follows one that failed or ran past it; cleared when a
+    // load ends.
     bool isLoadOverdue = false;
 
     SubscriptionInfoState copyWith(const SubscriptionInfoStateChanges& changes) const;

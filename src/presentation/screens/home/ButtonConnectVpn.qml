@@ -5,7 +5,7 @@ import VoveZaz
 // The round connect button of the home page with the ring around it and, inside, the session
 // time, the status pill, the action word and the plan with what is left of it. Presses and the
 // button's own reactions are ConnectButtonFlow's; the button is enabled only while
-// servers are listed.
+// servers are listed, whether or not a search in the list matches any of them.
 Item {
     id: root
     objectName: "buttonConnectVpn"
@@ -14,7 +14,7 @@ Item {
     readonly property bool isConnected: VpnCubit.state.isConnected
     readonly property bool isConnecting: VpnCubit.state.isConnecting
     readonly property bool networkError: NetworkErrorCubit.state.shouldUpdateData
-    readonly property bool serversEmpty: ServerCubit.state.filteredServers.isEmpty
+    readonly property bool serversEmpty: !ServerCubit.state.hasServers
     // The session time, taken only while the button can be seen: a new one comes every second,
     // and a window in the tray (or a page kept behind another one) would lay its text out again
     // each time for nobody. It is current again as soon as it shows.

@@ -303,7 +303,7 @@ QCoro::Task<> HomeScreenFlow::showExtendedServerPopup() {
     QPointer<HomeScreenFlow> self(this);
     const std::optional<ServerModel> server = m_holders.servers.state().unavailableServerForPopup;
     if (!server) co_return;
-    QVariantMap arguments{{QStringLiteral("planType"), QVariant::fromValue(server->type)},
+    QVariantMap arguments{{QStringLiteral("type"), QVariant::fromValue(server->type)},
                           {QStringLiteral("server"), QVariant::fromValue(*server)}};
     PopupOptions options;
     options.isFullScreen = false;

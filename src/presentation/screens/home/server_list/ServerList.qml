@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import VoveZaz
 
 // The scrolling server list: the quick-connect row, the special servers and the locations, or
-// placeholder rows while there are no locations to show. The locations are the rows of the
+// placeholder rows while there are no locations to show, or a word that no server matches the
+// search and the plan filter. The locations are the rows of the
 // holder's list model, so a search keeps the rows it still matches and draws only what is on
 // screen, however long the list.
 //   rowAction   run before a row's own action (null: none)
@@ -76,17 +77,29 @@ Item {
         }
     }
 
+    TextApp {
+        objectName: "serverListNoMatch"
+        visible: root.parts.noMatch
+        x: root.leftInset
+        y: 16
+        width: root.width - root.leftInset - root.rightInset
+        text: AppLocalizations.current.pick("No servers found", "Серверы не найдены")
+        style: TextNumberStyle.Title
+        textAlign: Text.AlignHCenter
+    }
+
     ListView {
         id: list
         objectName: "serverListView"
         ScrollBar.vertical: ScrollBarApp {}
-        visible: !root.parts.placeholders
+        visible: !root.parts.placeholders && !root.parts.noMatch
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
         // Rows stay while a page covers home (the sign-in page at the start): dropping them
         // would release their pictures into the image cache, whose clean-up wakes the process.
-        model: root.parts.placeholders ? null : ServerCubit.regularServerModel
+        model: root.parts.placeholders || root.parts.noMatch ? null
+                                                              : ServerCubit.regularServerModel
         cacheBuffer: 400
 
         // The header grows after the first rows are placed (the quick-connect row, the

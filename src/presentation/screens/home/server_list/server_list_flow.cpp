@@ -44,7 +44,10 @@ QCoro::Task<> reactOrLog(int reaction) {
 ServerListFlow::Layout ServerListFlow::layoutFor(const ServerState& state) {
     Layout layout;
     if (state.filteredServers.regularServers.isEmpty()) {
-        layout.placeholders = true;
+        if (!state.servers.isEmpty() && state.filteredServers.isEmpty())
+            layout.noMatch = true;
+        else
+            layout.placeholders = true;
         return layout;
     }
     const bool everyPlan = state.selectedPlanType == PlanCallbackType::simple;
@@ -63,7 +66,8 @@ QVariantMap ServerListFlow::layout(const QVariant& state) const {
     return {{QStringLiteral("placeholders"), parts.placeholders},
             {QStringLiteral("quickConnect"), parts.quickConnect},
             {QStringLiteral("specialSection"), parts.specialSection},
-            {QStringLiteral("locationsSection"), parts.locationsSection}};
+            {QStringLiteral("locationsSection"), parts.locationsSection},
+            {QStringLiteral("noMatch"), parts.noMatch}};
 }
 
 ServerListFlow::Reaction ServerListFlow::vpnReaction(int previousStatus, int status,

@@ -32,6 +32,9 @@ public:
         bool quickConnect = false;  // the quick-connect row for the best server
         bool specialSection = false;
         bool locationsSection = false;
+        // Servers are listed but the search and the plan filter match none: said in place of
+        // the rows.
+        bool noMatch = false;
 
         bool operator==(const Layout&) const = default;
     };
@@ -42,10 +45,12 @@ public:
 
     explicit ServerListFlow(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Placeholders while the regular list is empty (loading, failed, nothing matches); the
+    // Placeholders while the regular list is empty (loading, failed, only special servers
+    // match), a word that nothing matches when no server of a loaded list does; the
     // quick-connect row and the special section only with every plan kind shown and no search.
     static Layout layoutFor(const ServerState& state);
-    // {placeholders, quickConnect, specialSection, locationsSection} for a ServerState value.
+    // {placeholders, quickConnect, specialSection, locationsSection, noMatch} for a ServerState
+    // value.
     Q_INVOKABLE QVariantMap layout(const QVariant& state) const;
 
     // A rising server error reloads the list; a connection that ends (from anything but

@@ -579,9 +579,8 @@ TEST_F(HomeScreenFlowTest, UnavailableServerPopupOpensOnEveryNewTap) {
             server(QStringLiteral("us"), PlanCallbackType::premium));
         ASSERT_TRUE(pumpUntil(
             [&] { return popups() == QStringList{PopupNames::kServerExtendedListPopup}; }));
-        EXPECT_EQ(
-            pushed.last().arguments.value(QStringLiteral("planType")).value<PlanCallbackType>(),
-            PlanCallbackType::premium);
+        EXPECT_EQ(pushed.last().arguments.value(QStringLiteral("type")).value<PlanCallbackType>(),
+                  PlanCallbackType::premium);
         router.pop();
         ASSERT_TRUE(pumpUntil([&] { return !servers.state().unavailableServerForPopup; }));
     }
