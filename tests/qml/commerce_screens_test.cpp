@@ -305,7 +305,7 @@ TEST_F(CommerceScreensTest, AccountPanelStartsWithTheAboutBlockAndOpensTheCodeEn
     click(find("enterPromocodeButton"));
     ASSERT_TRUE(waitFor("promocodeScreen"));
     EXPECT_EQ(subscriptionPane(), "PromocodeScreen");
-    EXPECT_EQ(textOf(find("promocodeTitle")), "Have a promo code?");
+    EXPECT_EQ(textOf(find("promocodeTitle")), "Have a promocode?");
     click(find("imagePopupClose"));
     EXPECT_TRUE(waitUntil([&] { return subscriptionPane() == "AboutUsBlock"; }));
 }

@@ -28,8 +28,8 @@ Item {
             objectName: "daysSeriesText"
             width: parent.width
             text: AppLocalizations.current.pick(
-                      "Spin the wheel for 7 days in a row without skipping a beat and get a guaranteed 1-day subscription on the 7 day!",
-                      "Крутите колесо 7 дней подряд без пропусков и получите на 7-й день гарантированный 1 день подписки!")
+                      "Spin the wheel for 7\u00a0days in a row without skipping a beat and get a guaranteed 1-day subscription on the 7\u00a0day!",
+                      "Крути колесо 7\u00a0дней подряд без пропусков и получи на 7-й день гарантированный 1\u00a0день подписки!")
             style: TextNumberStyle.Body
         }
 
