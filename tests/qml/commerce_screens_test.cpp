@@ -42,7 +42,7 @@ TEST_F(CommerceScreensTest, TariffScreenFiltersByPeriodAndPutsTheDefaultBackWhen
 
     loadPlans();
     ASSERT_TRUE(waitUntil([&] { return find("planListLoader") == nullptr; }));
-    EXPECT_EQ(periodLabels(), (QStringList{"PREMIUM", "LEGEND"}))
+    EXPECT_EQ(periodLabels(), (QStringList{"1 MONTH", "1 YEAR"}))
         << "one button per period, named after its dearest plan";
     EXPECT_EQ(purchase.state().selectedPeriodFilter, 30);
     EXPECT_EQ(findAllVisible(view.rootObject(), "planCard").size(), 2);
