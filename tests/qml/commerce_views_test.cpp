@@ -61,7 +61,7 @@ TEST_F(CommerceViewsTest, OfferedInfoAndListCardsDifferInBorderButtonShadowAndCo
     EXPECT_EQ(findVisible(card, "productButtonBuy"), nullptr);
     EXPECT_NE(findVisible(card, "productCardShadow"), nullptr);
     EXPECT_NE(findVisible(card, "productConditionsCompact"), nullptr);
-    EXPECT_EQ(textOf(findVisible(card, "productCardTopLabelText")), "LEGEND")
+    EXPECT_EQ(textOf(findVisible(card, "productCardTopLabelText")), "1 YEAR")
         << "an info card names the period after its dearest plan";
     card->setProperty("showButton", true);
     EXPECT_NE(findVisible(card, "productButtonBuy"), nullptr);
