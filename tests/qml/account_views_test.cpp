@@ -3,6 +3,7 @@
 // deletion), the account exit, the personal account panel, the referral explanation and the
 // account card.
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
@@ -448,6 +449,29 @@ TEST_F(AccountViewsTest, TheCardSumsUpTheAccountAndLeadsToSignInOrThePanel) {
         return pane && pane->view == PopupNames::kPersonalAccountPopup;
     }));
     EXPECT_EQ(router.currentLocation(), "/subscription_desktop");
+}
+
+// The white-list traffic bar's track stands out from the card (dark grey in either theme).
+TEST_F(AccountViewsTest, TheWhiteListTrackShowsOnTheCardInEitherTheme) {
+    signIn();
+    TrafficInfoModel whiteList;
+    whiteList.trafficLimit = QStringLiteral("50");
+    whiteList.usedTraffic = QStringLiteral("10");
+    whiteList.isLimited = true;
+    subscription.seed(subscription.state().copyWith({.whiteListTrafficInfo = whiteList}));
+    router.go("/subscription_desktop");
+    QQuickItem* card = place("AccountCard {}", {24, 110, 360, 0}, 1);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return findVisible(card, "trafficTrack") != nullptr; }));
+    for (int theme : {0, 1}) {
+        SCOPED_TRACE(theme);
+        awaitTask(sl.get<ThemeCubit>().selectThemeAt(theme));
+        settle();
+        const QColor track = findVisible(card, "trafficTrack")->property("color").value<QColor>();
+        const QColor box = find("accountCardBox")->property("color").value<QColor>();
+        EXPECT_GT(std::abs(track.lightness() - box.lightness()), 96)
+            << track.name().toStdString() << " on " << box.name().toStdString();
+    }
 }
 
 // The card draws in both themes and languages with nothing past its right edge (the screenshot

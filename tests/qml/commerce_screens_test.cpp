@@ -42,7 +42,7 @@ TEST_F(CommerceScreensTest, TariffScreenFiltersByPeriodAndPutsTheDefaultBackWhen
 
     loadPlans();
     ASSERT_TRUE(waitUntil([&] { return find("planListLoader") == nullptr; }));
-    EXPECT_EQ(periodLabels(), (QStringList{"PREMIUM", "LEGEND"}))
+    EXPECT_EQ(periodLabels(), (QStringList{"1 MONTH", "1 YEAR"}))
         << "one button per period, named after its dearest plan";
     EXPECT_EQ(purchase.state().selectedPeriodFilter, 30);
     EXPECT_EQ(findAllVisible(view.rootObject(), "planCard").size(), 2);
@@ -305,7 +305,7 @@ TEST_F(CommerceScreensTest, AccountPanelStartsWithTheAboutBlockAndOpensTheCodeEn
     click(find("enterPromocodeButton"));
     ASSERT_TRUE(waitFor("promocodeScreen"));
     EXPECT_EQ(subscriptionPane(), "PromocodeScreen");
-    EXPECT_EQ(textOf(find("promocodeTitle")), "Have a promo code?");
+    EXPECT_EQ(textOf(find("promocodeTitle")), "Have a promocode?");
     click(find("imagePopupClose"));
     EXPECT_TRUE(waitUntil([&] { return subscriptionPane() == "AboutUsBlock"; }));
 }

@@ -61,7 +61,7 @@ TEST_F(CommerceViewsTest, OfferedInfoAndListCardsDifferInBorderButtonShadowAndCo
     EXPECT_EQ(findVisible(card, "productButtonBuy"), nullptr);
     EXPECT_NE(findVisible(card, "productCardShadow"), nullptr);
     EXPECT_NE(findVisible(card, "productConditionsCompact"), nullptr);
-    EXPECT_EQ(textOf(findVisible(card, "productCardTopLabelText")), "LEGEND")
+    EXPECT_EQ(textOf(findVisible(card, "productCardTopLabelText")), "1 YEAR")
         << "an info card names the period after its dearest plan";
     card->setProperty("showButton", true);
     EXPECT_NE(findVisible(card, "productButtonBuy"), nullptr);
@@ -203,6 +203,40 @@ TEST_F(CommerceViewsTest, TheChosenPaymentMethodHasTheAccentBorder) {
         EXPECT_EQ(borderOf("paymentMethod_1").second, 2);
         for (const char* method : {"paymentMethod_0", "paymentMethod_3"})
             EXPECT_NE(borderOf(method).first, QColor(0xFFFF0633)) << method;
+        router.pop();
+        ASSERT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A mark drawn in black alone (the fast payment system's QR mark) takes the colour of the
+// method's title, so that it shows on the dark theme's button too; coloured marks keep theirs.
+TEST_F(CommerceViewsTest, OneColourBrandMarksTakeTheTitlesColourInEitherTheme) {
+    awaitTask(info.acceptTos());
+    for (const int theme : {0, 1}) {
+        SCOPED_TRACE(theme);
+        awaitTask(sl.get<ThemeCubit>().selectThemeAt(theme));
+        info.startPurchase();
+        ASSERT_TRUE(pumpUntil([&] { return find("paymentMethod_1") != nullptr; }));
+        settle();
+        int oneColour = 0;
+        for (QQuickItem* mark : findAllVisible(view.rootObject(), "paymentMethodBrand")) {
+            const QString path = mark->property("path").toString();
+            const QColor title = findVisible(mark->parentItem()->parentItem(), "paymentMethodTitle")
+                                     ->property("shownColor")
+                                     .value<QColor>();
+            if (path.endsWith("qr_code.svg")) {
+                ++oneColour;
+                EXPECT_FALSE(mark->property("keepColors").toBool());
+                EXPECT_EQ(mark->property("tint").value<QColor>(), title);
+            } else {
+                EXPECT_TRUE(mark->property("keepColors").toBool()) << path.toStdString();
+            }
+        }
+        EXPECT_EQ(oneColour, 1) << "the fast payment system's mark is offered";
         router.pop();
         ASSERT_TRUE(pumpUntil([&] { return topPopup().isEmpty(); }));
     }

@@ -71,9 +71,10 @@ TEST(SubscriptionPopupTexts, DayCountsFollowEachLanguagesPluralRules) {
         const char* english;
         const char* russian;
     } cases[] = {
-        {0, "0 DAYS", "0 дней"},    {1, "1 DAY", "1 день"},     {2, "2 DAYS", "2 дня"},
-        {5, "5 DAYS", "5 дней"},    {21, "21 DAYS", "21 день"}, {22, "22 DAYS", "22 дня"},
-        {11, "11 DAYS", "11 дней"}, {12, "12 DAYS", "12 дней"},
+        {0, "0\u00a0DAYS", "0\u00a0дней"},    {1, "1\u00a0DAY", "1\u00a0день"},
+        {2, "2\u00a0DAYS", "2\u00a0дня"},     {5, "5\u00a0DAYS", "5\u00a0дней"},
+        {21, "21\u00a0DAYS", "21\u00a0день"}, {22, "22\u00a0DAYS", "22\u00a0дня"},
+        {11, "11\u00a0DAYS", "11\u00a0дней"}, {12, "12\u00a0DAYS", "12\u00a0дней"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.days);
@@ -81,9 +82,9 @@ TEST(SubscriptionPopupTexts, DayCountsFollowEachLanguagesPluralRules) {
         EXPECT_EQ(Texts::daysText(c.days, true), QString::fromUtf8(c.russian));
     }
     // The expiring popup's title for the days that have no fixed sentence.
-    EXPECT_EQ(Texts::expiringTitle(2, false), "Your subscription will end in 2 DAYS");
-    EXPECT_EQ(Texts::expiringTitle(2, true), "Через 2 дня закончится подписка");
-    EXPECT_EQ(Texts::expiringTitle(21, true), "Через 21 день закончится подписка");
+    EXPECT_EQ(Texts::expiringTitle(2, false), "Your subscription will end in 2\u00a0DAYS");
+    EXPECT_EQ(Texts::expiringTitle(2, true), "Через 2\u00a0дня закончится подписка");
+    EXPECT_EQ(Texts::expiringTitle(21, true), "Через 21\u00a0день закончится подписка");
     EXPECT_EQ(Texts::expiringTitle(1, false), "Only one day left on your subscription.");
     EXPECT_EQ(Texts::expiringTitle(0, true), "Сегодня последний день подписки");
     EXPECT_EQ(Texts::expiringLines(0, false),
@@ -117,11 +118,12 @@ TEST(SubscriptionPopupTexts, ChargeDateIsTheLocalDayAroundMidnight) {
     }
     ScopedTimeZone zone("JST-9");
     EXPECT_EQ(Texts::recurringText(1, midnightInTokyo, false),
-              "Your subscription will renew in 1 DAY! The next automatic charge will be on "
+              "Your subscription will renew in 1\u00a0DAY! The next automatic charge will be on "
               "2025.02.01.");
-    EXPECT_EQ(Texts::recurringText(0, midnightInTokyo, true),
-              "Ваша подписка продлиться через 0 дней! Следующее автоматическое списание состоится "
-              "01.02.2025.");
+    EXPECT_EQ(
+        Texts::recurringText(0, midnightInTokyo, true),
+        "Ваша подписка продлится через 0\u00a0дней! Следующее автоматическое списание состоится "
+        "01.02.2025.");
 }
 
 TEST(SubscriptionPopupTexts, TrafficSentencesByLimitPeriodAndRenewal) {
@@ -344,7 +346,7 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
 
     open(PopupNames::kSubscriptionExpiringPopup);
     EXPECT_EQ(find("popupHeaderTitle")->property("text").toString(),
-              "Your subscription will end in 2 DAYS");
+              "Your subscription will end in 2\u00a0DAYS");
     // The open popup follows the state and the language.
     SubscriptionInfoState account = subscription.state();
     account.daysRemaining = 22;
@@ -352,7 +354,7 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
     awaitTask(sl.get<LanguageCubit>().setLanguage(1));
     EXPECT_TRUE(pumpUntil([&] {
         return find("popupHeaderTitle")->property("text").toString() ==
-               "Через 22 дня закончится подписка";
+               "Через 22\u00a0дня закончится подписка";
     }));
     EXPECT_NE(find("planCard"), nullptr);
     router.pop();
@@ -366,7 +368,7 @@ TEST_F(SubscriptionPopupsTest, StateTextsFollowTheAccountAndTheLanguage) {
     EXPECT_TRUE(find("recurringActiveText")
                     ->property("text")
                     .toString()
-                    .startsWith("Ваша подписка продлиться через 1 день! "));
+                    .startsWith("Ваша подписка продлится через 1\u00a0день! "));
     router.pop();
     open(PopupNames::kEndSubscriptionPopup);
     EXPECT_EQ(find("popupHeader"), nullptr);

@@ -80,16 +80,21 @@ static QJsonObject plan(int id, const QString& en, const QString& ru, const QStr
     };
 }
 
+// Named by period, as the catalogue names them: the kind is in the callback.
 QJsonArray plans() {
+    const QString month = QStringLiteral("1 month");
+    const QString monthRu = QStringLiteral("1 месяц");
+    const QString year = QStringLiteral("1 year");
+    const QString yearRu = QStringLiteral("1 год");
     return {
-        plan(1, QStringLiteral("Simple"), QStringLiteral("Простой"), QStringLiteral("simple30days"),
-             30, 1, 299, 299, 0, false, std::nullopt, 299, 70),
-        plan(2, QStringLiteral("Premium"), QStringLiteral("Премиум"),
-             QStringLiteral("premium30days"), 30, 3, 499, 499, 0, false, std::nullopt, 499, 116),
-        plan(3, QStringLiteral("Premium"), QStringLiteral("Премиум"),
-             QStringLiteral("premium365days"), 365, 3, 3990, 3490, 12, true, 3490, 290, 67),
-        plan(4, QStringLiteral("Legend"), QStringLiteral("Легенда"),
-             QStringLiteral("legend365days"), 365, 5, 5990, 5990, 0, false, 5990, 499, 115),
+        plan(1, month, monthRu, QStringLiteral("simple30days"), 30, 1, 299, 299, 0, false,
+             std::nullopt, 299, 70),
+        plan(2, month, monthRu, QStringLiteral("premium30days"), 30, 3, 499, 499, 0, false,
+             std::nullopt, 499, 116),
+        plan(3, year, yearRu, QStringLiteral("premium365days"), 365, 3, 3990, 3490, 12, true, 3490,
+             290, 67),
+        plan(4, year, yearRu, QStringLiteral("legend365days"), 365, 5, 5990, 5990, 0, false, 5990,
+             499, 115),
     };
 }
 

@@ -43,13 +43,22 @@ QString plural(const QString& localeName, qint64 count, const QHash<QString, QSt
     return forms.contains(category) ? forms.value(category) : forms.value(QStringLiteral("other"));
 }
 
+// The forms of the "days" message; a count is held on one line with its noun by a no-break space.
+const QHash<QString, QString> kDaysEn = {{QStringLiteral("one"), QStringLiteral("DAY")},
+                                         {QStringLiteral("other"), QStringLiteral("DAYS")}};
+const QHash<QString, QString> kDaysRu = {{QStringLiteral("one"), QStringLiteral("день")},
+                                         {QStringLiteral("few"), QStringLiteral("дня")},
+                                         {QStringLiteral("many"), QStringLiteral("дней")},
+                                         {QStringLiteral("other"), QStringLiteral("дней")}};
+constexpr QChar kNoBreakSpace(0x00A0);
+
 const QHash<QString, QString> kPromoTitlesEn = {
     {QStringLiteral("friendUsedPromocode"),
      QStringLiteral("Your friend has activated the promo code")},
     {QStringLiteral("friendSubscribed"), QStringLiteral("Your friend has subscribed")},
     {QStringLiteral("youUsedFriendPromocode"),
      QStringLiteral("You have activated a friend's promo code")},
-    {QStringLiteral("errorCommon"), QStringLiteral("You entered an incorrect promo code")},
+    {QStringLiteral("errorCommon"), QStringLiteral("You entered an incorrect promocode")},
     {QStringLiteral("errorAlreadyAppliedRef"),
      QStringLiteral("You have already applied the referral code")},
     {QStringLiteral("errorAlreadyAppliedPromo"),
@@ -67,12 +76,12 @@ const QHash<QString, QString> kPromoTitlesRu = {
 };
 const QHash<QString, QString> kPromoDescriptionsEn = {
     {QStringLiteral("friendUsedPromocode"),
-     QStringLiteral("Now when he subscribes, you both get 14 days of a free subscription")},
+     QStringLiteral("Now when he subscribes, you both get 14\u00a0days of a free subscription")},
     {QStringLiteral("friendSubscribed"),
-     QStringLiteral("You both get 14 days of a free subscription")},
+     QStringLiteral("You both get 14\u00a0days of a free subscription")},
     {QStringLiteral("youUsedFriendPromocode"),
      QStringLiteral(
-         "Now when you subscribe, you and your friend get 14 days of a free subscription")},
+         "Now when you subscribe, you and your friend get 14\u00a0days of a free subscription")},
     {QStringLiteral("youUsedGiftPromocode"), QString()},
     {QStringLiteral("errorCommon"),
      QStringLiteral("Please check that the characters you entered are correct and try again. Make "
@@ -86,12 +95,12 @@ const QHash<QString, QString> kPromoDescriptionsEn = {
 const QHash<QString, QString> kPromoDescriptionsRu = {
     {QStringLiteral("friendUsedPromocode"),
      QStringLiteral(
-         "Теперь, когда он оформит подписку, вы оба получите 14 дней бесплатной подписки")},
+         "Теперь, когда он оформит подписку, вы оба получите 14\u00a0дней бесплатной подписки")},
     {QStringLiteral("friendSubscribed"),
-     QStringLiteral("Вы оба получаете 14 дней бесплатной подписки")},
+     QStringLiteral("Вы оба получаете 14\u00a0дней бесплатной подписки")},
     {QStringLiteral("youUsedFriendPromocode"),
-     QStringLiteral(
-         "Теперь, когда вы оформите подписку, вы с другом получите 14 дней бесплатной подписки")},
+     QStringLiteral("Теперь, когда вы оформите подписку, вы с другом получите 14\u00a0дней "
+                    "бесплатной подписки")},
     {QStringLiteral("youUsedGiftPromocode"), QString()},
     {QStringLiteral("errorCommon"),
      QStringLiteral("Пожалуйста, проверьте правильность введенных символов и попробуйте еще раз. "
@@ -123,7 +132,7 @@ const Table& englishTable() {
         {QStringLiteral("limited_traffic_version_with_gb_available"),
          [](const Args& a) {
              const QString period =
-                 select(arg(a, "period"), {{QStringLiteral("day"), QStringLiteral("dayly")},
+                 select(arg(a, "period"), {{QStringLiteral("day"), QStringLiteral("daily")},
                                            {QStringLiteral("week"), QStringLiteral("weekly")},
                                            {QStringLiteral("month"), QStringLiteral("monthly")},
                                            {QStringLiteral("year"), QStringLiteral("yearly")},
@@ -134,9 +143,12 @@ const Table& englishTable() {
         {QStringLiteral("promocode_apply_title"),
          [](const Args& a) {
              const QString type = arg(a, "type");
-             if (type == QStringLiteral("youUsedGiftPromocode"))
+             if (type == QStringLiteral("youUsedGiftPromocode")) {
+                 const qint64 days = a.value(QStringLiteral("days")).toLongLong();
                  return QStringLiteral("You have activated a gift promo code for ") +
-                        arg(a, "days") + QStringLiteral(" days");
+                        QString::number(days) + kNoBreakSpace +
+                        plural(QStringLiteral("en"), days, kDaysEn).toLower();
+             }
              return select(type, kPromoTitlesEn);
          }},
         {QStringLiteral("promocode_apply_description"),
@@ -144,8 +156,7 @@ const Table& englishTable() {
         {QStringLiteral("days"),
          [](const Args& a) {
              return plural(QStringLiteral("en"), a.value(QStringLiteral("count")).toLongLong(),
-                           {{QStringLiteral("one"), QStringLiteral("DAY")},
-                            {QStringLiteral("other"), QStringLiteral("DAYS")}});
+                           kDaysEn);
          }},
     };
     return table;
@@ -183,9 +194,12 @@ const Table& russianTable() {
         {QStringLiteral("promocode_apply_title"),
          [](const Args& a) {
              const QString type = arg(a, "type");
-             if (type == QStringLiteral("youUsedGiftPromocode"))
-                 return QStringLiteral("Вы активировали подарочный промокод на ") + arg(a, "days") +
-                        QStringLiteral(" дней");
+             if (type == QStringLiteral("youUsedGiftPromocode")) {
+                 const qint64 days = a.value(QStringLiteral("days")).toLongLong();
+                 return QStringLiteral("Вы активировали подарочный промокод на ") +
+                        QString::number(days) + kNoBreakSpace +
+                        plural(QStringLiteral("ru"), days, kDaysRu);
+             }
              return select(type, kPromoTitlesRu);
          }},
         {QStringLiteral("promocode_apply_description"),
@@ -193,10 +207,7 @@ const Table& russianTable() {
         {QStringLiteral("days"),
          [](const Args& a) {
              return plural(QStringLiteral("ru"), a.value(QStringLiteral("count")).toLongLong(),
-                           {{QStringLiteral("one"), QStringLiteral("день")},
-                            {QStringLiteral("few"), QStringLiteral("дня")},
-                            {QStringLiteral("many"), QStringLiteral("дней")},
-                            {QStringLiteral("other"), QStringLiteral("дней")}});
+                           kDaysRu);
          }},
     };
     return table;

@@ -24,19 +24,19 @@ SubscriptionPlanModel plan(const QString& callback, const QString& en, const QSt
 }
 
 SubscriptionPlanModel legend() {
-    return plan(QStringLiteral("legend365days"), QStringLiteral("Legend"),
-                QStringLiteral("Легенда"), 365, 5990);
+    return plan(QStringLiteral("legend365days"), QStringLiteral("1 year"), QStringLiteral("1 год"),
+                365, 5990);
 }
 SubscriptionPlanModel premiumDiscounted() {
-    return plan(QStringLiteral("premium365days"), QStringLiteral("Premium"),
-                QStringLiteral("Премиум"), 365, 3990, 12);
+    return plan(QStringLiteral("premium365days"), QStringLiteral("1 year"), QStringLiteral("1 год"),
+                365, 3990, 12);
 }
 SubscriptionPlanModel simple() {
-    return plan(QStringLiteral("simple30days"), QStringLiteral("Base"), QStringLiteral("Базовый"),
-                30, 299);
+    return plan(QStringLiteral("simple30days"), QStringLiteral("1 month"),
+                QStringLiteral("1 месяц"), 30, 299);
 }
 SubscriptionPlanModel demo() {
-    return plan(QStringLiteral("demo"), QStringLiteral("Trial"), QStringLiteral("Пробный"), 3, 0);
+    return plan(QStringLiteral("demo"), QStringLiteral("3 days"), QStringLiteral("3 дня"), 3, 0);
 }
 
 // The account on `current`, active and registered.

@@ -72,15 +72,17 @@ std::function<void()> payingAccount(const QString& callback, bool recurring, boo
     return [callback, recurring, discount, active] {
         plansLoaded();
         SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
-        SubscriptionInfoStateChanges changes{.status = SubscriptionInfoStatus::loaded,
-                                             .isStatusActive = active,
-                                             .isRegisteredUser = true,
-                                             .plan = loadedPlan(callback),
-                                             .expirationDate = QStringLiteral("01.07.2027"),
-                                             .isRecurring = recurring,
-                                             .isDemo = false,
-                                             .isFreePlan = false,
-                                             .haveDiscount = discount};
+        SubscriptionInfoStateChanges changes{
+            .status = SubscriptionInfoStatus::loaded,
+            .isStatusActive = active,
+            .isRegisteredUser = true,
+            .plan = loadedPlan(callback),
+            // An ended plan ended a few days ago.
+            .expirationDate = active ? QStringLiteral("01.07.2027") : screenshots::dateInDays(-3),
+            .isRecurring = recurring,
+            .isDemo = false,
+            .isFreePlan = false,
+            .haveDiscount = discount};
         info.seed(info.state().copyWith(changes));
         plansSettled();
         PurchaseCubit& purchase = sl.get<PurchaseCubit>();

@@ -208,7 +208,8 @@ const screenshots::ShotStates addDomain(
                      400));
          },
          typeAndAdd(QStringLiteral("Bank.Example.ru "))},
-        // A domain name the backend does not take.
+        // A name the app lets through that the backend does not take as a domain (a single
+        // label, no top-level domain).
         {"invalid_format",
          {},
          [] {
@@ -219,7 +220,7 @@ const screenshots::ShotStates addDomain(
                      QJsonObject{{QStringLiteral("detail"), QStringLiteral("Invalid domain")}},
                      422));
          },
-         typeAndAdd(QStringLiteral("news.example.com"))},
+         typeAndAdd(QStringLiteral("intranet"))},
         // Refused before it is sent.
         {"not_a_domain",
          {},

@@ -134,8 +134,11 @@ const screenshots::ShotStates killSwitchFailure(
     {{QStringLiteral("rules"),
       {{QStringLiteral("kind"), QStringLiteral("lift")}, {QStringLiteral("rulesStay"), true}},
       {}},
+     // The view's sample keeps the rules; here only IPv6 stayed off.
      {QStringLiteral("ipv6"),
-      {{QStringLiteral("kind"), QStringLiteral("lift")}, {QStringLiteral("ipv6Off"), true}},
+      {{QStringLiteral("kind"), QStringLiteral("lift")},
+       {QStringLiteral("rulesStay"), false},
+       {QStringLiteral("ipv6Off"), true}},
       {}},
      {QStringLiteral("rules_ipv6"),
       {{QStringLiteral("kind"), QStringLiteral("lift")},

@@ -11,6 +11,7 @@
 #include "data/models/config_model.h"
 #include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/crashreport/crashreport_cubit.h"
+#include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
@@ -93,9 +94,12 @@ void speed(double mbps) {
     speedtest.seed(speedtest.state().copyWith({.downloadSpeed = mbps}));
 }
 
-void shortReport() {
-    CrashreportCubit& report = sl.get<CrashreportCubit>();
-    report.seed(report.state().copyWith({.isMessageError = true}));
+// A message shorter than a report may be, typed and sent: the field says why it was refused.
+void shortReport(QQuickItem* shown) {
+    const bool russian = sl.get<LanguageCubit>().state().languageCode == u"ru";
+    sl.get<CrashreportCubit>().setMessageText(russian ? QStringLiteral("Не подключается")
+                                                      : QStringLiteral("It does not connect"));
+    screenshots::press(shown, QStringLiteral("crashreportSendButton"));
 }
 
 // The test configurations as the page loads them when it is first shown, the default one in
@@ -148,8 +152,8 @@ const screenshots::ShotStates support(QStringLiteral("DesktopAdditionalWidget"),
 
 const screenshots::ShotStates report(PopupNames::kCrashreportPopup,
                                      {{QStringLiteral("empty"), {}, {}},
-                                      {QStringLiteral("too_short"), {}, {}, [](QQuickItem*) {
-                                           shortReport();
+                                      {QStringLiteral("too_short"), {}, {}, [](QQuickItem* shown) {
+                                           shortReport(shown);
                                            screenshots::pause(50);
                                        }}});
 

@@ -92,6 +92,12 @@ const auto pressSecondary = [](QQuickItem* shown) {
     press(shown, QStringLiteral("imagePopupSecondaryButton"));
 };
 
+// Pressed, and shown once the backend has answered (the button is no longer busy).
+const auto pressSecondaryAndAwaitAnswer = [](QQuickItem* shown) {
+    pressSecondary(shown);
+    for (int i = 0; i < 200 && shown->property("isBusy").toBool(); ++i) screenshots::pause(25);
+};
+
 const auto withPlan = [] {
     stage({});
     stageOffers(true);
@@ -144,7 +150,7 @@ const screenshots::ShotStates maximumProtection(
           withPlan();
           refuse(kCancelPath);
       },
-      pressSecondary}});
+      pressSecondaryAndAwaitAnswer}});
 
 const screenshots::ShotStates restoreSubscription(PopupNames::kRestoreSubscriptionPopup,
                                                   {{"plan", {}, withPlan},

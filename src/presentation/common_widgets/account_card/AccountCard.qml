@@ -20,6 +20,8 @@ Item {
     implicitHeight: column.implicitHeight + 32
 
     ContainerApp {
+        id: box
+        objectName: "accountCardBox"
         anchors.fill: parent
         color: "#FF2E3139"
         hasShadow: true
@@ -43,7 +45,9 @@ Item {
             textColor: "#FFFDFDFD"
             showResetDate: false
             showIncreaseButton: true
-            indicatorColor: AppTheme.theme.primaryColor
+            // The card is dark grey in either theme, where the dark theme's page colour all but
+            // vanishes: the track is the light theme's page colour in both.
+            indicatorColor: AppTheme.nearWhite
         }
         Separator {
             visible: root.hasWhiteList

@@ -39,7 +39,7 @@ CustomPopup {
         width: parent.width
         text: AppLocalizations.current.pick(
                   "Write to us in the Telegram support bot and we will help you with your problem faster. Support specialists are online",
-                  "Напишите нам в Telegram-бота поддержки, и мы быстрее поможем с вашей проблемой. Специалисты поддержки онлайн")
+                  "Напиши нам в Telegram-бота поддержки, и мы быстрее поможем с твоей проблемой. Специалисты поддержки онлайн")
         style: TextNumberStyle.Title
     }
 

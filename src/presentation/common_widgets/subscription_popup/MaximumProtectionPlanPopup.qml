@@ -57,7 +57,7 @@ ImagePopup {
 
     isStacked: true
     title: hasPlan ? AppLocalizations.current.pick("Stay protected",
-                                                   "Будьте всегда под защитой").toUpperCase()
+                                                   "Будь всегда под защитой").toUpperCase()
                    : ""
     image: hasPlan ? picture : null
     text: hasPlan ? AppLocalizations.current.pick("Maximum protection included in the plan",

@@ -16,8 +16,8 @@ SubscriptionStatePopup {
         objectName: "startDemoText"
         width: parent.width
         text: AppLocalizations.current.pick(
-                  "Now you can enjoy all the benefits of Vove ZAZ without restrictions for 7 days.",
-                  "Теперь вы можете пользоваться всеми преимуществами Vove ZAZ без ограничений в течение 7 дней. ")
+                  "Now you can enjoy all the benefits of Vove ZAZ without restrictions for 7\u00a0days.",
+                  "Теперь вы можете пользоваться всеми преимуществами Vove ZAZ без ограничений в течение 7\u00a0дней. ")
         style: TextNumberStyle.Title
     }
 

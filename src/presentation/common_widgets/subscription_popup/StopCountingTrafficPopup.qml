@@ -323,7 +323,7 @@ CustomPopup {
             width: parent.width
             text: AppLocalizations.current.pick(
                       "Subscribe to access an expanded list of servers and unlimited traffic",
-                      "Оформите подписку для доступа к расширенному списку серверов и безлимитному трафику")
+                      "Оформи подписку для доступа к расширенному списку серверов и безлимитному трафику")
             style: TextNumberStyle.Body
             textAlign: Text.AlignHCenter
         }

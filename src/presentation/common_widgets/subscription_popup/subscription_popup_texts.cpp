@@ -97,7 +97,8 @@ QString SubscriptionPopupTexts::trafficReachedText(const std::optional<TrafficIn
 }
 
 QString SubscriptionPopupTexts::daysText(qint64 days, bool isRussian) {
-    return QString::number(days) + QLatin1Char(' ') +
+    // A no-break space: the count never ends a line without its noun.
+    return QString::number(days) + QChar(0x00A0) +
            localizationOf(isRussian).message(QStringLiteral("days"),
                                              {{QStringLiteral("count"), days}});
 }
@@ -112,7 +113,7 @@ QString SubscriptionPopupTexts::recurringText(qint64 days, qint64 expirationSeco
     const QString count = daysText(days, isRussian);
     const QString date = chargeDate(expirationSeconds, isRussian);
     if (isRussian)
-        return QStringLiteral("Ваша подписка продлиться через ") + count +
+        return QStringLiteral("Ваша подписка продлится через ") + count +
                QStringLiteral("! Следующее автоматическое списание состоится ") + date +
                QStringLiteral(".");
     return QStringLiteral("Your subscription will renew in ") + count +

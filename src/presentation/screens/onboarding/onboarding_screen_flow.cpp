@@ -29,7 +29,7 @@ QList<OnboardingSlideModel> OnboardingScreenFlow::slideList(bool russian) {
     };
     return {
         slide(1, "Pull the list up to see all available servers.",
-              "Потяните список вверх, чтобы увидеть все доступные сервера."),
+              "Потяните список вверх, чтобы увидеть все доступные серверы."),
         slide(2, "The fastest - automatically selects the fastest server available.",
               "Самый быстрый - автоматический выбор самого быстрого сервера из доступных."),
         slide(3,

@@ -5,6 +5,6 @@ import VoveZaz
 ButtonRedirect {
     objectName: "enterPromocodeButton"
     title: AppLocalizations.current.pick("Have a promo code?", "Есть промокод?")
-    subtitle: AppLocalizations.current.pick("Get an exclusive bonus", "Получите эксклюзивный бонус")
+    subtitle: AppLocalizations.current.pick("Get an exclusive bonus", "Получи эксклюзивный бонус")
     tapAction: () => AdaptiveScreenCubit.setSubscriptionWidget(PopupNames.promocodeScreen, {})
 }

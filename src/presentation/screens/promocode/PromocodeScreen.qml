@@ -53,7 +53,7 @@ Item {
             objectName: "promocodeTitle"
             width: frame.width
             textAlign: Text.AlignHCenter
-            text: AppLocalizations.current.pick("Have a promo code?", "Есть промокод?")
+            text: AppLocalizations.current.pick("Have a promocode?", "Есть промокод?")
             style: TextNumberStyle.H4
         }
         TextApp {

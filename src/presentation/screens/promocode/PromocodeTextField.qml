@@ -66,7 +66,7 @@ Column {
         id: input
         objectName: "promocodeInput"
         width: root.width
-        hintText: AppLocalizations.current.pick("ENTER PROMO CODE", "ВВЕДИТЕ ПРОМОКОД")
+        hintText: AppLocalizations.current.pick("ENTER PROMOCODE", "ВВЕДИТЕ ПРОМОКОД")
         text: root.text
         autofocus: false
         textInputAction: "next"

@@ -58,10 +58,10 @@ Item {
                 objectName: "questsLeaveReview"
                 width: parent.width
                 challenge: "feedback"
-                title: AppLocalizations.current.pick("Leave a review", "Оставьте отзыв")
+                title: AppLocalizations.current.pick("Leave a review", "Оставь отзыв")
                 description: AppLocalizations.current.pick(
-                                 "Share your opinion about VoveZAZ and get 3 days of VPN for free!",
-                                 "Поделитесь своим мнением о VoveZAZ и получите 3 дня VPN бесплатно!")
+                                 "Share your opinion about VoveZAZ and get 3\u00a0days of VPN for free!",
+                                 "Поделитесь своим мнением о VoveZAZ и получите 3\u00a0дня VPN бесплатно!")
                 available: flags ? flags.isFeedbackAvailable : false
                 buttonText: AppLocalizations.current.pick("Leave a review", "Оставить отзыв")
                 pressedAction: () => {
@@ -76,8 +76,8 @@ Item {
                 challenge: "share"
                 title: AppLocalizations.current.pick("Share with friends", "Поделиться с друзьями")
                 description: AppLocalizations.current.pick(
-                                 "Invite a friend to VoveZAZ and get 1 day VPN for free!",
-                                 "Пригласите друга в VoveZAZ и получите 1 день VPN бесплатно!")
+                                 "Invite a friend to VoveZAZ and get 1\u00a0day VPN for free!",
+                                 "Пригласите друга в VoveZAZ и получите 1\u00a0день VPN бесплатно!")
                 available: flags ? flags.isShareAvailable : false
                 isShare: true
             }
@@ -89,8 +89,8 @@ Item {
                 title: AppLocalizations.current.pick("Support us with likes",
                                                      "Поддержите нас лайками")
                 description: AppLocalizations.current.pick(
-                                 "Like 5 comments you agree with, and we'll give you 2 days of free VPN!",
-                                 "Поставьте лайки 5 комментариям, с которыми вы согласны, и мы подарим вам 2 дня VPN бесплатно!")
+                                 "Like 5 comments you agree with, and we'll give you 2\u00a0days of free VPN!",
+                                 "Поставьте лайки 5 комментариям, с которыми вы согласны, и мы подарим вам 2\u00a0дня VPN бесплатно!")
                 available: flags ? flags.isLikeAvailable : false
                 buttonText: AppLocalizations.current.pick("Support", "Поддержать")
                 trailingIconPath: "assets/icons/google_play.svg"
@@ -104,8 +104,8 @@ Item {
                 title: AppLocalizations.current.pick("Subscribe to TG Channel",
                                                      "Подписаться на TG-канал")
                 description: AppLocalizations.current.pick(
-                                 "Subscribe to the VoveZAZ channel - get news and updates first, plus 1 day of free VPN!",
-                                 "Подпишитесь на канал VoveZAZ - получайте новости и апдейты самыми первыми, а также 1 день VPN бесплатно!")
+                                 "Subscribe to the VoveZAZ channel - get news and updates first, plus 1\u00a0day of free VPN!",
+                                 "Подпишитесь на канал VoveZAZ - получайте новости и апдейты самыми первыми, а также 1\u00a0день VPN бесплатно!")
                 available: flags ? flags.isSubscribedTg : false
                 buttonText: AppLocalizations.current.pick("Subscribe", "Подписаться")
                 trailingIconPath: "assets/icons/telegram.svg"
@@ -117,7 +117,7 @@ Item {
                 width: parent.width
                 challenge: "rateGoogleMaps"
                 title: AppLocalizations.current.pick("Rate us on Google Maps",
-                                                     "Оцените нас в Google Картах")
+                                                     "Оцени нас в Google Картах")
                 description: root.mapsDescription
                 available: flags ? flags.isRateGoogleMaps : false
                 buttonText: AppLocalizations.current.pick("Rate", "Оценить")
@@ -129,7 +129,7 @@ Item {
                 width: parent.width
                 challenge: "rateYandexMaps"
                 title: AppLocalizations.current.pick("Rate us on Yandex Maps",
-                                                     "Оцените нас в Яндекс Картах")
+                                                     "Оцени нас в Яндекс Картах")
                 description: root.mapsDescription
                 available: flags ? flags.isRateYandexMaps : false
                 buttonText: AppLocalizations.current.pick("Rate", "Оценить")
@@ -139,6 +139,6 @@ Item {
     }
 
     readonly property string mapsDescription: AppLocalizations.current.pick(
-        "Share your impressions and get 1 day of free VPN!",
-        "Поделитесь впечатлением и получите 1 день VPN в подарок!")
+        "Share your impressions and get 1\u00a0day of free VPN!",
+        "Поделись впечатлением и получи 1\u00a0день VPN в подарок!")
 }

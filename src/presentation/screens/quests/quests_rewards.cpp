@@ -145,7 +145,7 @@ QString QuestsTexts::storyText(const QString& id, bool russian) {
     static const QHash<QString, std::pair<const char*, const char*>> texts = {
         {QStringLiteral("1"),
          {"Pull the list up to see all available servers.",
-          "Потяните список вверх, чтобы увидеть все доступные сервера."}},
+          "Потяните список вверх, чтобы увидеть все доступные серверы."}},
         {QStringLiteral("2"),
          {"The fastest - automatically selects the fastest server available.",
           "Самый быстрый - автоматический выбор самого быстрого сервера из доступных."}},

@@ -9,7 +9,7 @@ CustomPopup {
     property var routeArguments
 
     title: AppLocalizations.current.pick("Failed to recognize the QR code",
-                                         "Не удалось распознать QR-код")
+                                         "Не удалось распознать QR-\u2060код")
     isScrollable: true
 
     TextApp {

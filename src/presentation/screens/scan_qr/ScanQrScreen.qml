@@ -25,7 +25,7 @@ Item {
         ScreenHeader {
             id: header
             width: parent.width
-            title: AppLocalizations.current.pick("QR code", "QR-код")
+            title: AppLocalizations.current.pick("QR code", "QR-\u2060код")
             closeAction: () => AppRouter.pop()
         }
 
@@ -35,7 +35,7 @@ Item {
             width: parent.width
             text: AppLocalizations.current.pick(
                       "Point your camera at the QR code to log in on another device.",
-                      "Наведите камеру на QR-код, чтобы авторизоваться на другом устройстве")
+                      "Наведите камеру на QR-\u2060код, чтобы авторизоваться на другом устройстве")
             style: TextNumberStyle.Title
         }
 
@@ -69,7 +69,7 @@ Item {
                     title: AppLocalizations.current.pick("Grant access to the camera",
                                                          "Разрешите доступ к камере "),
                     text: AppLocalizations.current.pick("This is required to scan the QR code.",
-                                                        "Это необходимо для сканирования QR-кода.")
+                                                        "Это необходимо для сканирования QR-\u2060кода.")
                 })
             }
         }

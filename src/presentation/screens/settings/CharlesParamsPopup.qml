@@ -44,7 +44,7 @@ CustomPopup {
 
     TextApp {
         width: parent.width
-        text: "Чтобы настройки вступили в силу необходимо перезапустить приложение. Закрыть приложение?"
+        text: "Чтобы настройки вступили в силу, необходимо перезапустить приложение. Закрыть приложение?"
         style: TextNumberStyle.H3
         color: AppTheme.accentRed
     }

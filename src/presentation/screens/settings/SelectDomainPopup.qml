@@ -34,7 +34,7 @@ CustomPopup {
     TextApp {
         objectName: "selectDomainWarning"
         width: parent.width
-        text: "Чтобы настройки вступили в силу необходимо перезапустить приложение. Закрыть приложение?"
+        text: "Чтобы настройки вступили в силу, необходимо перезапустить приложение. Закрыть приложение?"
         style: TextNumberStyle.H3
         color: AppTheme.accentRed
     }

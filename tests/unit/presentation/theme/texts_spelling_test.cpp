@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -24,18 +25,59 @@ const Misspelling kMisspellings[] = {
     {"страны которые", "страны, которые"},
     {"VOveZAZ", "VoveZAZ"},
     {"QR код", "QR-код"},
-    {"incorrect promocode", "incorrect promo code (as every other English text spells it)"},
-    {"Have a promocode", "Have a promo code"},
-    {"\"ENTER PROMOCODE\", \"ВВЕДИТЕ", "ENTER PROMO CODE (the field's hint)"},
-    {"Напиши нам", "Напишите нам (the support texts address the user formally)"},
-    {"с твоей проблемой", "с вашей проблемой"},
-    // Every text addresses the user formally. (A message the user sends to a friend, such as
-    // the shared promo code, speaks as the user would and is not matched here.)
-    {"(?i)(?<!\\p{L})(ты|тебя|тебе|тобой|тво(?:й|я|ё|е|и|ей|его|ему|их|им|ими|ю))(?!\\p{L})",
-     "вы, вас, вам, ваш (the formal address)"},
-    {"(?<!\\p{L})(Оформи|Будь|Рекомендуй|Пользуйся|Успей|Оставь|Оцени|Поделись|[Пп]олучи|"
-     "[Оо]тправь|Забери|Крути|Расскажи|[Нн]апиши|Пришли|Смени)(?!\\p{L})",
-     "the formal imperative: Оформите, Будьте, Получите, Отправьте, Пришлите, ..."},
+    {"QR-к", "QR-\\u2060код (a word joiner holds it on one line)"},
+    {"продлиться через", "продлится через"},
+    {"dayly", "daily"},
+    {"вступили в силу необходимо", "вступили в силу, необходимо"},
+    {"доступные сервера", "доступные серверы"},
+    {"расширенном списку", "расширенному списку"},
+};
+
+struct WrittenText {
+    const char* file;  // below src/
+    const char* text;  // as it must stand in that file
+};
+
+// Texts whose wording is easy to "correct" by mistake: the banners, offers, quests and the
+// support notice speak to the user informally on purpose, and the promo code page says
+// "promocode".
+const WrittenText kWrittenTexts[] = {
+    {"presentation/screens/home/widgets/RecommendBanner.qml", "\"Рекомендуй и\""},
+    {"presentation/screens/home/widgets/RecommendBanner.qml", "\"Пользуйся бесплатно\""},
+    {"presentation/screens/home/widgets/BuyNowBanner.qml", "\"Успей купить\""},
+    {"presentation/screens/home/server_list/ServerExtendedListPopup.qml",
+     "\"Смени подписку и получи расширенный список локаций!\""},
+    {"presentation/screens/promocode/EnterPromocodeButton.qml", "\"Получи эксклюзивный бонус\""},
+    {"presentation/common_widgets/subscription_popup/MaximumProtectionPlanPopup.qml",
+     "\"Будь всегда под защитой\""},
+    {"presentation/common_widgets/subscription_popup/StopCountingTrafficPopup.qml",
+     "\"Оформи подписку для доступа к расширенному списку серверов и безлимитному трафику\""},
+    {"presentation/screens/quests/QuestsScreen.qml", "\"Оставь отзыв\""},
+    {"presentation/screens/quests/QuestsScreen.qml", "\"Оцени нас в Google Картах\""},
+    {"presentation/screens/quests/QuestsScreen.qml", "\"Оцени нас в Яндекс Картах\""},
+    {"presentation/screens/quests/QuestsScreen.qml",
+     "\"Поделись впечатлением и получи 1\\u00a0день VPN в подарок!\""},
+    {"presentation/screens/quests/widgets/QuestsBlogPost.qml", "\"Расскажи о Zodo\""},
+    {"presentation/screens/quests/widgets/QuestsBlogPost.qml",
+     "\"Просто напиши пост/статью о нас в крупном канале или на своей странице в соцсетях со "
+     "ссылкой на нас.\\nПришли ссылку на пост/статью — и мы начислим тебе от 15 до 90\\u00a0дней "
+     "VPN "
+     "бесплатно! Чем больше охват, тем длиннее подарок!\""},
+    {"presentation/screens/quests/widgets/QuestsDaysSeries.qml",
+     "\"Крути колесо 7\\u00a0дней подряд без пропусков и получи на 7-й день гарантированный "
+     "1\\u00a0день "
+     "подписки!\""},
+    {"presentation/screens/quests/widgets/QuestsWinPopup.qml", "\"Забери свой приз!\""},
+    {"presentation/screens/quests/widgets/QuestsWinPopup.qml",
+     "\"Просто отправь ссылку другу — и он твой!\""},
+    {"presentation/screens/quests/about_zodo/widgets/SendBlogLinksPopup.qml",
+     "\"В течение 24 часов мы проверим и начислим тебе дни!\""},
+    {"presentation/common_widgets/feedback/CrashreportSendSuccessPopup.qml",
+     "\"Напиши нам в Telegram-бота поддержки, и мы быстрее поможем с твоей проблемой. "
+     "Специалисты поддержки онлайн\""},
+    {"presentation/theme/app_localizations.cpp", "\"You entered an incorrect promocode\""},
+    {"presentation/screens/promocode/PromocodeScreen.qml", "\"Have a promocode?\""},
+    {"presentation/screens/promocode/PromocodeTextField.qml", "\"ENTER PROMOCODE\""},
 };
 
 }  // namespace
@@ -57,5 +99,17 @@ TEST(TextsSpellingTest, NoKnownSlipIsBackInAnyShownText) {
                           << found.captured(0).toStdString() << "\" should read \"" << slip.mended
                           << "\"";
         }
+    }
+}
+
+TEST(TextsSpellingTest, TextsStandAsWritten) {
+    const auto files = testsupport::appSources({QStringLiteral("*.qml"), QStringLiteral("*.cpp")});
+    QHash<QString, QString> byPath;
+    for (const auto& [path, text] : files) byPath.insert(path, text);
+    for (const WrittenText& written : kWrittenTexts) {
+        const QString path = QString::fromUtf8(written.file);
+        ASSERT_TRUE(byPath.contains(path)) << written.file;
+        EXPECT_TRUE(byPath.value(path).contains(QString::fromUtf8(written.text)))
+            << written.file << " should show " << written.text;
     }
 }

@@ -27,7 +27,7 @@ ImagePopup {
     isStacked: true
     title: AppLocalizations.current.pick(
                "Change your subscription and get an extended list of locations!",
-               "Смените подписку и получите расширенный список локаций!").toUpperCase()
+               "Смени подписку и получи расширенный список локаций!").toUpperCase()
     // Qt 6.4: a Loader cannot create a bound component, so this file's loaded components
     // reach its ids through their context.
     // qmllint disable unqualified

@@ -15,7 +15,7 @@ HomeBannerBlock {
             }
         }
     }
-    title: AppLocalizations.current.pick("Buy now", "Успейте купить")
+    title: AppLocalizations.current.pick("Buy now", "Успей купить")
     subtitle: AppLocalizations.current.pick("Subscribe with a discount", "Подписка со скидкой")
     buttonText: AppLocalizations.current.pick("Tariffs", "Тарифы")
     pressedAction: () => AppRouter.push("/subscription")

@@ -13,8 +13,8 @@ HomeBannerBlock {
             path: "assets/images/svg/girl_heart_hands.svg"
         }
     }
-    title: AppLocalizations.current.pick("Recommend and", "Рекомендуйте и")
-    subtitle: AppLocalizations.current.pick("Use for free", "Пользуйтесь бесплатно")
+    title: AppLocalizations.current.pick("Recommend and", "Рекомендуй и")
+    subtitle: AppLocalizations.current.pick("Use for free", "Пользуйся бесплатно")
     buttonText: AppLocalizations.current.pick("Share", "Поделиться")
     pressedAction: () => Platform.startOpenPopup(PopupNames.referralInfo, {})
 }

@@ -30,7 +30,7 @@ Rectangle {
         TextApp {
             objectName: "questsBlogPostTitle"
             width: parent.width
-            text: AppLocalizations.current.pick("Tell us about Zodo", "Расскажите о Zodo").toUpperCase()
+            text: AppLocalizations.current.pick("Tell us about Zodo", "Расскажи о Zodo").toUpperCase()
             style: TextNumberStyle.Button
             isPrimary: true
         }
@@ -39,8 +39,8 @@ Rectangle {
             objectName: "questsBlogPostText"
             width: parent.width
             text: AppLocalizations.current.pick(
-                      "Just write a post or article about us on a major channel or on your social media page with a link to us.\nSend us a link to the post or article, and we'll give you 15 to 90 days of free VPN! The wider your reach, the longer the gift!",
-                      "Просто напишите пост/статью о нас в крупном канале или на своей странице в соцсетях со ссылкой на нас.\nПришлите ссылку на пост/статью — и мы начислим вам от 15 до 90 дней VPN бесплатно! Чем больше охват, тем длиннее подарок!")
+                      "Just write a post or article about us on a major channel or on your social media page with a link to us.\nSend us a link to the post or article, and we'll give you 15 to 90\u00a0days of free VPN! The wider your reach, the longer the gift!",
+                      "Просто напиши пост/статью о нас в крупном канале или на своей странице в соцсетях со ссылкой на нас.\nПришли ссылку на пост/статью — и мы начислим тебе от 15 до 90\u00a0дней VPN бесплатно! Чем больше охват, тем длиннее подарок!")
             style: TextNumberStyle.Body
             isPrimary: true
         }

@@ -28,8 +28,8 @@ Item {
             objectName: "daysSeriesText"
             width: parent.width
             text: AppLocalizations.current.pick(
-                      "Spin the wheel for 7 days in a row without skipping a beat and get a guaranteed 1-day subscription on the 7 day!",
-                      "Крутите колесо 7 дней подряд без пропусков и получите на 7-й день гарантированный 1 день подписки!")
+                      "Spin the wheel for 7\u00a0days in a row without skipping a beat and get a guaranteed 1-day subscription on the 7\u00a0day!",
+                      "Крути колесо 7\u00a0дней подряд без пропусков и получи на 7-й день гарантированный 1\u00a0день подписки!")
             style: TextNumberStyle.Body
         }
 
@@ -44,6 +44,7 @@ Item {
             radius: 8
 
             Rectangle {
+                id: progress
                 objectName: "daysSeriesProgress"
                 anchors.verticalCenter: parent.verticalCenter
                 x: 1
@@ -100,6 +101,18 @@ Item {
                             sourceSize.height: height
                             fillMode: Image.PreserveAspectFit
                             source: "qrc:/assets/images/svg/gift_second.svg"
+                        }
+
+                        // The bar runs behind the numbers: where it crosses one, a patch of the
+                        // page's colour keeps the number clear of it (the bar shows between them).
+                        Rectangle {
+                            objectName: "daysSeriesDayPatch"
+                            visible: !parent.isLast
+                            anchors.centerIn: number
+                            width: number.width + 8
+                            height: progress.height + 4
+                            radius: 4
+                            color: AppTheme.theme.primaryColor
                         }
 
                         TextApp {

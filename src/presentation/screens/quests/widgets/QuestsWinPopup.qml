@@ -23,7 +23,7 @@ CustomPopup {
                                    : isExtension
                                      ? AppLocalizations.current.pick(
                                            "Just send the link to a friend and it's yours!",
-                                           "Просто отправьте ссылку другу — и он ваш!")
+                                           "Просто отправь ссылку другу — и он твой!")
                                      : ""
 
     implicitWidth: 432
@@ -38,7 +38,7 @@ CustomPopup {
         text: popup.isDiscount
               ? AppLocalizations.current.pick("Congratulations!\nYou Win", "Поздравляем!\nВы выиграли")
               : popup.isExtension
-                ? AppLocalizations.current.pick("Claim your prize!", "Заберите свой приз!")
+                ? AppLocalizations.current.pick("Claim your prize!", "Забери свой приз!")
                 : AppLocalizations.current.pick("Next time you'll get lucky!", "В другой раз повезёт!")
     }
 

@@ -116,6 +116,7 @@ CustomPopup {
             path: label.icon
         }
         TextApp {
+            id: titleText
             objectName: "paymentMethodTitle"
             anchors.verticalCenter: parent.verticalCenter
             width: label.width - methodIcon.width - brands.width - 2 * label.spacing
@@ -132,9 +133,12 @@ CustomPopup {
 
                 delegate: SvgIconApp {
                     required property var modelData
+                    readonly property bool oneColour: PaymentMethods.isOneColourMark(modelData)
+                    objectName: "paymentMethodBrand"
                     path: modelData
                     size: 24
-                    keepColors: true
+                    keepColors: !oneColour
+                    color: oneColour ? titleText.shownColor : undefined
                 }
             }
         }

@@ -74,4 +74,8 @@ QVariantList PaymentMethods::offeredOf(bool haveRussianPaymentMethods, bool show
     return list;
 }
 
+bool PaymentMethods::isOneColourMark(const QString& icon) {
+    return icon == QStringLiteral("assets/icons/qr_code.svg");
+}
+
 #include "moc_payment_methods.cpp"

@@ -35,4 +35,8 @@ public:
     // A list of {provider (PaymentService value), title, icon, brandIcons, note}.
     Q_INVOKABLE QVariantList offeredOf(bool haveRussianPaymentMethods, bool showAll,
                                        bool russian) const;
+
+    // A brand mark drawn in one colour (black), which takes the text's colour so that it shows
+    // on either theme's button; the others keep their own colours.
+    Q_INVOKABLE static bool isOneColourMark(const QString& icon);
 };

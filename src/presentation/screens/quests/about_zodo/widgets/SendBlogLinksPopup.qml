@@ -55,7 +55,7 @@ CustomPopup {
         objectName: "sendBlogLinksText"
         width: parent.width
         text: AppLocalizations.current.pick("We'll check and credit your days within 24 hours!",
-                                            "В течение 24 часов мы проверим и начислим вам дни!")
+                                            "В течение 24 часов мы проверим и начислим тебе дни!")
         style: TextNumberStyle.Title
     }
 
