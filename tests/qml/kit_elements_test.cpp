@@ -500,13 +500,18 @@ TEST_F(KitElementsTest, LoaderSizesAndPercent) {
     EXPECT_FALSE(find(window, "loaderPercent")->isVisible());
 }
 
-// The animations under `root` that tick now: running and not paused.
+// The animations under `root` that tick now: running and not paused; and repeating timers that
+// run (the ring turns in timed steps).
 int tickingAnimations(QObject* root) {
     int ticking = 0;
-    for (QObject* object : root->findChildren<QObject*>())
+    for (QObject* object : root->findChildren<QObject*>()) {
         if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool() &&
             !object->property("paused").toBool())
             ++ticking;
+        if (object->inherits("QQmlTimer") && object->property("running").toBool() &&
+            object->property("repeat").toBool())
+            ++ticking;
+    }
     return ticking;
 }
 
@@ -575,9 +580,9 @@ TEST(EndlessAnimationSourcesTest, EveryEndlessAnimationWaitsForItsWindow) {
                 << block.toStdString();
         }
     }
-    // The connect ring, the splash ring, the loader, the list's shimmer, the check's bar, the
-    // captcha's refresh and the payment page's runner.
-    EXPECT_GE(endless, 7);
+    // The splash ring, the loader, the list's shimmer, the check's bar, the captcha's refresh and
+    // the payment page's runner. (The connect ring turns by a timer; the test above holds it.)
+    EXPECT_GE(endless, 6);
 }
 
 TEST_F(KitElementsTest, ErrorTextSwitchesFillAndTextTogether) {

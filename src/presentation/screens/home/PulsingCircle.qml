@@ -17,27 +17,33 @@ Item {
     readonly property int period: connected ? 4000 : busy ? 1200 : 3600000
     // 0..1: how far the pattern has turned in this period.
     property real value: 0
+    // When the current period's turn began (Date.now()).
+    property real _turnStart: 0
 
     enabled: false
 
     onPeriodChanged: {
-        if (turn.running)
-            turn.restart()
+        value = 0
+        _turnStart = Date.now()
     }
 
-    NumberAnimation {
+    // The turn moves in steps, fifteen a second: the picture is the same all round but for the
+    // glow's faint sweeps, so the steps do not show, while an animation would have the window
+    // drawn again at every vsync (with OpenGL, all of it each time).
+    Timer {
         id: turn
         objectName: "pulsingCircleTurn"
-        target: root
-        property: "value"
-        from: 0
-        to: 1
-        duration: root.period
-        loops: Animation.Infinite
+        interval: 1000 / 15
+        repeat: true
         // Only where it can be seen: not on a page kept behind another one, not in a window gone
-        // to the tray or minimised (it would tick 60 times a second for nobody).
+        // to the tray or minimised.
         running: root.moving && root.visible && root.Window.visibility !== Window.Hidden
                  && root.Window.visibility !== Window.Minimized
+        onRunningChanged: {
+            if (running)
+                root._turnStart = Date.now() - root.value * root.period
+        }
+        onTriggered: root.value = ((Date.now() - root._turnStart) % root.period) / root.period
     }
 
     // The pattern is symmetric about the centre, so turning the sweeps is turning the picture:
@@ -50,10 +56,7 @@ Item {
         ring: Math.min(root.width, root.height)
         width: ring + 32
         height: width
-        // In whole steps of what the turn covers in a thirtieth of a second: the soft sweeps
-        // look the same, and the software renderer repaints the ring's square half as often.
-        readonly property real step: 360 * 1000 / 30 / root.period
-        rotation: Math.floor(root.value * 360 / step) * step
+        rotation: root.value * 360
         calm: root.connected || root.busy
         sigma: root.connected ? 6 : 4
         dimColor: AppTheme.theme.disabledColor
