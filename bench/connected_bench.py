@@ -18,7 +18,13 @@ woken by a timer and put back to sleep counts one. The threads are read every ha
 thread that ends within the window (a thread pool's idle thread expiring) still counts. Medians over the rounds; the floors' figures
 come from the same rounds.
 
+Each state runs under each Qt Quick renderer named by --renderers, app and floor under the same
+one, one after the other within each round: "default" (what Qt picks: OpenGL on a window system,
+as most users run it) and "software" (QT_QUICK_BACKEND=software). The default is both, for a
+window system (QT_QPA_PLATFORM=xcb, under Xvfb); the offscreen platform draws in software only.
+
 usage: bench/connected_bench.py [bin folder] [rounds] [--seconds S] [--states a,b,...]
+                                [--renderers default,software]
 """
 import os
 import signal
@@ -49,9 +55,14 @@ def parse_args():
         i = args.index("--states")
         states = args[i + 1].split(",")
         del args[i:i + 2]
+    renderers = ["default", "software"]
+    if "--renderers" in args:
+        i = args.index("--renderers")
+        renderers = args[i + 1].split(",")
+        del args[i:i + 2]
     bin_dir = os.path.abspath(args[0] if args else "build/dev/bin")
     rounds = int(args[1]) if len(args) > 1 else 12
-    return bin_dir, rounds, seconds, states
+    return bin_dir, rounds, seconds, states, renderers
 
 
 def usage(pid):
@@ -94,9 +105,12 @@ class Window:
 
 
 class Proc:
-    def __init__(self, argv, marker):
+    def __init__(self, argv, marker, renderer):
         env = dict(os.environ)
         env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        env.pop("QT_QUICK_BACKEND", None)
+        if renderer != "default":
+            env["QT_QUICK_BACKEND"] = renderer
         self.proc = subprocess.Popen(argv, cwd=os.path.dirname(argv[0]), env=env,
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.ready = threading.Event()
@@ -119,10 +133,11 @@ class Proc:
                 self.proc.wait()
 
 
-def one_round(bin_dir, state, seconds):
+def one_round(bin_dir, state, seconds, renderer):
     app_args, floor_args = STATES[state]
-    app = Proc([os.path.join(bin_dir, "bench_connected")] + app_args, b"ready")
-    floor = Proc([os.path.join(bin_dir, "bench_floor_window")] + floor_args, b"first frame")
+    app = Proc([os.path.join(bin_dir, "bench_connected")] + app_args, b"ready", renderer)
+    floor = Proc([os.path.join(bin_dir, "bench_floor_window")] + floor_args, b"first frame",
+                 renderer)
     try:
         if not app.ready.wait(120) or app.proc.poll() is not None:
             raise SystemExit(f"bench_connected {' '.join(app_args)} did not get ready")
@@ -142,28 +157,30 @@ def one_round(bin_dir, state, seconds):
 
 
 def main():
-    bin_dir, rounds, seconds, states = parse_args()
-    results = {state: [] for state in states}
+    bin_dir, rounds, seconds, states, renderers = parse_args()
+    runs = [(state, renderer) for state in states for renderer in renderers]
+    results = {run: [] for run in runs}
     loads = []
     for _ in range(rounds):
-        for state in states:
-            results[state].append(one_round(bin_dir, state, seconds))
+        for state, renderer in runs:
+            results[(state, renderer)].append(one_round(bin_dir, state, seconds, renderer))
             loads.append(os.getloadavg()[0])
     print(f"rounds: {rounds}, {seconds:g} s each, platform "
-          f"{os.environ.get('QT_QPA_PLATFORM', 'offscreen')}, Qt Quick backend "
-          f"{os.environ.get('QT_QUICK_BACKEND', 'default')}, load average "
+          f"{os.environ.get('QT_QPA_PLATFORM', 'offscreen')}, load average "
           f"{min(loads):.1f} to {max(loads):.1f}")
-    for state in states:
-        samples = results[state]
+    for state, renderer in runs:
+        samples = results[(state, renderer)]
         app_ms = statistics.median(s[0][0] for s in samples)
         app_wakes = statistics.median(s[0][1] for s in samples)
         floor_ms = statistics.median(s[1][0] for s in samples)
         floor_wakes = statistics.median(s[1][1] for s in samples)
         per_minute = 60.0 / seconds
-        print(f"{state:13s} app {app_ms * per_minute:8.1f} ms CPU/min "
+        ratio = f"{app_ms / floor_ms:5.2f}x" if floor_ms > 0 else "  -  "
+        print(f"{state:13s} {renderer:8s} app {app_ms * per_minute:8.1f} ms CPU/min "
               f"({app_ms / seconds / 10:5.1f} % of a core), {app_wakes / seconds:6.2f} wake-ups/s"
               f" | floor {floor_ms * per_minute:8.1f} ms CPU/min "
-              f"({floor_ms / seconds / 10:5.1f} %), {floor_wakes / seconds:6.2f} wake-ups/s")
+              f"({floor_ms / seconds / 10:5.1f} %), {floor_wakes / seconds:6.2f} wake-ups/s"
+              f" | {ratio}")
 
 
 if __name__ == "__main__":

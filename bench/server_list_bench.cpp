@@ -99,11 +99,23 @@ void keystroke(ServerCubit& cubit, const QString& text) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
-// Typing and deleting one letter in turn: "ger" <-> "germ" (a narrow list), "" <-> "1" (nearly
-// the whole list against a tenth of it).
-const QStringList kKeystrokes = {QStringLiteral("ge"),   QStringLiteral("ger"),
+// A round of keystrokes, each from the one before it (the last leads to the first), covering
+// every kind: the whole list narrowed to a third ("" -> "1") and to a sixteenth ("" -> "ge"),
+// keystrokes that keep the same matches ("ge" -> "ger" -> "germ" -> "ger"), one narrow list
+// for another ("ger" -> "1", 625 rows for 3,439), and back to the whole list ("1" -> "").
+const QStringList kKeystrokes = {QStringLiteral("1"),    QString(),
+                                 QStringLiteral("ge"),   QStringLiteral("ger"),
                                  QStringLiteral("germ"), QStringLiteral("ger"),
                                  QStringLiteral("1"),    QString()};
+
+// "from->to" of keystroke `key` of the round, the empty text as "empty".
+std::string keystrokeName(qsizetype key) {
+    const auto shown = [](const QString& text) {
+        return text.isEmpty() ? QStringLiteral("empty") : text;
+    };
+    const QString from = kKeystrokes[(key + kKeystrokes.size() - 1) % kKeystrokes.size()];
+    return (shown(from) + QStringLiteral("->") + shown(kKeystrokes[key])).toStdString();
+}
 
 void BM_SortServers(benchmark::State& state) {
     const QList<ServerModel> servers = manyServers();
@@ -363,23 +375,31 @@ void BM_KeystrokeDrawnBesideTheFloor(benchmark::State& state) {
     state.counters["app_median_ms"] = median(appMs);
     state.counters["floor_median_ms"] = median(floorMs);
     state.counters["ratio"] = median(appMs) / median(floorMs);
-    // "ratio_to_ger_2" is the second keystroke of the round that leaves "ger" in the field.
+    // Each keystroke of the round on its own ("ratio_ger->1"), and the widest of them, the
+    // headline: a median over the round falls between the wide keystrokes and the ones that keep
+    // their matches, where the app does next to nothing.
+    double widest = 0;
+    std::string widestName;
     for (qsizetype key = 0; key < kKeystrokes.size(); ++key) {
-        const QString text =
-            kKeystrokes[key].isEmpty() ? QStringLiteral("empty") : kKeystrokes[key];
-        const qsizetype earlier =
-            std::count(kKeystrokes.begin(), kKeystrokes.begin() + key, kKeystrokes[key]);
-        const QString name =
-            QStringLiteral("ratio_to_%1%2")
-                .arg(text, earlier ? QStringLiteral("_%1").arg(earlier + 1) : QString());
-        state.counters[name.toStdString()] = median(appByKey[key]) / median(floorByKey[key]);
+        const double ratio = median(appByKey[key]) / median(floorByKey[key]);
+        const std::string name = keystrokeName(key);
+        // The round has "1" -> "" twice: the second keeps its own figure.
+        const std::string counter =
+            state.counters.count("ratio_" + name) ? "ratio_" + name + "_2" : "ratio_" + name;
+        state.counters[counter] = ratio;
+        if (ratio > widest) {
+            widest = ratio;
+            widestName = name;
+        }
     }
+    state.counters["widest_ratio"] = widest;
+    state.SetLabel("widest: " + widestName);
     view.setSource(QUrl());
     keystroke(cubit, QString());
 }
 BENCHMARK(BM_KeystrokeDrawnBesideTheFloor)
     ->UseManualTime()
-    ->Iterations(60)
+    ->Iterations(80)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

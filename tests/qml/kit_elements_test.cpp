@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <cstdlib>
 
 #include "app_sources.h"
 #include "kit_fixture.h"
@@ -499,13 +500,18 @@ TEST_F(KitElementsTest, LoaderSizesAndPercent) {
     EXPECT_FALSE(find(window, "loaderPercent")->isVisible());
 }
 
-// The animations under `root` that tick now: running and not paused.
+// The animations under `root` that tick now: running and not paused; and repeating timers that
+// run (the ring turns in timed steps).
 int tickingAnimations(QObject* root) {
     int ticking = 0;
-    for (QObject* object : root->findChildren<QObject*>())
+    for (QObject* object : root->findChildren<QObject*>()) {
         if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool() &&
             !object->property("paused").toBool())
             ++ticking;
+        if (object->inherits("QQmlTimer") && object->property("running").toBool() &&
+            object->property("repeat").toBool())
+            ++ticking;
+    }
     return ticking;
 }
 
@@ -574,9 +580,9 @@ TEST(EndlessAnimationSourcesTest, EveryEndlessAnimationWaitsForItsWindow) {
                 << block.toStdString();
         }
     }
-    // The connect ring, the splash ring, the loader, the list's shimmer, the check's bar, the
-    // captcha's refresh and the payment page's runner.
-    EXPECT_GE(endless, 7);
+    // The splash ring, the loader, the list's shimmer, the check's bar, the captcha's refresh and
+    // the payment page's runner. (The connect ring turns by a timer; the test above holds it.)
+    EXPECT_GE(endless, 6);
 }
 
 TEST_F(KitElementsTest, ErrorTextSwitchesFillAndTextTogether) {
@@ -595,6 +601,55 @@ TEST_F(KitElementsTest, ErrorTextSwitchesFillAndTextTogether) {
     strip->setProperty("isError", true);
     EXPECT_EQ(colorOf(strip, "color"), kRed);
     EXPECT_EQ(colorOf(label, "shownColor"), QColor::fromRgba(0xFFFDFDFD));
+}
+
+// Whether two colours are within `tolerance` of each other in every channel.
+bool closeColour(QColor a, QColor b, int tolerance = 6) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The connect ring: a red border while idle, the theme's disabled colour while busy or
+// connected, and a glow just outside it that fades into the page. Each look is painted once and
+// kept: a press turns the ring busy and then connected, and painting the look again each time
+// held the connect's replies back behind the frame.
+TEST_F(KitElementsTest, TheRingShowsItsLooksAndPaintsEachOnce) {
+    const QColor page = QColor::fromRgb(0x10, 0x10, 0x10);
+    QQuickItem* ring =
+        show("color: '#101010'\nPulsingCircle { x: 50; y: 50; width: 200; height: 200 }", 300, 300);
+    ASSERT_NE(ring, nullptr);
+    const struct {
+        const char* look;
+        bool connected;
+        bool busy;
+        QColor border;
+    } looks[] = {{"idle", false, false, kRed},
+                 {"busy", false, true, kDarkHint},
+                 {"connected", true, false, kDarkHint}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& look : looks) {
+            SCOPED_TRACE(look.look);
+            ring->setProperty("notConnected", !look.connected);
+            ring->setProperty("connected", look.connected);
+            ring->setProperty("busy", look.busy);
+            const QImage shot = window->grabWindow();
+            // The border (radius 92 to 100 around the middle) at four places, whatever its turn.
+            for (const QPoint at :
+                 {QPoint(150, 54), QPoint(246, 150), QPoint(150, 246), QPoint(54, 150)})
+                EXPECT_TRUE(closeColour(shot.pixelColor(at), look.border))
+                    << shot.pixelColor(at).name().toStdString();
+            // Glowing just outside it; the page itself far from it.
+            EXPECT_FALSE(closeColour(shot.pixelColor(150, 47), page, 12));
+            EXPECT_TRUE(closeColour(shot.pixelColor(150, 150), page, 2));
+            EXPECT_TRUE(closeColour(shot.pixelColor(2, 2), page, 2));
+        }
+    }
+    QObject* picture = find(window, "pulsingCirclePicture");
+    ASSERT_NE(picture, nullptr);
+    int painted = 0;
+    QMetaObject::invokeMethod(picture, "picturesPainted", Q_RETURN_ARG(int, painted));
+    EXPECT_EQ(painted, 3);
 }
 
 TEST_F(KitElementsTest, TrafficBarFillsItsShareAndIsAbsentWithoutAValue) {

@@ -1,0 +1,232 @@
+#include "presentation/screens/home/pulsing_circle_picture.h"
+
+#include <QConicalGradient>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Room around the ring for the glow, on each side.
+constexpr qreal kRoom = 16;
+// Pictures a ring keeps: its three looks, and one more while a resize or a theme change
+// replaces them.
+constexpr std::size_t kKept = 4;
+
+// A colour sweep around `centre`, starting at angle 0 and ending at a full turn.
+QConicalGradient sweep(QPointF centre, const QColor (&colors)[5], const qreal (&stops)[5]) {
+    QConicalGradient gradient(centre, 0);
+    for (int i = 0; i < 5; ++i) gradient.setColorAt(stops[i], colors[i]);
+    return gradient;
+}
+
+// One full circle of radius `radius` around `centre`, stroked `width` wide.
+void strokeCircle(QPainter& painter, QPointF centre, qreal radius, qreal width,
+                  const QBrush& brush) {
+    painter.setPen(QPen(brush, width, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, radius, radius);
+}
+
+// Blurs `alpha` (w x h, by rows) in place with a Gaussian of deviation `sigma` pixels, first
+// along the rows and then along the columns.
+void soften(std::vector<float>& alpha, int w, int h, qreal sigma) {
+    if (sigma <= 0) return;
+    const int reach = int(std::ceil(3 * sigma));
+    std::vector<float> kernel(std::size_t(2 * reach + 1));
+    float sum = 0;
+    for (int i = -reach; i <= reach; ++i) {
+        kernel[std::size_t(i + reach)] = float(std::exp(-0.5 * (i * i) / (sigma * sigma)));
+        sum += kernel[std::size_t(i + reach)];
+    }
+    for (float& weight : kernel) weight /= sum;
+    std::vector<float> line(std::size_t(std::max(w, h)));
+    const auto pass = [&](float* first, int count, int step) {
+        for (int i = 0; i < count; ++i) line[std::size_t(i)] = first[std::size_t(i) * step];
+        for (int i = 0; i < count; ++i) {
+            float value = 0;
+            const int from = std::max(0, i - reach);
+            const int to = std::min(count - 1, i + reach);
+            for (int k = from; k <= to; ++k)
+                value += kernel[std::size_t(k - i + reach)] * line[std::size_t(k)];
+            first[std::size_t(i) * step] = value;
+        }
+    };
+    for (int y = 0; y < h; ++y) pass(alpha.data() + std::size_t(y) * w, w, 1);
+    for (int x = 0; x < w; ++x) pass(alpha.data() + x, h, w);
+}
+
+// The soft glow of a stroke: the stroke's own coverage and opacity, blurred with a deviation of
+// half of `blur`, in the one colour `color`, drawn under the stroke.
+void glow(QPainter& onto, QSize pixels, qreal pixelRatio, QPointF centre, qreal radius, qreal width,
+          const QBrush& brush, qreal blur, const QColor& color) {
+    QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(pixelRatio);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        strokeCircle(painter, centre, radius, width, brush);
+    }
+    const int w = pixels.width();
+    const int h = pixels.height();
+    std::vector<float> alpha(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < w; ++x) alpha[std::size_t(y) * w + x] = float(qAlpha(row[x])) / 255;
+    }
+    soften(alpha, w, h, blur * 0.56 * pixelRatio);
+
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    const float r = float(qRed(premultiplied)), g = float(qGreen(premultiplied)),
+                b = float(qBlue(premultiplied)), a = float(qAlpha(premultiplied));
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float k = std::clamp(alpha[std::size_t(y) * w + x], 0.0f, 1.0f);
+            row[x] =
+                qRgba(int(r * k + 0.5f), int(g * k + 0.5f), int(b * k + 0.5f), int(a * k + 0.5f));
+        }
+    }
+    onto.drawImage(QPointF(0, 0), mask);
+}
+
+// The pictures a ring has painted, kept with the scene graph's texture of each.
+class PictureNode : public QSGNode {
+public:
+    explicit PictureNode(QSGImageNode* image) : image(image) { appendChildNode(image); }
+
+    struct Kept {
+        PulsingCirclePicture::Look look;
+        std::unique_ptr<QSGTexture> texture;
+    };
+    QSGImageNode* image;
+    std::vector<Kept> kept;  // the oldest first
+};
+
+}  // namespace
+
+PulsingCirclePicture::PulsingCirclePicture(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
+}
+
+void PulsingCirclePicture::setLook(const Look& look) {
+    if (look == m_look) return;
+    m_look = look;
+    Q_EMIT lookChanged();
+    update();
+}
+
+void PulsingCirclePicture::setRing(qreal ring) {
+    Look look = m_look;
+    look.ring = ring;
+    setLook(look);
+}
+
+void PulsingCirclePicture::setCalm(bool calm) {
+    Look look = m_look;
+    look.calm = calm;
+    setLook(look);
+}
+
+void PulsingCirclePicture::setSigma(qreal sigma) {
+    Look look = m_look;
+    look.sigma = sigma;
+    setLook(look);
+}
+
+void PulsingCirclePicture::setDimColor(const QColor& color) {
+    Look look = m_look;
+    look.dim = color.rgba();
+    setLook(look);
+}
+
+void PulsingCirclePicture::setAccentColor(const QColor& color) {
+    Look look = m_look;
+    look.accent = color.rgba();
+    setLook(look);
+}
+
+void PulsingCirclePicture::itemChange(ItemChange change, const ItemChangeData& data) {
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) update();
+    QQuickItem::itemChange(change, data);
+}
+
+QImage PulsingCirclePicture::paintLook(const Look& look) {
+    const qreal side = look.ring + 2 * kRoom;
+    const int pixels = std::max(1, int(std::ceil(side * look.pixelRatio)));
+    QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(look.pixelRatio);
+    picture.fill(Qt::transparent);
+    if (look.ring <= 8) return picture;
+
+    const QColor red = QColor::fromRgba(look.accent);
+    const QColor dim = QColor::fromRgba(look.dim);
+    QColor faintRed = red;
+    faintRed.setAlpha(120);
+    const QColor glowColors[5] = {look.calm ? dim : faintRed, look.calm ? red : faintRed,
+                                  look.calm ? dim : faintRed, look.calm ? red : faintRed,
+                                  look.calm ? dim : faintRed};
+    const QColor border = look.calm ? dim : red;
+    const QColor borderColors[5] = {border, border, border, border, border};
+    const qreal glowStops[5] = {0, 0.25, 0.5, 0.75, 1.0};
+    const qreal borderStops[5] = {0, 0.3, 0.5, 0.75, 1.0};
+    const QPointF centre(side / 2, side / 2);
+    const qreal radius = look.ring / 2 - 4;
+    const QBrush glowSweep(sweep(centre, glowColors, glowStops));
+
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QSize size(pixels, pixels);
+    glow(painter, size, look.pixelRatio, centre, radius, 8, glowSweep, look.sigma * 2,
+         look.calm ? dim : faintRed);
+    strokeCircle(painter, centre, radius, 8, glowSweep);
+    glow(painter, size, look.pixelRatio, centre, radius, 2, glowSweep, 8,
+         look.calm ? red : faintRed);
+    strokeCircle(painter, centre, radius, 2, glowSweep);
+    strokeCircle(painter, centre, radius, 8, QBrush(sweep(centre, borderColors, borderStops)));
+    return picture;
+}
+
+QSGNode* PulsingCirclePicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    QQuickWindow* shownIn = window();
+    if (!shownIn || m_look.ring <= 0 || width() <= 0) {
+        delete old;
+        return nullptr;
+    }
+    auto* node = static_cast<PictureNode*>(old);
+    if (!node) {
+        node = new PictureNode(shownIn->createImageNode());
+        node->image->setFiltering(QSGTexture::Linear);
+    }
+    Look look = m_look;
+    look.pixelRatio = shownIn->effectiveDevicePixelRatio();
+    auto found = std::find_if(node->kept.begin(), node->kept.end(),
+                              [&](const PictureNode::Kept& kept) { return kept.look == look; });
+    if (found == node->kept.end()) {
+        const QImage picture = paintLook(look);
+        ++m_painted;
+        if (node->kept.size() >= kKept) {
+            // The oldest goes; the one on screen stays until the new one replaces it.
+            auto oldest = node->kept.begin();
+            if (oldest->texture.get() == node->image->texture()) ++oldest;
+            node->kept.erase(oldest);
+        }
+        node->kept.push_back(
+            {look, std::unique_ptr<QSGTexture>(shownIn->createTextureFromImage(picture))});
+        found = node->kept.end() - 1;
+    }
+    if (node->image->texture() != found->texture.get()) {
+        node->image->setTexture(found->texture.get());
+        node->image->markDirty(QSGNode::DirtyMaterial);
+    }
+    node->image->setRect(boundingRect());
+    return node;
+}
+
+#include "moc_pulsing_circle_picture.cpp"
