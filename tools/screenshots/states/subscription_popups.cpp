@@ -3,6 +3,7 @@
 // the home side pane.
 
 #include <QJsonObject>
+#include <QQuickItem>
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/services/platform_service.h"
