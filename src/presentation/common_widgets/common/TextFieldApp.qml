@@ -219,8 +219,8 @@ Column {
             text: root.text
             font: root._style.font
             color: root._style.color
-            // The control's own prompt keeps to one line: the hint below wraps as the text does.
-            placeholderText: ""
+            placeholderText: root.hintText === undefined || root.hintText === null
+                             ? "" : root.hintText
             placeholderTextColor: AppTheme.theme.placeholderColor
             horizontalAlignment: root.textAlign
             inputMethodHints: root.keyboardType
@@ -246,21 +246,6 @@ Column {
             FontMetrics {
                 id: fontMetrics
                 font: area.font
-            }
-
-            Text {
-                objectName: "textFieldHint"
-                x: area.leftPadding
-                y: area.topPadding
-                width: Math.max(0, area.width - area.leftPadding - area.rightPadding)
-                height: Math.max(0, area.height - area.topPadding - area.bottomPadding)
-                visible: area.length === 0 && area.preeditText === ""
-                text: root.hintText === undefined || root.hintText === null ? "" : root.hintText
-                font: area.font
-                color: area.placeholderTextColor
-                horizontalAlignment: area.effectiveHorizontalAlignment
-                wrapMode: Text.Wrap
-                elide: Text.ElideRight
             }
 
             onTextChanged: {
