@@ -97,8 +97,7 @@ TEST_F(EscapeKeyTest, ClosesAPopupExactlyWhenAClickOutsideWould) {
         // A click outside decides the same way.
         if (open) {
             if (!c.options.isFullScreen) {
-                // On the dimmed page, below the title bar.
-                QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 100));
+                QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
                 runUntilIdle();
                 EXPECT_EQ(router.stack().last().key, key) << "a click outside keeps it too";
             }

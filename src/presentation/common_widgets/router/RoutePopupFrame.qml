@@ -17,13 +17,9 @@ FocusScope {
     // The popup's view once loaded.
     readonly property Item view: popupLoader.item as Item
 
-    // Behind a dialog: a click here dismisses it unless it says otherwise. It leaves the
-    // window's title bar alone, so minimising and closing work whatever popup is open.
+    // Behind a dialog: a click here dismisses it unless it says otherwise.
     Rectangle {
-        objectName: "popupScrim"
-        y: part.routerView.frameTop
-        width: parent.width
-        height: parent.height - y
+        anchors.fill: parent
         visible: !part.entry.fullScreen
         color: part.routerView.scrimColor
 
@@ -47,16 +43,12 @@ FocusScope {
         // Read by the screenshot tool: nothing behind this frame may show through it.
         readonly property bool coversWindow: part.entry.fullScreen
         x: part.entry.frame.x || 0
-        // A dialog stands in the middle of the room under the title bar.
         y: part.entry.fullScreen ? part.routerView.frameTop
-                                 : part.routerView.frameTop
-                                   + Math.max(part.entry.frame.top || 0,
-                                              (part.entry.height - part.routerView.frameTop
-                                               - height) / 2)
+                                 : Math.max(part.entry.frame.top || 0, (part.entry.height - height) / 2)
         width: part.entry.frame.width || 0
         height: part.entry.fullScreen
                 ? part.entry.height - part.routerView.frameTop
-                : Math.min(Math.max(0, (part.entry.frame.maxHeight || 0) - part.routerView.frameTop),
+                : Math.min(part.entry.frame.maxHeight || 0,
                            popupLoader.implicitHeight + (part.entry.frame.paddingTop || 0)
                            + (part.entry.frame.paddingBottom || 0))
         radius: part.entry.frame.radius || 0
