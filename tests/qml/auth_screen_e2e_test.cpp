@@ -17,7 +17,6 @@
 #include "core/config/di/service_locator.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "presentation/bloc/auth/auth_cubit.h"
-#include "presentation/bloc/clipboard/clipboard_cubit.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/auth/widgets/captcha_puzzle.h"
 #include "presentation/theme/tinted_image_provider.h"
@@ -165,29 +164,6 @@ TEST_F(AuthScreenE2eTest, ThePuzzleHoldsTheKeysWhileItIsOpen) {
 }  // namespace
 
 namespace {
-
-// The code boxes listen to the clipboard holder of the view tree (made for it by the locator's
-// factory): a code that holder finds fills the boxes and goes to the backend.
-TEST_F(AuthScreenE2eTest, ACodeTheViewsClipboardHolderFindsFillsTheBoxesAndIsSent) {
-    router.go(QStringLiteral("/home"));
-    router.push(QStringLiteral("/auth"));
-    auth.seed(AuthState{}.copyWith({.status = AuthStatus::codeSent, .resendCounter = 0}));
-    ASSERT_NE(waitFor(QStringLiteral("tokenEnterScreen")), nullptr);
-    auto* clipboard = view.engine()->singletonInstance<ClipboardCubit*>(
-        qmlTypeId("VoveZaz", 1, 0, "ClipboardCubit"));
-    ASSERT_NE(clipboard, nullptr);
-    EXPECT_EQ(view.engine()->singletonInstance<ClipboardCubit*>(
-                  qmlTypeId("VoveZaz", 1, 0, "ClipboardCubit")),
-              clipboard);
-
-    clipboard->updateText({"4", "8", "1", "5", "1", "6"});
-    EXPECT_EQ(auth.codeDigits(), (QStringList{"4", "8", "1", "5", "1", "6"}));
-    EXPECT_TRUE(pumpUntil([&] {
-        for (const auto& request : app.backend.requests())
-            if (request.path == QStringLiteral("/auth/verify")) return true;
-        return false;
-    }));
-}
 
 TEST_F(AuthScreenE2eTest, BodiesFollowStatusesThatChangeSeveralTimesInOneTurn) {
     router.go(QStringLiteral("/home"));

@@ -253,7 +253,7 @@ QString closeStartPopups(QQuickWindow& window, AppRouter& router) {
 // are left alone. A new holder adds its line to capture().
 class HolderBaseline {
 public:
-    void capture(QQmlEngine& engine) {
+    void capture() {
         m_restores.clear();
         keep<AdaptiveScreenCubit>();
         keep<AppCubit>();
@@ -262,10 +262,7 @@ public:
         keep<AutostartCubit>();
         keep<CanUsePromocodeCubit>();
         keep<ChatCubit>();
-        // Made for the view tree rather than shared through the locator: the engine's one.
-        if (auto* clipboard = engine.singletonInstance<ClipboardCubit*>(
-                qmlTypeId("VoveZaz", 1, 0, "ClipboardCubit")))
-            keep(*clipboard);
+        keep<ClipboardCubit>();
         keep<CrashreportCubit>();
         keep<DeeplinkCubit>();
         keep<DeviceInfoCubit>();
@@ -302,10 +299,7 @@ public:
 private:
     template <typename Holder>
     void keep() {
-        keep(sl.get<Holder>());
-    }
-    template <typename Holder>
-    void keep(Holder& holder) {
+        Holder& holder = sl.get<Holder>();
         QPointer<Holder> guard(&holder);
         const auto state = holder.state();
         QHash<QByteArray, QVariant> texts;
@@ -689,7 +683,7 @@ Outcome run(const Options& options, const QList<ViewEntry>& views) {
         const QString startUp = closeStartPopups(view, router);
         if (!startUp.isEmpty()) recorder.add(startUp);
         HolderBaseline baseline;
-        baseline.capture(*view.engine());
+        baseline.capture();
 
         const QStringList languages = LanguageCubit::supportedLanguages();
         for (const ThemeInfo& theme : ThemeApp::items()) {

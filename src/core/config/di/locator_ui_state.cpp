@@ -49,8 +49,9 @@ void registerUiStateHolders() {
     sl.registerLazySingleton<AppLocalizations>(
         [] { return sl.make<AppLocalizations, LanguageCubit>(); });
     sl.registerLazySingleton<KeyboardCubit>([] { return sl.make<KeyboardCubit, AppLogger>(); });
-    // A new instance for each caller, who owns it: the view tree makes one (its QML singleton).
-    sl.registerFactory<ClipboardCubit>([] {
+    // One instance like every holder views reach (a new one per request would only pile up:
+    // the locator keeps what it builds until exit).
+    sl.registerLazySingleton<ClipboardCubit>([] {
         // Until the router reports its location the code screen is never known to be shown.
         return std::make_unique<ClipboardCubit>(ClipboardAccess::system(),
                                                 [] { return QString(); });

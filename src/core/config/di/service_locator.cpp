@@ -9,9 +9,6 @@ void* ServiceLocator::resolve(std::type_index key, const char* name) {
     switch (entry.kind) {
         case Kind::eager:
             return entry.instance;
-        case Kind::factory:
-            throw LocatorError(std::string("made by a factory (each caller creates its own): ") +
-                               name);
         case Kind::lazy: {
             if (entry.instance) return entry.instance;
             if (entry.building)
@@ -32,20 +29,6 @@ void* ServiceLocator::resolve(std::type_index key, const char* name) {
         }
     }
     return nullptr;
-}
-
-void ServiceLocator::resolveAll() {
-    for (const std::type_index& key : m_order) {
-        if (overrideOf(key)) continue;
-        const Entry& entry = m_entries.at(key);
-        if (entry.kind == Kind::lazy) {
-            resolve(key, key.name());
-        } else if (entry.kind == Kind::factory) {
-            const std::function<void*()> build = entry.build;
-            const std::function<void(void*)> drop = entry.drop;
-            drop(build());
-        }
-    }
 }
 
 void ServiceLocator::reset() {

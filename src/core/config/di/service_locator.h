@@ -14,11 +14,10 @@ public:
     using std::logic_error::logic_error;
 };
 
-// The process-wide registry of long-lived objects, keyed by type. Three kinds of registration:
-// eager singleton (built before registration), lazy singleton (built on first resolution,
-// resolving its own collaborators first, each once) and factory (a new instance for each caller
-// of create(), which owns it). The locator owns every singleton it hands out and releases them in
-// reverse order of creation.
+// The process-wide registry of long-lived objects, keyed by type. Two kinds of registration:
+// eager singleton (built before registration) and lazy singleton (built on first resolution,
+// resolving its own collaborators first, each once). The locator owns every instance it hands
+// out and releases them in reverse order of creation.
 //
 // It is also the one place where the platform's facilities (clock, connectivity, dialogs,
 // notifier, link launcher, permissions, stores, logger) are reached, so a test replaces one by
@@ -57,29 +56,6 @@ public:
     void registerLazySingletonUnowned(std::function<T&()> builder) {
         Entry& entry = add<T>(Kind::lazy);
         entry.build = [builder = std::move(builder)]() -> void* { return &builder(); };
-    }
-
-    // A factory: every create() runs the builder, and the caller owns what it gets.
-    template <typename T>
-    void registerFactory(std::function<std::unique_ptr<T>()> builder) {
-        Entry& entry = add<T>(Kind::factory);
-        entry.build = [builder = std::move(builder)]() -> void* { return builder().release(); };
-        entry.drop = [](void* built) { delete static_cast<T*>(built); };
-    }
-
-    // A new instance of a factory registration, owned by the caller. get() and find() refuse a
-    // factory's type: a shared instance of it does not exist.
-    template <typename T>
-    std::unique_ptr<T> create() {
-        const std::type_index key(typeid(T));
-        auto it = m_entries.find(key);
-        if (it == m_entries.end())
-            throw LocatorError(std::string("type not registered: ") + typeid(T).name());
-        if (it->second.kind != Kind::factory)
-            throw LocatorError(std::string("not made by a factory: ") + typeid(T).name());
-        // The builder may register or resolve other types: keep no reference into the map.
-        const std::function<void*()> build = it->second.build;
-        return std::unique_ptr<T>(static_cast<T*>(build()));
     }
 
     template <typename T>
@@ -138,21 +114,21 @@ public:
     std::vector<std::type_index> registrationOrder() const { return m_order; }
 
     // Builds every lazy singleton that is not built yet and has no stand-in, in registration
-    // order, and one instance of each factory, dropped at once (a check that every registration
-    // can be satisfied).
-    void resolveAll();
+    // order (a check that every registration can be satisfied).
+    void resolveAll() {
+        for (const std::type_index& key : m_order)
+            if (m_entries.at(key).kind == Kind::lazy && !overrideOf(key)) resolve(key, key.name());
+    }
 
     // Releases every instance (newest first) and forgets every registration; stand-ins stay.
     void reset();
 
 private:
-    enum class Kind { eager, lazy, factory };
+    enum class Kind { eager, lazy };
     struct Entry {
         Kind kind;
         void* instance = nullptr;
         std::function<void*()> build;
-        // A factory's deleter for what it built (resolveAll drops what it makes).
-        std::function<void(void*)> drop;
         bool building = false;
     };
 

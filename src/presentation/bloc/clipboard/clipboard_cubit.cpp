@@ -2,10 +2,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QRegularExpression>
 
-#include "core/config/di/service_locator.h"
 #include "core/utils/async/detached.h"
 
 namespace {
@@ -41,20 +39,6 @@ ClipboardCubit::ClipboardCubit(std::unique_ptr<ClipboardAccess> clipboard,
                 [this](Qt::ApplicationState appState) {
                     didChangeAppLifecycleState(appState == Qt::ApplicationActive);
                 });
-}
-
-ClipboardCubit* ClipboardCubit::create(QQmlEngine* engine, QJSEngine*) {
-    // A failure must not cross the engine; QML then reports the singleton as null.
-    try {
-        std::unique_ptr<ClipboardCubit> made = sl.create<ClipboardCubit>();
-        // The view tree owns it and it goes with the tree's engine.
-        made->setParent(engine);
-        QQmlEngine::setObjectOwnership(made.get(), QQmlEngine::CppOwnership);
-        return made.release();
-    } catch (const std::exception& e) {
-        qCritical("QML singleton unavailable: %s", e.what());
-        return nullptr;
-    }
 }
 
 void ClipboardCubit::didChangeAppLifecycleState(bool resumed) {

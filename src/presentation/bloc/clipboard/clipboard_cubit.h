@@ -9,11 +9,9 @@
 
 #include <QtQml/qqmlregistration.h>
 
-class QQmlEngine;
-class QJSEngine;
-
 #include "presentation/bloc/clipboard/clipboard_state.h"
 #include "presentation/bloc/cubit.h"
+#include "core/utils/qml/qml_singleton.h"
 
 // The system clipboard's plain text.
 class ClipboardAccess {
@@ -28,11 +26,7 @@ public:
 
 // Takes a six-digit sign-in code from the clipboard when the user comes back to the app on the
 // code screen, and empties the clipboard so the code is used once.
-//
-// The locator makes a new one for each caller (a factory registration). The view tree has one:
-// its QML singleton, made the first time a view reads it and owned by that tree's engine; the
-// code boxes are handed that one, so a code found is seen where it is typed.
-class ClipboardCubit : public CUBIT_BASE(ClipboardState) {
+class ClipboardCubit : public CUBIT_BASE(ClipboardState), public LocatorSingleton<ClipboardCubit> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -40,9 +34,6 @@ class ClipboardCubit : public CUBIT_BASE(ClipboardState) {
 
 public:
     static inline const QString kAuthRoute = QStringLiteral("/auth");
-
-    // The engine's instance, from the locator's factory; null (and logged) without one.
-    static ClipboardCubit* create(QQmlEngine* engine, QJSEngine*);
 
     // `currentLocation` answers the router's current location.
     ClipboardCubit(std::unique_ptr<ClipboardAccess> clipboard,

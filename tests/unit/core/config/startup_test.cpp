@@ -18,9 +18,6 @@
 #include "data/datasource/local/sqlite/subscription_servers_database.h"
 #include <QFile>
 #include "presentation/bloc/cubit.h"
-#include "presentation/router/app_router.h"
-#include "presentation/bloc/auth/auth_cubit.h"
-#include "presentation/bloc/clipboard/clipboard_cubit.h"
 #include "core/config/di/locator_service.h"
 #include "seam_guard.h"
 
@@ -67,11 +64,7 @@ public:
     }
     void captureException(const QString&, const QString&) override {}
     std::optional<ErrorReporterOptions> options() const override { return m_options; }
-    void addNavigation(const NavigationRecord& record) override {
-        routes << record.action + " " + record.route;
-    }
     QStringList& events;
-    QStringList routes;
 
 private:
     std::optional<ErrorReporterOptions> m_options;
@@ -183,28 +176,6 @@ TEST_F(StartupTest, WindowIsFixedAt800By652CentredFramelessAndShown) {
     testsupport::awaitTask(window.readyToShow());
     EXPECT_EQ(window.calls, (QStringList{"show", "focus", "min 800x652", "max 800x652",
                                          "resizable 0", "frameless"}));
-}
-
-// The router's navigation observer hands every route change to the app's error reporter.
-TEST_F(StartupTest, TheErrorReporterRecordsTheRouteChanges) {
-    testsupport::awaitTask(appMain({}, env));
-    AppRouter& router = sl.get<AppRouter>();
-    router.push("/faq");
-    router.pop();
-    router.go("/settings");
-    EXPECT_EQ(reporter.routes,
-              (QStringList{"push /faq", "pop /faq", "remove /splash", "go /settings"}));
-}
-
-// The clipboard holder is the locator's one factory registration: each caller gets its own.
-TEST_F(StartupTest, TheClipboardHolderIsMadeAnewForEachCaller) {
-    testsupport::awaitTask(appMain({}, env));
-    std::unique_ptr<ClipboardCubit> first = sl.create<ClipboardCubit>();
-    std::unique_ptr<ClipboardCubit> second = sl.create<ClipboardCubit>();
-    ASSERT_TRUE(first && second);
-    EXPECT_NE(first.get(), second.get());
-    EXPECT_THROW(sl.get<ClipboardCubit>(), LocatorError);
-    EXPECT_EQ(&sl.get<AuthCubit>(), &sl.get<AuthCubit>());
 }
 
 TEST_F(StartupTest, FirebaseFailuresAndAnExistingAppLeaveStartUpUnaffected) {

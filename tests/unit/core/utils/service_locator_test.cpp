@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +26,6 @@ struct Holder {
 };
 struct Eager {
     Eager() { g_built.push_back("Eager"); }
-};
-struct Made {
-    Made() { g_built.push_back("Made"); }
-    ~Made() { g_built.push_back("~Made"); }
 };
 struct Unregistered {};
 struct SelfNeeding;
@@ -104,32 +98,6 @@ TEST_F(ServiceLocatorTest, UnownedSingletonIsHandedOutButNotReleased) {
     locator.reset();
     EXPECT_EQ(external, 5);
     EXPECT_FALSE(locator.isRegistered<int>());
-}
-
-// A factory builds on every create() and the caller owns what it gets; no shared instance exists,
-// so get() refuses the type instead of handing one caller's instance to another.
-TEST_F(ServiceLocatorTest, AFactoryMakesANewInstanceForEachCallerWhoOwnsIt) {
-    locator.registerFactory<Made>([] { return std::make_unique<Made>(); });
-    g_built.clear();
-    {
-        std::unique_ptr<Made> first = locator.create<Made>();
-        std::unique_ptr<Made> second = locator.create<Made>();
-        EXPECT_NE(first.get(), second.get());
-        EXPECT_EQ(g_built, (std::vector<std::string>{"Made", "Made"}));
-    }
-    EXPECT_EQ(std::count(g_built.begin(), g_built.end(), "~Made"), 2);
-    EXPECT_THROW(locator.get<Made>(), LocatorError);
-    EXPECT_THROW(locator.find<Made>(), LocatorError);
-    EXPECT_THROW(locator.create<Storage>(), LocatorError);
-    EXPECT_THROW(locator.create<Unregistered>(), LocatorError);
-
-    // The check of every registration builds one and drops it.
-    g_built.clear();
-    locator.resolveAll();
-    EXPECT_EQ(std::count(g_built.begin(), g_built.end(), "Made"), 1);
-    EXPECT_EQ(std::count(g_built.begin(), g_built.end(), "~Made"), 1);
-    locator.reset();
-    EXPECT_EQ(std::count(g_built.begin(), g_built.end(), "~Made"), 1);
 }
 
 }  // namespace

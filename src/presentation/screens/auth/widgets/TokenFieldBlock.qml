@@ -13,7 +13,6 @@ Column {
 
     TokenEntry {
         id: tokenEntry
-        clipboard: ClipboardCubit
         onFocusRequested: (index) => {
             if (index < boxes.count) {
                 boxes.itemAt(index).focusBox()

@@ -37,12 +37,14 @@ CodePaste CodePaste::plan(const QString& digits, int index) {
 
 TokenEntry::TokenEntry(QObject* parent) : QObject(parent) {
     AuthCubit* auth = nullptr;
+    ClipboardCubit* clipboard = nullptr;
     try {
         auth = &sl.get<AuthCubit>();
+        clipboard = &sl.get<ClipboardCubit>();
     } catch (...) {
         // A stand-alone view without the holders: edits change nothing.
     }
-    attach(auth, nullptr);
+    attach(auth, clipboard);
 }
 
 TokenEntry::TokenEntry(AuthCubit& auth, ClipboardCubit& clipboard, QObject* parent)
@@ -52,19 +54,11 @@ TokenEntry::TokenEntry(AuthCubit& auth, ClipboardCubit& clipboard, QObject* pare
 
 void TokenEntry::attach(AuthCubit* auth, ClipboardCubit* clipboard) {
     m_auth = auth;
-    setClipboard(clipboard);
-}
-
-void TokenEntry::setClipboard(ClipboardCubit* clipboard) {
-    if (clipboard == m_clipboard) return;
-    if (m_clipboard) disconnect(m_clipboard, nullptr, this, nullptr);
     m_clipboard = clipboard;
-    if (clipboard) {
-        // Only codes found from now on count: the state found on attaching is the "before".
-        m_lastClipboard = clipboard->state();
-        connect(clipboard, &ClipboardCubit::stateChanged, this, &TokenEntry::onClipboardChanged);
-    }
-    Q_EMIT clipboardChanged();
+    if (!clipboard) return;
+    // Only codes found from now on count: the state found on attaching is the "before".
+    m_lastClipboard = clipboard->state();
+    connect(clipboard, &ClipboardCubit::stateChanged, this, &TokenEntry::onClipboardChanged);
 }
 
 void TokenEntry::onClipboardChanged() {

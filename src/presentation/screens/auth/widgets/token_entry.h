@@ -9,9 +9,8 @@
 
 #include "presentation/bloc/clipboard/clipboard_state.h"
 
-#include "presentation/bloc/clipboard/clipboard_cubit.h"
-
 class AuthCubit;
+class ClipboardCubit;
 
 // What several characters arriving in one code box mean.
 struct CodePaste {
@@ -30,16 +29,13 @@ struct CodePaste {
 class TokenEntry : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The view tree's clipboard holder (the view passes its ClipboardCubit singleton).
-    Q_PROPERTY(ClipboardCubit* clipboard READ clipboard WRITE setClipboard NOTIFY clipboardChanged)
 
 public:
     static constexpr int kCodeLength = 6;
     // At most this many characters of one edit are taken (a full code typed over a blank).
     static constexpr int kMaxInput = 7;
 
-    // Without holders the locator's sign-in holder is used; the clipboard holder comes from the
-    // view.
+    // Without holders the locator's are used.
     explicit TokenEntry(QObject* parent = nullptr);
     TokenEntry(AuthCubit& auth, ClipboardCubit& clipboard, QObject* parent = nullptr);
 
@@ -53,11 +49,7 @@ public:
     // Box `index` went from `previousText` to `newText` by the user's edit.
     Q_INVOKABLE void edit(int index, const QString& previousText, const QString& newText);
 
-    ClipboardCubit* clipboard() const { return m_clipboard; }
-    void setClipboard(ClipboardCubit* clipboard);
-
 Q_SIGNALS:
-    void clipboardChanged();
     // Move the keyboard focus to box `index`; kCodeLength means past the last box.
     void focusRequested(int index);
 
