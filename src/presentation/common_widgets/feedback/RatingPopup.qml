@@ -131,8 +131,7 @@ Item {
                               "Поделитесь своим впечатлением о работе приложения")
                 maxLines: 3
                 textInputAction: "send"
-                // Shown once a grade is chosen: the comment is what comes next.
-                autofocus: popup.hasGrade
+                autofocus: false
                 changedAction: (value) => { RatingCubit.feedbackText = value }
                 submittedAction: () => popup.send()
             }

@@ -23,23 +23,12 @@ CustomPopup {
     }
     Component.onDestruction: _life.alive = false
 
-    function apply() {
-        const life = popup._life
-        DeveloperMenu.startSaveCharlesProxy(popup.address).then(() => {
-            if (life.alive)
-                popup.closeRequested(undefined)
-            DeveloperMenu.exitApp()
-        })
-    }
-
     TextFieldApp {
         objectName: "charlesAddressField"
         width: parent.width
         hintText: "192.168.1.50:8888"
         text: popup.address
-        autofocus: true
         changedAction: value => popup.address = value
-        submittedAction: () => popup.apply()
     }
 
     TextApp {
@@ -55,7 +44,14 @@ CustomPopup {
         isExpanded: true
         styleType: ButtonStyleType.Accent
         text: "Применить и закрыть"
-        pressedAction: () => popup.apply()
+        pressedAction: () => {
+            const life = popup._life
+            DeveloperMenu.startSaveCharlesProxy(popup.address).then(() => {
+                if (life.alive)
+                    popup.closeRequested(undefined)
+                DeveloperMenu.exitApp()
+            })
+        }
     }
     ButtonMain {
         objectName: "charlesReset"
