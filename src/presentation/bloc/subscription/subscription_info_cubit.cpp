@@ -373,27 +373,17 @@ QCoro::Task<> SubscriptionInfoCubit::sendTosAcceptance(bool* accepted) {
 
 QCoro::Task<bool> SubscriptionInfoCubit::cancelSubscription() {
     QPointer<SubscriptionInfoCubit> self(this);
-    const std::optional<QString> failure = co_await cancelSubscriptionFailure();
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, m_payments.cancelSubscription(), logTextOf(QStringLiteral("cancelSubscription")));
     co_return self && !failure;
 }
 
 QCoro::Task<bool> SubscriptionInfoCubit::restoreSubscription() {
     QPointer<SubscriptionInfoCubit> self(this);
-    const std::optional<QString> failure = co_await restoreSubscriptionFailure();
-    co_return self && !failure;
-}
-
-QCoro::Task<std::optional<QString>> SubscriptionInfoCubit::cancelSubscriptionFailure() {
-    const std::optional<QString> failure = co_await guarded(
-        m_logger, m_payments.cancelSubscription(), logTextOf(QStringLiteral("cancelSubscription")));
-    co_return failure;
-}
-
-QCoro::Task<std::optional<QString>> SubscriptionInfoCubit::restoreSubscriptionFailure() {
     const std::optional<QString> failure =
         co_await guarded(m_logger, m_subscriptions.restoreSubscription(),
                          logTextOf(QStringLiteral("restoreSubscription")));
-    co_return failure;
+    co_return self && !failure;
 }
 
 void SubscriptionInfoCubit::setHaveDiscount() {

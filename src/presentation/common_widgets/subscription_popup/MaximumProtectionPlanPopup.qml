@@ -17,8 +17,6 @@ ImagePopup {
     readonly property var plan: PurchaseCubit.state.maxTariffPlan
     readonly property bool hasPlan: plan !== undefined && plan !== null
     property bool isBusy: false
-    // Why the last cancellation failed, shown until the next try.
-    property string failure: ""
     property var _life: ({ "alive": true })
 
     Component.onDestruction: _life.alive = false
@@ -33,16 +31,14 @@ ImagePopup {
         if (isBusy)
             return
         isBusy = true
-        failure = ""
         const life = _life
-        SubscriptionInfoCubit.startCancelSubscription().then(function(failed) {
+        SubscriptionInfoCubit.startCancelSubscription().then(function(cancelled) {
             if (!life.alive)
                 return
-            if (failed !== null && failed !== undefined) {
-                // Nothing was cancelled: the popup says why, and the user may try again or
-                // leave.
+            if (cancelled !== true) {
+                // Nothing was cancelled (the holder logged why): the user may try again or
+                // leave; the popup names no error.
                 root.isBusy = false
-                root.failure = String(failed)
                 return
             }
             SubscriptionInfoCubit.startInitializeActualSubscriptionInfo().then(function() {
@@ -127,13 +123,5 @@ ImagePopup {
                   "Оставшиеся дни останутся с вами.\nЛучшая версия доступна прямо сейчас.")
         style: TextNumberStyle.Body
         textAlign: Text.AlignHCenter
-    }
-
-    ErrorText {
-        objectName: "maximumProtectionError"
-        visible: root.failure !== ""
-        width: parent.width
-        text: root.failure
-        isError: true
     }
 }
