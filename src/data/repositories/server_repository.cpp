@@ -128,11 +128,14 @@ QCoro::Task<> ServerRepository::removeLastSelectedServer() {
 }
 
 QCoro::Task<bool> ServerRepository::getIsQuickConnectSelected() {
+    // A choice the disk refused still holds for this run, as the selected server does.
+    if (m_quickConnectSelected) co_return *m_quickConnectSelected;
     PreferenceStore* store = co_await PreferenceStore::getInstance();
     co_return store->getBool(kIsQuickConnectSelected).value_or(true);
 }
 
 QCoro::Task<> ServerRepository::saveIsQuickConnectSelected(bool value) {
+    m_quickConnectSelected = value;
     PreferenceStore* store = co_await PreferenceStore::getInstance();
     if (!store->setBool(kIsQuickConnectSelected, value))
         throw PreferenceWriteError(kIsQuickConnectSelected);

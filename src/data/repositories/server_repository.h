@@ -78,4 +78,5 @@ private:
     ServersConfigDatabase& m_configDatabase;
     SpeedtestStorage& m_speedtestStorage;
     std::optional<ServerModel> m_selectedServer;
+    std::optional<bool> m_quickConnectSelected;
 };
