@@ -55,6 +55,16 @@ private:
     QByteArray m_bytes;
 };
 
+// The usual file, one just under the store's bound and one of 50 MB, each timed five times.
+void fileSizes(benchmark::internal::Benchmark* run) {
+    run->Arg(0)
+        ->Arg(1'000'000)
+        ->Arg(50'000'000)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+}
+
 void BM_OpenTheStore(benchmark::State& state) {
     StoreFolder folder(state.range(0));
     for (auto _ : state) {
@@ -66,13 +76,7 @@ void BM_OpenTheStore(benchmark::State& state) {
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_OpenTheStore)
-    ->Arg(0)
-    ->Arg(1'000'000)
-    ->Arg(50'000'000)
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTheStore)->Apply(fileSizes);
 
 void BM_Toggle(benchmark::State& state) {
     StoreFolder folder(state.range(0));
@@ -87,13 +91,7 @@ void BM_Toggle(benchmark::State& state) {
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_Toggle)
-    ->Arg(0)
-    ->Arg(1'000'000)
-    ->Arg(50'000'000)
-    ->UseManualTime()
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Toggle)->Apply(fileSizes);
 
 }  // namespace
 
