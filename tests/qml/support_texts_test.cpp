@@ -314,8 +314,24 @@ TEST(ChatViewTextsTest, AMessageWhoseRichTextWouldPassTheLimitShowsAsPlainText) 
     }
 }
 
-// A long text is cut into pieces that together hold all of it, each at most a piece long, cut
-// at a line break or a blank near its end when there is one and never inside a surrogate pair.
+namespace {
+
+// `count` ideographs in a row from `first`, each a different one.
+QString ideographs(int count, char32_t first = 0x4E00) {
+    QString text;
+    for (int k = 0; k < count; ++k) {
+        const char32_t c = first + char32_t(k);
+        text += QString::fromUcs4(&c, 1);
+    }
+    return text;
+}
+
+}  // namespace
+
+// A long text is cut into pieces that together hold all of it, each at most a piece long and
+// holding at most a piece's new characters and marks, cut at a line break or a blank near its
+// end when there is one, else before the marks of its last letter, and never inside a surrogate
+// pair.
 TEST(ChatViewTextsTest, ALongTextComesInPiecesThatTogetherHoldAllOfIt) {
     const qsizetype piece = ChatViewTexts::kPieceLength;
     const QString plainStart =
@@ -331,6 +347,9 @@ TEST(ChatViewTextsTest, ALongTextComesInPiecesThatTogetherHoldAllOfIt) {
             .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     };
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+    const int glyphs = ChatViewTexts::kPieceGlyphs;
+    const int marks = ChatViewTexts::kPieceMarks;
+    const QString marks4 = QString::fromUtf8("\xCC\x81\xCC\x82\xCC\x83\xCC\x84");  // U+0301..4
     struct Case {
         const char* name;
         QString text;
@@ -349,6 +368,19 @@ TEST(ChatViewTextsTest, ALongTextComesInPiecesThatTogetherHoldAllOfIt) {
          {piece - 299, 401}},
         {"a blank too early is no cut", u' ' + QString(piece + 5, u'x'), {piece, 6}},
         {"markup stays text", QStringLiteral("<b>&").repeated(piece / 2), {piece, piece}},
+        {"new ideographs end a piece", ideographs(2 * glyphs + 10), {glyphs, glyphs, 10}},
+        {"ideographs met before are not new",
+         ideographs(glyphs).repeated(3) + ideographs(glyphs + 1),
+         {4 * glyphs, 1}},
+        {"ideographs past the basic plane, never split",
+         ideographs(glyphs + 1, 0x20000),
+         {2 * glyphs, 2}},
+        {"marks end a piece before their letter",
+         QString(QStringLiteral("a") + marks4).repeated(marks / 4 + 10),
+         {5 * (marks / 4), 50}},
+        {"one letter under more marks than a piece takes is cut among them",
+         u'a' + QString(2 * marks + 5, QChar(0x0301)),
+         {marks + 1, marks, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,6 +398,34 @@ TEST(ChatViewTextsTest, ALongTextComesInPiecesThatTogetherHoldAllOfIt) {
         EXPECT_EQ(lengths, c.lengths);
     }
     EXPECT_TRUE(ChatViewTexts::plainPieces(QString()).isEmpty());
+}
+
+// A text shows whole as rich text only while laying it out costs no more than the pieces shown
+// at once may: by its length, its characters new to the window and its marks.
+TEST(ChatViewTextsTest, ATextCostlyToLayOutShowsInPieces) {
+    const int glyphs = ChatViewTexts::kPieceGlyphs * ChatViewTexts::kPiecesAtOnce;
+    const int marks = ChatViewTexts::kPieceMarks * ChatViewTexts::kPiecesAtOnce;
+    const qsizetype length = ChatViewTexts::kMaxMessageHtml;
+    struct Case {
+        const char* name;
+        QString text;
+        bool inPieces;
+    };
+    const Case cases[] = {
+        {"a short answer", QStringLiteral("Please restart the app."), false},
+        {"Latin up to the length", QString(length, u'x'), false},
+        {"Latin past the length", QString(length + 1, u'x'), true},
+        {"Cyrillic up to the length",
+         QString::fromUtf8("Перезапустите приложение. ").repeated(length / 26), false},
+        {"as many different ideographs as a showing takes", ideographs(glyphs), false},
+        {"one more", ideographs(glyphs + 1), true},
+        {"a few ideographs, many times", ideographs(100).repeated(length / 100), false},
+        {"as many marks as a showing takes", u'a' + QString(marks, QChar(0x0301)), false},
+        {"one more mark", u'a' + QString(marks + 1, QChar(0x0301)), true},
+        {"nothing", QString(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChatViewTexts::showsInPieces(c.text), c.inPieces) << c.name;
 }
 
 TEST(ChatViewTextsTest, OnlyHttpAndHttpsAddressesWithAHostAreWebLinks) {

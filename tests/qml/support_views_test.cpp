@@ -16,6 +16,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -375,6 +376,90 @@ TEST_F(SupportViewsTest, AVeryLongMessageShowsInPiecesAFewAtATime) {
         ASSERT_TRUE(pumpUntil(
             [&] { return findAllVisible(shown, "longChatTextPiece").size() == 2 * atOnce; }));
         EXPECT_EQ(findAllVisible(shown, "longChatTextPiece").mid(0, atOnce), pieces);
+    }
+}
+
+// A message costly to lay out for its script rather than its length (ideographs the window has
+// never drawn, each a glyph to render; marks stacked on letters) shows only a bounded share at
+// once, as a very long one does: the editors it shows hold at most a showing's new characters,
+// marks and length, and "Show more" brings the rest.
+TEST_F(SupportViewsTest, AMessageCostlyForItsScriptShowsABoundedShareAtOnce) {
+    openChat();
+    const auto ideographs = [](int count, char16_t first) {
+        QString text;
+        for (int k = 0; k < count; ++k) text += QChar(char16_t(first + k));
+        return text;
+    };
+    QString markedWords;
+    for (int k = 0; markedWords.size() < 20000; ++k) {
+        markedWords += QChar(char16_t(u'a' + k % 26));
+        for (int m = 0; m < 4; ++m) markedWords += QChar(char16_t(0x0300 + (k * 4 + m) % 0x70));
+        if (k % 5 == 4) markedWords += u' ';
+    }
+    QString markCluster(u'a');
+    for (int k = 1; k < 20000; ++k) markCluster += QChar(char16_t(0x0300 + k % 0x70));
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"5,000 ideographs", ideographs(5000, 0x4E00)},
+        {"20,000 ideographs", ideographs(20000, 0x4E00)},
+        {"one letter under 19,999 marks", markCluster},
+        {"words of marked letters", markedWords.left(20000)},
+    };
+    const int glyphs = ChatViewTexts::kPieceGlyphs * ChatViewTexts::kPiecesAtOnce;
+    const int marks = ChatViewTexts::kPieceMarks * ChatViewTexts::kPiecesAtOnce;
+    const qsizetype length = ChatViewTexts::kPieceLength * ChatViewTexts::kPiecesAtOnce;
+    setClickHabits({.scrollIntoView = true});
+    qint64 localId = 300;  // a new message each time, so a new view
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatMessageModel message;
+        message.timeMs = QDateTime::currentMSecsSinceEpoch();
+        message.text = c.text;
+        message.localId = ++localId;
+        chat.seed(chat.state().copyWith({.messageList = QList<ChatMessageModel>{message}}));
+        QQuickItem* shown = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            const QList<QQuickItem*> all = messages();
+            QQuickItem* body =
+                all.size() == 1 ? findVisible(all.first(), "operatorTextMessage") : nullptr;
+            shown = body && body->property("text").toString() == c.text ? all.first() : nullptr;
+            return shown && (findVisible(shown, "longChatTextPiece") ||
+                             findVisible(shown, "operatorTextMessageBody"));
+        }));
+        // What the window lays out of it now.
+        const auto laidOut = [&] {
+            QString text;
+            QList<QQuickItem*> editors = findAllVisible(shown, "longChatTextPiece");
+            editors += findAllVisible(shown, "operatorTextMessageBody");
+            for (QQuickItem* editor : editors) {
+                QString part;
+                QMetaObject::invokeMethod(editor, "getText", Q_RETURN_ARG(QString, part),
+                                          Q_ARG(int, 0),
+                                          Q_ARG(int, editor->property("length").toInt()));
+                text += part;
+            }
+            return text;
+        };
+        const QString atOnce = laidOut();
+        QSet<char32_t> distinct;
+        int markCount = 0;
+        for (const char32_t c : atOnce.toUcs4()) {
+            if (c >= 0x80) distinct.insert(c);
+            markCount += QChar::isMark(c);
+        }
+        EXPECT_LE(distinct.size(), glyphs);
+        EXPECT_LE(markCount, marks);
+        EXPECT_LE(atOnce.size(), length);
+        EXPECT_FALSE(atOnce.isEmpty());
+
+        QQuickItem* more = findVisible(shown, "longChatTextMore");
+        ASSERT_NE(more, nullptr);
+        click(more);
+        ASSERT_TRUE(pumpUntil([&] { return laidOut().size() > atOnce.size(); }));
+        EXPECT_TRUE(laidOut().startsWith(atOnce));
     }
 }
 

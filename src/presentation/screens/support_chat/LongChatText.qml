@@ -3,9 +3,10 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import VoveZaz
 
-// A message too long for rich text, as plain text in pieces: the first few at once, then a few
-// more at each press of "Show more", so however long a message is, showing it costs the window
-// only a few pieces' layout at a time. Nothing in it is taken as a link.
+// A message too long or too costly to lay out whole, as plain text in pieces: the first few at
+// once, then a few more at each press of "Show more", so however long a message is and whatever
+// script it is in, showing it costs the window only a few pieces' layout at a time. Nothing in it
+// is taken as a link.
 // Items: "longChatText", its pieces "longChatTextPiece", the press "longChatTextMore".
 Column {
     id: root

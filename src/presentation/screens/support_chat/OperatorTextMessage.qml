@@ -10,8 +10,8 @@ Item {
 
     property var text
     readonly property bool hasText: text !== null && text !== undefined
-    // A text too long for rich text shows in pieces, without links.
-    readonly property bool isLong: hasText && String(text).length > ChatViewTexts.maxRichText
+    // A text too long or too costly to lay out whole shows in pieces, without links.
+    readonly property bool isLong: hasText && ChatViewTexts.showsInPieces(String(text))
     readonly property alias body: body
 
     function openLink(link) {

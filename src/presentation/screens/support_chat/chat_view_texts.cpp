@@ -1,6 +1,8 @@
 #include "presentation/screens/support_chat/chat_view_texts.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QDateTime>
@@ -107,22 +109,103 @@ QString ChatViewTexts::operatorMessageHtml(const QString& markdown, const QColor
     return html.size() > kMaxMessageHtml ? ChatMessageHtml::plain(markdown) : html;
 }
 
+namespace {
+
+// Which characters a text has shown so far: one bit for each code point.
+class CharSet {
+public:
+    bool contains(char32_t c) const { return m_bits[c / 64] >> (c % 64) & 1; }
+    void insert(char32_t c) { m_bits[c / 64] |= quint64(1) << (c % 64); }
+    void remove(char32_t c) { m_bits[c / 64] &= ~(quint64(1) << (c % 64)); }
+
+private:
+    std::vector<quint64> m_bits = std::vector<quint64>(0x110000 / 64);
+};
+
+// The character at `at` and how many UTF-16 units it takes; a lone surrogate stands for itself.
+std::pair<char32_t, qsizetype> charAt(const QString& text, qsizetype at) {
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text.at(at + 1)), 2};
+    return {c.unicode(), 1};
+}
+
+// Where a piece from `from` has to end at the latest: before `length` units, `glyphs` characters
+// that `seen` does not hold (ASCII aside) or `marks` combining marks, whichever comes first;
+// never inside a surrogate pair, and never empty. The new characters it meets on the way are
+// added to `seen` and listed in `added`.
+qsizetype pieceLimit(const QString& text, qsizetype from, CharSet& seen,
+                     std::vector<char32_t>& added, qsizetype length, int glyphs, int marks) {
+    int markCount = 0;
+    qsizetype at = from;
+    while (at < text.size()) {
+        const auto [c, units] = charAt(text, at);
+        if (at + units - from > length) break;
+        const bool isNew = c >= 0x80 && !seen.contains(c);
+        const bool isMark = QChar::isMark(c);
+        if (at > from &&
+            ((isNew && qsizetype(added.size()) == glyphs) || (isMark && markCount == marks)))
+            break;
+        if (isNew) {
+            seen.insert(c);
+            added.push_back(c);
+        }
+        markCount += isMark;
+        at += units;
+    }
+    return at;
+}
+
+}  // namespace
+
+bool ChatViewTexts::showsInPieces(const QString& text) {
+    constexpr int kGlyphs = kPieceGlyphs * kPiecesAtOnce;
+    constexpr int kMarks = kPieceMarks * kPiecesAtOnce;
+    if (text.size() > kMaxMessageHtml) return true;
+    if (text.size() <= std::min(kGlyphs, kMarks)) return false;
+    CharSet seen;
+    std::vector<char32_t> added;
+    return pieceLimit(text, 0, seen, added, kMaxMessageHtml, kGlyphs, kMarks) < text.size();
+}
+
 QStringList ChatViewTexts::plainPieces(const QString& text) {
     QStringList pieces;
+    CharSet seen;  // the characters of the pieces before
+    std::vector<char32_t> added;
     qsizetype from = 0;
     while (from < text.size()) {
-        qsizetype end = std::min(text.size(), from + kPieceLength);
+        added.clear();
+        qsizetype end =
+            pieceLimit(text, from, seen, added, kPieceLength, kPieceGlyphs, kPieceMarks);
         if (end < text.size()) {
-            const qsizetype earliest = end - kPieceLength / 5;
-            qsizetype cut = text.lastIndexOf(u'\n', end - 1);
+            const qsizetype earliest = end - (end - from) / 5;
+            qsizetype cut = end - 1;
+            while (cut >= earliest && text.at(cut) != u'\n') --cut;
             if (cut < earliest) {
                 cut = end - 1;
                 while (cut >= earliest && !text.at(cut).isSpace()) --cut;
             }
-            if (cut >= earliest)
+            if (cut >= earliest) {
                 end = cut + 1;
-            else if (text.at(end - 1).isHighSurrogate())
-                --end;
+            } else {
+                // Marks stay with the letter they sit on: the next piece starts at a letter
+                // when one is near.
+                const auto startsChar = [&text](qsizetype at) {
+                    return !text.at(at).isLowSurrogate() && !QChar::isMark(charAt(text, at).first);
+                };
+                qsizetype start = end;
+                while (start > earliest && !startsChar(start)) --start;
+                if (startsChar(start)) end = start;
+            }
+        }
+        // What the next piece finds new starts at the cut.
+        if (end < text.size()) {
+            for (const char32_t c : added) seen.remove(c);
+            for (qsizetype at = from; at < end;) {
+                const auto [c, units] = charAt(text, at);
+                seen.insert(c);
+                at += units;
+            }
         }
         pieces << ChatMessageHtml::plain(text.mid(from, end - from));
         from = end;

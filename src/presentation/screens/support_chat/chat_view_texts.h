@@ -17,7 +17,6 @@ class ChatViewTexts : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(int maxRichText READ maxRichText CONSTANT)
     Q_PROPERTY(int piecesAtOnce READ piecesAtOnce CONSTANT)
 
 public:
@@ -66,11 +65,22 @@ public:
     // than its length says (a megabyte held it for over a minute), a piece a bounded share.
     static constexpr qsizetype kPieceLength = 5000;
     static constexpr int kPiecesAtOnce = 4;
-    int maxRichText() const { return int(kMaxMessageHtml); }
+    // Length is not the whole cost. The first time the window draws a character it renders its
+    // glyph, which for an ideograph costs as much as laying out a hundred Latin letters (5,000
+    // ideographs never drawn before held it for seconds); and marks stacked on a letter cost
+    // several times a letter each. A piece therefore also ends once it holds kPieceGlyphs
+    // characters that earlier pieces of the text do not (letters, digits and signs of ASCII
+    // aside: the window has drawn them already), or kPieceMarks combining marks.
+    static constexpr int kPieceGlyphs = 150;
+    static constexpr int kPieceMarks = 1000;
     int piecesAtOnce() const { return kPiecesAtOnce; }
+    // Whether the text shows in pieces rather than whole as rich text: it is longer than
+    // kMaxMessageHtml, or holds more new characters or marks than kPiecesAtOnce pieces may.
+    Q_INVOKABLE static bool showsInPieces(const QString& text);
     // The pieces of such a text, each as escaped rich text with its line breaks. A piece ends at
-    // the last line break, else the last blank, of its final fifth when there is one, and never
-    // inside a surrogate pair; together they hold the whole text.
+    // the last line break, else the last blank, of its final fifth when there is one, else
+    // before the marks that close it; never inside a surrogate pair; together they hold the
+    // whole text.
     Q_INVOKABLE static QStringList plainPieces(const QString& text);
 
     // Only web pages leave the chat: an http or https address with a host.
