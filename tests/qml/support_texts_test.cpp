@@ -401,7 +401,8 @@ TEST(ChatViewTextsTest, ALongTextComesInPiecesThatTogetherHoldAllOfIt) {
 }
 
 // A text shows whole as rich text only while laying it out costs no more than the pieces shown
-// at once may: by its length, its characters new to the window and its marks.
+// at once may: by its length, its characters new to the window, its marks and its letters of
+// scripts shaped as they are laid out.
 TEST(ChatViewTextsTest, ATextCostlyToLayOutShowsInPieces) {
     const int glyphs = ChatViewTexts::kPieceGlyphs * ChatViewTexts::kPiecesAtOnce;
     const int marks = ChatViewTexts::kPieceMarks * ChatViewTexts::kPiecesAtOnce;
@@ -422,6 +423,14 @@ TEST(ChatViewTextsTest, ATextCostlyToLayOutShowsInPieces) {
         {"a few ideographs, many times", ideographs(100).repeated(length / 100), false},
         {"as many marks as a showing takes", u'a' + QString(marks, QChar(0x0301)), false},
         {"one more mark", u'a' + QString(marks + 1, QChar(0x0301)), true},
+        {"as much Arabic as rich text takes",
+         QString(ChatViewTexts::kMaxShapedRichText, QChar(0x0628)), false},
+        {"one Arabic letter more", QString(ChatViewTexts::kMaxShapedRichText + 1, QChar(0x0628)),
+         true},
+        {"Hebrew and Devanagari count alike",
+         QString(ChatViewTexts::kMaxShapedRichText / 2 + 1, QChar(0x05D0)) +
+             QString(ChatViewTexts::kMaxShapedRichText / 2, QChar(0x0915)),
+         true},
         {"nothing", QString(), false},
     };
     for (const Case& c : cases)

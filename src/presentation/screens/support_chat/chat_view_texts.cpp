@@ -156,13 +156,43 @@ qsizetype pieceLimit(const QString& text, qsizetype from, CharSet& seen,
     return at;
 }
 
+// Whether a character belongs to a script that is shaped as it is laid out: anything but the
+// alphabets that map a character to a glyph, and the ideographs and syllables, which the glyph
+// count above bounds.
+bool isShaped(char32_t c) {
+    switch (QChar::script(c)) {
+        case QChar::Script_Common:
+        case QChar::Script_Inherited:
+        case QChar::Script_Unknown:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Armenian:
+        case QChar::Script_Georgian:
+        case QChar::Script_Han:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Hangul:
+        case QChar::Script_Bopomofo:
+            return false;
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 bool ChatViewTexts::showsInPieces(const QString& text) {
     constexpr int kGlyphs = kPieceGlyphs * kPiecesAtOnce;
     constexpr int kMarks = kPieceMarks * kPiecesAtOnce;
     if (text.size() > kMaxMessageHtml) return true;
-    if (text.size() <= std::min(kGlyphs, kMarks)) return false;
+    if (text.size() <= std::min({kGlyphs, kMarks, kMaxShapedRichText})) return false;
+    int shaped = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const auto [c, units] = charAt(text, at);
+        if (c >= 0x80 && isShaped(c) && ++shaped > kMaxShapedRichText) return true;
+        at += units;
+    }
     CharSet seen;
     std::vector<char32_t> added;
     return pieceLimit(text, 0, seen, added, kMaxMessageHtml, kGlyphs, kMarks) < text.size();

@@ -73,9 +73,15 @@ public:
     // aside: the window has drawn them already), or kPieceMarks combining marks.
     static constexpr int kPieceGlyphs = 150;
     static constexpr int kPieceMarks = 1000;
+    // Scripts whose letters are joined or reordered as they are laid out (Arabic, Hebrew, the
+    // Indic and South-East Asian scripts) cost several times a Latin letter as rich text: 20,000
+    // Arabic characters held the window for half a second. A text holding more than
+    // kMaxShapedRichText of them shows in pieces.
+    static constexpr int kMaxShapedRichText = 4000;
     int piecesAtOnce() const { return kPiecesAtOnce; }
     // Whether the text shows in pieces rather than whole as rich text: it is longer than
-    // kMaxMessageHtml, or holds more new characters or marks than kPiecesAtOnce pieces may.
+    // kMaxMessageHtml, holds more new characters or marks than kPiecesAtOnce pieces may, or
+    // more than kMaxShapedRichText characters of scripts that are shaped as they are laid out.
     Q_INVOKABLE static bool showsInPieces(const QString& text);
     // The pieces of such a text, each as escaped rich text with its line breaks. A piece ends at
     // the last line break, else the last blank, of its final fifth when there is one, else
