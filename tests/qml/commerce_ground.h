@@ -20,6 +20,7 @@
 #include "app_root_window.h"
 #include "backend_routes.h"
 #include "core/config/di/service_locator.h"
+#include "core/config/http/http_client.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "function_link_launcher.h"
 #include "manual_clock.h"
@@ -76,7 +77,13 @@ protected:
             awaitTask(purchase.initializeSubscriptionPlan());
         }
         drive(&view, view.rootObject());
-        if (m_time) useClock(m_time->clock);
+        // Virtual time stands still while a request is on the network and not held by the
+        // backend on purpose: the client's threads may be slow to answer on a busy machine,
+        // and a time-out the test did not ask for must not overtake them.
+        if (m_time)
+            useClock(m_time->clock, {.mayAdvance = [this] {
+                         return HttpClient::activeTransfers() == app.backend.stalledCount();
+                     }});
         // The pages and popups are taller than the window: an item is scrolled into view first.
         setClickHabits({.scrollIntoView = true});
     }

@@ -150,6 +150,10 @@ TEST_F(CommerceScreensTest, TheActionUnderThePlansFollowsTheAccount) {
     EXPECT_TRUE(waitForTopPopup(PopupNames::kUnSubscriptionReasonsPopup));
     router.pop();
 
+    // A renewal turned off elsewhere, once the account's own loads have answered (one still on
+    // the network would put the backend's answer back over it).
+    ASSERT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
+    runUntilIdle();
     info.seed(info.state().copyWith({.isRecurring = false}));
     settle();
     action = find("subscriptionExtraAction");

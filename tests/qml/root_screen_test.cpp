@@ -87,12 +87,18 @@ TEST_F(RootScreenTest, AFullScreenPopupCoversThePageAndLeavesTheWindowsControlsF
     for (QQuickItem* up = popup; up && !frame; up = up->parentItem())
         if (up->objectName() == "popupFrame") frame = up;
     ASSERT_NE(frame, nullptr);
-    testsupport::runUntilIdle();
 
-    // The whole page under the window's own bar, in a colour nothing shows through.
+    // The whole page under the window's own bar, in a colour nothing shows through. The frame
+    // and its content take their places as the window lays itself out, which a busy machine
+    // may do some frames later.
     const QRectF bar = find("titleBar")->mapRectToScene(find("titleBar")->boundingRect());
-    const QRectF covered = frame->mapRectToScene(frame->boundingRect());
-    EXPECT_EQ(covered, QRectF(0, bar.bottom(), view.width(), view.height() - bar.bottom()));
+    const QRectF page(0, bar.bottom(), view.width(), view.height() - bar.bottom());
+    const auto coveredNow = [&] { return frame->mapRectToScene(frame->boundingRect()); };
+    EXPECT_TRUE(pumpUntil([&] { return coveredNow() == page; }))
+        << "covers " << coveredNow().y() << " + " << coveredNow().height() << " of " << page.y()
+        << " + " << page.height();
+    settle();
+    const QRectF covered = coveredNow();
     EXPECT_EQ(frame->property("color").value<QColor>().alpha(), 255);
     // The bar's buttons stay where a click reaches them.
     for (const char* name : {"minimizeButton", "closeButton"}) {
