@@ -101,6 +101,25 @@ protected:
         file.write(bytes);
     }
 
+    // What the backend receives of a logging session in which the core wrote `lines`.
+    QByteArray uploadedCoreLog(const QByteArray& lines) {
+        const QString logPath = appDir.file(QStringLiteral("xray.log"));
+        writeFile(logPath, "");
+        ConnectionLogBlocks uploader{logger, feedback};
+        testsupport::awaitTask(uploader.startLoggingSession());
+        {
+            QFile file(logPath);
+            EXPECT_TRUE(file.open(QIODevice::Append));
+            file.write(lines);
+        }
+        logger.clearHistory();
+        testsupport::awaitTask(uploader.stopLoggingSession());
+        const QString path = "/app/logs/" + kDeviceId;
+        EXPECT_TRUE(
+            testsupport::pumpUntil([&] { return !backend.requests("POST", path).isEmpty(); }));
+        const QList<devbackend::Request> sent = backend.requests("POST", path);
+        return sent.isEmpty() ? QByteArray() : sent.first().body;
+    }
     void failBackendConfig() {
         backend.setReply("GET", "/credentials/{user}/{location}",
                          Reply::json(QJsonObject{{"detail", "boom"}}, 500));
@@ -288,20 +307,8 @@ TEST_F(TunnelConfigServiceTest, CoreLogUploadNeverShowsTheTunnelCredentials) {
 
     // The core echoes its user id into its log; the block goes to the backend masked, and the
     // HTTP log line of that upload goes to the shared logger.
-    const QString logPath = appDir.file(QStringLiteral("xray.log"));
-    writeFile(logPath, "");
-    ConnectionLogBlocks uploader{logger, feedback};
-    testsupport::awaitTask(uploader.startLoggingSession());
-    {
-        QFile file(logPath);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("outbound/vless[proxy]: user " + QByteArray::fromStdString(uuid) + "\n");
-    }
-    logger.clearHistory();
-    testsupport::awaitTask(uploader.stopLoggingSession());
-    const QString path = "/app/logs/" + kDeviceId;
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !backend.requests("POST", path).isEmpty(); }));
-    const QByteArray sent = backend.requests("POST", path).first().body;
+    const QByteArray sent =
+        uploadedCoreLog("outbound/vless[proxy]: user " + QByteArray::fromStdString(uuid) + "\n");
     EXPECT_FALSE(sent.contains(QByteArray::fromStdString(uuid)));
     EXPECT_TRUE(sent.contains("outbound/vless[proxy]: user ***"));
     EXPECT_TRUE(testsupport::pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
@@ -333,20 +340,9 @@ TEST_F(TunnelConfigServiceTest, CoreLogUploadMasksUpperCaseIdsAndShortCredential
     backend.setReply("GET", "/credentials/{user}/{location}", Reply::json(config));
     build();
 
-    const QString logPath = appDir.file(QStringLiteral("xray.log"));
-    writeFile(logPath, "");
-    ConnectionLogBlocks uploader{logger, feedback};
-    testsupport::awaitTask(uploader.startLoggingSession());
-    {
-        QFile file(logPath);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("user " + uuid.toUpper().toUtf8() +
-                   " up\nreality sid=a1\nshort_id: a1\npassword:pw1;short_id:a1\n");
-    }
-    testsupport::awaitTask(uploader.stopLoggingSession());
-    const QString path = "/app/logs/" + kDeviceId;
-    ASSERT_TRUE(testsupport::pumpUntil([&] { return !backend.requests("POST", path).isEmpty(); }));
-    EXPECT_EQ(QString::fromUtf8(backend.requests("POST", path).first().body),
+    EXPECT_EQ(QString::fromUtf8(
+                  uploadedCoreLog("user " + uuid.toUpper().toUtf8() +
+                                  " up\nreality sid=a1\nshort_id: a1\npassword:pw1;short_id:a1\n")),
               QStringLiteral("user *** up\nreality sid=***\nshort_id: ***\n"
                              "password:***;short_id:***"));
 }
