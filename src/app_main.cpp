@@ -57,7 +57,7 @@ QCoro::Task<> initializeFirebase(FirebaseCore* firebase) {
 
 void makeLogger(const AppLogger::Settings& settings) {
     g_logger = std::make_unique<AppLogger>(settings);
-    for (const QString& secret : ApiConstant::secretValues()) g_logger->addSecret(secret);
+    for (const QString& secret : ApiConstant::secretValues()) g_logger->pinSecret(secret);
 }
 
 }  // namespace

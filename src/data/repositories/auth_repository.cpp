@@ -67,7 +67,7 @@ QCoro::Task<> AuthRepository::authWithGoogle(QString idToken) {
 
 QCoro::Task<> AuthRepository::saveAccountId(QString accountId) {
     // The account id is a credential of the backend: it never reaches the log.
-    m_logger.addSecret(accountId);
+    m_logger.pinSecret(accountId);
     co_await m_deviceInfo.saveAccountId(accountId);
 }
 

@@ -16,16 +16,16 @@ SubaccountRepository::SubaccountRepository(AppLogger& logger, SubaccountApi& api
 QCoro::Task<> SubaccountRepository::initializeDeviceId() {
     // Ids are credentials of the backend: the ones an earlier run stored are masked too.
     const std::optional<QString> accountId = co_await m_deviceInfo.getAccountId();
-    if (accountId) m_logger.addSecret(*accountId);
+    if (accountId) m_logger.pinSecret(*accountId);
     const std::optional<QString> stored = co_await m_deviceInfo.getDeviceId();
     if (stored) {
-        m_logger.addSecret(*stored);
+        m_logger.pinSecret(*stored);
         m_logger.debug(
             QStringLiteral("subaccount_repository initializeDeviceId: existing device id found"));
         co_return;
     }
     const QString deviceId = co_await m_deviceInfoService.generateDeviceId();
-    m_logger.addSecret(deviceId);
+    m_logger.pinSecret(deviceId);
     co_await m_deviceInfo.saveDeviceId(deviceId);
     m_logger.debug(QStringLiteral(
         "subaccount_repository initializeDeviceId: new device id generated and saved"));
@@ -46,7 +46,7 @@ QCoro::Task<std::optional<QString>> SubaccountRepository::checkHasParentSubaccou
     const QString userId = co_await m_deviceInfo.getUserId();
     const std::optional<QString> parent = co_await m_api.checkHasParentSubaccount(userId);
     if (parent) {
-        m_logger.addSecret(*parent);
+        m_logger.pinSecret(*parent);
         co_await m_deviceInfo.saveAccountId(*parent);
     }
     co_return parent;

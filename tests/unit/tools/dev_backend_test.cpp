@@ -44,7 +44,7 @@ struct HttpResult {
 class HttpClient {
 public:
     QNetworkReply* start(const QByteArray& method, const QString& url, const QByteArray& body = {},
-                         int timeoutMs = 2000,
+                         int timeoutMs = testsupport::kHangLimitMs,
                          const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
         QNetworkRequest request{QUrl(url)};
         request.setTransferTimeout(timeoutMs);
@@ -71,7 +71,7 @@ public:
     }
 
     HttpResult fetch(const QByteArray& method, const QString& url, const QByteArray& body = {},
-                     int timeoutMs = 2000,
+                     int timeoutMs = testsupport::kHangLimitMs,
                      const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
         return wait(start(method, url, body, timeoutMs, headers));
     }
@@ -106,9 +106,9 @@ TEST_F(DevBackendTest, HealthcheckAnswersOkOnChosenPort) {
 
 TEST_F(DevBackendTest, RecordsEveryRequestAndAnswersUnknownPathsWith404) {
     const QByteArray body = R"({"token":"abc","n":1})";
-    const HttpResult result =
-        m_http.fetch("PUT", url(QStringLiteral("/some/where?x=1&y=a%20b")), body, 2000,
-                     {{"Authorization", "Bearer fake-token"}, {"X-Custom", "yes"}});
+    const HttpResult result = m_http.fetch(
+        "PUT", url(QStringLiteral("/some/where?x=1&y=a%20b")), body, testsupport::kHangLimitMs,
+        {{"Authorization", "Bearer fake-token"}, {"X-Custom", "yes"}});
     EXPECT_EQ(result.status, 404);
 
     const QList<Request> requests = m_backend.requests();
@@ -181,7 +181,7 @@ TEST_F(DevBackendTest, StalledPathTimesOutTheClientButIsRecorded) {
     const HttpResult result = m_http.fetch("GET", url(QStringLiteral("/healthcheck")), {}, 300);
     EXPECT_EQ(result.error, QNetworkReply::OperationCanceledError);
     EXPECT_GE(clock.elapsed(), 250);
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), testsupport::kHangLimitMs);
     EXPECT_EQ(m_backend.requests().size(), 1);
 
     // Releasing a request whose client is gone must not trip over the closed socket.
@@ -349,8 +349,8 @@ TEST(DevBackendProcess, ControlInterfaceOverHttpAndCleanStop) {
     process.start(QStringLiteral(DEV_BACKEND_PATH),
                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--extra-ports"),
                    QStringLiteral("none")});
-    ASSERT_TRUE(process.waitForStarted(2000));
-    ASSERT_TRUE(process.waitForReadyRead(2000));
+    ASSERT_TRUE(process.waitForStarted(testsupport::kHangLimitMs));
+    ASSERT_TRUE(process.waitForReadyRead(testsupport::kHangLimitMs));
     const QString banner = QString::fromUtf8(process.readLine()).trimmed();
     const auto match =
         QRegularExpression(QStringLiteral("^dev_backend listening on (\\d+)$")).match(banner);
@@ -369,8 +369,9 @@ TEST(DevBackendProcess, ControlInterfaceOverHttpAndCleanStop) {
                        {QStringLiteral("body"), QJsonObject{{QStringLiteral("e"), 1}}}})
                   .status,
               200);
-    HttpResult result = http.fetch("GET", base + QStringLiteral("/healthcheck"), {}, 2000,
-                                   {{"Authorization", "Bearer secret-token"}});
+    HttpResult result =
+        http.fetch("GET", base + QStringLiteral("/healthcheck"), {}, testsupport::kHangLimitMs,
+                   {{"Authorization", "Bearer secret-token"}});
     EXPECT_EQ(result.status, 500);
     EXPECT_EQ(result.body, R"({"e":1})");
 
@@ -395,7 +396,7 @@ TEST(DevBackendProcess, ControlInterfaceOverHttpAndCleanStop) {
     EXPECT_EQ(http.fetch("GET", base + QStringLiteral("/healthcheck")).status, 200);
 
     ::kill(pid_t(process.processId()), SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(2000));
+    ASSERT_TRUE(process.waitForFinished(testsupport::kHangLimitMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
 

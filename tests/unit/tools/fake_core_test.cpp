@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -9,7 +8,8 @@
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
+
+#include "pump_until.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ protected:
         for (const auto& [name, value] : env) environment.insert(name, value);
         process.setProcessEnvironment(environment);
         process.start(kCore, args);
-        ASSERT_TRUE(process.waitForStarted(2000)) << qPrintable(process.errorString());
+        ASSERT_TRUE(process.waitForStarted(testsupport::kHangLimitMs))
+            << qPrintable(process.errorString());
     }
 
     static QByteArray readFile(const QString& file) {
@@ -73,7 +74,8 @@ TEST_F(FakeCoreTest, BadUsageExitsWithTwo) {
     for (const QStringList& args : cases) {
         QProcess process;
         start(process, args);
-        ASSERT_TRUE(process.waitForFinished(2000)) << qPrintable(args.join(u' '));
+        ASSERT_TRUE(process.waitForFinished(testsupport::kHangLimitMs))
+            << qPrintable(args.join(u' '));
         EXPECT_EQ(process.exitCode(), 2) << qPrintable(args.join(u' '));
         EXPECT_TRUE(process.readAllStandardError().contains("usage"));
     }
@@ -84,7 +86,7 @@ TEST_F(FakeCoreTest, BadUsageExitsWithTwo) {
           {QStringLiteral("run"), QStringLiteral("--disable-color"), QStringLiteral("-c"), config});
     EXPECT_FALSE(process.waitForFinished(200));
     process.kill();
-    process.waitForFinished(2000);
+    process.waitForFinished(testsupport::kHangLimitMs);
 }
 
 TEST_F(FakeCoreTest, InvalidConfigExitsWithOneAndAFatalLine) {
@@ -103,7 +105,7 @@ TEST_F(FakeCoreTest, InvalidConfigExitsWithOneAndAFatalLine) {
         if (!c.content.isNull()) config = writeConfig(c.content);
         QProcess process;
         start(process, runArgs(config));
-        ASSERT_TRUE(process.waitForFinished(2000)) << c.name;
+        ASSERT_TRUE(process.waitForFinished(testsupport::kHangLimitMs)) << c.name;
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
         EXPECT_EQ(process.exitCode(), 1) << c.name;
         const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -131,8 +133,15 @@ TEST_F(FakeCoreTest, ValidConfigStaysUpWritesItsLogAndRecordsArguments) {
     });
 
     QProcess process;
+    QByteArray out;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput,
+                     [&] { out += process.readAllStandardOutput(); });
     start(process, runArgs(config), {{QStringLiteral("XRAY_FAKE_ARGS_FILE"), argsFile}});
-    EXPECT_FALSE(process.waitForFinished(400));
+    // However slow the machine, the core writes its lines and then stays up.
+    ASSERT_TRUE(testsupport::pumpUntil([&] {
+        return readFile(log).split('\n').size() >= 4 && out.endsWith("out two\n");
+    })) << readFile(log).constData();
+    EXPECT_FALSE(process.waitForFinished(200));
     EXPECT_EQ(process.state(), QProcess::Running);
 
     const QList<QByteArray> logLines = readFile(log).split('\n');
@@ -141,11 +150,11 @@ TEST_F(FakeCoreTest, ValidConfigStaysUpWritesItsLogAndRecordsArguments) {
     EXPECT_TRUE(logLines[1].contains("started")) << logLines[1].constData();
     EXPECT_EQ(logLines[2], "hello from core");
     EXPECT_EQ(readFile(argsFile), "run\n-c\n" + config.toUtf8() + "\n--disable-color\n");
-    EXPECT_EQ(process.readAllStandardOutput(), "out one\nout two\n");
+    EXPECT_EQ(out, "out one\nout two\n");
     EXPECT_TRUE(process.readAllStandardError().isEmpty());
 
     process.terminate();
-    ASSERT_TRUE(process.waitForFinished(2000));
+    ASSERT_TRUE(process.waitForFinished(testsupport::kHangLimitMs));
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
 }
 
@@ -177,7 +186,7 @@ TEST_F(FakeCoreTest, ExitsWithTheScriptedCodeAfterTheDelay) {
         clock.start();
         QProcess process;
         start(process, runArgs(config), c.env);
-        ASSERT_TRUE(process.waitForFinished(2000)) << c.name;
+        ASSERT_TRUE(process.waitForFinished(testsupport::kHangLimitMs)) << c.name;
         EXPECT_GE(clock.elapsed(), c.afterMs) << c.name;
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.name;
         EXPECT_EQ(process.exitCode(), c.code) << c.name;
@@ -197,14 +206,9 @@ TEST_F(FakeCoreTest, ErrorLineSplitAcrossTwoWritesArrivesWhole) {
                      [&] { pieces << process.readAllStandardError(); });
     start(process, runArgs(config));
 
-    QEventLoop loop;
-    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::readyReadStandardError, &loop, [&] {
-        if (pieces.join().endsWith('\n')) loop.quit();
-    });
-    loop.exec();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return pieces.join().endsWith('\n'); }));
     process.kill();
-    process.waitForFinished(2000);
+    process.waitForFinished(testsupport::kHangLimitMs);
 
     // The first piece alone is not a full line, so a reader must not judge it on its own.
     ASSERT_GE(pieces.size(), 2);
@@ -222,7 +226,7 @@ TEST_F(FakeCoreTest, EnvironmentLinesReplaceTheConfigLines) {
     start(process, runArgs(config),
           {{QStringLiteral("XRAY_FAKE_STDERR"), QStringLiteral("ERROR[0000] one\nERROR[0000] two")},
            {QStringLiteral("XRAY_FAKE_STDOUT"), QStringLiteral("ready")}});
-    ASSERT_TRUE(process.waitForFinished(2000));
+    ASSERT_TRUE(process.waitForFinished(testsupport::kHangLimitMs));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(process.readAllStandardError(), "ERROR[0000] one\nERROR[0000] two\n");
     EXPECT_EQ(process.readAllStandardOutput(), "ready\n");
@@ -249,12 +253,7 @@ TEST_F(FakeCoreTest, ConfigAloneScriptsDelayedSplitErrorLinesAndArgumentRecordin
     });
     clock.start();
     start(process, runArgs(config));
-    QEventLoop loop;
-    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::readyReadStandardError, &loop, [&] {
-        if (pieces.join().endsWith('\n')) loop.quit();
-    });
-    loop.exec();
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return pieces.join().endsWith('\n'); }));
 
     EXPECT_GE(firstPieceAfterMs, 300);
     ASSERT_EQ(pieces.size(), 2);
@@ -263,7 +262,7 @@ TEST_F(FakeCoreTest, ConfigAloneScriptsDelayedSplitErrorLinesAndArgumentRecordin
     EXPECT_EQ(readFile(argsFile), "run\n-c\n" + config.toUtf8() + "\n--disable-color\n");
     EXPECT_EQ(process.state(), QProcess::Running);  // no exit scripted: it stays up
     process.kill();
-    process.waitForFinished(2000);
+    process.waitForFinished(testsupport::kHangLimitMs);
 }
 
 }  // namespace

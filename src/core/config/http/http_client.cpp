@@ -169,6 +169,7 @@ private:
 
     void failNow(HttpFailureType type, const QString& message) {
         failure.emplace(type, m_request, std::nullopt, message);
+        failure->redirects = m_redirects;
         finish();
     }
     void abortWith(HttpFailureType type, const QString& message) {

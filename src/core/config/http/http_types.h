@@ -95,6 +95,11 @@ struct HttpRequest {
     // another host (a mirror, a CDN) and sets this to follow it there.
     bool followsRedirectsToOtherOrigins = false;
 
+    // Whether a request that ran out the client's whole deadline (a reply that trickled in) is
+    // repeated on another API domain. A caller with a way on of its own (a connect takes its
+    // cached configuration) clears it, so that it hears of the failure at the first deadline.
+    bool repeatsAfterDeadline = true;
+
     QByteArray header(const QByteArray& name) const;
     void setHeader(const QByteArray& name, const QByteArray& value);
 };
@@ -142,6 +147,8 @@ public:
     // The client's deadline for the whole request ended it (not an idle time-out): the request
     // had all the time the client gives one.
     bool pastDeadline = false;
+    // The redirects the request followed before it failed, in order.
+    QList<QUrl> redirects;
 
     // Time-outs and connection failures: the request did not get through to the server.
     bool isConnectivityFailure() const;

@@ -31,7 +31,7 @@ QCoro::Task<std::optional<HttpResponse>> DomainSwitchInterceptor::onError(
     m_busy = true;
     m_busyTimer = Clock::instance().startTimer(kBusyWindow, false, [this] { m_busy = false; });
 
-    if (failure.pastDeadline) {
+    if (failure.pastDeadline && !failure.request.repeatsAfterDeadline) {
         // The request already had all the time the client gives one (a reply that trickled
         // in): a repeat would make its caller wait that long again, where it has a way on of
         // its own (a connect takes its cached configuration). The search still moves the

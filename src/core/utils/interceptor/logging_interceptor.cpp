@@ -41,10 +41,13 @@ void LoggingInterceptor::onResponse(const HttpResponse& response) {
 QCoro::Task<std::optional<HttpResponse>> LoggingInterceptor::onError(const HttpException& failure) {
     try {
         QStringList lines{headLine(QStringLiteral("Error"), failure.request)};
-        if (failure.response)
+        if (failure.response) {
             appendReply(lines, *failure.response);
-        else
+        } else {
+            for (const QUrl& target : failure.redirects)
+                lines << QStringLiteral("Redirected to: ") + m_masker.url(target);
             lines << QStringLiteral("Message: ") + failure.toString();
+        }
         m_logger.debug(lines.join(QLatin1Char('\n')));
     } catch (...) {
     }

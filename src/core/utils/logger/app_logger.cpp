@@ -436,7 +436,8 @@ private:
 };
 
 SecretMasker::SecretMasker()
-    : m_own(std::make_unique<RecentValues>(kMaxOwnSecrets, kMaxCharacters)),
+    : m_pinned(std::make_unique<RecentValues>(kMaxPinnedSecrets, kMaxCharacters)),
+      m_own(std::make_unique<RecentValues>(kMaxOwnSecrets, kMaxCharacters)),
       m_learned(std::make_unique<RecentValues>(kMaxLearnedSecrets, kMaxCharacters)) {}
 
 SecretMasker::~SecretMasker() = default;
@@ -444,6 +445,11 @@ SecretMasker::~SecretMasker() = default;
 void SecretMasker::addSecret(const QString& value) {
     if (value.size() < kMinSecretLength || value.size() > kMaxSecretLength) return;
     if (m_own->add(value)) changed();
+}
+
+void SecretMasker::pinSecret(const QString& value) {
+    if (value.size() < kMinSecretLength || value.size() > kMaxSecretLength) return;
+    if (m_pinned->add(value)) changed();
 }
 
 void SecretMasker::learnSecret(const QString& value) {
@@ -462,6 +468,10 @@ void SecretMasker::addCredential(const QString& key, const QString& value) {
     while (m_credentials.size() > kMaxCredentials) m_credentials.removeFirst();
 }
 
+qsizetype SecretMasker::pinnedCount() const {
+    return m_pinned->size();
+}
+
 qsizetype SecretMasker::ownCount() const {
     return m_own->size();
 }
@@ -474,7 +484,7 @@ QString SecretMasker::maskKeptValues(const QString& text) const {
     if (m_matcherStale || !m_matcher) {
         std::vector<QString> exact;
         std::vector<QString> anyCase;
-        for (const RecentValues* kept : {m_own.get(), m_learned.get()}) {
+        for (const RecentValues* kept : {m_pinned.get(), m_own.get(), m_learned.get()}) {
             for (const QString& value : kept->values()) {
                 if (isCaseFreeIdentifier(value))
                     anyCase.push_back(value.toLower());

@@ -33,8 +33,10 @@ class SecretMatcher;
 // What it keeps is bounded: a value of the app's own (addSecret) and one read from a request or
 // a reply (learnSecret) are kept apart, each among the most recent values up to a count and a
 // size, so a reply full of credential members can neither grow the masker without end nor push
-// out the device id. Masking a text finds every kept value in one pass over the text, so its
-// cost does not grow with the number of values kept.
+// out a token. The values that stand for the whole run (the build's secrets, the device's and
+// the account's ids: pinSecret) are kept apart again, so that no number of sign-ins and
+// connections pushes them out. Masking a text finds every kept value in one pass over the text, so
+// its cost does not grow with the number of values kept.
 class SecretMasker {
 public:
     static inline const QString kMask = QStringLiteral("***");
@@ -47,7 +49,10 @@ public:
     static constexpr qsizetype kMaxOwnSecrets = 256;
     // Values read from requests and replies.
     static constexpr qsizetype kMaxLearnedSecrets = 512;
-    // Characters of each of the two kinds together.
+    // Values kept for the whole run: the build's few secrets and the ids of the device and the
+    // accounts it signs in to.
+    static constexpr qsizetype kMaxPinnedSecrets = 64;
+    // Characters of each of the kinds together.
     static constexpr qsizetype kMaxCharacters = 64 * 1024;
     // Credentials of tunnel configurations masked after their member names.
     static constexpr qsizetype kMaxCredentials = 64;
@@ -60,6 +65,9 @@ public:
     // A value of the app's own that must never be written (a device id, a token, the client
     // secret...). Adding a kept value again makes it the most recent.
     void addSecret(const QString& value);
+    // The same for a value that stands for the whole run: the build's secrets, the device's and
+    // the account's ids. No number of values added or learned after it pushes it out.
+    void pinSecret(const QString& value);
     // A value found under a credential name in a request or a reply.
     void learnSecret(const QString& value);
     // A credential of the tunnel configuration under its member name ("short_id", "password"):
@@ -69,6 +77,7 @@ public:
     QString mask(QString text) const;
 
     // How many values of each kind are kept now.
+    qsizetype pinnedCount() const;
     qsizetype ownCount() const;
     qsizetype learnedCount() const;
 
@@ -85,6 +94,7 @@ private:
     QString maskKeptValues(const QString& text) const;
     QString maskCredentialsAfterKeys(const QString& text) const;
 
+    std::unique_ptr<RecentValues> m_pinned;
     std::unique_ptr<RecentValues> m_own;
     std::unique_ptr<RecentValues> m_learned;
     QList<Credential> m_credentials;  // oldest first
@@ -125,6 +135,7 @@ public:
     void clearHistory() { m_history.clear(); }
 
     void addSecret(const QString& value) { m_masker.addSecret(value); }
+    void pinSecret(const QString& value) { m_masker.pinSecret(value); }
     void learnSecret(const QString& value) { m_masker.learnSecret(value); }
     void addCredential(const QString& key, const QString& value) {
         m_masker.addCredential(key, value);

@@ -268,6 +268,9 @@ QCoro::Task<QStringList> ApiDomainService::_loadGoogleSheetDomains() {
     request.url = QUrl(m_options.sheetOrigin + QStringLiteral("/spreadsheets/d/") +
                        ApiConstant::domainGoogleSheetId() + QStringLiteral("/export?format=csv"));
     request.responseType = ResponseType::plain;
+    // The spreadsheet's export answers from the host that holds the file, not the one asked;
+    // the request carries nothing of the user's.
+    request.followsRedirectsToOtherOrigins = true;
 
     std::optional<HttpResponse> response;
     QString failure;

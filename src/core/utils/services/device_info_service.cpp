@@ -68,14 +68,14 @@ QCoro::Task<QString> DeviceInfoService::getDeviceHash() {
             values << details.value(QStringLiteral("name")).toString();
         hash = md5Hex(values.join(QLatin1Char('|')));
     }
-    m_logger.addSecret(hash);
+    m_logger.pinSecret(hash);
     co_return hash;
 }
 
 QString DeviceInfoService::generateDeviceIdFromHash(const QString& hash) {
     const QString id = hash + QLatin1Char('_') + hmacSha256Hex(ApiConstant::secretKey(), hash);
-    m_logger.addSecret(hash);
-    m_logger.addSecret(id);
+    m_logger.pinSecret(hash);
+    m_logger.pinSecret(id);
     m_logger.debug(
         QStringLiteral("device_info_service generateDeviceIdFromHash: a device id was generated"));
     return id;

@@ -82,6 +82,8 @@ QCoro::Task<std::optional<QByteArray>> ImageHelper::imageUrlToBase64(QString tex
     request.url = url;
     request.responseType = ResponseType::bytes;
     request.maxResponseBytes = kMaxImageBytes;
+    // A picture carries nothing of the user's and is often served from a CDN's own host.
+    request.followsRedirectsToOtherOrigins = true;
     std::optional<QByteArray> bytes;
     try {
         const HttpResponse response = co_await imageClient().fetch(request);

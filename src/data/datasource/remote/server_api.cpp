@@ -23,6 +23,8 @@ QCoro::Task<QString> ServerApi::getServerConfig(QString userId,
                 QStringLiteral("&port=") + QString::number(testConfig->port);
     }
     HttpRequest request = makeApiRequest("GET", apiurl::backend(path), {}, kAcceptJson);
+    // Past its deadline the connect takes the cached configuration rather than wait again.
+    request.repeatsAfterDeadline = false;
     ApiOperation operation{QStringLiteral("getServerConfig"),
                            QStringLiteral("Failed to load server link ")};
     const HttpResponse response = co_await m_api.send(std::move(request), operation);

@@ -481,7 +481,7 @@ QCoro::Task<ChatAttachmentModel> SpeedtestCubit::getConfigCheckResult() {
         userId = co_await m_authRepository.getUserId();
         if (!self) throw AppException(QStringLiteral("speedtest_cubit closed"));
         // The file goes to support with the user's id; the log never shows it.
-        m_logger.addSecret(userId.section(QLatin1Char('_'), 0, 0));
+        m_logger.pinSecret(userId.section(QLatin1Char('_'), 0, 0));
     }
     const QString text = configCheckResultText(m_addresses.configCheckObject, server, m_contactText,
                                                userId, state().bestSpeed, state().bestConfig);

@@ -122,6 +122,25 @@ TEST(SecretMaskerTest, LearnedValuesAreBoundedAndTheOldestGo) {
     EXPECT_LE(sized.learnedCount(), fit);
 }
 
+// The values that stand for the whole run (the build's secrets, the device's id) outlive any
+// number of sign-ins and connections, whose tokens and credentials come and go.
+TEST(SecretMaskerTest, PinnedValuesOutliveEveryOtherKind) {
+    SecretMasker masker;
+    masker.pinSecret("build-secret-key-0001");
+    masker.pinSecret("device-id-of-the-app-0003");
+    const int churn = int(SecretMasker::kMaxOwnSecrets + SecretMasker::kMaxLearnedSecrets) * 4;
+    for (int i = 0; i < churn; ++i) {
+        masker.addSecret(QString("token-%1-of-a-sign-in").arg(i));
+        masker.addCredential("password", QString("pw-%1-x").arg(i));
+        masker.learnSecret(QString("code-%1-y").arg(i));
+    }
+    EXPECT_EQ(masker.pinnedCount(), 2);
+    EXPECT_EQ(masker.ownCount(), SecretMasker::kMaxOwnSecrets);
+    EXPECT_EQ(masker.mask("key build-secret-key-0001 id device-id-of-the-app-0003"),
+              "key *** id ***");
+    EXPECT_EQ(masker.mask("token-0-of-a-sign-in"), "token-0-of-a-sign-in") << "the oldest went";
+}
+
 // The reply that teaches the values goes through the HTTP log's masker like any reply.
 TEST(SecretMaskerTest, AReplyFullOfCredentialMembersLeavesTheMaskerBounded) {
     AppLogger logger{AppLogger::Settings{.useConsole = false}};

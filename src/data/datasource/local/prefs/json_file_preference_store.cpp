@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <algorithm>
+#include <vector>
 
 #include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
@@ -102,7 +104,8 @@ void JsonFilePreferenceStore::load() {
     QByteArray bytes;
     const bool opened = file.open(QIODevice::ReadOnly);
     // One byte past the bound, so a file that grew since its size was read is caught too.
-    if (opened && file.size() <= kMaxFileBytes) bytes = file.read(kMaxFileBytes + 1);
+    const qint64 readBound = file.size() <= kMaxFileBytes ? kMaxFileBytes : kMaxSalvageBytes;
+    if (opened && file.size() <= kMaxSalvageBytes) bytes = file.read(readBound + 1);
     if (!opened || file.error() != QFileDevice::NoError) {
         // Nothing was learnt from the file, so nothing may replace it: a later start that can
         // read it finds every value again.
@@ -112,21 +115,36 @@ void JsonFilePreferenceStore::load() {
                  .arg(m_filePath, file.errorString()));
         return;
     }
-    if (file.size() > kMaxFileBytes || bytes.size() > kMaxFileBytes) {
-        file.close();
-        setAside(QStringLiteral(".too_large"),
-                 QStringLiteral("is larger than %1 bytes").arg(kMaxFileBytes));
+    const bool tooLarge = file.size() > kMaxFileBytes || bytes.size() > kMaxFileBytes;
+    file.close();
+    const QString tooLargeWhy = QStringLiteral("is larger than %1 bytes").arg(kMaxFileBytes);
+    if (bytes.size() > kMaxSalvageBytes || (tooLarge && bytes.isEmpty())) {
+        setAside(QStringLiteral(".too_large"), tooLargeWhy);
         return;
     }
-    file.close();
     QJsonParseError error{};
     const QJsonDocument document = jsonguard::parseDocument(bytes, &error);
+    bytes.clear();
     if (error.error != QJsonParseError::NoError || !document.isObject() ||
         !document.object().value(kValues).isObject()) {
-        setAside(QStringLiteral(".corrupt"), QStringLiteral("is not readable"));
+        setAside(tooLarge ? QStringLiteral(".too_large") : QStringLiteral(".corrupt"),
+                 tooLarge ? tooLargeWhy : QStringLiteral("is not readable"));
         return;
     }
-    const QJsonObject values = document.object().value(kValues).toObject();
+    if (!tooLarge) {
+        readValues(document.object().value(kValues).toObject());
+        return;
+    }
+    // Past the bound: what the program wrote is taken over, whatever made the file so large is
+    // left in the copy kept aside.
+    if (!setAside(QStringLiteral(".too_large"), tooLargeWhy,
+                  QStringLiteral("taking over the values that fit"))) {
+        return;
+    }
+    takeOverValues(document.object().value(kValues).toObject());
+}
+
+void JsonFilePreferenceStore::readValues(const QJsonObject& values) {
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (auto value = decode(it.value()))
             m_values.insert(it.key(), *value);
@@ -136,7 +154,56 @@ void JsonFilePreferenceStore::load() {
     }
 }
 
-void JsonFilePreferenceStore::setAside(const QString& suffix, const QString& why) {
+void JsonFilePreferenceStore::takeOverValues(const QJsonObject& values) {
+    // The smallest first, as long as the new file stays within the bound: the program's own
+    // values are a few bytes each, so they are never the ones left out.
+    struct Entry {
+        QString key;
+        QVariant value;
+        qint64 bytes;
+    };
+    std::vector<Entry> entries;
+    qint64 unreadable = 0;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const std::optional<QVariant> value = decode(it.value());
+        if (!value) {
+            ++unreadable;
+            continue;
+        }
+        const qint64 bytes = QJsonDocument(QJsonObject{{it.key(), encode(*value)}}).toJson().size();
+        entries.push_back({it.key(), *value, bytes});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.bytes < b.bytes; });
+    // Room for the file's own frame and indentation.
+    qint64 room = kMaxFileBytes - 4096;
+    QStringList leftOut;
+    for (Entry& entry : entries) {
+        if (entry.bytes > kMaxValueBytes || entry.bytes > room) {
+            leftOut << entry.key;
+            continue;
+        }
+        room -= entry.bytes + 8;
+        m_values.insert(entry.key, std::move(entry.value));
+    }
+    if (!leftOut.isEmpty() || unreadable > 0) {
+        const QStringList named = leftOut.mid(0, 10);
+        QString list = QStringLiteral("\"%1\"").arg(named.join(QStringLiteral("\", \"")));
+        if (leftOut.size() > named.size())
+            list += QStringLiteral(" and %1 more").arg(leftOut.size() - named.size());
+        warn(QStringLiteral("preferences: left out of the new file: %1 value(s) too large to "
+                            "keep (%2), %3 unreadable")
+                 .arg(leftOut.size())
+                 .arg(leftOut.isEmpty() ? QStringLiteral("none") : list)
+                 .arg(unreadable));
+    }
+    // A failed write is logged by the writer; the values stay for this run and the next
+    // change tries again.
+    if (!m_values.isEmpty()) save(m_values);
+}
+
+bool JsonFilePreferenceStore::setAside(const QString& suffix, const QString& why,
+                                       const QString& next) {
     // Kept aside, not overwritten: the next write would otherwise replace it for good.
     const QString aside = m_filePath + suffix;
     QFile::remove(aside);
@@ -147,10 +214,10 @@ void JsonFilePreferenceStore::setAside(const QString& suffix, const QString& why
                             "defaults, the file is left as it is and this run's changes are kept "
                             "in memory only")
                  .arg(m_filePath, why, moved.errorString()));
-        return;
+        return false;
     }
-    warn(QStringLiteral("preferences: %1 %2, kept as %3; starting empty")
-             .arg(m_filePath, why, aside));
+    warn(QStringLiteral("preferences: %1 %2, kept as %3; %4").arg(m_filePath, why, aside, next));
+    return true;
 }
 
 bool JsonFilePreferenceStore::save(const QHash<QString, QVariant>& values) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonObject>
 #include <QVariant>
 
 #include "data/datasource/local/prefs/preference_store.h"
@@ -11,8 +12,10 @@
 //
 // A file the system refuses to read (no permission, held by another program) is not an empty
 // one: it is left as it is, and for the rest of the run the store holds its values in memory
-// only, starting from the defaults. A damaged file, or one larger than kMaxFileBytes, is kept
-// aside and the store starts empty.
+// only, starting from the defaults. A damaged file is kept aside and the store starts empty. A
+// file larger than kMaxFileBytes is kept aside too, and what the program wrote in it (the
+// values up to kMaxValueBytes, the smallest first while the new file stays within the bound)
+// is taken over into a new file, as long as the file is no larger than kMaxSalvageBytes.
 class JsonFilePreferenceStore : public PreferenceStore {
 public:
     explicit JsonFilePreferenceStore(QString filePath);
@@ -21,6 +24,10 @@ public:
     // kilobytes; every change rewrites the whole file, so a larger one is refused rather than
     // made to cost every start and every change.
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+    // The largest file whose values are taken over when it is past kMaxFileBytes, read once.
+    static constexpr qint64 kMaxSalvageBytes = 64 * 1024 * 1024;
+    // The largest value taken over from such a file; the program's own are far smaller.
+    static constexpr qint64 kMaxValueBytes = 64 * 1024;
 
     // "preferences.json" in the per-user application data folder.
     static QString defaultFilePath();
@@ -42,7 +49,11 @@ public:
 
 private:
     void load();
-    void setAside(const QString& suffix, const QString& why);
+    // Moves the file aside under `suffix`; false (and the file held as it is) when it cannot.
+    bool setAside(const QString& suffix, const QString& why,
+                  const QString& next = QStringLiteral("starting empty"));
+    void readValues(const QJsonObject& values);
+    void takeOverValues(const QJsonObject& values);
     bool put(const QString& key, const QVariant& value);
     bool save(const QHash<QString, QVariant>& values) const;
     template <typename T>

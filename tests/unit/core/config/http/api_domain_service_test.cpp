@@ -141,6 +141,25 @@ TEST_F(ApiDomainServiceTest, SilentDefaultsFallBackToSpreadsheetListsThenTheFall
         "debug", "api_domain_service нет лучшего домена, берем имеющийся домен = " + origins[9]));
 }
 
+// The spreadsheet's export is answered by a redirect to the host that holds the file.
+TEST_F(ApiDomainServiceTest, TheSpreadsheetIsReadFromTheHostItRedirectsTo) {
+    const quint16 fileHostPort = backend.listen();
+    const quint16 sheetDomainPort = backend.listen();
+    setModes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, PortMode::stall);
+    devbackend::Reply moved = devbackend::Reply::text("moved", 307);
+    moved.headers = {{"Location", (backend.baseUrl(fileHostPort) + "/sheet.csv").toUtf8()}};
+    backend.setReply("GET", "/spreadsheets/d/{id}/export", moved);
+    const QByteArray csv = (backend.baseUrl(sheetDomainPort) + "\r\n").toUtf8();
+    backend.addRoute("GET", "/sheet.csv",
+                     [csv](const auto&) { return devbackend::Reply::text(csv, 200, "text/csv"); });
+
+    ApiDomainService& service = makeDomains();
+    run(service.setInitDomain());
+    run(service.startBestDomainCheck());
+    EXPECT_EQ(hits(fileHostPort, "/sheet.csv"), 1);
+    EXPECT_EQ(service.currentDomain(), backend.baseUrl(sheetDomainPort));
+}
+
 TEST_F(ApiDomainServiceTest, NothingAnswersAnywhere) {
     setModes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, PortMode::closeConnection);
     prefs.setString(ApiDomainService::kLastWorkingDomainKey, origins[5]);

@@ -14,8 +14,12 @@ protected:
     }
 
     std::shared_ptr<nettest::Outcome<HttpResponse>> request(
-        const QString& origin, const QString& path = QStringLiteral("/data?x=1")) {
-        return nettest::start(client->get(QUrl(origin + path)));
+        const QString& origin, const QString& path = QStringLiteral("/data?x=1"),
+        bool repeatsAfterDeadline = true) {
+        HttpRequest request;
+        request.url = QUrl(origin + path);
+        request.repeatsAfterDeadline = repeatsAfterDeadline;
+        return nettest::start(client->fetch(request));
     }
     int probesTotal() const { return allHits(QStringLiteral("/healthcheck")); }
 };
@@ -56,7 +60,7 @@ TEST_F(DomainSwitchTest, ARequestThatRanOutTheDeadlineIsNotRepeatedButTheDomainS
     setModes({0, 1, 2}, PortMode::failWithStatus);
 
     const qint64 startedAt = time.clock.nowMs();
-    auto outcome = request(origins[9]);
+    auto outcome = request(origins[9], QStringLiteral("/data?x=1"), false);
     ASSERT_TRUE(finished(outcome));
     // At the deadline, not a search and a second deadline later.
     EXPECT_GE(time.clock.nowMs() - startedAt, options.totalTimeout->count());
@@ -76,6 +80,22 @@ TEST_F(DomainSwitchTest, ARequestThatRanOutTheDeadlineIsNotRepeatedButTheDomainS
     ASSERT_TRUE(finished(next));
     ASSERT_TRUE(next->value);
     EXPECT_EQ(next->value->data.toObject().value(u"port").toInt(), ports[3]);
+}
+
+// A caller without a way on of its own (a sign-in, a subscription load) still gets its request
+// repeated on the domain the search finds, as for any other silent domain.
+TEST_F(DomainSwitchTest, AnOrdinaryRequestPastItsDeadlineIsRepeatedOnTheNewDomain) {
+    HttpClientOptions options = HttpClient::sharedOptions();
+    options.receiveTimeout.reset();
+    makeClient(options);
+    backend.setPortMode(ports[9], PortMode::stall);
+    setModes({0, 1, 2}, PortMode::failWithStatus);
+
+    auto outcome = request(origins[9]);
+    ASSERT_TRUE(finished(outcome));
+    ASSERT_TRUE(outcome->value) << "the caller sees the repeated request's reply";
+    EXPECT_EQ(outcome->value->data.toObject().value(u"port").toInt(), ports[3]);
+    EXPECT_EQ(domains->currentDomain(), origins[3]);
 }
 
 TEST_F(DomainSwitchTest, OneSearchPer180Seconds) {

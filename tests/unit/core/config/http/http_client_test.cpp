@@ -551,6 +551,16 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinTheOrigin) {
     ASSERT_TRUE(download->value);
     EXPECT_EQ(download->value->redirects, QList<QUrl>{QUrl(other + "/file")});
     EXPECT_EQ(reachedOther(), 1);
+
+    // A mirror that fails: the failure names where the request was sent on to.
+    const quint16 deadPort = m_backend.listen();
+    m_backend.setPortMode(deadPort, DevBackend::PortMode::closeConnection);
+    const QString dead = m_backend.baseUrl(deadPort);
+    m_backend.setReply("GET", "/dead_mirror", redirect(302, dead + "/file"));
+    auto lost = run(client.download(url("/dead_mirror"), dir.filePath("lost.bin")));
+    auto failure = lost->errorAs<HttpException>();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->redirects, QList<QUrl>{QUrl(dead + "/file")});
 }
 
 TEST_F(HttpClientTest, MultipartUploadSendsFieldsAndFilesWithProgress) {

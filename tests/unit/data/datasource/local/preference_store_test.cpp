@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <limits>
 #include <memory>
@@ -220,7 +223,7 @@ TEST_F(JsonFilePreferenceStoreTest, AFileLargerThanTheBoundIsKeptAsideAndOneAtTh
     const Case cases[] = {
         {"at the bound", bound, true},
         {"one byte past it", bound + 1, false},
-        {"fifty times it", 50 * bound, false},
+        {"eight times it", 8 * bound, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,19 +242,46 @@ TEST_F(JsonFilePreferenceStoreTest, AFileLargerThanTheBoundIsKeptAsideAndOneAtTh
             EXPECT_FALSE(QFile::exists(path() + ".too_large"));
             continue;
         }
-        EXPECT_FALSE(store->containsKey("launch_count"));
+        // What the program wrote is taken over into a new file; the value that made the file
+        // so large stays in the copy kept aside.
+        EXPECT_EQ(store->getInt("launch_count"), 7);
         EXPECT_FALSE(store->containsKey("unknown"));
         EXPECT_EQ(bytesOf(path() + ".too_large"), bytes);
-        ASSERT_EQ(warnings().size(), 1);
-        EXPECT_EQ(warnings()[0], QStringLiteral("preferences: %1 is larger than %2 bytes, kept as "
-                                                "%1.too_large; starting empty")
-                                     .arg(path())
-                                     .arg(bound));
-        // The store goes on with a small file of its own.
-        ASSERT_TRUE(store->setInt("launch_count", 1));
+        EXPECT_EQ(warnings(),
+                  (QStringList{QStringLiteral("preferences: %1 is larger than %2 bytes, kept as "
+                                              "%1.too_large; taking over the values that fit")
+                                   .arg(path())
+                                   .arg(bound),
+                               "preferences: left out of the new file: 1 value(s) too large to "
+                               "keep (\"unknown\"), 0 unreadable"}));
         EXPECT_LT(QFileInfo(path()).size(), 1000);
-        EXPECT_EQ(open()->getInt("launch_count"), 1);
+        EXPECT_EQ(open()->getInt("launch_count"), 7);
+        ASSERT_TRUE(store->setInt("launch_count", 8));
+        EXPECT_EQ(open()->getInt("launch_count"), 8);
     }
+}
+
+// A file past the bound made of many values: the small ones are taken over while the new file
+// fits the bound, the largest are left out; one past the largest size read is kept aside whole.
+TEST_F(JsonFilePreferenceStoreTest, ManyValuesPastTheBoundAreTakenOverSmallestFirst) {
+    QJsonObject values;
+    values["device_id"] = QJsonObject{{"type", "string"}, {"value", "dev-1"}};
+    const QString mid(40 * 1024, QLatin1Char('m'));
+    for (int i = 0; i < 40; ++i)
+        values[QString("cache_%1").arg(i, 2, 10, QLatin1Char('0'))] =
+            QJsonObject{{"type", "string"}, {"value", mid}};
+    put(path(), QJsonDocument(QJsonObject{{"format", 1}, {"values", values}}).toJson());
+    ASSERT_GT(QFileInfo(path()).size(), JsonFilePreferenceStore::kMaxFileBytes);
+
+    auto store = open();
+    EXPECT_EQ(store->getString("device_id"), "dev-1");
+    int kept = 0;
+    for (int i = 0; i < 40; ++i)
+        kept += store->containsKey(QString("cache_%1").arg(i, 2, 10, QLatin1Char('0')));
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 40);
+    EXPECT_LE(QFileInfo(path()).size(), JsonFilePreferenceStore::kMaxFileBytes);
+    EXPECT_EQ(open()->getString("device_id"), "dev-1");
 }
 
 // The store never writes a file that the next start would keep aside.
