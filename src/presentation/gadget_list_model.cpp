@@ -252,15 +252,18 @@ void GadgetListModelBase::rewriteInPlace(const QStringList& next) {
     // The first and last of the rows both lists have whose row or content differs: one content
     // change over that span, however scattered the rows in it (a change per run would cost the
     // view a pass over its pending changes each).
-    int firstChanged = -1;
-    int lastChanged = -1;
-    for (int row = 0; row < common; ++row) {
+    // Sought from each end, so a change that reaches both ends (a search's) reads a few rows
+    // rather than every row of both lists.
+    const auto same = [&](int row) {
         // Read through at(): the keys may be shared with the sender's, and a writable access
         // would copy them all first.
-        if (m_keys.at(row) == next.at(row) && sameContentAsPending(row, row)) continue;
-        if (firstChanged < 0) firstChanged = row;
-        lastChanged = row;
-    }
+        return m_keys.at(row) == next.at(row) && sameContentAsPending(row, row);
+    };
+    int firstChanged = 0;
+    while (firstChanged < common && same(firstChanged)) ++firstChanged;
+    int lastChanged = common - 1;
+    while (lastChanged > firstChanged && same(lastChanged)) --lastChanged;
+    if (firstChanged == common) firstChanged = lastChanged = -1;
     // The storage takes the whole new list at once (shared, not copied row by row). Rows past
     // the new end go first, with the storage (cutting them off one by one would first copy a
     // list shared with its sender); rows past the current count are announced last.

@@ -1,6 +1,7 @@
 #include "core/utils/services/image_helper.h"
 
 #include <QFile>
+#include <QHash>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QUrl>
@@ -33,6 +34,19 @@ void logIconError(const QString& error) {
         logger->error(QStringLiteral("icon_helper buildIcon error: ") + error);
 }
 
+// Whether a flag of that file name is compiled in. Asked for each row a list shows, so the
+// answers for the few names a server list uses are kept (the compiled-in files never change).
+bool isBundledFlag(const QString& flag) {
+    static constexpr qsizetype kMaxKept = 512;
+    thread_local QHash<QString, bool> kept;
+    const auto found = kept.constFind(flag);
+    if (found != kept.constEnd()) return found.value();
+    const bool bundled = IconLoaderService::isSafeFlagName(flag) &&
+                         QFile::exists(QStringLiteral(":/assets/flags/") + flag);
+    if (kept.size() < kMaxKept) kept.insert(flag, bundled);
+    return bundled;
+}
+
 }  // namespace
 
 void ImageHelper::setAllowLoopbackHttpForTesting(bool allow) {
@@ -55,8 +69,7 @@ IconImage ImageHelper::buildIcon(const QString& text) {
     if (text.startsWith(u"http://") || text.startsWith(u"https://")) {
         const QString flag = text.section(QLatin1Char('/'), -1);
         // A code no bundled flag has would leave the row without a picture: the globe then.
-        const bool bundled = IconLoaderService::isSafeFlagName(flag) &&
-                             QFile::exists(QStringLiteral(":/assets/flags/") + flag);
+        const bool bundled = isBundledFlag(flag);
         const QString fallback = bundled ? kFlagFolder + flag : kGlobeAsset;
         // An address that may not be fetched is drawn as a failed load: the flag.
         if (!isAllowedImageUrl(QUrl(text, QUrl::StrictMode))) return {fallback, QString(), false};

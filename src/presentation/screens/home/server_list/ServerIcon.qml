@@ -14,7 +14,9 @@ Item {
     property real size: 24
 
     readonly property string asset: server ? server.iconAsset : ""
-    readonly property var built: server && asset === "" ? Platform.buildIcon(server.icon) : null
+    // Built from the server itself, so its icon's text (an address or a whole picture in Base64)
+    // is not copied into a script string each time the row shows another server.
+    readonly property var built: server && asset === "" ? ServerListFlow.iconOf(server) : null
     readonly property bool isGlobe: built !== null && built.accent
 
     implicitWidth: size

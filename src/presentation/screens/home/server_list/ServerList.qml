@@ -24,6 +24,7 @@ Item {
     readonly property string selectedName: serverState.selectedServer
                                            && !serverState.isQuickConnectSelected
                                            ? serverState.selectedServer.name : ""
+    readonly property bool hasSelection: selectedName !== ""
 
     // The connection as last seen, for the reactions' edges.
     property int _lastStatus: 0
@@ -169,7 +170,7 @@ Item {
                 width: rowItem.width - root.leftInset - root.rightInset
                 height: 68
                 server: rowItem.modelData
-                isSelected: root.selectedName !== "" && rowItem.modelData.name === root.selectedName
+                isSelected: root.hasSelection && rowItem.modelData.name === root.selectedName
                 rowAction: root.rowAction
             }
         }

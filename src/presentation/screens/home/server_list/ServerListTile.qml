@@ -24,10 +24,9 @@ FocusScope {
     readonly property bool isSpecial: hasServer && (server.isWhiteList || server.isGameServer)
     readonly property bool isAvailable: hasServer && server.isAvailable
     readonly property bool isFocused: activeFocus
-    readonly property string name: hasServer
-                                   ? ServerListFlow.localizedName(
-                                         server, LanguageCubit.state.languageCode)
-                                   : ""
+    // Read once per language, not with each server the row shows.
+    readonly property string language: LanguageCubit.state.languageCode
+    readonly property string name: hasServer ? ServerListFlow.localizedName(server, language) : ""
     readonly property string kindLine: !hasServer ? ""
                                        : server.isWhiteList
                                          ? AppLocalizations.current.pick("White list server",

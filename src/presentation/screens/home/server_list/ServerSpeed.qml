@@ -15,6 +15,9 @@ Row {
     property bool isQuickConnect: false
 
     readonly property var traffic: SubscriptionInfoCubit.state.whiteListTrafficInfo
+    // The unit as the speed shows it, in capitals: made once, not again for each server the row
+    // shows while a search changes it.
+    readonly property string unit: AppLocalizations.current.pick(" mbps", " Мбит/с").toUpperCase()
     readonly property bool showsTraffic: !!server && server.isWhiteList && !!traffic
 
     layoutDirection: Qt.LeftToRight
@@ -33,9 +36,7 @@ Row {
         TextApp {
             objectName: "serverSpeedText"
             anchors.right: parent.right
-            text: root.server ? (root.server.speed
-                                 + AppLocalizations.current.pick(" mbps", " Мбит/с")).toUpperCase()
-                              : ""
+            text: root.server ? root.server.speed + root.unit : ""
             style: TextNumberStyle.H3
         }
 

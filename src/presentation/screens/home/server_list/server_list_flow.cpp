@@ -132,4 +132,9 @@ QString ServerListFlow::localizedName(const QVariant& server, const QString& lan
     return value ? value->getLocalizedName(language) : QString();
 }
 
+IconImage ServerListFlow::iconOf(const QVariant& server) {
+    const std::optional<ServerModel> value = serverFrom(server);
+    return ImageHelper::buildIcon(value ? value->icon : QString());
+}
+
 #include "moc_server_list_flow.cpp"

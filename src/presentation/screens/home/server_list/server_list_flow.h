@@ -12,6 +12,7 @@
 #include "data/models/model_enums.h"
 #include "data/models/server_model.h"
 #include "data/models/subscription_plan_model.h"
+#include "core/utils/services/image_helper.h"
 
 struct PurchaseState;
 struct ServerState;
@@ -84,4 +85,7 @@ public:
 
     // The name a row shows in the current language.
     Q_INVOKABLE static QString localizedName(const QVariant& server, const QString& language);
+    // What a row draws for the server's own picture (see ImageHelper::buildIcon); the globe for
+    // anything but a server.
+    Q_INVOKABLE static IconImage iconOf(const QVariant& server);
 };

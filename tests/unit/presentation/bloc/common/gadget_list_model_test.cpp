@@ -193,6 +193,10 @@ TEST_F(GadgetListModelTest, AScatteredChangeRewritesTheRowsInPlaceWhenAsked) {
     // The first 40 rows stay as they are; the rest narrowed.
     QList<ServerModel> headKept = many.mid(0, 40);
     for (int i = 40; i < many.size(); i += 5) headKept << many[i];
+    // Other rows above, then the rows that stood at those places already.
+    QList<ServerModel> tailKept;
+    for (int i = 100; i < 280; i += 3) tailKept << many[i];
+    tailKept << many.mid(60, 30);
     struct Case {
         const char* what;
         QList<ServerModel> before;
@@ -209,6 +213,7 @@ TEST_F(GadgetListModelTest, AScatteredChangeRewritesTheRowsInPlaceWhenAsked) {
          true,
          {"remove 100-299", "change 0-99"}},
         {"the head kept", many, headKept, true, {"remove 92-299", "change 41-91"}},
+        {"the tail kept", many, tailKept, true, {"remove 90-299", "change 0-59"}},
         {"not asked", many, everyThird, false, {"reset"}},
     };
     for (const Case& c : cases) {
