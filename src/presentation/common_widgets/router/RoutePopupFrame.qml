@@ -54,6 +54,15 @@ FocusScope {
         radius: part.entry.frame.radius || 0
         color: part.routerView.backgroundColor
         clip: true
+        // A view that reaches into the corners (less padding than the radius) is cut to the
+        // rounded shape: the frame is drawn as one picture whose corners are then cut away.
+        readonly property bool cutsCorners: radius > 0
+                                            && Math.min(part.entry.frame.paddingLeft || 0,
+                                                        part.entry.frame.paddingTop || 0,
+                                                        part.entry.frame.paddingRight || 0,
+                                                        part.entry.frame.paddingBottom || 0)
+                                               < radius
+        layer.enabled: cutsCorners
 
         // Clicks inside the frame do not reach the scrim.
         MouseArea {
@@ -113,6 +122,15 @@ FocusScope {
                 onLoaded: part.entry.prepare(item)
                 Component.onCompleted: part.entry.show(popupLoader)
             }
+        }
+
+        CornerCutItem {
+            objectName: "popupCornerCut"
+            visible: popupFrame.cutsCorners
+            anchors.fill: parent
+            z: 1
+            topRadius: popupFrame.radius
+            bottomRadius: popupFrame.radius
         }
     }
 }

@@ -242,5 +242,14 @@ Item {
                 }
             }
         }
+
+        // The picture reaches the top corners: it is cut to the sheet's round corners there
+        // (in the popup frame's picture, which a frame without padding draws as one).
+        CornerCutItem {
+            objectName: "captchaCornerCut"
+            anchors.fill: parent
+            z: 1
+            topRadius: sheet.radius
+        }
     }
 }
