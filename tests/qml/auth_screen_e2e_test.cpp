@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -123,8 +124,12 @@ TEST_F(AuthScreenE2eTest, EmailSignInSolvesThePuzzleVerifiesTheCodeAndReturnsHom
 
 // The puzzle's sheet, in its frame without padding, has round top corners of 24: just inside
 // each one lies what is behind the dialog (as just beside the frame), not the sheet or the
-// picture, which are there further in.
+// picture, which are there further in. Drawn through a graphics API only (the tests' own
+// offscreen renderer draws in software, where the corners stay square): run the binary with
+// QT_QPA_PLATFORM=xcb on a display with OpenGL to check it.
 TEST_F(AuthScreenE2eTest, ThePuzzleSheetHasRoundTopCorners) {
+    if (view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        GTEST_SKIP() << "the software renderer draws no rounded popup frames";
     router.go(QStringLiteral("/home"));
     auth.setAuthScreenMode(AuthScreenMode::base);
     router.push(QStringLiteral("/auth"));

@@ -20,6 +20,8 @@ Item {
     property bool closing: false
 
     implicitWidth: 450
+    // The picture reaches the sheet's top corners: the popup's frame rounds them as the sheet.
+    readonly property real frameTopRadius: sheet.radius
     implicitHeight: hasCaptcha ? sheet.implicitHeight : 0
 
     function close() {
@@ -241,15 +243,6 @@ Item {
                     }
                 }
             }
-        }
-
-        // The picture reaches the top corners: it is cut to the sheet's round corners there
-        // (in the popup frame's picture, which a frame without padding draws as one).
-        CornerCutItem {
-            objectName: "captchaCornerCut"
-            anchors.fill: parent
-            z: 1
-            topRadius: sheet.radius
         }
     }
 }
