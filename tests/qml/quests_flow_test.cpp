@@ -472,12 +472,16 @@ TEST_F(QuestsPageTest, TheSeriesFillsWithTheDaysAndOffersTheRewardOnTheSeventhOn
 TEST_F(QuestsPageTest, TheSeriesBarLeavesTheDayNumbersClear) {
     SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
     ASSERT_TRUE(pumpUntil([&] { return !quests.state().itemList.isEmpty(); }));
-    SubscriptionInfoState state = subscription.state();
-    QuestsInfoModel info;
-    info.isRollAvailable = true;
-    info.rollSeriesDays = 7;
-    state.questsInfo = info;
-    subscription.seed(state);
+    // A full series (seeded again after each theme change, which reloads the account's state).
+    const auto fullSeries = [&] {
+        SubscriptionInfoState state = subscription.state();
+        QuestsInfoModel info;
+        info.isRollAvailable = true;
+        info.rollSeriesDays = 7;
+        state.questsInfo = info;
+        subscription.seed(state);
+    };
+    fullSeries();
     router.go(QStringLiteral("/home"));
     router.push(QStringLiteral("/quests"));
     ASSERT_TRUE(pumpUntil([&] { return find("daysSeriesBar") != nullptr; }));
@@ -485,6 +489,9 @@ TEST_F(QuestsPageTest, TheSeriesBarLeavesTheDayNumbersClear) {
     for (const int theme : {0, 1}) {
         SCOPED_TRACE(theme);
         awaitTask(sl.get<ThemeCubit>().selectThemeAt(theme));
+        runUntilIdle();
+        fullSeries();
+        ASSERT_TRUE(pumpUntil([&] { return find("daysSeriesBar") != nullptr; }));
         QQuickItem* bar = find("daysSeriesBar");
         ASSERT_NE(bar, nullptr);
         // Brought into the window, as the user scrolls to it.
@@ -492,6 +499,8 @@ TEST_F(QuestsPageTest, TheSeriesBarLeavesTheDayNumbersClear) {
         if (barBox.bottom() > view.height())
             find("questsScroll")->setProperty("contentY", barBox.bottom() - view.height() + 40);
         runUntilIdle();
+        bar = find("daysSeriesBar");
+        ASSERT_NE(bar, nullptr);
         const QRectF barShown = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
         const QImage shown = view.grabWindow();
         const QList<QQuickItem*> days = testsupport::findAllVisible(bar, "daysSeriesDay");
