@@ -174,7 +174,10 @@ TEST_F(TextFieldAppTest, ASeveralLineFieldWrapsItsHint) {
     for (QQuickItem* text : find(item, "textFieldInput")->findChildren<QQuickItem*>())
         if (text->isVisible() && text->property("text").toString() == hint) shown = text;
     ASSERT_NE(shown, nullptr) << "no text shows the hint";
-    EXPECT_FALSE(shown->property("truncated").toBool());
+    // Whole: its lines fit the field's (a line of the face is a fraction of a pixel taller
+    // than the field counts it).
+    EXPECT_LE(shown->property("contentHeight").toReal(), shown->height() + 0.5);
+    EXPECT_LE(shown->property("contentWidth").toReal(), shown->width());
     EXPECT_GT(shown->property("lineCount").toInt(), 1);
     drop(item);
 }

@@ -245,7 +245,8 @@ Column {
                 color: area.placeholderTextColor
                 horizontalAlignment: area.effectiveHorizontalAlignment
                 wrapMode: Text.Wrap
-                elide: Text.ElideRight
+                // More than the field's lines is cut at its last one.
+                clip: true
             }
 
             onTextChanged: {
