@@ -20,8 +20,10 @@ public:
     RoundedTextureNode() : m_geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0) {
         m_geometry.setDrawingMode(QSGGeometry::DrawTriangles);
         setGeometry(&m_geometry);
-        m_material.setFiltering(QSGTexture::Nearest);
-        m_opaqueMaterial.setFiltering(QSGTexture::Nearest);
+        // Pixel for pixel; linear, so that where two triangles meet a sample a hair off a
+        // pixel's middle does not take its neighbour (specks along a line in the picture).
+        m_material.setFiltering(QSGTexture::Linear);
+        m_opaqueMaterial.setFiltering(QSGTexture::Linear);
         setMaterial(&m_material);
         setOpaqueMaterial(&m_opaqueMaterial);
         // A layer's picture is drawn into only when a user of it asks, before each frame.
