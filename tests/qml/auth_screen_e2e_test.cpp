@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -119,6 +120,35 @@ TEST_F(AuthScreenE2eTest, EmailSignInSolvesThePuzzleVerifiesTheCodeAndReturnsHom
         pumpUntil([&] { return find(popupEntry(PopupNames::kAuthSuccessPopup)) != nullptr; }));
     EXPECT_EQ(router.currentLocation(), QStringLiteral("/home"));
     EXPECT_EQ(app.preferences.getString(DeviceInfoStorage::kAccountId), fake::kAccountId);
+}
+
+// The puzzle's sheet, in its frame without padding, has round top corners of 24: just inside
+// each one lies what is behind the dialog (as just beside the frame), not the sheet or the
+// picture, which are there further in. Drawn through a graphics API only (the tests' own
+// offscreen renderer draws in software, where the corners stay square): run the binary with
+// QT_QPA_PLATFORM=xcb on a display with OpenGL to check it.
+TEST_F(AuthScreenE2eTest, ThePuzzleSheetHasRoundTopCorners) {
+    if (view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        GTEST_SKIP() << "the software renderer draws no rounded popup frames";
+    router.go(QStringLiteral("/home"));
+    auth.setAuthScreenMode(AuthScreenMode::base);
+    router.push(QStringLiteral("/auth"));
+    click(waitFor(QStringLiteral("authEmailButton")));
+    click(waitFor(QStringLiteral("captchaButton")));
+    ASSERT_NE(waitFor(QStringLiteral("captchaThumb")), nullptr);
+    QQuickItem* frame = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (frame = find(QStringLiteral("popupFrame"))) != nullptr; }));
+    testsupport::runUntilIdle();
+    const QImage shown = view.grabWindow();
+    const QRect box = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toRect();
+    const auto at = [&](int x, int y) { return shown.pixelColor(x, y); };
+    const QColor besideLeft = at(box.left() - 3, box.top() + 3);
+    const QColor besideRight = at(box.right() + 3, box.top() + 3);
+    // 5 px in from a corner of radius 24 lies outside the round.
+    EXPECT_EQ(at(box.left() + 5, box.top() + 3), besideLeft);
+    EXPECT_EQ(at(box.right() - 5, box.top() + 3), besideRight);
+    // The picture is there further in, at the top edge's middle.
+    EXPECT_NE(at(box.center().x(), box.top() + 3), besideLeft);
 }
 
 // The puzzle's popup holds the keyboard: Enter, which opened it from its button, reaches

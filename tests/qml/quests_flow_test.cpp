@@ -20,9 +20,11 @@
 #include "data/repositories/chat_repository.h"
 #include "function_link_launcher.h"
 #include "manual_clock.h"
+#include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/quests/quests_cubit.h"
 #include "presentation/bloc/story/story_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/bloc/theme/theme_cubit.h"
 #include "core/utils/services/platform_service.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/quests/quests_rewards.h"
@@ -387,6 +389,19 @@ TEST_F(QuestsPageTest, AtRestACardStandsUnderTheMarkerAndAKeptPrizeIsThatCard) {
             QQuickItem* card = cardUnderMarker();
             return card && card->property("isSelected").toBool();
         })) << "the won card is not the one under the marker";
+        // The marker's triangle points at the prize without covering its value.
+        QQuickItem* value =
+            findVisible(findVisible(cardUnderMarker(), "questsItemValue"), "textAppLabel");
+        ASSERT_NE(value, nullptr);
+        const qreal textWidth = value->property("contentWidth").toReal();
+        const QRectF text =
+            value->mapRectToScene(QRectF((value->width() - textWidth) / 2, 0, textWidth,
+                                         value->property("contentHeight").toReal()));
+        QQuickItem* triangle = find("selectedItemTriangle");
+        // The drawn shape within its area (the path keeps 3 px at the sides and 6 at the top).
+        const QRectF pointer =
+            triangle->mapRectToScene(QRectF(3, 6, triangle->width() - 6, triangle->height() - 6));
+        EXPECT_FALSE(text.intersects(pointer));
     }
     quests.clearDailyPrize();
     ASSERT_TRUE(pumpUntil([&] {
@@ -452,6 +467,66 @@ TEST_F(QuestsPageTest, TheSeriesFillsWithTheDaysAndOffersTheRewardOnTheSeventhOn
     ASSERT_TRUE(pumpUntil([&] { return find("questsDaysSeries") == nullptr; }));
 }
 
+// A full bar runs behind the day numbers without striking them through: no accent red lies on
+// a number's own box, in either theme; the bar still shows between them.
+TEST_F(QuestsPageTest, TheSeriesBarLeavesTheDayNumbersClear) {
+    SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+    ASSERT_TRUE(pumpUntil([&] { return !quests.state().itemList.isEmpty(); }));
+    // A full series (seeded again after each theme change, which reloads the account's state).
+    const auto fullSeries = [&] {
+        SubscriptionInfoState state = subscription.state();
+        QuestsInfoModel info;
+        info.isRollAvailable = true;
+        info.rollSeriesDays = 7;
+        state.questsInfo = info;
+        subscription.seed(state);
+    };
+    fullSeries();
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/quests"));
+    ASSERT_TRUE(pumpUntil([&] { return find("daysSeriesBar") != nullptr; }));
+    const auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 110; };
+    for (const int theme : {0, 1}) {
+        SCOPED_TRACE(theme);
+        awaitTask(sl.get<ThemeCubit>().selectThemeAt(theme));
+        runUntilIdle();
+        fullSeries();
+        ASSERT_TRUE(pumpUntil([&] { return find("daysSeriesBar") != nullptr; }));
+        QQuickItem* bar = find("daysSeriesBar");
+        ASSERT_NE(bar, nullptr);
+        // Brought into the window, as the user scrolls to it.
+        const QRectF barBox = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        if (barBox.bottom() > view.height())
+            find("questsScroll")->setProperty("contentY", barBox.bottom() - view.height() + 40);
+        runUntilIdle();
+        bar = find("daysSeriesBar");
+        ASSERT_NE(bar, nullptr);
+        const QRectF barShown = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        const QImage shown = view.grabWindow();
+        const QList<QQuickItem*> days = testsupport::findAllVisible(bar, "daysSeriesDay");
+        ASSERT_EQ(days.size(), 7);
+        for (int day = 0; day < 6; ++day) {
+            SCOPED_TRACE(day + 1);
+            QQuickItem* number = findVisible(days[day], "textAppLabel");
+            const QRect box =
+                number
+                    ->mapRectToScene(QRectF(0, 0, number->property("contentWidth").toReal(),
+                                            number->property("contentHeight").toReal()))
+                    .toRect();
+            int red = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    red += isRed(shown.pixelColor(x, y));
+            EXPECT_EQ(red, 0);
+        }
+        // Between the first two numbers the bar is there.
+        const QRectF first = days[0]->mapRectToScene(QRectF(0, 0, days[0]->width(), 1));
+        const QRectF second = days[1]->mapRectToScene(QRectF(0, 0, days[1]->width(), 1));
+        EXPECT_TRUE(isRed(shown.pixelColor(int((first.right() + second.left()) / 2),
+                                           int(barShown.center().y()))));
+    }
+}
+
 TEST_F(QuestsPageTest, WithoutQuestInformationEveryTaskIsCompletedButTheBlogAwardStaysOpen) {
     SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
     SubscriptionInfoState state = subscription.state();
@@ -506,6 +581,26 @@ TEST_F(QuestsPageTest, ThePrizePopupSpeaksOfEachKindOfPrize) {
         router.dismissPopup(router.stack().last().key);
         awaitTask(std::move(popup));
     }
+}
+
+// A user who has opened the support chat first (its own inbox and contact made) then sends the
+// blog links: they go to the links' inbox and the popup thanks.
+TEST_F(QuestsPageTest, LinksSentAfterTheSupportChatWasOpenedGoThrough) {
+    const auto localChat = useLocalChat();
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
+    router.push(QStringLiteral("/support_chat"));
+    ASSERT_TRUE(pumpUntil([&] { return find("supportChatScreen") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return !sl.get<ChatCubit>().state().isInitializing; }));
+    router.pop();
+
+    QQuickItem* popup = openBlogLinksPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->setProperty("links", QStringLiteral("https://blog.example/vove-zaz-review"));
+    click(find("sendBlogLinksButton"));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return popup->property("isSent").toBool() || quests.state().isBlogLinksSendError; }));
+    EXPECT_TRUE(popup->property("isSent").toBool());
+    EXPECT_FALSE(quests.state().isBlogLinksSendError);
 }
 
 TEST_F(QuestsPageTest, TheBlogLinkPopupRefusesShortTextAndStartsCleanWhenReopened) {

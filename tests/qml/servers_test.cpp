@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QJSValue>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -485,6 +486,18 @@ TEST_F(ServersViewTest, ThreeLinesOfAQuickConnectRowStayInsideTheTile) {
                 tile, QRectF(0, 0, label->width(), label->property("contentHeight").toReal()));
             EXPECT_GE(drawn.top(), 1.0);
             EXPECT_LE(drawn.bottom(), tile->height() - 1.0);
+        }
+        // The two lines above the name share what the name leaves (52 - 24 px) and are drawn
+        // at that size, readable, not at half of it.
+        for (const char* name : {"serverTileQuickConnect", "serverTileKind"}) {
+            SCOPED_TRACE(name);
+            QQuickItem* label = findVisible(findVisible(tile, name), "textAppLabel");
+            const qreal scale = label->mapRectToItem(tile, QRectF(0, 0, 100, 100)).height() / 100;
+            // The size the text is laid out at (a fit to the room changes it from the style's).
+            const qreal laidOut =
+                label->property("fontInfo").value<QJSValue>().property("pixelSize").toNumber();
+            const qreal glyphs = laidOut * scale;
+            EXPECT_GE(glyphs, 13.0);
         }
         // Only the two lines above the name shrink: the name reads at its style's size.
         QQuickItem* name = findVisible(findVisible(tile, "serverTileName"), "textAppLabel");

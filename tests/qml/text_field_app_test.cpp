@@ -164,4 +164,22 @@ TEST_F(TextFieldAppTest, ThePromptIsMutedInBothThemesFocusedOrNot) {
     }
 }
 
+// A field of several lines shows a hint longer than its width whole, wrapped over its lines (a
+// one-line field keeps it to its one line). The hint is whatever visible text reads it.
+TEST_F(TextFieldAppTest, ASeveralLineFieldWrapsItsHint) {
+    const QString hint = QStringLiteral("Поделитесь своим впечатлением о работе приложения");
+    QQuickItem* item = field("width: 200; maxLines: 3; hintText: \"" + hint.toUtf8() + "\"");
+    ASSERT_NE(item, nullptr);
+    QQuickItem* shown = nullptr;
+    for (QQuickItem* text : find(item, "textFieldInput")->findChildren<QQuickItem*>())
+        if (text->isVisible() && text->property("text").toString() == hint) shown = text;
+    ASSERT_NE(shown, nullptr) << "no text shows the hint";
+    // Whole: its lines fit the field's (a line of the face is a fraction of a pixel taller
+    // than the field counts it).
+    EXPECT_LE(shown->property("contentHeight").toReal(), shown->height() + 0.5);
+    EXPECT_LE(shown->property("contentWidth").toReal(), shown->width());
+    EXPECT_GT(shown->property("lineCount").toInt(), 1);
+    drop(item);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QQuickItem>
 #include <QTimer>
 #include <memory>
 
@@ -101,10 +102,23 @@ const screenshots::ShotStates authScreen(
          {},
          staged({.status = AuthStatus::initial, .screenMode = AuthScreenMode::onboarding})},
         {"email", {}, staged(with(AuthStatus::enterEmail), QStringLiteral("user@example.com"))},
-        {"email_invalid",
+        // An address that is no address, sent as a user would: the error stands under the
+        // field, which the check has emptied (its hint shows again).
+        {"email_invalid_cleared",
          {},
-         staged({.status = AuthStatus::errorEmail,
-                 .errorMessage = QStringLiteral("Invalid email format")})},
+         staged(with(AuthStatus::enterEmail), QStringLiteral("user.example.com")),
+         [](QQuickItem* shown) { screenshots::press(shown, QStringLiteral("registerUserButton")); },
+         {},
+         {},
+         [](QQuickItem* window) -> QString {
+             const AuthState& state = sl.get<AuthCubit>().state();
+             if (state.status != AuthStatus::errorEmail ||
+                 state.errorMessage != QStringLiteral("Invalid email format"))
+                 return QStringLiteral("the address was not refused as invalid");
+             if (!sl.get<AuthCubit>().emailText().isEmpty())
+                 return QStringLiteral("the refused address is still in the field");
+             return screenshots::expectItems(window, {QStringLiteral("emailErrorText")}, {});
+         }},
         {"email_captcha_required",
          {},
          staged({.status = AuthStatus::enterEmail, .isCaptchaRequiredError = true},

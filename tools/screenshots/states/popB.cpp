@@ -17,23 +17,27 @@ namespace {
 
 using screenshots::ShotState;
 
-// The check of 25 variants at `progress` percent with 8 of them done (none while it has not
-// got anywhere yet); staged, not run.
+// The check of 25 variants (the default one first, as the loaded settings hold it) at
+// `progress` percent with 8 of them done (none while it has not got anywhere yet); staged, not
+// run. Until the check has found a faster one, the default variant is in use; a finished check
+// has put the fastest it found in use.
 std::function<void()> configCheck(int progress, bool paused, bool error) {
     return [=] {
         SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
         SpeedtestState state = speedtest.state();
-        state.testConfigList.clear();
-        for (int i = 0; i < 25; ++i) {
+        state.testConfigList = {SpeedtestState::defaultConfig()};
+        for (int i = 1; i < 25; ++i) {
             ConfigModel variant;
             variant.testName = QStringLiteral("variant-%1").arg(i);
             state.testConfigList.append(variant);
         }
+        const bool finished = progress == 100;
         state.totalProgress = progress;
-        state.checkedConfigNumber = progress == 100 ? 25 : progress == 0 && !error ? 0 : 8;
+        state.checkedConfigNumber = finished ? 25 : progress == 0 && !error ? 0 : 8;
         state.isCheckConfigPaused = paused;
         state.isConfigCheckError = error;
-        speedtest.seed(state);
+        speedtest.seed(state.withBestConfig(
+            finished ? state.testConfigList.at(7) : SpeedtestState::defaultConfig(), std::nullopt));
     };
 }
 

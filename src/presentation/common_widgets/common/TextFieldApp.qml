@@ -204,8 +204,8 @@ Column {
             text: root.text
             font: root._style.font
             color: root._style.color
-            placeholderText: root.hintText === undefined || root.hintText === null
-                             ? "" : root.hintText
+            // The control's own prompt keeps to one line: the hint below wraps as the text does.
+            placeholderText: ""
             placeholderTextColor: AppTheme.theme.placeholderColor
             horizontalAlignment: root.textAlign
             inputMethodHints: root.keyboardType
@@ -231,6 +231,22 @@ Column {
             FontMetrics {
                 id: fontMetrics
                 font: area.font
+            }
+
+            Text {
+                objectName: "textFieldHint"
+                x: area.leftPadding
+                y: area.topPadding
+                width: Math.max(0, area.width - area.leftPadding - area.rightPadding)
+                height: Math.max(0, area.height - area.topPadding - area.bottomPadding)
+                visible: area.length === 0 && area.preeditText === ""
+                text: root.hintText === undefined || root.hintText === null ? "" : root.hintText
+                font: area.font
+                color: area.placeholderTextColor
+                horizontalAlignment: area.effectiveHorizontalAlignment
+                wrapMode: Text.Wrap
+                // More than the field's lines is cut at its last one.
+                clip: true
             }
 
             onTextChanged: {

@@ -27,12 +27,11 @@ void RoundedImageItem::setBottomRadius(qreal radius) {
     update();
 }
 
-void RoundedImageItem::paint(QPainter* painter) {
-    const qreal w = width();
-    const qreal h = height();
-    if (m_image.isNull() || w <= 0 || h <= 0) return;
-    const qreal top = qMin(m_topRadius, qMin(w, h) / 2);
-    const qreal bottom = qMin(m_bottomRadius, qMin(w, h) / 2);
+QPainterPath RoundedImageItem::shapeOf(QSizeF size, qreal topRadius, qreal bottomRadius) {
+    const qreal w = size.width();
+    const qreal h = size.height();
+    const qreal top = qMin(topRadius, qMin(w, h) / 2);
+    const qreal bottom = qMin(bottomRadius, qMin(w, h) / 2);
     QPainterPath shape;
     // Each corner clockwise from the top right: a quarter circle of the corner's radius, or the
     // corner point itself when it has none (an arc in an empty rectangle adds nothing).
@@ -48,6 +47,14 @@ void RoundedImageItem::paint(QPainter* painter) {
     corner({0, h}, QRectF(0, h - 2 * bottom, 2 * bottom, 2 * bottom), 270);
     corner({0, 0}, QRectF(0, 0, 2 * top, 2 * top), 180);
     shape.closeSubpath();
+    return shape;
+}
+
+void RoundedImageItem::paint(QPainter* painter) {
+    const qreal w = width();
+    const qreal h = height();
+    if (m_image.isNull() || w <= 0 || h <= 0) return;
+    const QPainterPath shape = shapeOf(size(), m_topRadius, m_bottomRadius);
 
     // Cover: the picture's middle part with the item's aspect ratio.
     const QSizeF picture = m_image.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QQuickPaintedItem>
 
 #include <QtQml/qqmlregistration.h>
@@ -26,6 +27,10 @@ public:
     void setBottomRadius(qreal radius);
 
     void paint(QPainter* painter) override;
+
+    // The rectangle of `size` with its top and bottom corners rounded (each radius at most half
+    // the shorter side).
+    static QPainterPath shapeOf(QSizeF size, qreal topRadius, qreal bottomRadius);
 
 Q_SIGNALS:
     void imageChanged();

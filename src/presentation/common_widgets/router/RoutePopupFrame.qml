@@ -54,6 +54,37 @@ FocusScope {
         radius: part.entry.frame.radius || 0
         color: part.routerView.backgroundColor
         clip: true
+        // A view may round its top corners further than the frame's radius (a sheet that
+        // reaches them): it says so by a number `frameTopRadius`.
+        readonly property real topRadius: {
+            const view = part.view as QtObject
+            const wanted = view ? Number(view["frameTopRadius"]) : 0
+            return Math.max(radius, isNaN(wanted) ? 0 : wanted)
+        }
+        // A view that reaches into the corners (less padding than the radius) is cut to the
+        // rounded shape: the frame is drawn as one picture (a layer) that its effect shows in
+        // that shape. The software renderer draws no shaped picture: there the corners stay
+        // square where the view reaches them.
+        readonly property bool cutsCorners: radius > 0
+                                            && (topRadius > radius
+                                                || Math.min(part.entry.frame.paddingLeft || 0,
+                                                            part.entry.frame.paddingTop || 0,
+                                                            part.entry.frame.paddingRight || 0,
+                                                            part.entry.frame.paddingBottom || 0)
+                                                   < radius)
+        // Made once the renderer is known (the frame has its window).
+        layer.enabled: cutsCorners && GraphicsInfo.api !== GraphicsInfo.Unknown
+                       && GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: roundedPicture
+
+        Component {
+            id: roundedPicture
+            RoundedLayerEffect {
+                objectName: "popupRoundedPicture"
+                topRadius: popupFrame.topRadius
+                bottomRadius: popupFrame.radius
+            }
+        }
 
         // Clicks inside the frame do not reach the scrim.
         MouseArea {

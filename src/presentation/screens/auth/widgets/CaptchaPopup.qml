@@ -20,6 +20,8 @@ Item {
     property bool closing: false
 
     implicitWidth: 450
+    // The picture reaches the sheet's top corners: the popup's frame rounds them as the sheet.
+    readonly property real frameTopRadius: sheet.radius
     implicitHeight: hasCaptcha ? sheet.implicitHeight : 0
 
     function close() {

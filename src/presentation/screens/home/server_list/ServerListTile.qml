@@ -72,6 +72,29 @@ FocusScope {
         id: debounce
     }
 
+    // A line above the name: the title style scaled down to the line's share of the row.
+    component SmallLine: Item {
+        id: small
+        property alias text: smallText.text
+        // The height the line may take.
+        property real room: 0
+        // Shrunk to the room's height, and to the width when the text is longer.
+        readonly property real fit: Math.min(1, room / Math.max(1, smallText.implicitHeight),
+                                             width / Math.max(1, smallText.implicitWidth))
+        readonly property string shownText: smallText.shownText
+        height: room
+
+        TextApp {
+            id: smallText
+            width: small.width / Math.max(0.01, small.fit)
+            scale: small.fit
+            transformOrigin: Item.TopLeft
+            style: TextNumberStyle.Title
+            overflow: TextApp.Ellipsis
+            lineHeight: 1.0
+        }
+    }
+
     Rectangle {
         id: box
         objectName: "serverTileBox"
@@ -130,41 +153,33 @@ FocusScope {
                 width: Math.max(0, row.width - iconBox.width - speed.width - 12 - 8)
                 // The name keeps its style's size and is cut with an ellipsis; the lines above
                 // it (quick connect, the kind of server) share the rest of the row's height,
-                // each at most a line of the style, and shrink to fit it and the width.
+                // each at most a line of the style, scaled to fill its share (a fit to the
+                // height would count the face's own spacing and end up at half of it) and
+                // further only to fit the width.
                 readonly property int smallLines: (root.isQuickConnect ? 1 : 0)
                                                   + (root.kindLine !== "" ? 1 : 0)
                 readonly property real lineRoom: smallLines === 0 ? 0
                     : Math.min(nameLine.textStyle.font.pixelSize,
                                (row.height - nameLine.implicitHeight) / smallLines)
 
-                TextApp {
+                SmallLine {
                     objectName: "serverTileQuickConnect"
                     visible: root.isQuickConnect
                     width: parent.width
+                    room: lines.lineRoom
                     // Empty on a plain row: a hidden text is still laid out, each time a row
                     // is made.
                     text: root.isQuickConnect
                           ? AppLocalizations.current.pick("Quick Connect", "Самый быстрый")
                           : ""
-                    style: TextNumberStyle.Title
-                    overflow: TextApp.Ellipsis
-                    lineHeight: 1.0
-                    height: lines.lineRoom
-                    fontSizeMode: Text.Fit
-                    minimumSize: 8
                 }
 
-                TextApp {
+                SmallLine {
                     objectName: "serverTileKind"
                     visible: root.kindLine !== ""
                     width: parent.width
+                    room: lines.lineRoom
                     text: root.kindLine
-                    style: TextNumberStyle.Title
-                    overflow: TextApp.Ellipsis
-                    lineHeight: 1.0
-                    height: lines.lineRoom
-                    fontSizeMode: Text.Fit
-                    minimumSize: 8
                 }
 
                 TextApp {

@@ -44,6 +44,7 @@ Item {
             radius: 8
 
             Rectangle {
+                id: progress
                 objectName: "daysSeriesProgress"
                 anchors.verticalCenter: parent.verticalCenter
                 x: 1
@@ -100,6 +101,18 @@ Item {
                             sourceSize.height: height
                             fillMode: Image.PreserveAspectFit
                             source: "qrc:/assets/images/svg/gift_second.svg"
+                        }
+
+                        // The bar runs behind the numbers: where it crosses one, a patch of the
+                        // page's colour keeps the number clear of it (the bar shows between them).
+                        Rectangle {
+                            objectName: "daysSeriesDayPatch"
+                            visible: !parent.isLast
+                            anchors.centerIn: number
+                            width: number.width + 8
+                            height: progress.height + 4
+                            radius: 4
+                            color: AppTheme.theme.primaryColor
                         }
 
                         TextApp {

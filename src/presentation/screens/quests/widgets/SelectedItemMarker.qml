@@ -3,7 +3,8 @@ import QtQuick.Shapes
 import VoveZaz
 
 // The fixed frame over the strip's middle card with a rounded triangle pointing up at its
-// bottom.
+// bottom. The triangle keeps its shape but is drawn small enough to stay in the card's margin
+// below the prize's value: at full size it would cover the value.
 Item {
     id: marker
     objectName: "selectedItemMarker"
@@ -26,6 +27,9 @@ Item {
         height: 32
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
+        // 14 of the card's 14 px bottom margin.
+        scale: 14 / 32
+        transformOrigin: Item.Bottom
 
         readonly property real w: width
         readonly property real h: height
