@@ -115,6 +115,18 @@ Item {
                             color: AppTheme.theme.primaryColor
                         }
 
+                        // The 7 sits where the gift's ribbon crosses it: a patch of the gift's
+                        // white keeps it readable.
+                        Rectangle {
+                            objectName: "daysSeriesGiftNumberPatch"
+                            visible: parent.isLast
+                            anchors.centerIn: number
+                            width: number.width + 6
+                            height: number.height * 0.8
+                            radius: 4
+                            color: "#FFFFFFFF"
+                        }
+
                         TextApp {
                             id: number
                             objectName: "daysSeriesDay"
