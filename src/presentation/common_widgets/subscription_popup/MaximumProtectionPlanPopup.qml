@@ -17,6 +17,8 @@ ImagePopup {
     readonly property var plan: PurchaseCubit.state.maxTariffPlan
     readonly property bool hasPlan: plan !== undefined && plan !== null
     property bool isBusy: false
+    // Why the last cancellation failed, shown until the next try.
+    property string failure: ""
     property var _life: ({ "alive": true })
 
     Component.onDestruction: _life.alive = false
@@ -31,14 +33,16 @@ ImagePopup {
         if (isBusy)
             return
         isBusy = true
+        failure = ""
         const life = _life
-        SubscriptionInfoCubit.startCancelSubscription().then(function(cancelled) {
+        SubscriptionInfoCubit.startCancelSubscription().then(function(failed) {
             if (!life.alive)
                 return
-            if (cancelled !== true) {
-                // Nothing was cancelled (the holder logged why): the user may try again or
-                // leave; the popup names no error.
+            if (failed !== null && failed !== undefined) {
+                // Nothing was cancelled: the popup says why, and the user may try again or
+                // leave.
                 root.isBusy = false
+                root.failure = String(failed)
                 return
             }
             SubscriptionInfoCubit.startInitializeActualSubscriptionInfo().then(function() {
@@ -123,5 +127,13 @@ ImagePopup {
                   "Оставшиеся дни останутся с вами.\nЛучшая версия доступна прямо сейчас.")
         style: TextNumberStyle.Body
         textAlign: Text.AlignHCenter
+    }
+
+    ErrorText {
+        objectName: "maximumProtectionError"
+        visible: root.failure !== ""
+        width: parent.width
+        text: root.failure
+        isError: true
     }
 }
