@@ -118,9 +118,11 @@ ImagePopup {
         type: root.plan ? root.plan.type : undefined
     }
 
+    // A failure takes the note's place: the popup already fills the window's height, and a
+    // strip added below would push the buttons out of sight.
     TextApp {
         objectName: "maximumProtectionNote"
-        visible: root.hasPlan
+        visible: root.hasPlan && root.failure === ""
         width: parent.width
         text: AppLocalizations.current.pick(
                   "The remaining days are yours to keep.\nThe best version is available right now.",
