@@ -597,9 +597,9 @@ TEST_F(SubscriptionPopupsTest, PlanPopupsOpenOnlyWithTheirPlan) {
     app.backend.reset();
 }
 
-// A refused cancel or restore ends the loading state and never moves on as if it had worked,
-// naming no error (the holder logs it); a second try can then succeed.
-TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreStaysOpenWithoutAnErrorText) {
+// A refused cancel or restore ends the loading state, never moves on as if it had worked and
+// says why in the popup; a second try can then succeed.
+TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreStaysOpenAndSaysWhy) {
     const struct {
         QString popup;
         QVariantMap arguments;
@@ -637,7 +637,9 @@ TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreStaysOpenWithoutAnErrorText
         ASSERT_TRUE(pumpUntil([&] { return asked() > before; }, 5000));
         ASSERT_TRUE(pumpUntil([&] { return !button->property("isLoading").toBool(); }, 5000));
         testsupport::runUntilIdle();
-        EXPECT_EQ(find("errorTextLabel"), nullptr) << "no error strip";
+        QQuickItem* error = find("errorTextLabel");
+        ASSERT_NE(error, nullptr) << "the failure is told";
+        EXPECT_EQ(error->property("text").toString(), "refused");
         EXPECT_TRUE(button->isEnabled());
         EXPECT_EQ(topPopup(), c.popup);
         EXPECT_EQ(router.stack().size(), 2);

@@ -373,17 +373,27 @@ QCoro::Task<> SubscriptionInfoCubit::sendTosAcceptance(bool* accepted) {
 
 QCoro::Task<bool> SubscriptionInfoCubit::cancelSubscription() {
     QPointer<SubscriptionInfoCubit> self(this);
-    const std::optional<QString> failure = co_await guarded(
-        m_logger, m_payments.cancelSubscription(), logTextOf(QStringLiteral("cancelSubscription")));
+    const std::optional<QString> failure = co_await cancelSubscriptionFailure();
     co_return self && !failure;
 }
 
 QCoro::Task<bool> SubscriptionInfoCubit::restoreSubscription() {
     QPointer<SubscriptionInfoCubit> self(this);
+    const std::optional<QString> failure = co_await restoreSubscriptionFailure();
+    co_return self && !failure;
+}
+
+QCoro::Task<std::optional<QString>> SubscriptionInfoCubit::cancelSubscriptionFailure() {
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, m_payments.cancelSubscription(), logTextOf(QStringLiteral("cancelSubscription")));
+    co_return failure;
+}
+
+QCoro::Task<std::optional<QString>> SubscriptionInfoCubit::restoreSubscriptionFailure() {
     const std::optional<QString> failure =
         co_await guarded(m_logger, m_subscriptions.restoreSubscription(),
                          logTextOf(QStringLiteral("restoreSubscription")));
-    co_return self && !failure;
+    co_return failure;
 }
 
 void SubscriptionInfoCubit::setHaveDiscount() {

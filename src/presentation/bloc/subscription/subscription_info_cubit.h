@@ -74,9 +74,13 @@ public:
     Q_INVOKABLE QCoro::QmlTask startPurchase() { return startOperation(openPurchasePopup()); }
     // True only when the backend took the acceptance.
     QCoro::Task<bool> acceptTos();
+    // True once the backend stopped the recurring payment; a failure is logged and answers false.
     QCoro::Task<bool> cancelSubscription();
     // True once the backend renewed the recurring payment; a failure is logged and answers false.
     QCoro::Task<bool> restoreSubscription();
+    // The same two, answering the failure's text (none on success) for the view to show.
+    QCoro::Task<std::optional<QString>> cancelSubscriptionFailure();
+    QCoro::Task<std::optional<QString>> restoreSubscriptionFailure();
     Q_INVOKABLE void setHaveDiscount();
     // A developer's server time; none removes it.
     void saveTestServerTime(std::optional<qint64> seconds);
@@ -96,11 +100,12 @@ public:
     }
     // Resolve to whether the backend took the request.
     Q_INVOKABLE QCoro::QmlTask startAcceptTos() { return startOperation(acceptTos()); }
+    // Resolve to null once the backend took the request, else to the failure's text.
     Q_INVOKABLE QCoro::QmlTask startCancelSubscription() {
-        return startOperation(cancelSubscription());
+        return startOperation(cancelSubscriptionFailure());
     }
     Q_INVOKABLE QCoro::QmlTask startRestoreSubscription() {
-        return startOperation(restoreSubscription());
+        return startOperation(restoreSubscriptionFailure());
     }
 
     bool isStatusCheckRunning() const;

@@ -18,10 +18,13 @@ Column {
     property var changedAction: null
     property var submittedAction: null
     property int textAlign: Text.AlignLeft
+    // Takes the keyboard when the field is first shown, also when it shows only later (the
+    // next step of a popup) or is asked to once shown.
     property bool autofocus: false
     // Qt.ImhXxx hints, as the platform's keyboard takes them.
     property int keyboardType: Qt.ImhNone
-    // "done", "go", "next", "send" ...: with one, Enter submits a multi-line input too.
+    // "done", "go", "next", "send" ...: with one, Enter submits a multi-line input too (and
+    // Shift+Enter breaks the line).
     property var textInputAction
     // A validator standing for the input formatters.
     property var inputFormatters: null
@@ -50,6 +53,18 @@ Column {
     readonly property int _limit: maxLength === undefined || maxLength === null ? -1 : maxLength
 
     spacing: 8
+
+    property bool _tookFocus: false
+    function _takeFocusOnceShown() {
+        if (_tookFocus || !autofocus || !visible || !field)
+            return
+        _tookFocus = true
+        field.forceActiveFocus()
+    }
+    onVisibleChanged: _takeFocusOnceShown()
+    onAutofocusChanged: _takeFocusOnceShown()
+    // Shown from the start, the field has the focus through its `focus` binding below.
+    Component.onCompleted: _tookFocus = autofocus && visible
 
     function _report(value) {
         const action = root.changedAction
@@ -265,7 +280,8 @@ Column {
 
             function submitOrBreak(event) {
                 if (root.textInputAction !== undefined && root.textInputAction !== null
-                        && root.textInputAction !== "newline") {
+                        && root.textInputAction !== "newline"
+                        && !(event.modifiers & Qt.ShiftModifier)) {
                     root._submit(area.text)
                     event.accepted = true
                 } else {

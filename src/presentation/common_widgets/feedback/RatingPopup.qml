@@ -131,7 +131,8 @@ Item {
                               "Поделитесь своим впечатлением о работе приложения")
                 maxLines: 3
                 textInputAction: "send"
-                autofocus: false
+                // Shown once a grade is chosen: the comment is what comes next.
+                autofocus: popup.hasGrade
                 changedAction: (value) => { RatingCubit.feedbackText = value }
                 submittedAction: () => popup.send()
             }

@@ -17,6 +17,8 @@ ImagePopup {
     readonly property var plan: PurchaseCubit.state.maxTariffPlan
     readonly property bool hasPlan: plan !== undefined && plan !== null
     property bool isBusy: false
+    // Why the last cancellation failed, shown until the next try.
+    property string failure: ""
     property var _life: ({ "alive": true })
 
     Component.onDestruction: _life.alive = false
@@ -31,14 +33,16 @@ ImagePopup {
         if (isBusy)
             return
         isBusy = true
+        failure = ""
         const life = _life
-        SubscriptionInfoCubit.startCancelSubscription().then(function(cancelled) {
+        SubscriptionInfoCubit.startCancelSubscription().then(function(failed) {
             if (!life.alive)
                 return
-            if (cancelled !== true) {
-                // Nothing was cancelled (the holder logged why): the user may try again or
-                // leave; the popup names no error.
+            if (failed !== null && failed !== undefined) {
+                // Nothing was cancelled: the popup says why, and the user may try again or
+                // leave.
                 root.isBusy = false
+                root.failure = String(failed)
                 return
             }
             SubscriptionInfoCubit.startInitializeActualSubscriptionInfo().then(function() {
@@ -114,14 +118,24 @@ ImagePopup {
         type: root.plan ? root.plan.type : undefined
     }
 
+    // A failure takes the note's place: the popup already fills the window's height, and a
+    // strip added below would push the buttons out of sight.
     TextApp {
         objectName: "maximumProtectionNote"
-        visible: root.hasPlan
+        visible: root.hasPlan && root.failure === ""
         width: parent.width
         text: AppLocalizations.current.pick(
                   "The remaining days are yours to keep.\nThe best version is available right now.",
                   "Оставшиеся дни останутся с вами.\nЛучшая версия доступна прямо сейчас.")
         style: TextNumberStyle.Body
         textAlign: Text.AlignHCenter
+    }
+
+    ErrorText {
+        objectName: "maximumProtectionError"
+        visible: root.failure !== ""
+        width: parent.width
+        text: root.failure
+        isError: true
     }
 }

@@ -17,6 +17,8 @@ ImagePopup {
     readonly property var plan: SubscriptionInfoCubit.state.plan
     readonly property bool hasPlan: plan !== undefined && plan !== null
     property bool isBusy: false
+    // Why the last try failed, shown until the next one.
+    property string failure: ""
     property var _life: ({ "alive": true })
 
     Component.onDestruction: _life.alive = false
@@ -32,15 +34,18 @@ ImagePopup {
         if (isBusy)
             return
         isBusy = true
+        failure = ""
         const life = _life
-        SubscriptionInfoCubit.startRestoreSubscription().then(function(restored) {
+        SubscriptionInfoCubit.startRestoreSubscription().then(function(failed) {
             if (!life.alive)
                 return
             root.isBusy = false
-            // The renewal is still off (the holder logged why): the popup stays, names no
-            // error and lets the user try again, rather than closing as if it were back.
-            if (restored !== true)
+            // The renewal is still off: the popup stays and says why, and the user may try
+            // again, rather than closing as if it were back.
+            if (failed !== null && failed !== undefined) {
+                root.failure = String(failed)
                 return
+            }
             root.closeRequested(undefined)
         })
     }
@@ -103,5 +108,13 @@ ImagePopup {
         visible: root.hasPlan
         width: parent.width
         type: root.plan ? root.plan.type : undefined
+    }
+
+    ErrorText {
+        objectName: "restoreSubscriptionError"
+        visible: root.failure !== ""
+        width: parent.width
+        text: root.failure
+        isError: true
     }
 }

@@ -134,5 +134,9 @@ ImagePopup {
         text: root.description
         changedAction: value => root.description = value
         maxLines: 4
+        // Once the description is asked for, it takes the keyboard and Enter continues.
+        autofocus: !root.isReasonsStep
+        textInputAction: "send"
+        submittedAction: () => root.submit()
     }
 }

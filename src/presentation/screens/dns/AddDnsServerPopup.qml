@@ -64,6 +64,7 @@ CustomPopup {
         text: DnsCubit.addressText
         textInputAction: "go"
         changedAction: value => DnsCubit.addressText = value
+        submittedAction: () => root.add()
         // The stamp refusal says why a stamp cannot be used.
         errorText: !root.dnsState.isAddressError
                    ? null

@@ -23,12 +23,23 @@ CustomPopup {
     }
     Component.onDestruction: _life.alive = false
 
+    function apply() {
+        const life = popup._life
+        DeveloperMenu.startSaveCharlesProxy(popup.address).then(() => {
+            if (life.alive)
+                popup.closeRequested(undefined)
+            DeveloperMenu.exitApp()
+        })
+    }
+
     TextFieldApp {
         objectName: "charlesAddressField"
         width: parent.width
         hintText: "192.168.1.50:8888"
         text: popup.address
+        autofocus: true
         changedAction: value => popup.address = value
+        submittedAction: () => popup.apply()
     }
 
     TextApp {
@@ -44,14 +55,7 @@ CustomPopup {
         isExpanded: true
         styleType: ButtonStyleType.Accent
         text: "Применить и закрыть"
-        pressedAction: () => {
-            const life = popup._life
-            DeveloperMenu.startSaveCharlesProxy(popup.address).then(() => {
-                if (life.alive)
-                    popup.closeRequested(undefined)
-                DeveloperMenu.exitApp()
-            })
-        }
+        pressedAction: () => popup.apply()
     }
     ButtonMain {
         objectName: "charlesReset"

@@ -67,8 +67,12 @@ CustomPopup {
         hintText: AppLocalizations.current.pick("You can send multiple links at once",
                                                 "Вы можете отправить несколько ссылок сразу")
         maxLines: 4
+        // Enter sends; Shift+Enter starts a new line for the next link.
+        textInputAction: "send"
+        autofocus: true
         text: popup.links
         changedAction: value => popup.links = value
+        submittedAction: () => popup.sendLinks()
         isError: QuestsCubit.state.isBlogLinksError || QuestsCubit.state.isBlogLinksSendError
         errorText: QuestsCubit.state.isBlogLinksError
                    ? AppLocalizations.current.pick("The message must be at least 15 characters long.",
