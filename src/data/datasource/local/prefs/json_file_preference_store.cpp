@@ -170,7 +170,14 @@ void JsonFilePreferenceStore::takeOverValues(const QJsonObject& values) {
             ++unreadable;
             continue;
         }
-        const qint64 bytes = QJsonDocument(QJsonObject{{it.key(), encode(*value)}}).toJson().size();
+        // A value too long to keep is left out before it is written out to be weighed.
+        const qint64 length = value->typeId() == QMetaType::QStringList
+                                  ? value->toStringList().join(QString()).size()
+                                  : value->toString().size();
+        const qint64 bytes =
+            length > kMaxValueBytes
+                ? length
+                : QJsonDocument(QJsonObject{{it.key(), encode(*value)}}).toJson().size();
         entries.push_back({it.key(), *value, bytes});
     }
     std::stable_sort(entries.begin(), entries.end(),
