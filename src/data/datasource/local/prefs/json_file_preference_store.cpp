@@ -204,9 +204,15 @@ void JsonFilePreferenceStore::takeOverValues(const QJsonObject& values) {
                  .arg(leftOut.isEmpty() ? QStringLiteral("none") : list)
                  .arg(unreadable));
     }
-    // A failed write is logged by the writer; the values stay for this run and the next
-    // change tries again.
-    if (!m_values.isEmpty()) save(m_values);
+    if (m_values.isEmpty() || save(m_values)) return;
+    // The new file could not be written (a full disk): the original goes back where it was, so
+    // the next start finds every value again; this run keeps the values in memory only.
+    m_heldInMemory = true;
+    const QString aside = m_filePath + QStringLiteral(".too_large");
+    if (!QFile::exists(m_filePath) && QFile::rename(aside, m_filePath))
+        warn(QStringLiteral("preferences: the new %1 could not be written; the original is put "
+                            "back and this run's changes are kept in memory only")
+                 .arg(m_filePath));
 }
 
 bool JsonFilePreferenceStore::setAside(const QString& suffix, const QString& why,

@@ -11,6 +11,7 @@
 
 #include "core/utils/logger/app_logger.h"
 #include "data/datasource/local/prefs/json_file_preference_store.h"
+#include "file_size_limit.h"
 #include "log_lines.h"
 #include "no_free_descriptors.h"
 #include "seam_guard.h"
@@ -282,6 +283,27 @@ TEST_F(JsonFilePreferenceStoreTest, ManyValuesPastTheBoundAreTakenOverSmallestFi
     EXPECT_LT(kept, 40);
     EXPECT_LE(QFileInfo(path()).size(), JsonFilePreferenceStore::kMaxFileBytes);
     EXPECT_EQ(open()->getString("device_id"), "dev-1");
+}
+
+// On a full disk the new file cannot be written: the large one goes back where it was, so
+// the next start finds every value again, and this run holds the taken-over values in memory.
+TEST_F(JsonFilePreferenceStoreTest, ATakeOverThatCannotBeWrittenPutsTheFileBack) {
+    const QByteArray bytes = paddedFile(2 * JsonFilePreferenceStore::kMaxFileBytes);
+    put(path(), bytes);
+    std::unique_ptr<JsonFilePreferenceStore> store;
+    {
+        testsupport::FileSizeLimit full(64);
+        store = open();
+    }
+    EXPECT_EQ(store->getInt("launch_count"), 7);
+    EXPECT_EQ(bytesOf(path()), bytes);
+    EXPECT_FALSE(QFile::exists(path() + ".too_large"));
+    EXPECT_TRUE(testsupport::logged(logger, "preferences: the new " + path() +
+                                                " could not be written; the original is put back"));
+    // Nothing this run changes goes over it.
+    EXPECT_TRUE(store->setInt("launch_count", 8));
+    EXPECT_EQ(store->getInt("launch_count"), 8);
+    EXPECT_EQ(bytesOf(path()), bytes);
 }
 
 // The store never writes a file that the next start would keep aside.
