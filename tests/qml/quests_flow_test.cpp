@@ -335,7 +335,7 @@ protected:
 };
 
 TEST_F(QuestsPageTest, ThePageRefusesToCloseWhileTheWheelSpinsAndClosesAfter) {
-    router.go(QStringLiteral("/home"));
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     router.push(QStringLiteral("/quests"));
     ASSERT_TRUE(pumpUntil([&] { return find("questsScreen") != nullptr; }));
     ASSERT_NE(find("screenHeaderClose"), nullptr);
@@ -359,12 +359,12 @@ TEST_F(QuestsPageTest, ThePageRefusesToCloseWhileTheWheelSpinsAndClosesAfter) {
 TEST_F(QuestsPageTest, AtRestACardStandsUnderTheMarkerAndAKeptPrizeIsThatCard) {
     SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
     ASSERT_TRUE(pumpUntil([&] { return quests.state().itemList.size() >= 2; }));
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     SubscriptionInfoState info = subscription.state();
     QuestsInfoModel flags;
     flags.isRollAvailable = true;
     info.questsInfo = flags;
     subscription.seed(info);
-    router.go(QStringLiteral("/home"));
     router.push(QStringLiteral("/quests"));
     ASSERT_TRUE(pumpUntil([&] { return find("questsStrip") != nullptr; }));
     // The card whose middle is under the marker's (within a pixel), or null.
@@ -439,7 +439,7 @@ TEST_F(QuestsPageTest, TheStoryViewerPlaysFromTheChosenStoryAndLeavesAfterTheLas
 TEST_F(QuestsPageTest, TheSeriesFillsWithTheDaysAndOffersTheRewardOnTheSeventhOnly) {
     SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
     ASSERT_TRUE(pumpUntil([&] { return !quests.state().itemList.isEmpty(); }));
-    router.go(QStringLiteral("/home"));
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     router.push(QStringLiteral("/quests"));
     ASSERT_TRUE(pumpUntil([&] { return find("questsScreen") != nullptr; }));
     const struct {
@@ -472,7 +472,8 @@ TEST_F(QuestsPageTest, TheSeriesFillsWithTheDaysAndOffersTheRewardOnTheSeventhOn
 TEST_F(QuestsPageTest, TheSeriesBarLeavesTheDayNumbersClear) {
     SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
     ASSERT_TRUE(pumpUntil([&] { return !quests.state().itemList.isEmpty(); }));
-    // A full series (seeded again after each theme change, which reloads the account's state).
+    // A full series, on the backend too, so that a reload of the account's state agrees.
+    app.backend.setRollSeriesDays(7);
     const auto fullSeries = [&] {
         SubscriptionInfoState state = subscription.state();
         QuestsInfoModel info;
@@ -481,8 +482,8 @@ TEST_F(QuestsPageTest, TheSeriesBarLeavesTheDayNumbersClear) {
         state.questsInfo = info;
         subscription.seed(state);
     };
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     fullSeries();
-    router.go(QStringLiteral("/home"));
     router.push(QStringLiteral("/quests"));
     ASSERT_TRUE(pumpUntil([&] { return find("daysSeriesBar") != nullptr; }));
     const auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 110; };
@@ -529,10 +530,10 @@ TEST_F(QuestsPageTest, TheSeriesBarLeavesTheDayNumbersClear) {
 
 TEST_F(QuestsPageTest, WithoutQuestInformationEveryTaskIsCompletedButTheBlogAwardStaysOpen) {
     SubscriptionInfoCubit& subscription = sl.get<SubscriptionInfoCubit>();
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     SubscriptionInfoState state = subscription.state();
     state.questsInfo.reset();
     subscription.seed(state);
-    router.go(QStringLiteral("/home"));
     router.push(QStringLiteral("/quests"));
     ASSERT_TRUE(pumpUntil([&] { return find("questsScreen") != nullptr; }));
     QStringList badges;
@@ -547,7 +548,7 @@ TEST_F(QuestsPageTest, WithoutQuestInformationEveryTaskIsCompletedButTheBlogAwar
 }
 
 TEST_F(QuestsPageTest, ThePrizePopupSpeaksOfEachKindOfPrize) {
-    router.go(QStringLiteral("/home"));
+    ASSERT_TRUE(testsupport::finishHomeStartUp(router));
     const struct {
         const char* type;
         const char* headline;

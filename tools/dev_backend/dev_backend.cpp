@@ -231,6 +231,7 @@ void DevBackend::reset() {
     m_stalls.clear();
     m_portModes.clear();
     m_sheetText.reset();
+    m_rollSeriesDays = 2;
     m_requests.clear();
     releaseStalled();
 }

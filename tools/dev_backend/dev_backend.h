@@ -97,8 +97,12 @@ public:
     void setSheetText(const QByteArray& text);
     void clearSheetText();
 
-    // Drops canned replies, delays, stalls, port modes, the sheet text and the recorded
-    // requests; releases stalled requests.
+    // Days in a row the account's quests report as drawn ("roll_days"); 2 unless set.
+    void setRollSeriesDays(int days) { m_rollSeriesDays = days; }
+    int rollSeriesDays() const { return m_rollSeriesDays; }
+
+    // Drops canned replies, delays, stalls, port modes, the sheet text, the series days and the
+    // recorded requests; releases stalled requests.
     void reset();
 
     // Requests being held (by a stalled path or port) whose client is still connected.
@@ -144,6 +148,7 @@ private:
     std::vector<PathSetting> m_stalls;
     QHash<quint16, QPair<PortMode, int>> m_portModes;
     std::optional<QByteArray> m_sheetText;
+    int m_rollSeriesDays = 2;
     QList<Request> m_requests;
     QList<std::shared_ptr<Pending>> m_stalled;
     bool m_logEnabled = true;

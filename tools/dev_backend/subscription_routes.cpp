@@ -70,7 +70,7 @@ QJsonObject subscriptionJson(const State& state, const QString& userId) {
               !claimed.contains(QStringLiteral("yandex_maps"))},
              {QStringLiteral("tg_subscribe_available"),
               !claimed.contains(QStringLiteral("tg_subscribe"))},
-             {QStringLiteral("roll_days"), 2},
+             {QStringLiteral("roll_days"), state.backend->rollSeriesDays()},
          }},
     };
 }
