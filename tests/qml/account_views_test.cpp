@@ -255,7 +255,7 @@ TEST_F(AccountViewsTest, AccountExitRunsItsStepsInOrderAndEndsAtHomeWithNothingO
     // A second press of either button, or a click outside, changes nothing while the exit runs.
     click(find("confirmExitButton"));
     click(find("cancelExitButton"));
-    clickAt(QPoint(8, 8));
+    clickAt(QPoint(8, 100));  // on the dimmed page, below the title bar
     runUntilIdle();
     EXPECT_NE(popup(PopupNames::kAccountExitPopup), nullptr);
     EXPECT_EQ(app.backend.stalledCount(), 1);

@@ -116,8 +116,8 @@ protected:
         return names;
     }
     QString topName() const { return router.stack().last().routeName; }
-    // A click on the dimmed page beside the dialog.
-    void clickOutside() { clickAt(QPoint(8, 8)); }
+    // A click on the dimmed page beside the dialog (below the title bar, which is not dimmed).
+    void clickOutside() { clickAt(QPoint(8, 100)); }
     QString textOf(const char* name) { return find(name)->property("shownText").toString(); }
     // Messages posted to support whose body holds `text`.
     int postedWith(const QString& text) const {

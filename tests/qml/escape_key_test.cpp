@@ -97,7 +97,8 @@ TEST_F(EscapeKeyTest, ClosesAPopupExactlyWhenAClickOutsideWould) {
         // A click outside decides the same way.
         if (open) {
             if (!c.options.isFullScreen) {
-                QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
+                // On the dimmed page, below the title bar.
+                QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 100));
                 runUntilIdle();
                 EXPECT_EQ(router.stack().last().key, key) << "a click outside keeps it too";
             }

@@ -17,9 +17,13 @@ FocusScope {
     // The popup's view once loaded.
     readonly property Item view: popupLoader.item as Item
 
-    // Behind a dialog: a click here dismisses it unless it says otherwise.
+    // Behind a dialog: a click here dismisses it unless it says otherwise. It leaves the
+    // window's title bar alone, so minimising and closing work whatever popup is open.
     Rectangle {
-        anchors.fill: parent
+        objectName: "popupScrim"
+        y: part.routerView.frameTop
+        width: parent.width
+        height: parent.height - y
         visible: !part.entry.fullScreen
         color: part.routerView.scrimColor
 
