@@ -1,5 +1,7 @@
 #include "zodo_vpn/bloc_providers.h"
 
+#include <QPointer>
+
 #include "core/config/di/service_locator.h"
 #include "core/utils/async/detached.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
@@ -62,7 +64,7 @@ QList<BlocProvider> BlocProviders::getProviderList(const QStringList& arguments)
         provider<AutostartCubit>("AutostartCubit"),
         provider<CanUsePromocodeCubit>("CanUsePromocodeCubit"),
         provider<ChatCubit>("ChatCubit"),
-        provider<ClipboardCubit>("ClipboardCubit"),
+        {QStringLiteral("ClipboardCubit"), true, [] { clipboardCubit(); }},
         provider<CrashreportCubit>("CrashreportCubit"),
         provider<DeeplinkCubit>("DeeplinkCubit"),
         provider<DeviceInfoCubit>("DeviceInfoCubit", false),
@@ -98,6 +100,13 @@ QList<BlocProvider> BlocProviders::getProviderList(const QStringList& arguments)
         provider<VpnCubit>("VpnCubit"),
         provider<UpdateAppCubit>("UpdateAppCubit"),
     };
+}
+
+ClipboardCubit& BlocProviders::clipboardCubit() {
+    // Null again once the locator has released it (a new app in the same process asks anew).
+    static QPointer<ClipboardCubit> held;
+    if (!held) held = &sl.get<ClipboardCubit>();
+    return *held;
 }
 
 QStringList BlocProviders::entrypointArguments() {

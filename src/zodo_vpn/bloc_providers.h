@@ -12,6 +12,8 @@
 // through its QML singleton, which takes the locator's instance: a lazy holder is built (and its
 // first work started by its locator builder) the first time a view reads it; the others are
 // built when the root mounts.
+class ClipboardCubit;
+
 struct BlocProvider {
     QString name;
     bool lazy = true;
@@ -34,4 +36,8 @@ public:
 
     // The root has mounted: the eager holders are built, in list order.
     Q_INVOKABLE static void mount(const QStringList& arguments);
+
+    // The root's clipboard holder. The locator makes a new one on every request, so the root
+    // asks once and every view (its QML singleton, the code boxes) shares the one it got.
+    static ClipboardCubit& clipboardCubit();
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -18,6 +20,8 @@
 #include "core/config/di/service_locator.h"
 #include "data/datasource/local/prefs/device_info_storage.h"
 #include "presentation/bloc/auth/auth_cubit.h"
+#include "presentation/bloc/clipboard/clipboard_cubit.h"
+#include "zodo_vpn/bloc_providers.h"
 #include "presentation/router/app_router.h"
 #include "presentation/screens/auth/widgets/captcha_puzzle.h"
 #include "presentation/theme/tinted_image_provider.h"
@@ -194,6 +198,36 @@ TEST_F(AuthScreenE2eTest, ThePuzzleHoldsTheKeysWhileItIsOpen) {
 }  // namespace
 
 namespace {
+
+// Back in the app on the code screen with a code on the clipboard: the code fills the boxes,
+// goes to the backend and leaves the clipboard. The app root's clipboard holder (the locator
+// makes a new one on every request) is the one the boxes listen to and the views reach.
+TEST_F(AuthScreenE2eTest, ACodeOnTheClipboardIsTakenWhenTheUserComesBack) {
+    router.go(QStringLiteral("/home"));
+    router.push(QStringLiteral("/auth"));
+    // The page has opened (it starts from the method choice), then the code was asked for.
+    ASSERT_NE(waitFor(QStringLiteral("selectAuthMethodScreen")), nullptr);
+    testsupport::runUntilIdle();
+    auth.seed(AuthState{}.copyWith({.status = AuthStatus::codeSent, .resendCounter = 0}));
+    ASSERT_NE(waitFor(QStringLiteral("tokenEnterScreen")), nullptr);
+    EXPECT_EQ(view.engine()->singletonInstance<ClipboardCubit*>(
+                  qmlTypeId("VoveZaz", 1, 0, "ClipboardCubit")),
+              &BlocProviders::clipboardCubit());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("481516"));
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(pumpUntil([&] {
+        return !app.backend.requests(QStringLiteral("POST"), QStringLiteral("/auth/verify"))
+                    .isEmpty();
+    }));
+    EXPECT_TRUE(app.backend.requests(QStringLiteral("POST"), QStringLiteral("/auth/verify"))
+                    .first()
+                    .body.contains("481516"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+    // Another request of the locator makes another holder (which would also look at the
+    // clipboard): the views keep the root's one.
+    EXPECT_NE(&sl.get<ClipboardCubit>(), &BlocProviders::clipboardCubit());
+}
 
 TEST_F(AuthScreenE2eTest, BodiesFollowStatusesThatChangeSeveralTimesInOneTurn) {
     router.go(QStringLiteral("/home"));

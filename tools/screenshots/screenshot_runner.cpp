@@ -71,6 +71,7 @@
 #include "presentation/router/route_table.h"
 #include "presentation/screens/home/home_screen_flow.h"
 #include "presentation/router/popup_names.h"
+#include "zodo_vpn/bloc_providers.h"
 
 namespace screenshots {
 namespace {
@@ -262,7 +263,8 @@ public:
         keep<AutostartCubit>();
         keep<CanUsePromocodeCubit>();
         keep<ChatCubit>();
-        keep<ClipboardCubit>();
+        // The app root's one: the locator makes a new one on every request.
+        keep(BlocProviders::clipboardCubit());
         keep<CrashreportCubit>();
         keep<DeeplinkCubit>();
         keep<DeviceInfoCubit>();
@@ -299,7 +301,10 @@ public:
 private:
     template <typename Holder>
     void keep() {
-        Holder& holder = sl.get<Holder>();
+        keep(sl.get<Holder>());
+    }
+    template <typename Holder>
+    void keep(Holder& holder) {
         QPointer<Holder> guard(&holder);
         const auto state = holder.state();
         QHash<QByteArray, QVariant> texts;

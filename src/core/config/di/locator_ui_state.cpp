@@ -22,6 +22,7 @@
 #include "presentation/bloc/logging_screen/logging_screen_cubit.h"
 #include "presentation/bloc/onboarding/onboarding_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
+#include "presentation/router/app_router.h"
 #include "presentation/theme/app_localizations.h"
 #include "presentation/theme/app_theme.h"
 #include "presentation/theme/text_style_app.h"
@@ -49,12 +50,13 @@ void registerUiStateHolders() {
     sl.registerLazySingleton<AppLocalizations>(
         [] { return sl.make<AppLocalizations, LanguageCubit>(); });
     sl.registerLazySingleton<KeyboardCubit>([] { return sl.make<KeyboardCubit, AppLogger>(); });
-    // One instance like every holder views reach (a new one per request would only pile up:
-    // the locator keeps what it builds until exit).
-    sl.registerLazySingleton<ClipboardCubit>([] {
-        // Until the router reports its location the code screen is never known to be shown.
-        return std::make_unique<ClipboardCubit>(ClipboardAccess::system(),
-                                                [] { return QString(); });
+    // The locator's one factory: a new instance on every request. The app root asks once and
+    // every view shares the one it got (BlocProviders::clipboardCubit).
+    sl.registerFactory<ClipboardCubit>([] {
+        return std::make_unique<ClipboardCubit>(ClipboardAccess::system(), [] {
+            AppRouter* router = sl.find<AppRouter>();
+            return router ? router->currentLocation() : QString();
+        });
     });
     sl.registerLazySingleton<AdaptiveScreenCubit>([] {
         auto cubit = sl.make<AdaptiveScreenCubit, AppLogger>();

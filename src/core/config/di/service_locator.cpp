@@ -9,6 +9,11 @@ void* ServiceLocator::resolve(std::type_index key, const char* name) {
     switch (entry.kind) {
         case Kind::eager:
             return entry.instance;
+        case Kind::factory: {
+            // The builder may register or resolve other types: keep no reference into the map.
+            const std::function<void*()> build = entry.build;
+            return build();
+        }
         case Kind::lazy: {
             if (entry.instance) return entry.instance;
             if (entry.building)

@@ -14,10 +14,11 @@ public:
     using std::logic_error::logic_error;
 };
 
-// The process-wide registry of long-lived objects, keyed by type. Two kinds of registration:
-// eager singleton (built before registration) and lazy singleton (built on first resolution,
-// resolving its own collaborators first, each once). The locator owns every instance it hands
-// out and releases them in reverse order of creation.
+// The process-wide registry of long-lived objects, keyed by type. Three kinds of registration:
+// eager singleton (built before registration), lazy singleton (built on first resolution,
+// resolving its own collaborators first, each once) and factory (a new instance on every
+// resolution). The locator owns every instance it hands out and releases them in reverse order
+// of creation.
 //
 // It is also the one place where the platform's facilities (clock, connectivity, dialogs,
 // notifier, link launcher, permissions, stores, logger) are reached, so a test replaces one by
@@ -42,6 +43,20 @@ public:
     template <typename T>
     void registerLazySingleton(std::function<std::unique_ptr<T>()> builder) {
         Entry& entry = add<T>(Kind::lazy);
+        entry.build = [this, builder = std::move(builder)]() -> void* {
+            std::unique_ptr<T> built = builder();
+            T* raw = built.get();
+            m_owned.push_back(std::shared_ptr<void>(std::move(built)));
+            return raw;
+        };
+    }
+
+    // A factory: every resolution runs the builder and answers a new instance. The locator keeps
+    // each one until it releases everything, like every other instance; whoever needs one shared
+    // instance resolves it once and hands that one on (the app root does so for its holders).
+    template <typename T>
+    void registerFactory(std::function<std::unique_ptr<T>()> builder) {
+        Entry& entry = add<T>(Kind::factory);
         entry.build = [this, builder = std::move(builder)]() -> void* {
             std::unique_ptr<T> built = builder();
             T* raw = built.get();
@@ -113,18 +128,19 @@ public:
     // Types in the order they were registered (readable names), for start-up checks and tests.
     std::vector<std::type_index> registrationOrder() const { return m_order; }
 
-    // Builds every lazy singleton that is not built yet and has no stand-in, in registration
-    // order (a check that every registration can be satisfied).
+    // Builds every lazy singleton that is not built yet and one instance of each factory, those
+    // without a stand-in, in registration order (a check that every registration can be
+    // satisfied).
     void resolveAll() {
         for (const std::type_index& key : m_order)
-            if (m_entries.at(key).kind == Kind::lazy && !overrideOf(key)) resolve(key, key.name());
+            if (m_entries.at(key).kind != Kind::eager && !overrideOf(key)) resolve(key, key.name());
     }
 
     // Releases every instance (newest first) and forgets every registration; stand-ins stay.
     void reset();
 
 private:
-    enum class Kind { eager, lazy };
+    enum class Kind { eager, lazy, factory };
     struct Entry {
         Kind kind;
         void* instance = nullptr;

@@ -2,9 +2,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QRegularExpression>
 
 #include "core/utils/async/detached.h"
+#include "zodo_vpn/bloc_providers.h"
 
 namespace {
 
@@ -27,6 +29,18 @@ public:
 std::unique_ptr<ClipboardAccess> ClipboardAccess::system() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
     return std::make_unique<SystemClipboard>();
+}
+
+ClipboardCubit* ClipboardCubit::create(QQmlEngine*, QJSEngine*) {
+    // A failure must not cross the engine; QML then reports the singleton as null.
+    try {
+        ClipboardCubit& instance = BlocProviders::clipboardCubit();
+        QQmlEngine::setObjectOwnership(&instance, QQmlEngine::CppOwnership);
+        return &instance;
+    } catch (const std::exception& e) {
+        qCritical("QML singleton unavailable: %s", e.what());
+        return nullptr;
+    }
 }
 
 ClipboardCubit::ClipboardCubit(std::unique_ptr<ClipboardAccess> clipboard,

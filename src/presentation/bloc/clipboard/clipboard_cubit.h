@@ -26,7 +26,10 @@ public:
 
 // Takes a six-digit sign-in code from the clipboard when the user comes back to the app on the
 // code screen, and empties the clipboard so the code is used once.
-class ClipboardCubit : public CUBIT_BASE(ClipboardState), public LocatorSingleton<ClipboardCubit> {
+//
+// The locator makes a new one on every request; views share the app root's one, which is also
+// what the QML singleton answers.
+class ClipboardCubit : public CUBIT_BASE(ClipboardState) {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -34,6 +37,9 @@ class ClipboardCubit : public CUBIT_BASE(ClipboardState), public LocatorSingleto
 
 public:
     static inline const QString kAuthRoute = QStringLiteral("/auth");
+
+    // The app root's instance, owned by the locator; null (and logged) without one.
+    static ClipboardCubit* create(QQmlEngine* engine, QJSEngine*);
 
     // `currentLocation` answers the router's current location.
     ClipboardCubit(std::unique_ptr<ClipboardAccess> clipboard,

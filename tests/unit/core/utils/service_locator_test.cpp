@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct Holder {
 };
 struct Eager {
     Eager() { g_built.push_back("Eager"); }
+};
+struct Made {
+    explicit Made(Storage& s) : storage(s) { g_built.push_back("Made"); }
+    ~Made() { g_built.push_back("~Made"); }
+    Storage& storage;
 };
 struct Unregistered {};
 struct SelfNeeding;
@@ -58,6 +64,24 @@ TEST_F(ServiceLocatorTest, EagerIsBuiltAtRegistrationLazyOnFirstUseDepthFirst) {
 TEST_F(ServiceLocatorTest, LazySingletonsAreBuiltOnce) {
     EXPECT_EQ(&locator.get<Storage>(), &locator.get<Storage>());
     EXPECT_EQ(std::count(g_built.begin(), g_built.end(), "Storage"), 1);
+}
+
+// A factory's builder runs on every resolution, resolving its collaborators as usual; the
+// locator keeps what it made and releases it with everything else.
+TEST_F(ServiceLocatorTest, AFactoryMakesANewInstanceOnEveryResolution) {
+    locator.registerFactory<Made>([this] { return locator.make<Made, Storage>(); });
+    g_built.clear();
+    Made& first = locator.get<Made>();
+    Made& second = locator.get<Made>();
+    EXPECT_NE(&first, &second);
+    EXPECT_EQ(&first.storage, &second.storage);
+    EXPECT_NE(locator.find<Made>(), &second);
+    EXPECT_EQ(g_built, (std::vector<std::string>{"Storage", "Made", "Made", "Made"}));
+    locator.resolveAll();
+    EXPECT_EQ(std::count(g_built.begin(), g_built.end(), "Made"), 4);
+    g_built.clear();
+    locator.reset();
+    EXPECT_EQ(std::count(g_built.begin(), g_built.end(), "~Made"), 4);
 }
 
 TEST_F(ServiceLocatorTest, AStandInAnswersInsteadOfTheRegistrationAndOutlivesAReset) {

@@ -6,6 +6,7 @@
 #include "core/utils/async/detached.h"
 #include "presentation/bloc/auth/auth_cubit.h"
 #include "presentation/bloc/clipboard/clipboard_cubit.h"
+#include "zodo_vpn/bloc_providers.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TokenEntry::TokenEntry(QObject* parent) : QObject(parent) {
     ClipboardCubit* clipboard = nullptr;
     try {
         auth = &sl.get<AuthCubit>();
-        clipboard = &sl.get<ClipboardCubit>();
+        clipboard = &BlocProviders::clipboardCubit();
     } catch (...) {
         // A stand-alone view without the holders: edits change nothing.
     }
