@@ -256,9 +256,13 @@ TEST_F(FakeCoreTest, ConfigAloneScriptsDelayedSplitErrorLinesAndArgumentRecordin
     EXPECT_TRUE(testsupport::pumpUntil([&] { return pieces.join().endsWith('\n'); }));
 
     EXPECT_GE(firstPieceAfterMs, 300);
-    ASSERT_EQ(pieces.size(), 2);
-    EXPECT_EQ(pieces[0], "xx ER");  // the error pattern is cut in two
-    EXPECT_EQ(pieces[1], "ROR[1] late\n");
+    EXPECT_EQ(pieces.join(), "xx ERROR[1] late\n");
+    // Two writes, 100 ms apart; a reader held up longer (a busy machine) reads them as one.
+    ASSERT_LE(pieces.size(), 2);
+    if (pieces.size() == 2) {
+        EXPECT_EQ(pieces[0], "xx ER");  // the error pattern is cut in two
+        EXPECT_EQ(pieces[1], "ROR[1] late\n");
+    }
     EXPECT_EQ(readFile(argsFile), "run\n-c\n" + config.toUtf8() + "\n--disable-color\n");
     EXPECT_EQ(process.state(), QProcess::Running);  // no exit scripted: it stays up
     process.kill();

@@ -138,6 +138,7 @@ public:
     void start();
 
     bool isDone() const { return m_done; }
+    bool isWaitingToBeSent() const { return m_counted && !m_sent; }
     bool isAbandoned() const { return m_abandoned; }
     const QNetworkAccessManager* manager() const { return &m_manager; }
 
@@ -220,6 +221,7 @@ private:
     QString m_abortMessage;
     int m_cancelListener = -1;
     bool m_counted = false;
+    bool m_sent = false;  // Qt said the request was written
     bool m_finished = false;
     bool m_done = false;
 };
@@ -328,7 +330,10 @@ void TransferJob::start() {
     connect(reply, &QNetworkReply::socketStartedConnecting, this,
             [this] { m_watchdog.startedConnecting(); });
     connect(reply, &QNetworkReply::encrypted, this, [this] { m_watchdog.connected(); });
-    connect(reply, &QNetworkReply::requestSent, this, [this] { m_watchdog.connected(); });
+    connect(reply, &QNetworkReply::requestSent, this, [this] {
+        m_sent = true;
+        m_watchdog.connected();
+    });
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
         m_watchdog.uploadProgress(sent, total);
         if (sent > 0 && m_request.onSendProgress) m_request.onSendProgress(sent, total);
@@ -515,6 +520,13 @@ void HttpClient::addInterceptor(std::unique_ptr<HttpInterceptor> interceptor) {
 
 int HttpClient::activeTransfers() {
     return g_activeTransfers;
+}
+
+int HttpClient::transfersNotYetSent() {
+    int count = 0;
+    for (const TransferJob* job : std::as_const(g_jobs))
+        if (job->isWaitingToBeSent()) ++count;
+    return count;
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {

@@ -72,6 +72,9 @@ public:
 
     // Requests of every client that are on the network right now (tests wait on it).
     static int activeTransfers();
+    // Of those, the ones whose request has not been written to the server yet (still queued
+    // for the network thread, connecting, or sending): tests hold their virtual clock meanwhile.
+    static int transfersNotYetSent();
 
 private:
     QCoro::Task<HttpResponse> transfer(HttpRequest request);

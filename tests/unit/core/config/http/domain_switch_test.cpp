@@ -1,3 +1,5 @@
+#include <string>
+
 #include "domain_fixture.h"
 
 using namespace std::chrono_literals;
@@ -24,10 +26,21 @@ protected:
     int probesTotal() const { return allHits(QStringLiteral("/healthcheck")); }
 };
 
-TEST_F(DomainSwitchTest, ASilentDomainIsReplacedAndTheRequestRepeatedOnce) {
+// A domain that goes silent is replaced and the request repeated once on the new one, whether
+// the client's idle time-out ends the wait or (a reply held without one) the deadline for the
+// whole request does: a caller without a way on of its own (a sign-in, a subscription load)
+// still gets its reply.
+class DomainSwitchRepeatTest : public DomainSwitchTest,
+                               public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DomainSwitchRepeatTest, ASilentDomainIsReplacedAndTheRequestRepeatedOnce) {
+    if (!GetParam()) {
+        HttpClientOptions options = HttpClient::sharedOptions();
+        options.receiveTimeout.reset();
+        makeClient(options);
+    }
     backend.setPortMode(ports[9], PortMode::stall);
     setModes({0, 1, 2}, PortMode::failWithStatus);
-
     auto outcome = request(origins[9]);
     ASSERT_TRUE(finished(outcome));
     ASSERT_TRUE(outcome->value) << "the caller sees the repeated request's reply";
@@ -46,6 +59,11 @@ TEST_F(DomainSwitchTest, ASilentDomainIsReplacedAndTheRequestRepeatedOnce) {
     EXPECT_TRUE(logged("debug", "domain_switch ошибка запроса с доменом " + origins[9] +
                                     "/data?x=1, переключаем домен на " + origins[3]));
 }
+
+INSTANTIATE_TEST_SUITE_P(IdleTimeOutOrDeadline, DomainSwitchRepeatTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "IdleTimeOut" : "Deadline");
+                         });
 
 // A reply that trickles in never lets the idle time-out fire (a held reply on a client without
 // one plays it): the request runs into the client's deadline for a whole request. Its caller
@@ -80,22 +98,6 @@ TEST_F(DomainSwitchTest, ARequestThatRanOutTheDeadlineIsNotRepeatedButTheDomainS
     ASSERT_TRUE(finished(next));
     ASSERT_TRUE(next->value);
     EXPECT_EQ(next->value->data.toObject().value(u"port").toInt(), ports[3]);
-}
-
-// A caller without a way on of its own (a sign-in, a subscription load) still gets its request
-// repeated on the domain the search finds, as for any other silent domain.
-TEST_F(DomainSwitchTest, AnOrdinaryRequestPastItsDeadlineIsRepeatedOnTheNewDomain) {
-    HttpClientOptions options = HttpClient::sharedOptions();
-    options.receiveTimeout.reset();
-    makeClient(options);
-    backend.setPortMode(ports[9], PortMode::stall);
-    setModes({0, 1, 2}, PortMode::failWithStatus);
-
-    auto outcome = request(origins[9]);
-    ASSERT_TRUE(finished(outcome));
-    ASSERT_TRUE(outcome->value) << "the caller sees the repeated request's reply";
-    EXPECT_EQ(outcome->value->data.toObject().value(u"port").toInt(), ports[3]);
-    EXPECT_EQ(domains->currentDomain(), origins[3]);
 }
 
 TEST_F(DomainSwitchTest, OneSearchPer180Seconds) {

@@ -40,10 +40,14 @@ T wait(QCoro::Task<T> task) {
 
 // How a wait moves virtual time when only a time-out may make progress: the clock moves only
 // while everything on the network is held by the backend, so a request in flight is never timed
-// out early by the test. Steps stay below the shortest time-out in play (1.5 s).
+// out early by the test. A request not yet written holds the clock too: on a busy machine the
+// network thread may not have sent it yet while the backend still counts one whose client gave
+// up (its connection not closed yet), and the two counts would agree. Steps stay below the
+// shortest time-out in play (1.5 s).
 inline testsupport::VirtualSteps onlyTimeOuts(const devbackend::DevBackend& backend) {
     return {.step = std::chrono::milliseconds(500), .mayAdvance = [&backend] {
-                return HttpClient::activeTransfers() == backend.stalledCount();
+                return HttpClient::transfersNotYetSent() == 0 &&
+                       HttpClient::activeTransfers() == backend.stalledCount();
             }};
 }
 
