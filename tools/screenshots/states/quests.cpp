@@ -3,6 +3,7 @@
 // of prize, the share verification in its three modes, the award rules and the blog-link
 // popup, and the story viewer.
 #include <QJsonDocument>
+#include <optional>
 #include <QJsonObject>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -197,7 +198,15 @@ void useLocalChat(bool local) {
     if (local)
         settings.insert(QStringLiteral("CHAT_LINK"),
                         screenshots::backend()->baseUrl() + QStringLiteral("/chat"));
+    // A setting is kept from its first read: a shot that read the chat's address before (the
+    // support chat's) would keep the build's. What was read goes; the chosen domains stay.
+    const std::optional<QString> api =
+        ApiConstant::hasBaseApiUrl() ? std::optional(ApiConstant::baseApiUrl()) : std::nullopt;
+    const QString web = ApiConstant::webUrl();
+    ApiConstant::resetForTesting();
     ApiConstant::initSecretsFromText(QJsonDocument(settings).toJson(QJsonDocument::Compact));
+    if (api) ApiConstant::setBaseApiUrl(*api);
+    ApiConstant::setWebUrl(web);
 }
 
 // Links typed and sent (an answer of the inbox, or the run's limit, ends the wait).
