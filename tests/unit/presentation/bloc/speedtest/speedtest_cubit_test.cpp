@@ -89,8 +89,34 @@ protected:
     // its route planned) and no tunnel coming up (the stand-in core starts in real time, and
     // on a busy machine the connection wait would otherwise run out before it is up).
     bool mayAdvance() {
-        return !cubit->isDownloading() && vpn().state().status != VpnStatus::connecting;
+        return !cubit->isDownloading() && vpn().state().status != VpnStatus::connecting &&
+               !failingUnderWay();
     }
+
+    // A variant whose core ends at once (failVariant) comes up for real and goes: the app
+    // reports its started process as connected. From the fetch of its configuration until the
+    // app has seen that core end, the clock holds too, or on a busy machine the connection wait
+    // would pass before the end is seen.
+    bool failingFetched() const {
+        if (m_failingTest.isEmpty()) return false;
+        const QString prefix =
+            QStringLiteral("/connectivity-check/test-config/") + m_failingTest + QLatin1Char('/');
+        for (const devbackend::Request& request : app.backend.requests())
+            if (request.path.startsWith(prefix)) return true;
+        return false;
+    }
+    bool failingUnderWay() const { return failingFetched() && m_failingPhase != Phase::ended; }
+    void followFailingVariant() {
+        const VpnStatus status = vpn().state().status;
+        if (m_failingPhase == Phase::waiting && status != VpnStatus::disconnected &&
+            failingFetched())
+            m_failingPhase = Phase::up;
+        else if (m_failingPhase == Phase::up && status == VpnStatus::disconnected)
+            m_failingPhase = Phase::ended;
+    }
+    enum class Phase { waiting, up, ended };
+    Phase m_failingPhase = Phase::waiting;
+    QString m_failingTest;
 
     // How the tests' waits move virtual time: in small steps, while it may.
     const testsupport::VirtualSteps whileNothingReal{.step = 100ms,
@@ -123,6 +149,8 @@ protected:
 
     // The variant's test configuration makes the stand-in core exit at once.
     void failVariant(const QString& testName) {
+        m_failingTest = testName;
+        QObject::connect(&vpn(), &CubitBase::stateChanged, [this] { followFailingVariant(); });
         const QJsonObject config{
             {QStringLiteral("log"),
              QJsonObject{{QStringLiteral("level"), QStringLiteral("warning")}}},
