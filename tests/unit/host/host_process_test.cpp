@@ -48,7 +48,7 @@ TEST(HostProcessTest, ExitsWithZeroWhenTheProgramEndsItsLoop) {
         return env;
     }());
     host.start(RUVADID_PATH, {"a b", "c"});
-    ASSERT_TRUE(host.waitForFinished(20000));
+    ASSERT_TRUE(host.waitForFinished(testsupport::kHangLimitMs));
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     EXPECT_TRUE(host.readAllStandardOutput().contains("host: first frame after"));
@@ -62,9 +62,10 @@ TEST(HostProcessTest, SigtermAndSigintEndTheProgramThroughItsExit) {
         host.setProcessEnvironment(hostEnvironment(uniqueKey()));
         host.start(RUVADID_PATH, {});
         QByteArray output;
-        ASSERT_TRUE(waitForLine(host, "host: first frame", output, 20000)) << output.toStdString();
+        ASSERT_TRUE(waitForLine(host, "host: first frame", output, testsupport::kHangLimitMs))
+            << output.toStdString();
         ASSERT_EQ(::kill(pid_t(host.processId()), number), 0);
-        ASSERT_TRUE(host.waitForFinished(20000));
+        ASSERT_TRUE(host.waitForFinished(testsupport::kHangLimitMs));
         output += host.readAllStandardOutput();
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
@@ -79,22 +80,23 @@ TEST(HostProcessTest, ASecondStartRaisesTheFirstAndExitsWithZero) {
     first.setProcessEnvironment(hostEnvironment(key));
     first.start(RUVADID_PATH, {});
     QByteArray firstOutput;
-    ASSERT_TRUE(waitForLine(first, "host: first frame", firstOutput, 20000))
+    ASSERT_TRUE(waitForLine(first, "host: first frame", firstOutput, testsupport::kHangLimitMs))
         << firstOutput.toStdString();
 
     QProcess second;
     second.setProcessEnvironment(hostEnvironment(key));
     second.start(RUVADID_PATH, {"vovezaz://lost/link/suoj4s3a/CODE"});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForFinished(testsupport::kHangLimitMs));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardOutput().contains("another instance is running"));
 
-    EXPECT_TRUE(waitForLine(first, "raised by another instance (visible=1)", firstOutput, 10000))
+    EXPECT_TRUE(waitForLine(first, "raised by another instance (visible=1)", firstOutput,
+                            testsupport::kHangLimitMs))
         << firstOutput.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_EQ(firstOutput.count("host: first frame after"), 1) << firstOutput.toStdString();
     first.kill();
-    first.waitForFinished(5000);
+    first.waitForFinished(testsupport::kHangLimitMs);
 
     // With the first gone, a new start is a first instance again. It draws on a render thread:
     // frames swapped there reach the window queued, and the first one is still reported once.
@@ -107,7 +109,7 @@ TEST(HostProcessTest, ASecondStartRaisesTheFirstAndExitsWithZero) {
     env.insert("QSG_RENDER_LOOP", "threaded");
     third.setProcessEnvironment(env);
     third.start(RUVADID_PATH, {});
-    ASSERT_TRUE(third.waitForFinished(20000));
+    ASSERT_TRUE(third.waitForFinished(testsupport::kHangLimitMs));
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_EQ(third.readAllStandardOutput().count("host: first frame after"), 1);
 }
