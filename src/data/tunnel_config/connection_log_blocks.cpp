@@ -21,8 +21,11 @@ QString readWholeFile(const QString& path) {
     return QString::fromUtf8(bytes);
 }
 
+// Left in the system's cache, not forced to the disk: the core appends its own lines to this
+// file unsynced right after, so a sync here would keep nothing safer, and it would hold up the
+// press between the configuration's arrival and the core's start.
 void writeWholeFile(const QString& path, const QString& text) {
-    writeFileAtomicallyOrThrow(path, text.toUtf8());
+    writeFileAtomicallyOrThrow(path, text.toUtf8(), {.durability = Durability::Unsynced});
 }
 
 void appendToFile(const QString& path, const QString& text) {
