@@ -72,10 +72,6 @@ Item {
 
             background: Rectangle {
                 objectName: "connectVpnFace"
-                // Unfocused, the face has the page's own colour: it is drawn only when it
-                // shows, as a round item is blended over all of its area each time the window
-                // is drawn (the ring turns while connected).
-                visible: button.focused
                 radius: width / 2
                 color: button.focused ? AppTheme.theme.focusColor : AppTheme.theme.primaryColor
             }

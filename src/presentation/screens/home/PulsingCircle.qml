@@ -27,13 +27,14 @@ Item {
         _turnStart = Date.now()
     }
 
-    // The turn moves in steps, fifteen a second: the picture is the same all round but for the
-    // glow's faint sweeps, so the steps do not show, while an animation would have the window
-    // drawn again at every vsync (with OpenGL, all of it each time).
+    // The turn moves in steps: the picture is the same all round but for the glow's faint
+    // sweeps, so the steps do not show, while an animation would have the window drawn again at
+    // every vsync (with OpenGL, all of it each time). Connected, which lasts, turns ten steps a
+    // second (9 degrees a step); busy, which is brief and turns three times as fast, fifteen.
     Timer {
         id: turn
         objectName: "pulsingCircleTurn"
-        interval: 1000 / 15
+        interval: root.connected ? 100 : 1000 / 15
         repeat: true
         // Only where it can be seen: not on a page kept behind another one, not in a window gone
         // to the tray or minimised.

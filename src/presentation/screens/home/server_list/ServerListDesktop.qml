@@ -53,18 +53,6 @@ Item {
         }
     }
 
-    // The panel's inside below its rounded top, opaque and in front of the three rounded
-    // sheets: the same pixels, but the sheets (blended, for their smooth edges) are no longer
-    // blended over the whole panel each time the window is drawn, only along their top and
-    // their edges, as the sheets behind an opaque item are not drawn where it covers them.
-    Rectangle {
-        objectName: "serverListPanelInside"
-        y: 1 + root.cornerRadius
-        width: root.width
-        height: Math.max(0, root.height - y)
-        color: AppTheme.theme.primaryColor
-    }
-
     Column {
         id: controls
         x: 24
