@@ -389,7 +389,9 @@ TEST_F(UpdateAppCubitTest, AStalledDownloadTimesOutIntoTheError) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(holder.state().isError) << "still within the receive time-out";
     time.clock.advance(1s);
-    ASSERT_TRUE(pumpUntil([&] { return running->done; }));
+    // The clock goes on moving while the wait lasts: on a loaded machine the client may read
+    // the answer only after the clock moved, which starts its receive time-out again from there.
+    ASSERT_TRUE(pumpUntil(time.clock, [&] { return running->done; }));
     EXPECT_TRUE(holder.state().isError);
     EXPECT_TRUE(commands.calls.isEmpty());
     EXPECT_FALSE(QFile::exists(UpdateWindowsAppCubit::installerPath()));
