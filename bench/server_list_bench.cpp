@@ -351,7 +351,8 @@ void BM_KeystrokeDrawnBesideTheFloor(benchmark::State& state) {
     }
     std::vector<double> appMs, floorMs;
     // The same figures for each keystroke of the round, which differ in how many rows change.
-    std::vector<std::vector<double>> appByKey(kKeystrokes.size()), floorByKey(kKeystrokes.size());
+    std::vector<std::vector<double>> appByKey(kKeystrokes.size()), floorByKey(kKeystrokes.size()),
+        stateByKey(kKeystrokes.size());
     int next = 0;
     for (auto _ : state) {
         const qsizetype key = next++ % kKeystrokes.size();
@@ -359,8 +360,10 @@ void BM_KeystrokeDrawnBesideTheFloor(benchmark::State& state) {
         QElapsedTimer elapsed;
         elapsed.start();
         keystroke(cubit, text);
+        const qint64 stateNs = elapsed.nsecsElapsed();
         drawn(view);
         const qint64 appNs = elapsed.nsecsElapsed();
+        stateByKey[key].push_back(double(stateNs) / 1e6);
 
         elapsed.restart();
         floorKeystroke(text);
@@ -387,6 +390,13 @@ void BM_KeystrokeDrawnBesideTheFloor(benchmark::State& state) {
         const std::string counter =
             state.counters.count("ratio_" + name) ? "ratio_" + name + "_2" : "ratio_" + name;
         state.counters[counter] = ratio;
+        // Its medians in ms: the app's until its list shows it ("app_"), of which until the
+        // holder's state and the models had it ("state_"), and the floor's.
+        if (!state.counters.count("app_" + name)) {
+            state.counters["app_" + name] = median(appByKey[key]);
+            state.counters["state_" + name] = median(stateByKey[key]);
+            state.counters["floor_" + name] = median(floorByKey[key]);
+        }
         if (ratio > widest) {
             widest = ratio;
             widestName = name;
@@ -399,7 +409,7 @@ void BM_KeystrokeDrawnBesideTheFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeDrawnBesideTheFloor)
     ->UseManualTime()
-    ->Iterations(80)
+    ->Iterations(400)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -60,7 +60,7 @@ bool GadgetListModelBase::samePropertyValues(const void* a, const void* b) const
     return true;
 }
 
-void GadgetListModelBase::applyKeys(const QStringList& next) {
+void GadgetListModelBase::applyKeys(const RowKeys& next) {
     const int countBefore = count();
 
     const auto startOver = [&] {
@@ -92,8 +92,8 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
     // it early, and the hashing below decides.
     {
         const bool nextIsLonger = next.size() > m_keys.size();
-        const QStringList& longer = nextIsLonger ? next : m_keys;
-        const QStringList& shorter = nextIsLonger ? m_keys : next;
+        const RowKeys& longer = nextIsLonger ? next : m_keys;
+        const RowKeys& shorter = nextIsLonger ? m_keys : next;
         int runs = 0;
         bool inRun = false;
         for (qsizetype i = 0, j = 0; i < longer.size() && j < shorter.size(); ++i) {
@@ -121,7 +121,7 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
     // Const iterators: the keys may be shared with the sender's, and writable ones would copy them.
     const auto hashKept = [&] { kept = QSet<QString>(m_keys.cbegin(), m_keys.cend()); };
     // Runs of `rows` whose identity `has` does not know, counted up to one past the limit.
-    const auto runsMissing = [](const QStringList& rows, const auto& has, int steps) {
+    const auto runsMissing = [](const RowKeys& rows, const auto& has, int steps) {
         bool inRun = false;
         for (int row = 0; row < rows.size() && steps <= kMaxRowSteps; ++row) {
             const bool missing = !has.contains(rows[row]);
@@ -200,7 +200,7 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
             beginInsertRows({}, at, at + (end - i) - 1);
             for (int k = i; k < end; ++k) {
                 storageInsertFrom(at + (k - i), k);
-                m_keys.insert(at + (k - i), next[k]);
+                m_keys.insertFrom(at + (k - i), next, k);
             }
             endInsertRows();
             rowsShifted = true;
@@ -225,7 +225,7 @@ void GadgetListModelBase::applyKeys(const QStringList& next) {
     if (count() != countBefore) Q_EMIT countChanged();
 }
 
-void GadgetListModelBase::replaceContentsFromPending(const QStringList& next) {
+void GadgetListModelBase::replaceContentsFromPending(const RowKeys& next) {
     // The rows whose content differs, in runs; then the storage takes the new list whole
     // (shared, not copied row by row) and each run is reported.
     QList<std::pair<int, int>> changed;
@@ -245,7 +245,7 @@ void GadgetListModelBase::replaceContentsFromPending(const QStringList& next) {
         Q_EMIT dataChanged(index(first), index(last));
 }
 
-void GadgetListModelBase::rewriteInPlace(const QStringList& next) {
+void GadgetListModelBase::rewriteInPlace(const RowKeys& next) {
     const int before = count();
     const int after = int(next.size());
     const int common = std::min(before, after);

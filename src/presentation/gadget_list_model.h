@@ -15,6 +15,8 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include "core/utils/sub_list.h"
+
 // A list of gadgets (Q_GADGET values) for a view that shows a long list while it changes, such
 // as the server list filtered as the user types. A delegate reads the whole value as `modelData`
 // and each Q_PROPERTY of the gadget by its own name (`model.name`, `model.speed`).
@@ -36,6 +38,8 @@ public:
     static constexpr int kModelDataRole = Qt::UserRole + 1;
     // The gadget's property number `i` is role kFirstPropertyRole + i.
     static constexpr int kFirstPropertyRole = Qt::UserRole + 2;
+    // The identity of each row, in order: some of a longer list's, as the rows' items may be.
+    using RowKeys = SubList<QString>;
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : count();
@@ -72,20 +76,20 @@ protected:
     static constexpr int kMaxRowSteps = 24;
 
     // Moves from the current rows to the pending list, whose identities are `next`.
-    void applyKeys(const QStringList& next);
+    void applyKeys(const RowKeys& next);
 
     // Every readable property of the gadget equal: the default content comparison.
     bool samePropertyValues(const void* a, const void* b) const;
 
 private:
     const QMetaObject& m_gadget;
-    QStringList m_keys;  // the identity of each current row
+    RowKeys m_keys;  // the identity of each current row
     bool m_scatteredInPlace = false;
 
     // The scattered change applied in place (see setScatteredInPlace).
-    void rewriteInPlace(const QStringList& next);
+    void rewriteInPlace(const RowKeys& next);
     // The same rows as `next`, row for row: reports the ones whose content changed.
-    void replaceContentsFromPending(const QStringList& next);
+    void replaceContentsFromPending(const RowKeys& next);
 };
 
 template <typename T>
@@ -102,15 +106,16 @@ public:
           m_identity(std::move(identity)),
           m_sameContent(std::move(sameContent)) {}
 
-    const QList<T>& items() const { return m_items; }
+    const SubList<T>& items() const { return m_items; }
 
     // Replaces the list with the fewest row changes (see above). A view that reacts to a row
     // change may set a newer list at once (a page that opens a popup as it is built): that list
     // is applied as soon as the current one is done.
-    void setItems(QList<T> items) { setItems(std::move(items), std::nullopt); }
+    void setItems(SubList<T> items) { setItems(std::move(items), std::nullopt); }
     // The same with each item's identity already at hand (as the identity function gives it),
-    // so a long list is not read again for them.
-    void setItems(QList<T> items, std::optional<QStringList> keys) {
+    // so a long list is not read again for them. Some of a longer list's items are taken as
+    // they are held (see SubList): kept rows are not copied.
+    void setItems(SubList<T> items, std::optional<RowKeys> keys) {
         if (m_applying) {
             m_queued = Pending{std::move(items), std::move(keys)};
             return;
@@ -119,9 +124,8 @@ public:
         std::optional<Pending> next = Pending{std::move(items), std::move(keys)};
         while (next) {
             // The very list the rows hold already (a change elsewhere in its sender's state).
-            if (next->items.constData() != m_items.constData() ||
-                next->items.size() != m_items.size()) {
-                const QStringList identities =
+            if (!next->items.sharesItemsWith(m_items)) {
+                const RowKeys identities =
                     next->keys ? *std::move(next->keys) : identitiesOf(next->items);
                 m_pending = std::move(next->items);
                 applyKeys(identities);
@@ -138,7 +142,7 @@ protected:
     void storageRemove(int first, int count) override { m_items.remove(first, count); }
     void storageMove(int from, int to) override { m_items.move(from, to); }
     void storageInsertFrom(int at, int sourceRow) override {
-        m_items.insert(at, m_pending.at(sourceRow));
+        m_items.insertFrom(at, m_pending, sourceRow);
     }
     void storageResetFromPending() override { m_items = m_pending; }
     bool sameContentAsPending(int row, int sourceRow) const override {
@@ -149,22 +153,21 @@ protected:
 
 private:
     struct Pending {
-        QList<T> items;
-        std::optional<QStringList> keys;
+        SubList<T> items;
+        std::optional<RowKeys> keys;
     };
 
-    QStringList identitiesOf(const QList<T>& items) const {
+    QStringList identitiesOf(const SubList<T>& items) const {
         QStringList keys;
         keys.reserve(items.size());
-        // A const view: a non-const loop would first copy a list shared with its sender.
         for (const T& item : items) keys.append(m_identity(item));
         return keys;
     }
 
     Identity m_identity;
     SameContent m_sameContent;
-    QList<T> m_items;
-    QList<T> m_pending;               // the list being applied, only during setItems()
+    SubList<T> m_items;
+    SubList<T> m_pending;             // the list being applied, only during setItems()
     std::optional<Pending> m_queued;  // a newer list set while one is being applied
     bool m_applying = false;
 };

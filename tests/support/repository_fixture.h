@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "await_task.h"
+#include "core/utils/sub_list.h"
 #include "backend_ground.h"
 #include "backend_routes.h"
 #include "core/config/http/http_client.h"
@@ -76,7 +77,7 @@ inline QJsonObject subscriptionJson(qint64 id, const std::optional<QString>& pla
     return json;
 }
 
-inline QStringList names(const QList<ServerModel>& servers) {
+inline QStringList names(const SubList<ServerModel>& servers) {
     QStringList list;
     for (const ServerModel& server : servers) list << server.name;
     return list;

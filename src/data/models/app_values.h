@@ -7,6 +7,7 @@
 #include <optional>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/utils/sub_list.h"
 #include "data/models/server_model.h"
 
 // Small values that state holders and screens build themselves.
@@ -40,16 +41,20 @@ struct SpeedtestResult {
 };
 
 // The server list as shown: the regular servers and the special ones (white-list and gaming).
+// Each list picks its servers from the whole list (see SubList) rather than copying them.
 struct ServerMapModel {
     Q_GADGET
     QML_VALUE_TYPE(serverMapModel)
-    Q_PROPERTY(QList<ServerModel> regularServers MEMBER regularServers)
-    Q_PROPERTY(QList<ServerModel> specialServers MEMBER specialServers)
+    Q_PROPERTY(QList<ServerModel> regularServers READ regularServerList)
+    Q_PROPERTY(QList<ServerModel> specialServers READ specialServerList)
     Q_PROPERTY(bool isEmpty READ isEmpty)
 
 public:
-    QList<ServerModel> regularServers;
-    QList<ServerModel> specialServers;
+    SubList<ServerModel> regularServers;
+    SubList<ServerModel> specialServers;
+
+    QList<ServerModel> regularServerList() const { return regularServers.toList(); }
+    QList<ServerModel> specialServerList() const { return specialServers.toList(); }
 
     bool isEmpty() const { return regularServers.isEmpty() && specialServers.isEmpty(); }
 

@@ -46,9 +46,9 @@ void premiumAccount() {
             }
     ServerCubit& servers = sl.get<ServerCubit>();
     ServerState state = servers.state();
-    const auto open = [](QList<ServerModel>& list) {
-        for (ServerModel& server : list)
-            if (server.type == PlanCallbackType::premium) server.isAvailable = true;
+    const auto open = [](auto& list) {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list.at(i).type == PlanCallbackType::premium) list[i].isAvailable = true;
     };
     open(state.servers);
     open(state.filteredServers.regularServers);

@@ -34,11 +34,10 @@ void ServerCubit::syncServerModels() {
         keysFor(filtered.specialServers, m_filteredKeys.special, m_filteredKeys.specialKeys));
 }
 
-std::optional<QStringList> ServerCubit::keysFor(const QList<ServerModel>& list,
-                                                const QList<ServerModel>& keyed,
-                                                const QStringList& keys) {
-    // Held storage at the same place with the same length is the same servers (see the index).
-    if (list.constData() != keyed.constData() || list.size() != keyed.size()) return std::nullopt;
+std::optional<SubList<QString>> ServerCubit::keysFor(const SubList<ServerModel>& list,
+                                                     const SubList<ServerModel>& keyed,
+                                                     const SubList<QString>& keys) {
+    if (!list.sharesItemsWith(keyed)) return std::nullopt;
     return keys;
 }
 
@@ -126,7 +125,8 @@ QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
     const QString needle = query.toCaseFolded();
 
     // First which list each server goes to, then the lists at their final sizes: a search that
-    // keeps a few of thousands of servers allocates for those few.
+    // keeps a few of thousands of servers allocates for those few. The lists hold the servers'
+    // positions in the searched list, not copies of them.
     QList<Goes> goes(servers.size(), Goes::nowhere);
     qsizetype regularCount = 0;
     qsizetype specialCount = 0;
@@ -154,24 +154,26 @@ QCoro::Task<ServerMapModel> ServerCubit::filteredServers(QString query,
 
     ServerMapModel result;
     FilteredKeys keys;
-    // Every server a regular match (an empty search): the list itself, shared, not a copy.
+    // Every server a regular match (an empty search): the list itself, shared.
     if (regularCount == servers.size()) {
         result.regularServers = servers;
         keys.regularKeys = index.names;
     } else {
-        result.regularServers.reserve(regularCount);
-        result.specialServers.reserve(specialCount);
-        keys.regularKeys.reserve(regularCount);
-        keys.specialKeys.reserve(specialCount);
+        QList<qsizetype> regular;
+        QList<qsizetype> special;
+        regular.reserve(regularCount);
+        special.reserve(specialCount);
         for (qsizetype i = 0; i < servers.size(); ++i) {
-            if (goes.at(i) == Goes::regular) {
-                result.regularServers.append(servers.at(i));
-                keys.regularKeys.append(index.names.at(i));
-            } else if (goes.at(i) == Goes::special) {
-                result.specialServers.append(servers.at(i));
-                keys.specialKeys.append(index.names.at(i));
-            }
+            if (goes.at(i) == Goes::regular)
+                regular.append(i);
+            else if (goes.at(i) == Goes::special)
+                special.append(i);
         }
+        // The rows' identities are picked from the index's names at the same positions.
+        keys.regularKeys = SubList<QString>(index.names, regular);
+        keys.specialKeys = SubList<QString>(index.names, special);
+        result.regularServers = SubList<ServerModel>(servers, std::move(regular));
+        result.specialServers = SubList<ServerModel>(servers, std::move(special));
     }
     keys.regular = result.regularServers;
     keys.special = result.specialServers;

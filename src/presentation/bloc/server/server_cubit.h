@@ -107,16 +107,16 @@ private:
     // read every server again for them; and what it searched and where each server went, so that
     // a search with the same outcome hands on the same lists.
     struct FilteredKeys {
-        QList<ServerModel> regular;  // held, as the index holds its list
-        QStringList regularKeys;
-        QList<ServerModel> special;
-        QStringList specialKeys;
+        SubList<ServerModel> regular;  // held, as the index holds its list
+        SubList<QString> regularKeys;
+        SubList<ServerModel> special;
+        SubList<QString> specialKeys;
         QList<ServerModel> source;  // held as well
         QList<Goes> goes;
     };
-    static std::optional<QStringList> keysFor(const QList<ServerModel>& list,
-                                              const QList<ServerModel>& keyed,
-                                              const QStringList& keys);
+    static std::optional<SubList<QString>> keysFor(const SubList<ServerModel>& list,
+                                                   const SubList<ServerModel>& keyed,
+                                                   const SubList<QString>& keys);
     const SearchIndex& searchIndexFor(const QList<ServerModel>& servers, const QString& language);
     // Puts `chosen` first in the list, searches it with the field's text and emits the selection;
     // `best` replaces the best server when given.

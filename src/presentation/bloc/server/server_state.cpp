@@ -23,6 +23,14 @@ bool sameServers(const QList<ServerModel>& a, const QList<ServerModel>& b) {
     return true;
 }
 
+bool sameServers(const SubList<ServerModel>& a, const SubList<ServerModel>& b) {
+    if (a.size() != b.size()) return false;
+    if (a.sharesItemsWith(b)) return true;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!sameServer(a[i], b[i])) return false;
+    return true;
+}
+
 QVariant serverValue(const std::optional<ServerModel>& server) {
     return server ? QVariant::fromValue(*server) : QVariant();
 }

@@ -263,7 +263,7 @@ TEST_F(ServerCubitTest, AKeystrokeWithTheSameMatchesKeepsTheLists) {
     cubit.setSearchText(QStringLiteral("g"));
     settle();
     ASSERT_EQ(shown(), (QStringList{"Germany", "Georgia", "|"}));
-    const ServerModel* held = cubit.state().filteredServers.regularServers.constData();
+    const SubList<ServerModel> held = cubit.state().filteredServers.regularServers;
     auto* rows = cubit.regularServerModel();
     QSignalSpy changes(rows, &QAbstractItemModel::dataChanged);
     QSignalSpy removals(rows, &QAbstractItemModel::rowsRemoved);
@@ -272,7 +272,7 @@ TEST_F(ServerCubitTest, AKeystrokeWithTheSameMatchesKeepsTheLists) {
     cubit.setSearchText(QStringLiteral("GE "));
     settle();
     EXPECT_EQ(cubit.state().queryText, "ge");
-    EXPECT_EQ(cubit.state().filteredServers.regularServers.constData(), held);
+    EXPECT_TRUE(cubit.state().filteredServers.regularServers.sharesItemsWith(held));
     EXPECT_EQ(modelsShow(), shown());
     EXPECT_EQ(changes.size() + removals.size() + resets.size(), 0);
 
