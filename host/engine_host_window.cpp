@@ -9,6 +9,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "app_main.h"
@@ -163,6 +164,15 @@ void EngineHostWindow::OnWindowDestroyed() {
     // destruction may still reach them); then the app logic, whose objects point at the engine;
     // the engine's warnings stop reaching the error reporter before it goes.
     if (m_view) {
+        // The window leaves the screen first, unheard (the app logic does not take this for the
+        // user hiding it). A scene graph drawn on a render thread then stops drawing and waits
+        // for its next event while the views and the app logic go, so the window's end below
+        // finds it waiting: Qt 6.4's software renderer on a render thread never ends its thread
+        // when the window's end reaches it between two frames instead.
+        {
+            const QSignalBlocker unheard(m_view.get());
+            m_view->hide();
+        }
         m_view->setSource(QUrl());
         // Views the router already dropped wait for a deferred delete: they go now, with their
         // window, not after the application.
