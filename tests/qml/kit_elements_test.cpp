@@ -613,7 +613,8 @@ bool closeColour(QColor a, QColor b, int tolerance = 6) {
 // The connect ring: a red border while idle, the theme's disabled colour while busy or
 // connected, and a glow just outside it that fades into the page. Each look is painted once and
 // kept: a press turns the ring busy and then connected, and painting the look again each time
-// held the connect's replies back behind the frame.
+// held the connect's replies back behind the frame. The looks not shown yet are painted ahead,
+// so only the first one shown is painted while the window waits for it.
 TEST_F(KitElementsTest, TheRingShowsItsLooksAndPaintsEachOnce) {
     const QColor page = QColor::fromRgb(0x10, 0x10, 0x10);
     QQuickItem* ring =
@@ -650,6 +651,10 @@ TEST_F(KitElementsTest, TheRingShowsItsLooksAndPaintsEachOnce) {
     int painted = 0;
     QMetaObject::invokeMethod(picture, "picturesPainted", Q_RETURN_ARG(int, painted));
     EXPECT_EQ(painted, 3);
+    int paintedForAFrame = 0;
+    QMetaObject::invokeMethod(picture, "picturesPaintedForAFrame",
+                              Q_RETURN_ARG(int, paintedForAFrame));
+    EXPECT_EQ(paintedForAFrame, 1);
 }
 
 TEST_F(KitElementsTest, TrafficBarFillsItsShareAndIsAbsentWithoutAValue) {

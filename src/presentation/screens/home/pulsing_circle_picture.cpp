@@ -1,10 +1,13 @@
 #include "presentation/screens/home/pulsing_circle_picture.h"
 
 #include <QConicalGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -34,7 +37,9 @@ void strokeCircle(QPainter& painter, QPointF centre, qreal radius, qreal width,
 }
 
 // Blurs `alpha` (w x h, by rows) in place with a Gaussian of deviation `sigma` pixels, first
-// along the rows and then along the columns.
+// along the rows and then along the columns. Each value is spread over its neighbours rather
+// than each result gathered from them: the empty inside and corners of a ring's square then cost
+// nothing, and the spread along the columns adds whole rows at a time.
 void soften(std::vector<float>& alpha, int w, int h, qreal sigma) {
     if (sigma <= 0) return;
     const int reach = int(std::ceil(3 * sigma));
@@ -45,20 +50,38 @@ void soften(std::vector<float>& alpha, int w, int h, qreal sigma) {
         sum += kernel[std::size_t(i + reach)];
     }
     for (float& weight : kernel) weight /= sum;
-    std::vector<float> line(std::size_t(std::max(w, h)));
-    const auto pass = [&](float* first, int count, int step) {
-        for (int i = 0; i < count; ++i) line[std::size_t(i)] = first[std::size_t(i) * step];
-        for (int i = 0; i < count; ++i) {
-            float value = 0;
-            const int from = std::max(0, i - reach);
-            const int to = std::min(count - 1, i + reach);
-            for (int k = from; k <= to; ++k)
-                value += kernel[std::size_t(k - i + reach)] * line[std::size_t(k)];
-            first[std::size_t(i) * step] = value;
+
+    std::vector<float> rows(alpha.size(), 0.0f);
+    // Of each row after the first pass, the span that is not empty (first > last: none).
+    std::vector<std::pair<int, int>> spans(std::size_t(h), {w, -1});
+    for (int y = 0; y < h; ++y) {
+        const float* in = alpha.data() + std::size_t(y) * w;
+        float* out = rows.data() + std::size_t(y) * w;
+        auto& span = spans[std::size_t(y)];
+        for (int x = 0; x < w; ++x) {
+            const float value = in[x];
+            if (value == 0) continue;
+            const int from = std::max(0, x - reach);
+            const int to = std::min(w - 1, x + reach);
+            const float* weights = kernel.data() + (from - x + reach);
+            for (int k = from; k <= to; ++k) out[k] += weights[k - from] * value;
+            span.first = std::min(span.first, from);
+            span.second = std::max(span.second, to);
         }
-    };
-    for (int y = 0; y < h; ++y) pass(alpha.data() + std::size_t(y) * w, w, 1);
-    for (int x = 0; x < w; ++x) pass(alpha.data() + x, h, w);
+    }
+    std::fill(alpha.begin(), alpha.end(), 0.0f);
+    for (int y = 0; y < h; ++y) {
+        const auto [first, last] = spans[std::size_t(y)];
+        if (first > last) continue;
+        const float* in = rows.data() + std::size_t(y) * w;
+        const int from = std::max(0, y - reach);
+        const int to = std::min(h - 1, y + reach);
+        for (int j = from; j <= to; ++j) {
+            const float weight = kernel[std::size_t(j - y + reach)];
+            float* out = alpha.data() + std::size_t(j) * w;
+            for (int x = first; x <= last; ++x) out[x] += weight * in[x];
+        }
+    }
 }
 
 // The soft glow of a stroke: the stroke's own coverage and opacity, blurred with a deviation of
@@ -94,6 +117,85 @@ void glow(QPainter& onto, QSize pixels, qreal pixelRatio, QPointF centre, qreal 
         }
     }
     onto.drawImage(QPointF(0, 0), mask);
+}
+
+// Pictures of looks the ring has not shown yet, painted ahead on the thread pool: the first
+// change of look (the first press: busy, then connected) then takes its picture instead of
+// painting it while the window waits for its next frame.
+class LooksAhead {
+public:
+    using Look = PulsingCirclePicture::Look;
+
+    // Starts painting `look` unless it is painted or being painted already.
+    void prepare(const Look& look) {
+        const QMutexLocker lock(&m_mutex);
+        if (find(look)) return;
+        if (m_pictures.size() >= kKeptAhead) {
+            // The oldest finished one goes; one still being painted stays until it is done.
+            const auto done = std::find_if(m_pictures.begin(), m_pictures.end(),
+                                           [](const auto& entry) { return entry->done; });
+            if (done == m_pictures.end()) return;
+            m_pictures.erase(done);
+        }
+        auto entry = std::make_shared<Entry>();
+        entry->look = look;
+        m_pictures.push_back(entry);
+        QThreadPool::globalInstance()->start([this, entry] {
+            QImage picture = PulsingCirclePicture::paintLook(entry->look);
+            const QMutexLocker lock(&m_mutex);
+            entry->picture = std::move(picture);
+            entry->done = true;
+            m_painted.wakeAll();
+        });
+    }
+
+    // The picture of `look` when it was painted ahead (waiting for one still being painted);
+    // a null image otherwise.
+    QImage take(const Look& look) {
+        QMutexLocker lock(&m_mutex);
+        const std::shared_ptr<Entry> entry = find(look);
+        if (!entry) return {};
+        while (!entry->done) m_painted.wait(&m_mutex);
+        m_pictures.erase(std::find(m_pictures.begin(), m_pictures.end(), entry));
+        return entry->picture;
+    }
+
+private:
+    struct Entry {
+        Look look;
+        QImage picture;
+        bool done = false;
+    };
+    // The two looks a ring has not shown: a resize or a theme change replaces them.
+    static constexpr std::size_t kKeptAhead = 2;
+
+    std::shared_ptr<Entry> find(const Look& look) const {
+        for (const auto& entry : m_pictures)
+            if (entry->look == look) return entry;
+        return nullptr;
+    }
+
+    QMutex m_mutex;
+    QWaitCondition m_painted;
+    std::vector<std::shared_ptr<Entry>> m_pictures;
+};
+
+LooksAhead& looksAhead() {
+    // Never destroyed: a picture still being painted as the program ends finishes on it.
+    static auto* looks = new LooksAhead;
+    return *looks;
+}
+
+// The ring's three looks: all red (neither connected nor busy), busy, connected.
+std::vector<PulsingCirclePicture::Look> ringLooks(const PulsingCirclePicture::Look& like) {
+    std::vector<PulsingCirclePicture::Look> looks(3, like);
+    looks[0].calm = false;
+    looks[0].sigma = 4;
+    looks[1].calm = true;
+    looks[1].sigma = 4;
+    looks[2].calm = true;
+    looks[2].sigma = 6;
+    return looks;
 }
 
 // The pictures a ring has painted, kept with the scene graph's texture of each.
@@ -209,8 +311,19 @@ QSGNode* PulsingCirclePicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData
     auto found = std::find_if(node->kept.begin(), node->kept.end(),
                               [&](const PictureNode::Kept& kept) { return kept.look == look; });
     if (found == node->kept.end()) {
-        const QImage picture = paintLook(look);
+        QImage picture = looksAhead().take(look);
+        if (picture.isNull()) {
+            picture = paintLook(look);
+            ++m_paintedForAFrame;
+        }
         ++m_painted;
+        // The ring's other looks at this size and in these colours, ahead of their first use.
+        for (const Look& other : ringLooks(look)) {
+            const bool kept =
+                std::any_of(node->kept.begin(), node->kept.end(),
+                            [&](const PictureNode::Kept& k) { return k.look == other; });
+            if (!(other == look) && !kept) looksAhead().prepare(other);
+        }
         if (node->kept.size() >= kKept) {
             // The oldest goes; the one on screen stays until the new one replaces it.
             auto oldest = node->kept.begin();

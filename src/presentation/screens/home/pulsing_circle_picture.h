@@ -11,7 +11,9 @@
 // in a square `ring` + 32 px across (room for the glow). Each look is painted once, in C++, and
 // kept as a texture; a change of look swaps the texture, and the ring turns by rotating this
 // item. (A blurred canvas painted on the UI thread took tens of milliseconds per look change,
-// which the connect's replies waited behind.)
+// which the connect's replies waited behind.) Once a look is shown, the ring's other looks (all
+// red, busy, connected) at the same size and colours are painted ahead on the thread pool, so
+// the first press does not wait for them either.
 //   ring          the ring's diameter (the border's outer edge), in device-independent pixels
 //   calm          connected or busy: a dim border with red and dim glows; otherwise all red
 //   sigma         the outer glow's softness (6 connected, 4 otherwise)
@@ -51,8 +53,11 @@ public:
     QColor accentColor() const { return QColor::fromRgba(m_look.accent); }
     void setAccentColor(const QColor& color);
 
-    // How many pictures this item has painted so far (a look shown again reuses its own).
+    // How many looks this item has had painted so far, here or ahead (a look shown again
+    // reuses its own).
     Q_INVOKABLE int picturesPainted() const { return m_painted.load(); }
+    // Of those, how many were painted while the window waited for its frame (not ahead).
+    Q_INVOKABLE int picturesPaintedForAFrame() const { return m_paintedForAFrame.load(); }
 
     // The picture of `look`: a square of `look.ring` + 32 px (times the pixel ratio).
     static QImage paintLook(const Look& look);
@@ -69,4 +74,5 @@ private:
 
     Look m_look;
     std::atomic<int> m_painted{0};
+    std::atomic<int> m_paintedForAFrame{0};
 };
