@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 
 #include "../subscription/subscription_fixture.h"
+#include "core/config/http/http_client.h"
 #include "core/utils/services/platform_service.h"
 #include "data/datasource/local/prefs/app_version_storage.h"
 #include "data/datasource/remote/ip_api.h"
@@ -151,6 +152,8 @@ TEST_F(PurchaseCubitTest, PlansAreLoadedAgainOnlyForAnotherAccountOrPlan) {
         SCOPED_TRACE(c.what);
         cubit.followSubscription(c.id, c.plan);
         ASSERT_TRUE(testsupport::pumpUntil([&] { return planRequests() == c.requests; }));
+        // The backend has the request; its answer may still be on the way back.
+        ASSERT_TRUE(testsupport::pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
         testsupport::runUntilIdle();
         EXPECT_EQ(current(), c.current);
     }
