@@ -14,17 +14,10 @@ bool sameServer(const std::optional<ServerModel>& a, const std::optional<ServerM
     return !a || sameServer(*a, *b);
 }
 
-bool sameServers(const QList<ServerModel>& a, const QList<ServerModel>& b) {
-    if (a.size() != b.size()) return false;
-    // One shared list (a state copied with other changes): nothing to compare.
-    if (a.constData() == b.constData()) return true;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!sameServer(a[i], b[i])) return false;
-    return true;
-}
-
+// Whole lists (`servers`) as well as picked ones: a QList is taken as all of its items.
 bool sameServers(const SubList<ServerModel>& a, const SubList<ServerModel>& b) {
     if (a.size() != b.size()) return false;
+    // One shared list (a state copied with other changes): nothing to compare.
     if (a.sharesItemsWith(b)) return true;
     for (qsizetype i = 0; i < a.size(); ++i)
         if (!sameServer(a[i], b[i])) return false;
