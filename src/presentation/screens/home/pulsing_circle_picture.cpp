@@ -188,13 +188,16 @@ LooksAhead& looksAhead() {
 
 // The ring's three looks: all red (neither connected nor busy), busy, connected.
 std::vector<PulsingCirclePicture::Look> ringLooks(const PulsingCirclePicture::Look& like) {
-    std::vector<PulsingCirclePicture::Look> looks(3, like);
-    looks[0].calm = false;
-    looks[0].sigma = 4;
-    looks[1].calm = true;
-    looks[1].sigma = 4;
-    looks[2].calm = true;
-    looks[2].sigma = 6;
+    constexpr struct {
+        bool calm;
+        qreal sigma;
+    } kLooks[] = {{false, 4}, {true, 4}, {true, 6}};
+    std::vector<PulsingCirclePicture::Look> looks;
+    for (const auto& [calm, sigma] : kLooks) {
+        looks.push_back(like);
+        looks.back().calm = calm;
+        looks.back().sigma = sigma;
+    }
     return looks;
 }
 
