@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -46,14 +47,24 @@ private:
 };
 
 SystemTraySurface::SystemTraySurface(QObject* parent)
-    : QObject(parent),
-      m_icon(new QSystemTrayIcon(this)),
-      m_watch([] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-              [this] {
-                  // A hide and show registers the icon with the new shell.
-                  m_icon->hide();
-                  m_icon->show();
-              }) {
+    : SystemTraySurface([] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+                        std::chrono::seconds(1), parent) {}
+
+SystemTraySurface::SystemTraySurface(std::function<bool()> available,
+                                     std::chrono::milliseconds pollDelay, QObject* parent)
+    : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_watch(std::move(available), [this] {
+          // A hide and show registers the icon with the new shell.
+          m_icon->hide();
+          m_icon->show();
+      }) {
+    // Whether there is a tray is a question to the display server (on X11 a round trip to it),
+    // and the icon is touched inside state changes: a connect's first step would wait for the
+    // answer before its first request goes out. The touches of a moment are answered once,
+    // after it.
+    m_poll = new QTimer(this);
+    m_poll->setSingleShot(true);
+    m_poll->setInterval(pollDelay);
+    QObject::connect(m_poll, &QTimer::timeout, this, [this] { m_watch.poll(); });
     QObject::connect(m_icon, &QSystemTrayIcon::activated, this,
                      [this](QSystemTrayIcon::ActivationReason reason) {
                          if (reason == QSystemTrayIcon::Trigger && onPrimaryClick) onPrimaryClick();
@@ -78,13 +89,17 @@ void SystemTraySurface::setIcon(const QString& assetPath) {
     m_icon->setIcon(QIcon(QStringLiteral(":/") + assetPath));
 }
 
+void SystemTraySurface::pollSoon() {
+    if (!m_poll->isActive()) m_poll->start();
+}
+
 void SystemTraySurface::setToolTip(const QString& text) {
-    m_watch.poll();
+    pollSoon();
     m_icon->setToolTip(text);
 }
 
 void SystemTraySurface::setMenu(const QList<TrayMenuEntry>& entries) {
-    m_watch.poll();
+    pollSoon();
     // The new menu is in place before the old one goes.
     auto menu = std::make_unique<QMenu>();
     fill(menu.get(), entries);
@@ -96,7 +111,7 @@ void SystemTraySurface::setMenu(const QList<TrayMenuEntry>& entries) {
 }
 
 void SystemTraySurface::show() {
-    m_watch.poll();
+    pollSoon();
     m_icon->show();
 }
 

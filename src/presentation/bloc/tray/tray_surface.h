@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -10,6 +11,7 @@
 
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 class ShellRestartFilter;
 
 // The system tray as the menus need it: an icon, a tooltip, a native menu that is replaced as a
@@ -31,8 +33,9 @@ public:
 };
 
 // Puts the tray icon back when the desktop shell comes back: the shell drops every icon when it
-// restarts, and the tray reports itself unavailable meanwhile. Its owner polls it whenever it
-// touches the icon, never on a timer: a process that sits in the tray must not wake up for it.
+// restarts, and the tray reports itself unavailable meanwhile. Its owner polls it after it
+// touches the icon, never on a repeating timer: a process that sits in the tray must not wake
+// up for it.
 // Windows announces a new shell itself ("TaskbarCreated"), and Qt puts the icon back into a
 // returning X11 or D-Bus tray on its own.
 class TrayReturnWatch {
@@ -56,6 +59,10 @@ class SystemTraySurface : public QObject, public TraySurface {
     Q_OBJECT
 public:
     explicit SystemTraySurface(QObject* parent = nullptr);
+    // `available` says whether there is a tray (QSystemTrayIcon's answer by default). It is
+    // asked `pollDelay` after the icon was touched, once for all the touches meanwhile.
+    SystemTraySurface(std::function<bool()> available, std::chrono::milliseconds pollDelay,
+                      QObject* parent = nullptr);
     ~SystemTraySurface() override;
 
     void setIcon(const QString& assetPath) override;
@@ -67,9 +74,11 @@ public:
 private:
     void fill(QMenu* menu, const QList<TrayMenuEntry>& entries);
     void installShellRestartFilter();
+    void pollSoon();
 
     QSystemTrayIcon* m_icon = nullptr;
     std::unique_ptr<QMenu> m_menu;
     TrayReturnWatch m_watch;
+    QTimer* m_poll = nullptr;
     std::unique_ptr<ShellRestartFilter> m_shellFilter;
 };

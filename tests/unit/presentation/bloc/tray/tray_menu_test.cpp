@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QSystemTrayIcon>
+#include <algorithm>
 #include <vector>
 
 #include "presentation/bloc/server/server_state.h"
 #include "presentation/bloc/tray/tray_menu.h"
 #include "presentation/bloc/tray/tray_surface.h"
 #include "presentation/bloc/vpn/vpn_state.h"
+#include "pump_until.h"
 
 namespace {
 
@@ -187,5 +190,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ReturnCase{"RestartsTwice", {true, false, true, false, true}, 2},
                       ReturnCase{"UpOnlyLater", {false, true}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Asking whether there is a tray waits for the display server, and the icon is touched inside
+// state changes (a connect's first step): the touches only ask for it later, once for all of
+// them, and the icon still comes back with the tray.
+TEST(TraySurfaceTest, AsksForTheTrayAfterTheTouchesOnceForAllOfThem) {
+    std::vector<bool> answers = {false, true};
+    std::size_t asked = 0;
+    SystemTraySurface surface([&] { return answers[std::min(asked++, answers.size() - 1)]; },
+                              std::chrono::milliseconds(10));
+    auto* icon = surface.findChild<QSystemTrayIcon*>();
+    ASSERT_NE(icon, nullptr);
+
+    surface.setIcon(QStringLiteral("assets/app_icon/app_icon_disconnected.ico"));
+    surface.show();
+    surface.setToolTip(QStringLiteral("VoveZAZ"));
+    surface.setMenu({});
+    EXPECT_EQ(asked, 0u) << "asked inside a touch";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return asked == 1; }));
+    testsupport::runUntilIdle();
+    EXPECT_EQ(asked, 1u) << "asked again for the same touches";
+
+    // The tray has gone (the first answer); it is back at the next touch's question, and the
+    // icon is shown again.
+    icon->hide();
+    surface.setToolTip(QStringLiteral("VoveZAZ"));
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return asked == 2; }));
+    EXPECT_TRUE(icon->isVisible());
+}
 
 }  // namespace
