@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThreadPool>
 
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -53,12 +55,30 @@ QString replace(const QString& from, const QString& to, Durability durability) {
         return QStringLiteral("cannot replace the file (error %1)").arg(GetLastError());
 #else
     const QByteArray target = QFile::encodeName(to);
+    // The old file's blocks are freed when its last name and descriptor go, and a file system
+    // that discards freed blocks at once (ext4 mounted with "discard") waits for the device
+    // then, a few milliseconds inside the unlink or the rename. Held open across both, the old
+    // file is freed where its descriptor is closed: on a pool thread, not the caller's.
+    // (Not following a link, nor waiting on a pipe; a file that cannot be opened is freed as
+    // before.)
+    const int held = ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const auto release = [held] {
+        if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
+    };
     // ext4 (auto_da_alloc) writes a file renamed over another out to the disk before the
     // rename returns; a new name costs nothing of the kind.
-    if (durability == Durability::Unsynced && ::unlink(target.constData()) != 0 && errno != ENOENT)
-        return systemErrorText(errno);
-    if (::rename(QFile::encodeName(from).constData(), target.constData()) != 0)
-        return systemErrorText(errno);
+    if (durability == Durability::Unsynced && ::unlink(target.constData()) != 0 &&
+        errno != ENOENT) {
+        const int error = errno;
+        release();
+        return systemErrorText(error);
+    }
+    if (::rename(QFile::encodeName(from).constData(), target.constData()) != 0) {
+        const int error = errno;
+        release();
+        return systemErrorText(error);
+    }
+    release();
 #endif
     return QString();
 }

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <functional>
+
+#include <sys/stat.h>
 
 #include <qcoro/qcorotask.h>
 
@@ -35,6 +38,17 @@ void put(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// This process's open descriptors on anything under `folder`, as "fd -> path".
+QStringList descriptorsUnder(const QString& folder) {
+    QStringList found;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(folder)) found << fd + QStringLiteral(" -> ") + target;
+    }
+    return found;
 }
 
 QCoro::Task<QString> textTask(QString value) {
@@ -76,6 +90,46 @@ TEST_F(AtomicFileTest, ReplacesTheFileWholeInEitherDurability) {
         EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(',').toStdString();
     }
     EXPECT_TRUE(logger.history().isEmpty());
+}
+
+// The replaced file is held open across the replace and let go on a pool thread; whatever the
+// old file was, and whether the replace went through or not, nothing stays open, nothing waits.
+TEST_F(AtomicFileTest, TheOldFileIsLetGoWhateverItWasAndWhateverTheOutcome) {
+    const QString linked = dir.filePath(QStringLiteral("linked.json"));
+    for (const Durability durability : {Durability::Synced, Durability::Unsynced}) {
+        SCOPED_TRACE(durability == Durability::Synced ? "synced" : "unsynced");
+        // An ordinary file, many times over.
+        put(path(), QByteArray(64 * 1024, 'o'));
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(
+                writeFileAtomically(path(), QByteArray::number(i), {.durability = durability}));
+        EXPECT_EQ(fileBytes(path()), "19");
+
+        // A link: the link is what is replaced, the file it pointed at stays as it was.
+        ASSERT_TRUE(QFile::remove(path()));
+        put(linked, "linked");
+        ASSERT_TRUE(QFile::link(linked, path()));
+        ASSERT_TRUE(writeFileAtomically(path(), "new", {.durability = durability}));
+        EXPECT_EQ(fileBytes(path()), "new");
+        EXPECT_FALSE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(fileBytes(linked), "linked");
+
+        // A pipe (opened without waiting for a writer) and a folder, where the replace fails.
+        ASSERT_TRUE(QFile::remove(path()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        EXPECT_TRUE(writeFileAtomically(path(), "after a pipe", {.durability = durability}));
+        EXPECT_EQ(fileBytes(path()), "after a pipe");
+        ASSERT_TRUE(QFile::remove(path()));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("data.json")));
+        EXPECT_FALSE(writeFileAtomically(path(), "over a folder", {.durability = durability}));
+        EXPECT_TRUE(QFileInfo(path()).isDir());
+        ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("data.json")));
+        ASSERT_TRUE(QFile::remove(linked));
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(descriptorsUnder(dir.path()).isEmpty())
+        << descriptorsUnder(dir.path()).join(", ").toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFileAndIsReportedAndLogged) {
