@@ -63,7 +63,12 @@ QString replace(const QString& from, const QString& to, Durability durability) {
     // before.)
     const int held = ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     const auto release = [held] {
-        if (held >= 0) QThreadPool::globalInstance()->start([held] { ::close(held); });
+        if (held < 0) return;
+        // At the very end of the process the pool may be gone already.
+        if (QThreadPool* pool = QThreadPool::globalInstance())
+            pool->start([held] { ::close(held); });
+        else
+            ::close(held);
     };
     // ext4 (auto_da_alloc) writes a file renamed over another out to the disk before the
     // rename returns; a new name costs nothing of the kind.
