@@ -1,25 +1,21 @@
 #pragma once
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace testsupport {
 
-// A system that refuses to open any further file: the open-file limit drops to the lowest
-// free descriptor, so every open() fails (EMFILE) while files already open keep working. It
-// stands for a file that exists but cannot be read, which root (the tests' user) never meets
-// through permissions. Only for a test that runs alone in its process (ctest starts one per
-// test).
+// A system that refuses to open any further file: the open-file limit drops to nothing, so
+// every open() fails (EMFILE) while files already open keep working, even when a descriptor is
+// closed meanwhile (the atomic writer closes replaced files on a thread of its own). It stands
+// for a file that exists but cannot be read, which root (the tests' user) never meets through
+// permissions. Only for a test that runs alone in its process (ctest starts one per test).
 class NoFreeDescriptors {
 public:
     NoFreeDescriptors() {
         getrlimit(RLIMIT_NOFILE, &m_saved);
-        // open() takes the lowest free number.
-        const int lowestFree = ::open("/dev/null", O_RDONLY);
-        if (lowestFree >= 0) ::close(lowestFree);
         rlimit limit = m_saved;
-        limit.rlim_cur = lowestFree >= 0 ? static_cast<rlim_t>(lowestFree) : 0;
+        limit.rlim_cur = 0;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
     ~NoFreeDescriptors() { setrlimit(RLIMIT_NOFILE, &m_saved); }

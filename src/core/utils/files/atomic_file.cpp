@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QThreadPool>
 
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
@@ -13,15 +12,61 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 #endif
 
 namespace {
 
 #ifndef Q_OS_WIN
+// Closes the descriptors handed to it on a thread of its own: a plain thread without an event
+// loop, so it needs no descriptor itself and starts even when the process has none to spare.
+// It lives as long as the process.
+class DescriptorCloser {
+public:
+    // Throws std::system_error when no thread can be started.
+    static DescriptorCloser& instance() {
+        static DescriptorCloser* const closer = new DescriptorCloser;
+        return *closer;
+    }
+
+    void close(int fd) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pending.push_back(fd);
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    DescriptorCloser() {
+        std::thread([this] { run(); }).detach();
+    }
+
+    [[noreturn]] void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return !m_pending.empty(); });
+            std::vector<int> closing;
+            closing.swap(m_pending);
+            lock.unlock();
+            for (const int fd : closing) ::close(fd);
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<int> m_pending;
+};
+
 QString systemErrorText(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
@@ -58,17 +103,17 @@ QString replace(const QString& from, const QString& to, Durability durability) {
     // The old file's blocks are freed when its last name and descriptor go, and a file system
     // that discards freed blocks at once (ext4 mounted with "discard") waits for the device
     // then, a few milliseconds inside the unlink or the rename. Held open across both, the old
-    // file is freed where its descriptor is closed: on a pool thread, not the caller's.
+    // file is freed where its descriptor is closed: on the closer's thread, not the caller's.
     // (Not following a link, nor waiting on a pipe; a file that cannot be opened is freed as
     // before.)
     const int held = ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     const auto release = [held] {
         if (held < 0) return;
-        // At the very end of the process the pool may be gone already.
-        if (QThreadPool* pool = QThreadPool::globalInstance())
-            pool->start([held] { ::close(held); });
-        else
+        try {
+            DescriptorCloser::instance().close(held);
+        } catch (const std::system_error&) {
             ::close(held);
+        }
     };
     // ext4 (auto_da_alloc) writes a file renamed over another out to the disk before the
     // rename returns; a new name costs nothing of the kind.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThreadPool>
+#include <QThread>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <qcoro/qcorotask.h>
@@ -23,6 +25,7 @@
 #include "file_size_limit.h"
 #include "log_lines.h"
 #include "manual_clock.h"
+#include "no_free_descriptors.h"
 #include "seam_guard.h"
 #include "temp_app_dir.h"
 
@@ -92,10 +95,28 @@ TEST_F(AtomicFileTest, ReplacesTheFileWholeInEitherDurability) {
     EXPECT_TRUE(logger.history().isEmpty());
 }
 
-// The replaced file is held open across the replace and let go on a pool thread; whatever the
-// old file was, and whether the replace went through or not, nothing stays open, nothing waits.
+// The replaced file is held open across the replace and let go on a thread of its own; whatever
+// the old file was, and whether the replace went through or not, nothing stays open, nothing
+// waits, and a process out of descriptors right after its first replace goes on.
 TEST_F(AtomicFileTest, TheOldFileIsLetGoWhateverItWasAndWhateverTheOutcome) {
     const QString linked = dir.filePath(QStringLiteral("linked.json"));
+    // Counted without opening anything.
+    const auto openDescriptors = [] {
+        int count = 0;
+        for (int fd = 0; fd < 4096; ++fd) count += ::fcntl(fd, F_GETFD) != -1;
+        return count;
+    };
+    put(path(), "first");
+    const int before = openDescriptors();
+    ASSERT_TRUE(writeFileAtomically(path(), "second"));
+    {
+        // The first replace's old file is let go while the process has no descriptor to spare.
+        testsupport::NoFreeDescriptors none;
+        QDeadlineTimer deadline(10'000);
+        while (openDescriptors() > before && !deadline.hasExpired()) QThread::msleep(5);
+        EXPECT_LE(openDescriptors(), before);
+    }
+    EXPECT_EQ(fileBytes(path()), "second");
     for (const Durability durability : {Durability::Synced, Durability::Unsynced}) {
         SCOPED_TRACE(durability == Durability::Synced ? "synced" : "unsynced");
         // An ordinary file, many times over.
@@ -126,7 +147,9 @@ TEST_F(AtomicFileTest, TheOldFileIsLetGoWhateverItWasAndWhateverTheOutcome) {
         ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("data.json")));
         ASSERT_TRUE(QFile::remove(linked));
     }
-    QThreadPool::globalInstance()->waitForDone();
+    // The closes happen on their own thread: wait for them, within a bound.
+    QDeadlineTimer deadline(10'000);
+    while (!descriptorsUnder(dir.path()).isEmpty() && !deadline.hasExpired()) QThread::msleep(5);
     EXPECT_TRUE(descriptorsUnder(dir.path()).isEmpty())
         << descriptorsUnder(dir.path()).join(", ").toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
