@@ -17,7 +17,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -31,7 +30,7 @@ namespace {
 // It lives as long as the process.
 class DescriptorCloser {
 public:
-    // Throws std::system_error when no thread can be started.
+    // Throws when no thread can be started.
     static DescriptorCloser& instance() {
         static DescriptorCloser* const closer = new DescriptorCloser;
         return *closer;
@@ -111,7 +110,8 @@ QString replace(const QString& from, const QString& to, Durability durability) {
         if (held < 0) return;
         try {
             DescriptorCloser::instance().close(held);
-        } catch (const std::system_error&) {
+        } catch (...) {
+            // No thread for it, or no room in its queue: the file is freed here, as before.
             ::close(held);
         }
     };
