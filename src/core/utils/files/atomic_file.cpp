@@ -97,6 +97,7 @@ QString replace(const QString& from, const QString& to, Durability durability) {
     if (!MoveFileExW(reinterpret_cast<const wchar_t*>(nativeFrom.utf16()),
                      reinterpret_cast<const wchar_t*>(nativeTo.utf16()), flags))
         return QStringLiteral("cannot replace the file (error %1)").arg(GetLastError());
+    return QString();
 #else
     const QByteArray target = QFile::encodeName(to);
     // The old file's blocks are freed when its last name and descriptor go, and a file system
@@ -106,31 +107,23 @@ QString replace(const QString& from, const QString& to, Durability durability) {
     // (Not following a link, nor waiting on a pipe; a file that cannot be opened is freed as
     // before.)
     const int held = ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const auto release = [held] {
-        if (held < 0) return;
+    // ext4 (auto_da_alloc) writes a file renamed over another out to the disk before the
+    // rename returns; a new name costs nothing of the kind.
+    QString failure;
+    if (durability == Durability::Unsynced && ::unlink(target.constData()) != 0 && errno != ENOENT)
+        failure = systemErrorText(errno);
+    else if (::rename(QFile::encodeName(from).constData(), target.constData()) != 0)
+        failure = systemErrorText(errno);
+    if (held >= 0) {
         try {
             DescriptorCloser::instance().close(held);
         } catch (...) {
             // No thread for it, or no room in its queue: the file is freed here, as before.
             ::close(held);
         }
-    };
-    // ext4 (auto_da_alloc) writes a file renamed over another out to the disk before the
-    // rename returns; a new name costs nothing of the kind.
-    if (durability == Durability::Unsynced && ::unlink(target.constData()) != 0 &&
-        errno != ENOENT) {
-        const int error = errno;
-        release();
-        return systemErrorText(error);
     }
-    if (::rename(QFile::encodeName(from).constData(), target.constData()) != 0) {
-        const int error = errno;
-        release();
-        return systemErrorText(error);
-    }
-    release();
+    return failure;
 #endif
-    return QString();
 }
 
 }  // namespace
