@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <functional>
 
 #include <fcntl.h>
@@ -26,6 +24,7 @@
 #include "log_lines.h"
 #include "manual_clock.h"
 #include "no_free_descriptors.h"
+#include "pump_until.h"
 #include "seam_guard.h"
 #include "temp_app_dir.h"
 
@@ -112,9 +111,7 @@ TEST_F(AtomicFileTest, TheOldFileIsLetGoWhateverItWasAndWhateverTheOutcome) {
     {
         // The first replace's old file is let go while the process has no descriptor to spare.
         testsupport::NoFreeDescriptors none;
-        QDeadlineTimer deadline(10'000);
-        while (openDescriptors() > before && !deadline.hasExpired()) QThread::msleep(5);
-        EXPECT_LE(openDescriptors(), before);
+        EXPECT_TRUE(testsupport::pumpUntil([&] { return openDescriptors() <= before; }));
     }
     EXPECT_EQ(fileBytes(path()), "second");
     for (const Durability durability : {Durability::Synced, Durability::Unsynced}) {
@@ -147,10 +144,8 @@ TEST_F(AtomicFileTest, TheOldFileIsLetGoWhateverItWasAndWhateverTheOutcome) {
         ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("data.json")));
         ASSERT_TRUE(QFile::remove(linked));
     }
-    // The closes happen on their own thread: wait for them, within a bound.
-    QDeadlineTimer deadline(10'000);
-    while (!descriptorsUnder(dir.path()).isEmpty() && !deadline.hasExpired()) QThread::msleep(5);
-    EXPECT_TRUE(descriptorsUnder(dir.path()).isEmpty())
+    // The closes happen on their own thread.
+    EXPECT_TRUE(testsupport::pumpUntil([&] { return descriptorsUnder(dir.path()).isEmpty(); }))
         << descriptorsUnder(dir.path()).join(", ").toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
