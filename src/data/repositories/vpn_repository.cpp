@@ -14,8 +14,8 @@ QCoro::Task<qint64> VpnRepository::getVpnConnectCount() {
     co_return co_await m_storage.getVpnConnectCount();
 }
 
-QCoro::Task<> VpnRepository::saveStartSessionTime() {
-    co_await m_storage.saveStartSessionTime();
+QCoro::Task<> VpnRepository::saveStartSessionTime(qint64 startMs) {
+    co_await m_storage.saveStartSessionTime(startMs);
 }
 
 QCoro::Task<std::optional<qint64>> VpnRepository::getStartSessionTime() {

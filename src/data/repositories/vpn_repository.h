@@ -14,7 +14,7 @@ public:
     QCoro::Task<> incrementVpnConnectCount();
     QCoro::Task<> incrementVpnDisconnectCount();
     QCoro::Task<qint64> getVpnConnectCount();
-    QCoro::Task<> saveStartSessionTime();
+    QCoro::Task<> saveStartSessionTime(qint64 startMs);
     // Milliseconds since the epoch.
     QCoro::Task<std::optional<qint64>> getStartSessionTime();
     QCoro::Task<> resetStartSessionTime();

@@ -1,6 +1,5 @@
 #include "data/datasource/local/prefs/vpn_storage.h"
 
-#include "core/utils/time/clock.h"
 #include "data/datasource/local/prefs/preference_store.h"
 
 QCoro::Task<> VpnStorage::increment(QString key) {
@@ -22,9 +21,9 @@ QCoro::Task<qint64> VpnStorage::getVpnConnectCount() {
     co_return store->getInt(kConnectCount).value_or(0);
 }
 
-QCoro::Task<> VpnStorage::saveStartSessionTime() {
+QCoro::Task<> VpnStorage::saveStartSessionTime(qint64 startMs) {
     PreferenceStore* store = co_await prefs();
-    reportUnawaited(store->setInt(kStartSessionTime, Clock::instance().nowMs()), kStartSessionTime);
+    reportUnawaited(store->setInt(kStartSessionTime, startMs), kStartSessionTime);
 }
 
 QCoro::Task<std::optional<qint64>> VpnStorage::getStartSessionTime() {

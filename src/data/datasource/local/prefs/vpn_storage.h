@@ -15,8 +15,8 @@ public:
     QCoro::Task<> incrementVpnConnectCount();
     QCoro::Task<> incrementVpnDisconnectCount();
     QCoro::Task<qint64> getVpnConnectCount();
-    // Now, in whole milliseconds since the epoch; not awaited.
-    QCoro::Task<> saveStartSessionTime();
+    // In whole milliseconds since the epoch; not awaited.
+    QCoro::Task<> saveStartSessionTime(qint64 startMs);
     QCoro::Task<std::optional<qint64>> getStartSessionTime();
     // Not awaited.
     QCoro::Task<> removeStartSessionTime();

@@ -1,5 +1,7 @@
 #include "presentation/bloc/vpn/logging/session_timer.h"
 
+#include <utility>
+
 #include "core/utils/async/detached.h"
 #include "core/utils/time/clock.h"
 #include "data/repositories/vpn_repository.h"
@@ -11,10 +13,10 @@ SessionTimer::~SessionTimer() = default;
 
 QCoro::Task<> SessionTimer::startSessionTimer(std::optional<Duration> duration, bool restoring) {
     if (m_timer || !duration) co_return;
-    if (!restoring)
-        runDetached(m_repository.saveStartSessionTime(),
-                    QStringLiteral("v2ray_cubit saveStartSessionTime"));
     m_sessionStartMs = Clock::instance().nowMs() - duration->count();
+    // Stored with the first tick rather than now: the write syncs the preference file to the
+    // disk, which would hold the connected state's first frame.
+    if (!restoring) m_startToStore = m_sessionStartMs;
     if (m_hooks.emitDuration) m_hooks.emitDuration(elapsed());
     m_finishedTimer.reset();
     m_timer = Clock::instance().startTimer(std::chrono::seconds(1), true, [this] { tick(); });
@@ -31,6 +33,7 @@ QCoro::Task<> SessionTimer::startReconnectionSessionTimer() {
 
 QCoro::Task<> SessionTimer::stopSessionTimer() {
     if (!m_timer) co_return;
+    m_startToStore.reset();
     cancel();
     m_sessionStartMs.reset();
     if (m_hooks.emitDuration) m_hooks.emitDuration(std::nullopt);
@@ -39,11 +42,21 @@ QCoro::Task<> SessionTimer::stopSessionTimer() {
 }
 
 void SessionTimer::cancel() {
+    // The session itself goes on (the app is closing): a restart continues from its start.
+    storeStart();
     if (m_timer) m_timer->cancel();
     m_timer.reset();
 }
 
+void SessionTimer::storeStart() {
+    if (!m_startToStore) return;
+    const qint64 startMs = *std::exchange(m_startToStore, std::nullopt);
+    runDetached(m_repository.saveStartSessionTime(startMs),
+                QStringLiteral("v2ray_cubit saveStartSessionTime"));
+}
+
 void SessionTimer::tick() {
+    storeStart();
     if (m_hooks.isClosed && m_hooks.isClosed()) {
         if (m_timer) m_timer->cancel();
         m_finishedTimer = std::move(m_timer);

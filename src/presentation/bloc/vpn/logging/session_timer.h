@@ -34,7 +34,7 @@ public:
     SessionTimer& operator=(const SessionTimer&) = delete;
 
     // Nothing when a timer runs already or no duration is given. Unless `restoring`, the
-    // current time is stored as the session's start.
+    // session's start is stored, at the first tick (or when the timer is cancelled first).
     QCoro::Task<> startSessionTimer(std::optional<Duration> duration, bool restoring = false);
     // A plain function, so the optional is made before any coroutine frame sees it.
     QCoro::Task<> startSessionTimer(Duration duration, bool restoring = false) {
@@ -45,7 +45,7 @@ public:
     QCoro::Task<> startReconnectionSessionTimer();
     // Cancels the timer, publishes no duration and forgets the stored start time.
     QCoro::Task<> stopSessionTimer();
-    // Cancels the timer only (the state holder is closing).
+    // Cancels the timer only (the state holder is closing); a start not stored yet is stored.
     void cancel();
 
     bool isRunning() const { return m_timer != nullptr; }
@@ -56,6 +56,7 @@ public:
 
 private:
     void tick();
+    void storeStart();
     Duration elapsed() const;
 
     VpnRepository& m_repository;
@@ -65,4 +66,6 @@ private:
     std::unique_ptr<ClockTimer> m_finishedTimer;
     // Milliseconds since the epoch: each second's tick does arithmetic only, no local time.
     std::optional<qint64> m_sessionStartMs;
+    // The start, until it has been handed to the preferences.
+    std::optional<qint64> m_startToStore;
 };

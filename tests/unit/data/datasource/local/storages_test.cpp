@@ -163,8 +163,8 @@ TEST_F(StoragesTest, TimesAreStampedFromTheClock) {
     EXPECT_EQ(awaitTask(launch.getFirstUseDate()), time.clock.now());
 
     VpnStorage vpn;
-    awaitTask(vpn.saveStartSessionTime());
-    EXPECT_EQ(awaitTask(vpn.getStartSessionTime()), time.clock.nowMs());
+    awaitTask(vpn.saveStartSessionTime(time.clock.nowMs() - 1500));
+    EXPECT_EQ(awaitTask(vpn.getStartSessionTime()), time.clock.nowMs() - 1500);
     awaitTask(vpn.removeStartSessionTime());
     EXPECT_FALSE(awaitTask(vpn.getStartSessionTime()));
 
@@ -240,7 +240,7 @@ TEST_F(StoragesTest, WriteFailuresReachTheCallerExceptWhereTheyAreNotAwaitedOrCa
     DeviceInfoStorage device(logger);
     awaitTask(device.saveDeviceId("dev_1"));
     awaitTask(device.delAccountId());
-    awaitTask(VpnStorage().saveStartSessionTime());
+    awaitTask(VpnStorage().saveStartSessionTime(0));
     awaitTask(ChatStorage().saveOperatorMessagesCount(3));
     const QStringList lines = storagetest::messages(logger);
     ASSERT_EQ(lines.size(), 4);

@@ -123,7 +123,9 @@ TEST_F(ConnectionReactionsTest, StatusChangesDriveTheSessionTimeTheBlockedFlagAn
         speedtest.seed(speedtest.state().copyWith({.totalProgress = c.progress}));
         ConnectionReactions reactions(holders(), &window);
 
-        vpn.seed(vpn.state().copyWith(c.to));
+        VpnStateChanges to = c.to;
+        to.sessionDuration = vpn.state().sessionDuration;  // the timer's, as it stands
+        vpn.seed(vpn.state().copyWith(to));
         runUntilIdle();
         EXPECT_EQ(vpn.state().isTrafficBlocked,
                   blockedBefore ? !c.unblocked : c.to.isTrafficBlocked.value_or(false));
@@ -135,9 +137,8 @@ TEST_F(ConnectionReactionsTest, StatusChangesDriveTheSessionTimeTheBlockedFlagAn
                       "Your secure connection has been interrupted. Your internet traffic is no "
                       "longer encrypted and may be visible to others.");
         }
-        // A running session keeps its start time; a stop forgets it.
-        EXPECT_EQ(awaitTask(sl.get<VpnRepository>().getStartSessionTime()).has_value(),
-                  c.sessionRuns.value_or(sessionBefore));
+        // A running session publishes its duration; a stop publishes none.
+        EXPECT_EQ(vpn.state().sessionDuration.has_value(), c.sessionRuns.value_or(sessionBefore));
     }
 }
 

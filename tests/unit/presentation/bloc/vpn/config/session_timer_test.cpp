@@ -49,11 +49,19 @@ protected:
     testsupport::SeamGuard seams;
 };
 
-TEST_F(SessionTimerTest, CountsEverySecondFromZeroAndStoresTheStart) {
+TEST_F(SessionTimerTest, CountsEverySecondFromZeroAndStoresTheStartAtTheFirstTick) {
     const qint64 startMs = time.clock.nowMs();
     start(0ms);
+    // Not written with the start: that write would hold the connected state's first frame.
+    EXPECT_EQ(storedStart(), std::nullopt);
+    time.clock.advance(999ms);
+    EXPECT_EQ(storedStart(), std::nullopt);
+    time.clock.advance(1ms);
     EXPECT_EQ(storedStart(), startMs);
-    time.clock.advance(3s);
+    prefs.values.remove(VpnStorage::kStartSessionTime);
+    time.clock.advance(2s);
+    EXPECT_EQ(storedStart(), std::nullopt);  // stored once
+    prefs.values.insert(VpnStorage::kStartSessionTime, QVariant::fromValue(startMs));
     EXPECT_EQ(emitted, (std::vector<std::optional<Duration>>{0s, 1s, 2s, 3s}));
 
     start(0ms);  // already running: nothing
@@ -122,11 +130,28 @@ TEST_F(SessionTimerTest, ClosedHolderEndsTheTimerAtItsNextTick) {
 }
 
 TEST_F(SessionTimerTest, CancelStopsTheTicksWithoutPublishing) {
+    const qint64 startMs = time.clock.nowMs();
     start(0ms);
+    time.clock.advance(400ms);
     timer.cancel();
     time.clock.advance(3s);
     EXPECT_EQ(emitted, (std::vector<std::optional<Duration>>{0s}));
-    EXPECT_TRUE(storedStart());  // the session itself goes on (the app is closing)
+    // The session itself goes on (the app is closing): its start is stored before the first tick.
+    EXPECT_EQ(storedStart(), startMs);
+}
+
+TEST_F(SessionTimerTest, AStopBeforeTheFirstTickStoresNothing) {
+    start(0ms);
+    time.clock.advance(400ms);
+    stop();
+    time.clock.advance(3s);
+    EXPECT_EQ(storedStart(), std::nullopt);
+
+    // The next session stores its own start, not the stopped one's.
+    const qint64 nextMs = time.clock.nowMs();
+    start(0ms);
+    time.clock.advance(1s);
+    EXPECT_EQ(storedStart(), nextMs);
 }
 
 }  // namespace
