@@ -18,7 +18,9 @@ debounce. For each connect press:
   frame     the release to the first frame sent to the display after it
   cpu       the main thread's CPU time from the release to that frame
 
-Medians per round and the ratio of the app's exec figure to the floor's.
+Medians per round and the ratio of the app's exec figure to the floor's; beside it the median of
+the pairs' own ratios (each app press against the floor's press right after it, under the same
+load), and the same figures over all rounds at the end.
 
 usage: bench/press_bench.py [bin folder] [rounds] [--presses N]
 Set QT_QUICK_BACKEND=software for the software renderer (the default is OpenGL).
@@ -266,6 +268,15 @@ def one_round(bin_dir, backend, scratch, index, presses):
             floor.end()
 
 
+def med(rows, k):
+    return statistics.median(r[k] for r in rows)
+
+
+def paired(app, floor):
+    """The median of each pair's ratio of the release to the exec."""
+    return statistics.median(a[0] / f[0] for a, f in zip(app, floor))
+
+
 def main():
     args = list(sys.argv[1:])
     presses = 10
@@ -282,22 +293,30 @@ def main():
     try:
         print(f"renderer: {os.environ.get('QT_QUICK_BACKEND', 'default (OpenGL)')}, "
               f"{presses} presses a round")
+        every = {"app": [], "floor": []}
         for index in range(rounds):
             load_before = open("/proc/loadavg").read().split()[0]
             results = one_round(bin_dir, backend, scratch, index, presses)
             load_after = open("/proc/loadavg").read().split()[0]
             app = results["app"]
             floor = results["floor"]
-            med = lambda rows, k: statistics.median(r[k] for r in rows)  # noqa: E731
+            every["app"] += app
+            every["floor"] += floor
             print(f"round {index + 1} (load {load_before} to {load_after}): "
                   f"release to exec app {med(app, 0):6.1f} ms floor {med(floor, 0):6.1f} ms "
-                  f"ratio {med(app, 0) / med(floor, 0):5.2f} | first frame after the release "
+                  f"ratio {med(app, 0) / med(floor, 0):5.2f} (pairs {paired(app, floor):5.2f}) "
+                  f"| first frame after the release "
                   f"app {med(app, 1):6.1f} ms ({med(app, 2):6.1f} ms main-thread CPU) floor "
                   f"{med(floor, 1):6.1f} ms ({med(floor, 2):6.1f} ms)")
             print("  app exec:   " + " ".join(f"{r[0]:.1f}" for r in app))
             print("  floor exec: " + " ".join(f"{r[0]:.1f}" for r in floor))
             print("  app frame:  " + " ".join(f"{r[1]:.1f}/{r[2]:.1f}" for r in app))
             sys.stdout.flush()
+        app, floor = every["app"], every["floor"]
+        print(f"all {len(app)} presses: release to exec app {med(app, 0):6.1f} ms floor "
+              f"{med(floor, 0):6.1f} ms ratio {med(app, 0) / med(floor, 0):5.2f} "
+              f"(pairs {paired(app, floor):5.2f}) | first frame after the release app "
+              f"{med(app, 1):6.1f} ms floor {med(floor, 1):6.1f} ms")
     finally:
         backend.end()
         if xvfb:
