@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTest>
 #include <functional>
@@ -68,17 +69,26 @@ public:
     }
 };
 
-// A port nobody listens on right now.
-inline quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // Whether 127.0.0.1:`port` can be bound now.
 inline bool portIsFree(quint16 port) {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, port);
+}
+
+// A port nobody listens on right now, for the code under test to listen on later. Not one the
+// system hands out to outgoing connections (from 32768 on Linux, from 49152 on Windows): any
+// connection of another test running meanwhile could take such a port before the listen. From
+// a random start, so tests running side by side pick different ones.
+inline quint16 freePort() {
+    constexpr int kLowest = 20000;
+    constexpr int kCount = 32768 - kLowest;
+    const int start = QRandomGenerator::global()->bounded(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        const auto port = quint16(kLowest + (start + i) % kCount);
+        if (portIsFree(port)) return port;
+    }
+    ADD_FAILURE() << "no free port below 32768";
+    return 0;
 }
 
 // The sign-in holder with its real collaborators against the local backend on a free port, on
