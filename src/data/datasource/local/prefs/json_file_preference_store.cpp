@@ -86,10 +86,39 @@ std::optional<QVariant> decode(const QJsonValue& json) {
     return std::nullopt;
 }
 
+// The whole file of `values`, as it is written.
+QByteArray fileOf(const QHash<QString, QVariant>& values) {
+    QJsonObject encoded;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        encoded.insert(it.key(), encode(it.value()));
+    QJsonObject root;
+    root[kFormat] = 1;
+    root[kValues] = encoded;
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+// The bytes one value adds to the file: its member written alone, less that object's own
+// braces, every line of it indented one level deeper (it sits under "values"), and the comma.
+qint64 entryBytes(const QString& key, const QVariant& value) {
+    const QByteArray alone =
+        QJsonDocument(QJsonObject{{key, encode(value)}}).toJson(QJsonDocument::Indented);
+    const qint64 lines = alone.count('\n') - 2;
+    return alone.size() - 4 + 4 * lines + 1;
+}
+
+// "\"a\", \"b\"" for the first ten names, then how many more.
+QString namedList(const QStringList& names) {
+    const QStringList named = names.mid(0, 10);
+    QString list = QStringLiteral("\"%1\"").arg(named.join(QStringLiteral("\", \"")));
+    if (names.size() > named.size())
+        list += QStringLiteral(" and %1 more").arg(names.size() - named.size());
+    return list;
+}
+
 }  // namespace
 
-JsonFilePreferenceStore::JsonFilePreferenceStore(QString filePath)
-    : m_filePath(std::move(filePath)) {
+JsonFilePreferenceStore::JsonFilePreferenceStore(QString filePath, QSet<QString> ownKeys)
+    : m_filePath(std::move(filePath)), m_ownKeys(std::move(ownKeys)) {
     load();
 }
 
@@ -155,14 +184,14 @@ void JsonFilePreferenceStore::readValues(const QJsonObject& values) {
 }
 
 void JsonFilePreferenceStore::takeOverValues(const QJsonObject& values) {
-    // The smallest first, as long as the new file stays within the bound: the program's own
-    // values are a few bytes each, so they are never the ones left out.
+    // Weighed by what each adds to the encoded file; the smallest first, so the most values fit.
     struct Entry {
         QString key;
         QVariant value;
         qint64 bytes;
     };
-    std::vector<Entry> entries;
+    std::vector<Entry> own;
+    std::vector<Entry> others;
     qint64 unreadable = 0;
     for (auto it = values.begin(); it != values.end(); ++it) {
         const std::optional<QVariant> value = decode(it.value());
@@ -170,38 +199,40 @@ void JsonFilePreferenceStore::takeOverValues(const QJsonObject& values) {
             ++unreadable;
             continue;
         }
-        // A value too long to keep is left out before it is written out to be weighed.
+        const bool isOwn = m_ownKeys.contains(it.key());
+        // A value of another too long to keep is left out before it is written out to be
+        // weighed.
         const qint64 length = value->typeId() == QMetaType::QStringList
                                   ? value->toStringList().join(QString()).size()
                                   : value->toString().size();
         const qint64 bytes =
-            length > kMaxValueBytes
-                ? length
-                : QJsonDocument(QJsonObject{{it.key(), encode(*value)}}).toJson().size();
-        entries.push_back({it.key(), *value, bytes});
+            !isOwn && length > kMaxValueBytes ? length : entryBytes(it.key(), *value);
+        (isOwn ? own : others).push_back({it.key(), *value, bytes});
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.bytes < b.bytes; });
-    // Room for the file's own frame and indentation.
-    qint64 room = kMaxFileBytes - 4096;
+    const auto smallestFirst = [](const Entry& a, const Entry& b) { return a.bytes < b.bytes; };
+    std::stable_sort(own.begin(), own.end(), smallestFirst);
+    std::stable_sort(others.begin(), others.end(), smallestFirst);
+    qint64 size = fileOf({}).size();
     QStringList leftOut;
-    for (Entry& entry : entries) {
-        if (entry.bytes > kMaxValueBytes || entry.bytes > room) {
-            leftOut << entry.key;
-            continue;
+    // The program's own up to the bound; the others only within the take-over's share of it,
+    // so the program's values have room to change and grow.
+    const auto take = [&](std::vector<Entry>& entries, qint64 bound, qint64 largest) {
+        for (Entry& entry : entries) {
+            if (entry.bytes > largest || size + entry.bytes > bound) {
+                leftOut << entry.key;
+                continue;
+            }
+            size += entry.bytes;
+            m_values.insert(entry.key, std::move(entry.value));
         }
-        room -= entry.bytes + 8;
-        m_values.insert(entry.key, std::move(entry.value));
-    }
+    };
+    take(own, kMaxFileBytes, kMaxFileBytes);
+    take(others, kMaxTakenOverBytes, kMaxValueBytes);
     if (!leftOut.isEmpty() || unreadable > 0) {
-        const QStringList named = leftOut.mid(0, 10);
-        QString list = QStringLiteral("\"%1\"").arg(named.join(QStringLiteral("\", \"")));
-        if (leftOut.size() > named.size())
-            list += QStringLiteral(" and %1 more").arg(leftOut.size() - named.size());
         warn(QStringLiteral("preferences: left out of the new file: %1 value(s) too large to "
                             "keep (%2), %3 unreadable")
                  .arg(leftOut.size())
-                 .arg(leftOut.isEmpty() ? QStringLiteral("none") : list)
+                 .arg(leftOut.isEmpty() ? QStringLiteral("none") : namedList(leftOut))
                  .arg(unreadable));
     }
     if (m_values.isEmpty() || save(m_values)) return;
@@ -233,16 +264,36 @@ bool JsonFilePreferenceStore::setAside(const QString& suffix, const QString& why
     return true;
 }
 
-bool JsonFilePreferenceStore::save(const QHash<QString, QVariant>& values) const {
-    QJsonObject encoded;
+QStringList JsonFilePreferenceStore::makeRoom(QHash<QString, QVariant>& values,
+                                              QByteArray& file) const {
+    if (file.size() <= kMaxFileBytes) return {};
+    std::vector<std::pair<qint64, QString>> others;
     for (auto it = values.begin(); it != values.end(); ++it)
-        encoded.insert(it.key(), encode(it.value()));
-    QJsonObject root;
-    root[kFormat] = 1;
-    root[kValues] = encoded;
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+        if (!m_ownKeys.contains(it.key()))
+            others.emplace_back(entryBytes(it.key(), it.value()), it.key());
+    std::stable_sort(others.begin(), others.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList leftOut;
+    auto next = others.cbegin();
+    while (file.size() > kMaxFileBytes && next != others.cend()) {
+        for (qint64 excess = file.size() - kMaxFileBytes; excess > 0 && next != others.cend();
+             ++next) {
+            values.remove(next->second);
+            leftOut << next->second;
+            excess -= next->first;
+        }
+        file = fileOf(values);
+    }
+    return leftOut;
+}
+
+bool JsonFilePreferenceStore::save(const QHash<QString, QVariant>& values) const {
+    return write(fileOf(values));
+}
+
+bool JsonFilePreferenceStore::write(const QByteArray& file) const {
     // A file the next start would refuse is not written.
-    if (bytes.size() > kMaxFileBytes) {
+    if (file.size() > kMaxFileBytes) {
         warn(QStringLiteral("preferences: not saved: %1 would be larger than %2 bytes")
                  .arg(m_filePath)
                  .arg(kMaxFileBytes));
@@ -251,7 +302,7 @@ bool JsonFilePreferenceStore::save(const QHash<QString, QVariant>& values) const
 
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     // A failure is logged with its reason by the writer; the old file stays.
-    return writeFileAtomically(m_filePath, bytes);
+    return writeFileAtomically(m_filePath, file);
 }
 
 bool JsonFilePreferenceStore::put(const QString& key, const QVariant& value) {
@@ -261,9 +312,18 @@ bool JsonFilePreferenceStore::put(const QString& key, const QVariant& value) {
     }
     QHash<QString, QVariant> next = m_values;
     next.insert(key, value);
+    QByteArray file = fileOf(next);
+    // One of the program's own values is never refused for values it does not use.
+    const QStringList leftOut = m_ownKeys.contains(key) ? makeRoom(next, file) : QStringList();
     // The in-memory view changes only once the file holds the value, so what is read is what
     // a restart would read.
-    if (!save(next)) return false;
+    if (!write(file)) return false;
+    if (!leftOut.isEmpty())
+        warn(QStringLiteral("preferences: to keep \"%1\", left out %2 value(s) the program does "
+                            "not use: %3")
+                 .arg(key)
+                 .arg(leftOut.size())
+                 .arg(namedList(leftOut)));
     m_values = std::move(next);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QVariant>
 
 #include "data/datasource/local/prefs/preference_store.h"
@@ -13,12 +14,17 @@
 // A file the system refuses to read (no permission, held by another program) is not an empty
 // one: it is left as it is, and for the rest of the run the store holds its values in memory
 // only, starting from the defaults. A damaged file is kept aside and the store starts empty. A
-// file larger than kMaxFileBytes is kept aside too, and what the program wrote in it (the
-// values up to kMaxValueBytes, the smallest first while the new file stays within the bound)
-// is taken over into a new file, as long as the file is no larger than kMaxSalvageBytes.
+// file larger than kMaxFileBytes is kept aside too, and its values are taken over into a new
+// file, as long as the file is no larger than kMaxSalvageBytes: the program's own (the keys it
+// is given) while the new file stays within kMaxFileBytes, then the others up to
+// kMaxValueBytes each, the smallest first, while it stays within kMaxTakenOverBytes.
+//
+// The program's own values always come first: a change of one that would take the file past
+// its bound leaves out values under other keys, the largest first, to make room.
 class JsonFilePreferenceStore : public PreferenceStore {
 public:
-    explicit JsonFilePreferenceStore(QString filePath);
+    // `ownKeys`: the keys the program writes; values under any other key give way to them.
+    explicit JsonFilePreferenceStore(QString filePath, QSet<QString> ownKeys = {});
 
     // The largest file the store reads or writes. What the program keeps here is a few
     // kilobytes; every change rewrites the whole file, so a larger one is refused rather than
@@ -26,8 +32,12 @@ public:
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
     // The largest file whose values are taken over when it is past kMaxFileBytes, read once.
     static constexpr qint64 kMaxSalvageBytes = 64 * 1024 * 1024;
-    // The largest value taken over from such a file; the program's own are far smaller.
+    // The largest value under a key of another taken over from such a file.
     static constexpr qint64 kMaxValueBytes = 64 * 1024;
+    // The largest file a take-over writes: the rest of kMaxFileBytes is kept for the program's
+    // own values to grow into (a remembered server with its flag is a few hundred kilobytes at
+    // most).
+    static constexpr qint64 kMaxTakenOverBytes = kMaxFileBytes / 2;
 
     // "preferences.json" in the per-user application data folder.
     static QString defaultFilePath();
@@ -55,11 +65,17 @@ private:
     void readValues(const QJsonObject& values);
     void takeOverValues(const QJsonObject& values);
     bool put(const QString& key, const QVariant& value);
+    // Leaves values under keys not the program's own out of `values`, the largest first, until
+    // `file` (the file of `values`, made again) fits the bound; the names of those left out.
+    QStringList makeRoom(QHash<QString, QVariant>& values, QByteArray& file) const;
     bool save(const QHash<QString, QVariant>& values) const;
+    // Writes `file` unless it is past the bound.
+    bool write(const QByteArray& file) const;
     template <typename T>
     std::optional<T> typed(const QString& key, QMetaType::Type type) const;
 
     QString m_filePath;
+    QSet<QString> m_ownKeys;
     QHash<QString, QVariant> m_values;
     // The file could not be read, or not be kept aside: it is never written this run.
     bool m_heldInMemory = false;

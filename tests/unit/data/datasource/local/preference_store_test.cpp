@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <limits>
 #include <memory>
@@ -323,6 +324,112 @@ TEST_F(JsonFilePreferenceStoreTest, AChangeThatWouldGrowTheFilePastTheBoundIsNot
     EXPECT_TRUE(store->setString("cached", huge.left(1000)));
     EXPECT_EQ(open()->getString("cached"), huge.left(1000));
     EXPECT_EQ(open()->getInt("launch_count"), 3);
+}
+
+// The keys these tests treat as the program's own.
+const QSet<QString> kOwnKeys{"launch_count", "account_id"};
+
+// A preference file of `count` string values of `length` characters under keys the program does
+// not use, and one value of its own.
+QByteArray fileOfUnknownValues(int count, int length) {
+    QJsonObject values;
+    values["launch_count"] = QJsonObject{{"type", "int"}, {"value", "7"}};
+    for (int i = 0; i < count; ++i)
+        values[QString("other_%1").arg(i, 5, 10, QLatin1Char('0'))] =
+            QJsonObject{{"type", "string"}, {"value", QString(length, QLatin1Char('a' + i % 26))}};
+    return QJsonDocument(QJsonObject{{"format", 1}, {"values", values}}).toJson();
+}
+
+// A sign-in's token: about what the program keeps under its account's id.
+const QString kToken = QString("acc_") + QString(2000, QLatin1Char('t'));
+
+// A file past the bound made of many values the program does not use: what is taken over is
+// weighed by the file it makes, leaves room for the program's values, and the next start reads
+// it; a sign-in afterwards is kept on disk, on this start and the next.
+TEST_F(JsonFilePreferenceStoreTest, ATakeOverFitsItsFileAndLeavesRoomForTheProgramsValues) {
+    struct Case {
+        const char* what;
+        int count;
+        int length;
+    };
+    const Case cases[] = {
+        {"15,000 small values", 15000, 1},
+        {"1,500 values of 700 characters", 1500, 700},
+        {"1,100 values of 1,000 characters", 1100, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        QFile::remove(path() + ".too_large");
+        logger.clearHistory();
+        const QByteArray bytes = fileOfUnknownValues(c.count, c.length);
+        ASSERT_GT(bytes.size(), JsonFilePreferenceStore::kMaxFileBytes);
+        put(path(), bytes);
+
+        JsonFilePreferenceStore store(path(), kOwnKeys);
+        EXPECT_EQ(store.getInt("launch_count"), 7);
+        EXPECT_EQ(bytesOf(path() + ".too_large"), bytes);
+        EXPECT_LE(QFileInfo(path()).size(), JsonFilePreferenceStore::kMaxTakenOverBytes);
+        EXPECT_TRUE(store.containsKey("other_00000"));
+        ASSERT_TRUE(store.setString("account_id", kToken));
+        EXPECT_FALSE(testsupport::logged(logger, "could not be written"));
+
+        // Every value the store holds is the file's: the next start reads them all.
+        JsonFilePreferenceStore next(path(), kOwnKeys);
+        EXPECT_EQ(next.getString("account_id"), kToken);
+        EXPECT_EQ(next.getInt("launch_count"), 7);
+        EXPECT_TRUE(next.containsKey("other_00000"));
+        EXPECT_FALSE(QFileInfo::exists(path() + ".too_large") &&
+                     bytesOf(path() + ".too_large") != bytes);
+        ASSERT_TRUE(next.setString("account_id", kToken + "2"));
+        EXPECT_EQ(JsonFilePreferenceStore(path(), kOwnKeys).getString("account_id"), kToken + "2");
+    }
+}
+
+// A file within the bound but full of values the program does not use: a value of the
+// program's own is kept, the largest of the others left out to make room; a value under
+// another key is still refused when it does not fit.
+TEST_F(JsonFilePreferenceStoreTest, TheProgramsOwnValueIsNeverRefusedForValuesItDoesNotUse) {
+    QJsonObject values;
+    values["launch_count"] = QJsonObject{{"type", "int"}, {"value", "7"}};
+    values["other_small"] = QJsonObject{{"type", "string"}, {"value", "kept"}};
+    for (int i = 0; i < 100; ++i)
+        values[QString("other_%1").arg(i, 3, 10, QLatin1Char('0'))] =
+            QJsonObject{{"type", "string"}, {"value", QString(10000 + i, QLatin1Char('x'))}};
+    // The largest, sized so that the file ends 1,000 bytes short of the bound.
+    const auto withLargest = [&](qint64 length) {
+        values["other_large"] =
+            QJsonObject{{"type", "string"}, {"value", QString(length, QLatin1Char('l'))}};
+        return QJsonDocument(QJsonObject{{"format", 1}, {"values", values}}).toJson();
+    };
+    const qint64 target = JsonFilePreferenceStore::kMaxFileBytes - 1000;
+    const QByteArray bytes = withLargest(20000 + target - withLargest(20000).size());
+    ASSERT_EQ(bytes.size(), target);
+    put(path(), bytes);
+
+    JsonFilePreferenceStore store(path(), kOwnKeys);
+    EXPECT_FALSE(store.setString("other_new", QString(20000, QLatin1Char('n'))));
+    EXPECT_EQ(bytesOf(path()), bytes);
+
+    ASSERT_TRUE(store.setString("account_id", kToken));
+    EXPECT_LE(QFileInfo(path()).size(), JsonFilePreferenceStore::kMaxFileBytes);
+    // The largest went, and only it.
+    EXPECT_FALSE(store.containsKey("other_large"));
+    EXPECT_TRUE(store.containsKey("other_099"));
+    EXPECT_EQ(store.getString("other_small"), "kept");
+    EXPECT_TRUE(testsupport::logged(
+        logger,
+        "preferences: to keep \"account_id\", left out 1 value(s) the program does not "
+        "use: \"other_large\""));
+
+    JsonFilePreferenceStore next(path(), kOwnKeys);
+    EXPECT_EQ(next.getString("account_id"), kToken);
+    EXPECT_EQ(next.getInt("launch_count"), 7);
+    EXPECT_FALSE(next.containsKey("other_large"));
+    // One of the program's own larger than the whole bound is still refused.
+    EXPECT_FALSE(next.setString("account_id",
+                                QString(JsonFilePreferenceStore::kMaxFileBytes, QLatin1Char('t'))));
+    EXPECT_EQ(JsonFilePreferenceStore(path(), kOwnKeys).getString("account_id"), kToken);
 }
 
 }  // namespace
