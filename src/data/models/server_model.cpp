@@ -13,12 +13,57 @@ bool isWhiteListName(const QString& name) {
 bool isGamingName(const QString& name) {
     return nameContains(name, "gaming");
 }
+
+bool isMark(char32_t c) {
+    switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Calls `each(units, isMark)` for each character of `text`, a surrogate pair as one, until it
+// answers false.
+template <typename Each>
+void forEachCharacter(const QString& text, Each each) {
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        if (!each(QStringView(text).sliced(i, pair ? 2 : 1), isMark(c))) return;
+        i += pair ? 2 : 1;
+    }
+}
+
+// `text` cut to ServerModel::kMaxTextLength characters, the combining marks past
+// ServerModel::kMaxMarks left out; never cut inside a surrogate pair.
+QString boundedText(const QString& text) {
+    qsizetype marks = 0;
+    if (text.size() <= ServerModel::kMaxTextLength) {
+        forEachCharacter(text, [&](QStringView, bool mark) { return (marks += mark) >= 0; });
+        if (marks <= ServerModel::kMaxMarks) return text;
+    }
+    QString kept;
+    marks = 0;
+    forEachCharacter(text, [&](QStringView character, bool mark) {
+        if (mark && marks == ServerModel::kMaxMarks) return true;
+        if (kept.size() + character.size() > ServerModel::kMaxTextLength) return false;
+        marks += mark;
+        kept += character;
+        return true;
+    });
+    return kept;
+}
+
 }  // namespace
 
 ServerModel ServerModel::fromJson(const QJsonObject& object) {
     const JsonReader json(object, "ServerModel");
     ServerModel server;
-    server.name = json.requireString(QStringLiteral("name"));
+    server.name = boundedText(json.requireString(QStringLiteral("name")));
     // Special servers carry fixed names whatever the backend sends.
     if (isWhiteListName(server.name)) {
         server.nameTranslations = {{QStringLiteral("ru"), QStringLiteral("Швейцария")},
@@ -27,15 +72,20 @@ ServerModel ServerModel::fromJson(const QJsonObject& object) {
         server.nameTranslations = {{QStringLiteral("ru"), QStringLiteral("Австрия")},
                                    {QStringLiteral("en"), QStringLiteral("Austria")}};
     } else {
-        server.nameTranslations = json.maybeStringMap(QStringLiteral("name_translations"))
-                                      .value_or(QMap<QString, QString>{});
+        const QMap<QString, QString> translations =
+            json.maybeStringMap(QStringLiteral("name_translations"))
+                .value_or(QMap<QString, QString>{});
+        for (auto it = translations.begin();
+             it != translations.end() && server.nameTranslations.size() < kMaxTranslations; ++it)
+            server.nameTranslations.insert(boundedText(it.key()), boundedText(it.value()));
     }
-    server.location = json.requireString(QStringLiteral("location"));
+    server.location = boundedText(json.requireString(QStringLiteral("location")));
     server.type = tryParse<PlanCallbackType>(json.maybeString(QStringLiteral("server_type")));
-    server.ip = json.requireString(QStringLiteral("ip"));
+    server.ip = boundedText(json.requireString(QStringLiteral("ip")));
     server.distance = json.requireInt(QStringLiteral("distance"));
     server.speed = json.optionalInt(QStringLiteral("speed"), 0);
     server.icon = json.requireString(QStringLiteral("icon"));
+    if (server.icon.size() > kMaxIconLength) server.icon.clear();
     server.isAvailable = json.optionalBool(QStringLiteral("is_available"), true);
     return server;
 }

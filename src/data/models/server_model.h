@@ -12,6 +12,12 @@
 
 // One VPN server as the backend describes it; also the "selectedServer" preference and the
 // cached "servers" rows. Equal when the names are equal.
+//
+// Its texts are bounded where a server is read (fromJson: the reply, the cached rows, the
+// remembered choice), so a hostile or broken list can neither hold the window nor make the
+// remembered choice too large to keep: each text is cut to kMaxTextLength characters with at
+// most kMaxMarks combining marks (those past it are left out), at most kMaxTranslations names per
+// language are kept, and an icon longer than kMaxIconLength is dropped (a cut one draws nothing).
 struct ServerModel {
     Q_GADGET
     QML_VALUE_TYPE(serverModel)
@@ -29,6 +35,13 @@ struct ServerModel {
     Q_PROPERTY(bool isGameServer READ isGameServer)
 
 public:
+    // A name, a location or an address is a few dozen characters.
+    static constexpr qsizetype kMaxTextLength = 256;
+    static constexpr qsizetype kMaxMarks = 32;
+    static constexpr qsizetype kMaxTranslations = 32;
+    // The Base64 text of the largest bundled flag is about 240 K characters.
+    static constexpr qsizetype kMaxIconLength = 320 * 1024;
+
     QString name;
     QMap<QString, QString> nameTranslations;  // language code -> name
     QString location;

@@ -97,6 +97,55 @@ TEST(ServerModelTest, EqualityAndHashAgree) {
     EXPECT_EQ((QSet<ServerModel>{a, b, c}).size(), 2);
 }
 
+// Each text of a server is bounded where it is read: cut to its length with at most so many
+// combining marks, a surrogate pair kept whole; an icon too long to be a flag is dropped.
+TEST(ServerModelTest, TextsAreBoundedWhereTheServerIsRead) {
+    const qsizetype most = ServerModel::kMaxTextLength;
+    const QString marks(20000, QChar(0x0301));
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const QString longest = QString(most - 1, QLatin1Char('a')) + smile;
+    struct Case {
+        const char* what;
+        QString text;
+        QString read;
+    };
+    const Case cases[] = {
+        {"a text within the bounds", "Germany 1", "Germany 1"},
+        {"marks before the name", marks + "Germany" + QString(1000000, QLatin1Char('x')),
+         QString(ServerModel::kMaxMarks, QChar(0x0301)) + "Germany" +
+             QString(most - ServerModel::kMaxMarks - 7, QLatin1Char('x'))},
+        {"a pair that would end past the length", longest, longest.left(most - 1)},
+        {"a pair that ends at it", longest.mid(1), longest.mid(1)},
+        {"marks after each letter", QString("e\u0301").repeated(40),
+         QString("e\u0301").repeated(ServerModel::kMaxMarks) + QString(8, QLatin1Char('e'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject json = samples::server();
+        json.insert("name", c.text);
+        json.insert("location", c.text);
+        json.insert("ip", c.text);
+        json.insert("name_translations", QJsonObject{{"en", c.text}, {c.text, "x"}});
+        const ServerModel server = ServerModel::fromJson(json);
+        EXPECT_EQ(server.name, c.read);
+        EXPECT_EQ(server.location, c.read);
+        EXPECT_EQ(server.ip, c.read);
+        EXPECT_EQ(server.nameTranslations, (QMap<QString, QString>{{"en", c.read}, {c.read, "x"}}));
+    }
+
+    QJsonObject json = samples::server();
+    QJsonObject translations;
+    for (int i = 0; i < 1000; ++i)
+        translations.insert(QString("l%1").arg(i, 4, 10, QChar('0')), "x");
+    json.insert("name_translations", translations);
+    json.insert("icon", QString(ServerModel::kMaxIconLength, QLatin1Char('i')));
+    ServerModel server = ServerModel::fromJson(json);
+    EXPECT_EQ(server.nameTranslations.size(), ServerModel::kMaxTranslations);
+    EXPECT_EQ(server.icon.size(), ServerModel::kMaxIconLength);
+    json.insert("icon", QString(ServerModel::kMaxIconLength + 1, QLatin1Char('i')));
+    EXPECT_EQ(ServerModel::fromJson(json).icon, QString());
+}
+
 SubscriptionPlanModel planOf(const char* callback, qint64 period) {
     QJsonObject json = samples::plan();
     json.insert(QStringLiteral("callback"), callback);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -24,6 +26,7 @@
 #include "data/datasource/local/prefs/test_domain_storage.h"
 #include "data/datasource/local/prefs/theme_storage.h"
 #include "data/datasource/local/prefs/vpn_storage.h"
+#include "data/models/subscription_info_model.h"
 #include "in_memory_preference_store.h"
 #include "in_memory_secure_store.h"
 #include "manual_clock.h"
@@ -329,6 +332,43 @@ TEST_F(StoragesTest, AStoreWrittenByOneRunIsReadByTheNext) {
     EXPECT_EQ(awaitTask(AppLaunchStorage().getLaunchCount()), 42);
     EXPECT_EQ(awaitTask(LanguageStorage().getCurrentLanguage()), QString("ru"));
     EXPECT_EQ(awaitTask(DeviceInfoStorage(logger).getUserIdShort()), QString("acc"));
+}
+
+// A reply whose server has a name of a megabyte (20,000 marks before "Germany"): the server
+// read from it is chosen, remembered in the preference file and read back by the next start.
+TEST_F(StoragesTest, AServerOfAHugeNameIsRememberedAndReadBack) {
+    const QString name = QString(20000, QChar(0x0301)) + "Germany" + QString(1000000, QChar('x'));
+    QJsonObject server{
+        {"name", name},         {"name_translations", QJsonObject{{"en", name}, {"ru", name}}},
+        {"location", "de-fra"}, {"ip", "10.0.0.1"},
+        {"distance", 120},      {"icon", "https://cdn.example/flags/de.svg"}};
+    const QJsonObject reply{{"id", 42},
+                            {"status", "active"},
+                            {"exp_date", 1900000000},
+                            {"server_time", 1700000000},
+                            {"applied_promocode", false},
+                            {"servers", QJsonArray{server}}};
+    const QByteArray replyText = QJsonDocument(reply).toJson();
+    const SubscriptionInfoModel info =
+        SubscriptionInfoModel::fromJson(QJsonDocument::fromJson(replyText).object());
+    ASSERT_TRUE(info.servers && info.servers->size() == 1);
+    const ServerModel chosen = info.servers->first();
+    EXPECT_TRUE(chosen.name.contains("Germany"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("preferences.json");
+    {
+        JsonFilePreferenceStore file(path);
+        testsupport::SeamGuard firstRun;
+        firstRun.use<PreferenceStore>(file);
+        awaitTask(SelectedServerStorage(logger).saveLastSelectedServer(chosen));
+    }
+    JsonFilePreferenceStore file(path);
+    seams.use<PreferenceStore>(file);
+    const std::optional<ServerModel> read =
+        awaitTask(SelectedServerStorage(logger).getLastSelectedServer());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->toJson(), chosen.toJson());
 }
 
 // Support-chat inboxes in the secure store.
