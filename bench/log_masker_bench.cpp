@@ -1,11 +1,15 @@
 // The log's masker with few and many values learned from replies: masking one HTTP log line
-// (counter "learned": the values kept when the line was masked), and learning every credential
-// of a 14 MB reply of 700,000 {"code": ...} members, then masking a line.
+// (counter "learned": the values kept when the line was masked), learning one more value and
+// masking the next line, and learning every credential of a 14 MB reply of 700,000
+// {"code": ...} members, then masking a line.
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
 
 #include "core/config/http/http_types.h"
 #include "core/utils/interceptor/http_log_masker.h"
@@ -44,6 +48,50 @@ BENCHMARK(BM_MaskLine)
     ->Arg(512)
     ->Arg(100000)
     ->Arg(700000)
+    ->Unit(benchmark::kMicrosecond);
+
+// A value of `length` characters, distinct for each `i`.
+QString sized(int i, int length) {
+    const QString head = code(i);
+    return head + QString(length - head.size(), QLatin1Char('v'));
+}
+
+// Learning one value when the learned values are full (the oldest goes), then masking the next
+// line, which holds the new value: what a reply teaching one credential costs the UI thread.
+// Arg: the length of each value; 14 is 512 short values, 127 fills the 64 K characters the
+// learned values may hold. Counters: the median, the 90th percentile and the largest time of
+// one learning and line, in microseconds.
+void BM_LearnOneValueThenMaskTheNextLine(benchmark::State& state) {
+    const int length = int(state.range(0));
+    SecretMasker masker;
+    for (int i = 0; i < 20; ++i) masker.addSecret(QStringLiteral("own-secret-%1").arg(i));
+    int next = 0;
+    for (; next < SecretMasker::kMaxLearnedSecrets; ++next) masker.learnSecret(sized(next, length));
+    (void)masker.mask(logLine(0));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const QString value = sized(next++, length);
+        const QString line = logLine(0) + value;
+        const auto start = std::chrono::steady_clock::now();
+        masker.learnSecret(value);
+        const QString masked = masker.mask(line);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        times.push_back(took.count() * 1e6);
+        if (!masked.endsWith(SecretMasker::kMask)) state.SkipWithError("the new value was shown");
+    }
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double share) { return times[size_t(share * double(times.size() - 1))]; };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p90_us"] = at(0.9);
+    state.counters["max_us"] = times.back();
+    state.counters["learned"] = double(masker.learnedCount());
+}
+BENCHMARK(BM_LearnOneValueThenMaskTheNextLine)
+    ->Arg(14)
+    ->Arg(127)
+    ->UseManualTime()
+    ->Iterations(2000)
     ->Unit(benchmark::kMicrosecond);
 
 // The reply of the report: too long to be written, its credentials still learned.

@@ -1,7 +1,9 @@
 #include "core/utils/logger/app_logger.h"
 
 #include <QHash>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <cstdio>
 #include <list>
@@ -249,14 +251,18 @@ public:
                     continue;
                 }
                 const auto child = qint32(m_nodes.size());
-                m_nodes.push_back({0, 0, m_nodes[size_t(state)].depth + 1});
+                m_nodes.push_back({0, 0, m_nodes[size_t(state)].depth + 1, -1});
                 children.emplace_back();
                 children[size_t(state)].push_back({u, child});
                 m_next.insert(edge(state, u), child);
                 m_used.set(u);
                 state = child;
             }
-            if (state != 0) m_nodes[size_t(state)].longest = m_nodes[size_t(state)].depth;
+            if (state != 0 && m_nodes[size_t(state)].text < 0) {
+                m_nodes[size_t(state)].text = qint32(m_texts.size());
+                m_nodes[size_t(state)].output = state;
+                m_texts.push_back(text);
+            }
         }
         // Breadth first, so a node's fall-back is complete before its children need it.
         std::vector<qint32> queue;
@@ -277,7 +283,7 @@ public:
                 }
                 Node& made = m_nodes[size_t(child)];
                 made.fail = target;
-                if (made.longest == 0) made.longest = m_nodes[size_t(target)].longest;
+                if (made.output == 0) made.output = m_nodes[size_t(target)].output;
                 queue.push_back(child);
             }
         }
@@ -285,10 +291,11 @@ public:
 
     bool isEmpty() const { return m_nodes.size() == 1; }
 
-    // Adds to `spans` the longest text of the set that ends at each place where one ends; the
-    // shorter ones ending there lie inside it. `fold` maps the text's characters first.
-    template <typename Fold>
-    void find(const QString& text, Fold fold, std::vector<Span>& spans) const {
+    // Adds to `spans` the longest text of the set that ends at each place where one ends and
+    // that `kept` answers true for; the shorter ones ending there lie inside it. `fold` maps the
+    // text's characters first.
+    template <typename Fold, typename Kept>
+    void find(const QString& text, Fold fold, Kept kept, std::vector<Span>& spans) const {
         qint32 state = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t u = fold(text[i].unicode());
@@ -305,20 +312,28 @@ public:
                 if (state == 0) break;
                 state = m_nodes[size_t(state)].fail;
             }
-            if (const qint32 length = m_nodes[size_t(state)].longest; length > 0)
-                addSpan(spans, Span{i + 1 - length, i + 1});
+            // The texts ending here, the longest first.
+            for (qint32 out = m_nodes[size_t(state)].output; out != 0;
+                 out = m_nodes[size_t(m_nodes[size_t(out)].fail)].output) {
+                const Node& found = m_nodes[size_t(out)];
+                if (!kept(m_texts[size_t(found.text)])) continue;
+                addSpan(spans, Span{i + 1 - found.depth, i + 1});
+                break;
+            }
         }
     }
 
 private:
     struct Node {
         qint32 fail = 0;
-        qint32 longest = 0;  // the longest text of the set ending here; 0 for none
+        qint32 output = 0;  // the node of the longest text of the set ending here; 0 for none
         qint32 depth = 0;
+        qint32 text = -1;  // the text ending at this node; -1 for none
     };
     static quint64 edge(qint32 node, char16_t c) { return (quint64(node) << 16) | c; }
 
     std::vector<Node> m_nodes;
+    std::vector<QString> m_texts;
     QHash<quint64, qint32> m_next;
     std::bitset<65536> m_used;  // characters of any text of the set
 };
@@ -366,7 +381,8 @@ QString MyColoredLoggerFormatter::format(const QDateTime& time, const QString& m
     return out;
 }
 
-// The finder of every kept value: exact, and the identifiers in any case.
+// The finder of a set of values: exact, and the identifiers in any case. Immutable once made,
+// so it may be made on another thread.
 class SecretMatcher {
 public:
     SecretMatcher(const std::vector<QString>& exact, const std::vector<QString>& anyCase)
@@ -374,26 +390,17 @@ public:
 
     bool isEmpty() const { return m_exact.isEmpty() && m_anyCase.isEmpty(); }
 
-    std::vector<Span> find(const QString& text) const {
-        std::vector<Span> exact;
+    // Adds the values found in `text` for which `kept` answers true to `spans`, in no order.
+    template <typename Kept>
+    void find(const QString& text, Kept kept, std::vector<Span>& spans) const {
+        std::vector<Span> found;
         m_exact.find(
-            text, [](char16_t c) { return c; }, exact);
-        if (m_anyCase.isEmpty()) return exact;
-        std::vector<Span> anyCase;
-        m_anyCase.find(text, foldAscii, anyCase);
-        if (exact.empty()) return anyCase;
-        std::vector<Span> all;
-        std::merge(exact.begin(), exact.end(), anyCase.begin(), anyCase.end(),
-                   std::back_inserter(all),
-                   [](const Span& a, const Span& b) { return a.start < b.start; });
-        std::vector<Span> joined;
-        for (const Span& span : all) {
-            if (!joined.empty() && span.start < joined.back().end)
-                joined.back().end = std::max(joined.back().end, span.end);
-            else
-                joined.push_back(span);
-        }
-        return joined;
+            text, [](char16_t c) { return c; }, kept, found);
+        spans.insert(spans.end(), found.begin(), found.end());
+        if (m_anyCase.isEmpty()) return;
+        found.clear();
+        m_anyCase.find(text, foldAscii, kept, found);
+        spans.insert(spans.end(), found.begin(), found.end());
     }
 
 private:
@@ -401,39 +408,65 @@ private:
     TextSetAutomaton m_anyCase;
 };
 
+// A matcher of every value kept at `seq`, made on the thread pool.
+struct SecretMasker::MatcherBuild {
+    quint64 seq = 0;
+    std::shared_ptr<const SecretMatcher> matcher;  // written before `done`
+    std::atomic<bool> done = false;
+};
+
 // Values kept in the order they were last added, the oldest dropped past a count or a size.
 class SecretMasker::RecentValues {
 public:
+    struct Kept {
+        QString value;
+        quint64 seq;  // when it was last added
+    };
+
     RecentValues(qsizetype maxCount, qsizetype maxCharacters)
         : m_maxCount(maxCount), m_maxCharacters(maxCharacters) {}
 
-    // Answers whether the set of values changed (not for a value kept already).
-    bool add(const QString& value) {
+    // Answers whether the set of values changed (not for a value kept already); `dropped` is
+    // called with each value that went.
+    template <typename Dropped>
+    bool add(const QString& value, quint64 seq, Dropped dropped) {
         if (const auto found = m_index.constFind(value); found != m_index.cend()) {
+            (*found)->seq = seq;
             m_order.splice(m_order.end(), m_order, *found);
             return false;
         }
-        m_order.push_back(value);
+        m_order.push_back({value, seq});
         m_index.insert(value, std::prev(m_order.end()));
         m_characters += value.size();
         while (qsizetype(m_order.size()) > m_maxCount || m_characters > m_maxCharacters) {
-            m_characters -= m_order.front().size();
-            m_index.remove(m_order.front());
+            m_characters -= m_order.front().value.size();
+            m_index.remove(m_order.front().value);
+            dropped(m_order.front().value);
             m_order.pop_front();
         }
         return true;
     }
 
-    const std::list<QString>& values() const { return m_order; }
+    // Oldest first, so also in the order of `seq`.
+    const std::list<Kept>& values() const { return m_order; }
     qsizetype size() const { return qsizetype(m_order.size()); }
 
 private:
     qsizetype m_maxCount;
     qsizetype m_maxCharacters;
     qsizetype m_characters = 0;
-    std::list<QString> m_order;  // oldest first
-    QHash<QString, std::list<QString>::iterator> m_index;
+    std::list<Kept> m_order;  // oldest first
+    QHash<QString, std::list<Kept>::iterator> m_index;
 };
+
+namespace {
+
+// The text a value is found by: an identifier in lower case, as it is matched in any case.
+QString matchedText(const QString& value) {
+    return isCaseFreeIdentifier(value) ? value.toLower() : value;
+}
+
+}  // namespace
 
 SecretMasker::SecretMasker()
     : m_pinned(std::make_unique<RecentValues>(kMaxPinnedSecrets, kMaxCharacters)),
@@ -442,19 +475,27 @@ SecretMasker::SecretMasker()
 
 SecretMasker::~SecretMasker() = default;
 
-void SecretMasker::addSecret(const QString& value) {
+void SecretMasker::keep(RecentValues& kind, const QString& value) {
     if (value.size() < kMinSecretLength || value.size() > kMaxSecretLength) return;
-    if (m_own->add(value)) changed();
+    const auto dropped = [this](const QString& gone) {
+        const auto found = m_matched.find(matchedText(gone));
+        if (found != m_matched.end() && --*found == 0) m_matched.erase(found);
+    };
+    if (!kind.add(value, ++m_seq, dropped)) return;
+    ++m_matched[matchedText(value)];
+    m_recentStale = true;
+}
+
+void SecretMasker::addSecret(const QString& value) {
+    keep(*m_own, value);
 }
 
 void SecretMasker::pinSecret(const QString& value) {
-    if (value.size() < kMinSecretLength || value.size() > kMaxSecretLength) return;
-    if (m_pinned->add(value)) changed();
+    keep(*m_pinned, value);
 }
 
 void SecretMasker::learnSecret(const QString& value) {
-    if (value.size() < kMinSecretLength || value.size() > kMaxSecretLength) return;
-    if (m_learned->add(value)) changed();
+    keep(*m_learned, value);
 }
 
 void SecretMasker::addCredential(const QString& key, const QString& value) {
@@ -480,24 +521,64 @@ qsizetype SecretMasker::learnedCount() const {
     return m_learned->size();
 }
 
-QString SecretMasker::maskKeptValues(const QString& text) const {
-    if (m_matcherStale || !m_matcher) {
-        std::vector<QString> exact;
-        std::vector<QString> anyCase;
-        for (const RecentValues* kept : {m_pinned.get(), m_own.get(), m_learned.get()}) {
-            for (const QString& value : kept->values()) {
-                if (isCaseFreeIdentifier(value))
-                    anyCase.push_back(value.toLower());
-                else
-                    exact.push_back(value);
-            }
-        }
-        m_matcher = std::make_unique<SecretMatcher>(exact, anyCase);
-        m_matcherStale = false;
+void SecretMasker::updateMatchers() const {
+    if (m_build && m_build->done.load(std::memory_order_acquire)) {
+        m_matcher = std::move(m_build->matcher);
+        m_matcherSeq = m_build->seq;
+        m_build.reset();
+        m_recentStale = true;
     }
-    if (m_matcher->isEmpty()) return text;
-    const std::vector<Span> spans = m_matcher->find(text);
-    if (spans.empty()) return text;
+    if (!m_recentStale) return;
+    m_recentStale = false;
+    // The values kept since the full matcher's were: few, unless a reply taught many at once.
+    std::vector<QString> exact;
+    std::vector<QString> anyCase;
+    for (const RecentValues* kind : {m_pinned.get(), m_own.get(), m_learned.get()}) {
+        for (auto it = kind->values().rbegin();
+             it != kind->values().rend() && it->seq > m_matcherSeq; ++it) {
+            (isCaseFreeIdentifier(it->value) ? anyCase : exact).push_back(matchedText(it->value));
+        }
+    }
+    m_recent = exact.empty() && anyCase.empty() ? nullptr
+                                                : std::make_unique<SecretMatcher>(exact, anyCase);
+    if (m_build || !m_recent) return;
+    // The full matcher is made again on the pool, off the thread that writes the log; until
+    // it is done, this one and the small one find every value kept.
+    exact.clear();
+    anyCase.clear();
+    for (auto it = m_matched.cbegin(); it != m_matched.cend(); ++it)
+        (isCaseFreeIdentifier(it.key()) ? anyCase : exact).push_back(it.key());
+    auto build = std::make_shared<MatcherBuild>();
+    build->seq = m_seq;
+    m_build = build;
+    QThreadPool::globalInstance()->start(
+        [build, exact = std::move(exact), anyCase = std::move(anyCase)] {
+            build->matcher = std::make_shared<SecretMatcher>(exact, anyCase);
+            build->done.store(true, std::memory_order_release);
+        });
+}
+
+QString SecretMasker::maskKeptValues(const QString& text) const {
+    updateMatchers();
+    if (m_matched.isEmpty()) return text;
+    std::vector<Span> found;
+    if (m_recent)
+        m_recent->find(
+            text, [](const QString&) { return true; }, found);
+    // The full matcher may hold values dropped since it was made: those are not masked.
+    if (m_matcher)
+        m_matcher->find(
+            text, [this](const QString& value) { return m_matched.contains(value); }, found);
+    if (found.empty()) return text;
+    std::sort(found.begin(), found.end(),
+              [](const Span& a, const Span& b) { return a.start < b.start; });
+    std::vector<Span> spans;
+    for (const Span& span : found) {
+        if (!spans.empty() && span.start < spans.back().end)
+            spans.back().end = std::max(spans.back().end, span.end);
+        else
+            spans.push_back(span);
+    }
     QString masked;
     qsizetype copied = 0;
     for (const Span& span : spans) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -36,7 +37,10 @@ class SecretMatcher;
 // out a token. The values that stand for the whole run (the build's secrets, the device's and
 // the account's ids: pinSecret) are kept apart again, so that no number of sign-ins and
 // connections pushes them out. Masking a text finds every kept value in one pass over the text, so
-// its cost does not grow with the number of values kept.
+// its cost does not grow with the number of values kept. A value kept is masked from the next
+// text on; the matcher of every value is made again on the thread pool, and until it is done a
+// small one of the values kept since the last one finds those, so keeping a value costs about
+// what the values kept since then do, not what all of them do.
 class SecretMasker {
 public:
     static inline const QString kMask = QStringLiteral("***");
@@ -83,6 +87,7 @@ public:
 
 private:
     class RecentValues;
+    struct MatcherBuild;
     struct Credential {
         // The member's names in lower case, without "_" and "-": its own and the other names
         // it goes by.
@@ -90,7 +95,9 @@ private:
         QString value;
     };
 
-    void changed() { m_matcherStale = true; }
+    void keep(RecentValues& kind, const QString& value);
+    // Takes a finished full matcher and makes the small one of the values kept since again.
+    void updateMatchers() const;
     QString maskKeptValues(const QString& text) const;
     QString maskCredentialsAfterKeys(const QString& text) const;
 
@@ -98,9 +105,17 @@ private:
     std::unique_ptr<RecentValues> m_own;
     std::unique_ptr<RecentValues> m_learned;
     QList<Credential> m_credentials;  // oldest first
-    // Built again on the first mask after the kept values changed.
-    mutable std::unique_ptr<SecretMatcher> m_matcher;
-    mutable bool m_matcherStale = false;
+    // The texts the kept values are found by, each with how many kinds keep it.
+    QHash<QString, int> m_matched;
+    quint64 m_seq = 0;  // of the value added last
+    // The matcher of the values kept when the value `m_matcherSeq` was added, and the one being
+    // made on the pool.
+    mutable std::shared_ptr<const SecretMatcher> m_matcher;
+    mutable quint64 m_matcherSeq = 0;
+    mutable std::shared_ptr<MatcherBuild> m_build;
+    // The values added after `m_matcherSeq`; made again on the first mask after a change.
+    mutable std::unique_ptr<SecretMatcher> m_recent;
+    mutable bool m_recentStale = false;
 };
 
 // The shared logger: one instance for the whole app logic. Keeps the most recent entries for

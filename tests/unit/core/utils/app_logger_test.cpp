@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
+
+#include <QThreadPool>
 #include <random>
 
 #include "core/utils/interceptor/http_log_masker.h"
@@ -120,6 +122,45 @@ TEST(SecretMaskerTest, LearnedValuesAreBoundedAndTheOldestGo) {
     EXPECT_LE(sized.learnedCount(), fit);
     sized.learnSecret(QString("c").repeated(SecretMasker::kMaxSecretLength + 1));
     EXPECT_LE(sized.learnedCount(), fit);
+}
+
+// Values learned one at a time, a line after each, while the matcher of every value is made
+// again on the pool: each value is masked on the very next line, whether that matcher is done or
+// not, and the one dropped for it is not, nor is any value dropped since that matcher was made.
+TEST(SecretMaskerTest, EachValueLearnedIsMaskedOnTheNextLineAndTheDroppedOneIsNot) {
+    SecretMasker masker;
+    masker.pinSecret("device-id-of-the-app-0004");
+    const auto code = [](int i) { return QString("code-%1-x").arg(i, 6, 10, QChar('0')); };
+    const auto upper = [](int i) { return QString("ABCDEF-%1").arg(i, 6, 10, QChar('0')); };
+    const int kept = int(SecretMasker::kMaxLearnedSecrets);
+    for (int i = 0; i < kept * 4; ++i) {
+        SCOPED_TRACE(i);
+        // Now and then every matcher on the pool is let finish, so the next line takes one that
+        // holds values dropped since.
+        if (i % 97 == 0) QThreadPool::globalInstance()->waitForDone();
+        // Every other value an identifier, found in any case.
+        masker.learnSecret(i % 2 ? upper(i) : code(i));
+        const QString newest = i % 2 ? upper(i).toLower() : code(i);
+        EXPECT_EQ(masker.mask("new " + newest), "new ***");
+        if (i >= kept) {
+            const QString dropped = (i - kept) % 2 ? upper(i - kept) : code(i - kept);
+            EXPECT_EQ(masker.mask("gone " + dropped), "gone " + dropped);
+            const QString oldest = (i - kept + 1) % 2 ? upper(i - kept + 1) : code(i - kept + 1);
+            EXPECT_EQ(masker.mask("old " + oldest), "old ***");
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_EQ(masker.mask("device-id-of-the-app-0004"), "***");
+
+    // A value dropped and learned again is masked again; one kept by two kinds stays masked
+    // while either keeps it.
+    masker.learnSecret(code(0));
+    EXPECT_EQ(masker.mask(code(0)), "***");
+    masker.addSecret("shared-value-0001");
+    masker.learnSecret("shared-value-0001");
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < kept; ++i) masker.learnSecret(code(100000 + i));
+    EXPECT_EQ(masker.mask("shared-value-0001"), "***");
 }
 
 // The values that stand for the whole run (the build's secrets, the device's id) outlive any
