@@ -723,6 +723,20 @@ TEST_F(UpdatePopupTest, GoToWebsiteClosesOnceOpensTheSiteAndKeepsThePageBelow) {
     EXPECT_FALSE(update.state().isLoadingUpdateFile);
 }
 
+// The progress view's way out: it closes and the holder is no longer downloading.
+TEST_F(UpdatePopupTest, TheDownloadsCancelClosesItAndEndsTheDownload) {
+    seed(true, 30, false);
+    openUpdate();
+    ASSERT_EQ(shownView(), "updateLoading");
+    EXPECT_EQ(textOf("updateCancelDownload"), "CANCEL");
+    click(find("updateCancelDownload"));
+    ASSERT_TRUE(pumpUntil([&] { return !isOpen(); }));
+    runUntilIdle();
+    EXPECT_FALSE(update.state().isLoadingUpdateFile);
+    EXPECT_FALSE(update.state().isError);
+    EXPECT_EQ(stackNames(), QStringList{"FaqScreen"});
+}
+
 TEST_F(UpdatePopupTest, LaterAndCancelCloseThenChangeTheState) {
     seed(false, 0, false);
     openUpdate();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/config/di/service_locator.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/services/image_helper.h"
 #include "core/utils/services/platform_service.h"
 
@@ -14,8 +15,8 @@ namespace testsupport {
 // The one way a test replaces a platform facility (clock, logger, stores, connectivity, save
 // dialog, notifier, link launcher, permissions, state-holder observer): a stand-in put in front
 // of the locator's registration for the scope of the guard, and the one before it put back when
-// the guard ends (newest first). The two switches that stay static, the executable's folder and
-// images from the loopback host, are set and restored here too.
+// the guard ends (newest first). The switches that stay static, the executable's folder, a full
+// disk and images from the loopback host, are set and restored here too.
 //
 //     testsupport::SeamGuard seams;
 //     seams.use<AppLogger>(logger).use<PreferenceStore>(prefs);
@@ -41,6 +42,13 @@ public:
     SeamGuard& appDirectory(const QString& path) {
         PlatformService::setAppDirectoryForTesting(path);
         m_undo.push_back([] { PlatformService::setAppDirectoryForTesting(QString()); });
+        return *this;
+    }
+
+    // Every file written into `folder` fails as on a full disk.
+    SeamGuard& fullDisk(const QString& folder) {
+        AtomicFileWriter::setFullFolderForTesting(folder);
+        m_undo.push_back([] { AtomicFileWriter::setFullFolderForTesting(QString()); });
         return *this;
     }
 

@@ -24,6 +24,13 @@ private:
     QString m_message;
 };
 
+// A write that failed because the disk, or the user's quota on it, is full: trying it again
+// cannot succeed until space is freed.
+class DiskFullException : public AppException {
+public:
+    using AppException::AppException;
+};
+
 // Text of any escaped exception, for log lines.
 QString describeException(const std::exception& e);
 QString describeCurrentException();

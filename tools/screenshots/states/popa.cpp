@@ -12,6 +12,7 @@
 #include "data/models/config_model.h"
 #include "data/models/notification_model.h"
 #include "presentation/bloc/update/update_app_cubit.h"
+#include "presentation/screens/home/home_screen_flow.h"
 #include "shot_states.h"
 #include "presentation/router/popup_names.h"
 
@@ -90,6 +91,13 @@ const screenshots::ShotStates errorWithLogs(
        {QStringLiteral("message"), inLanguage("Please check your internet connection",
                                               "Пожалуйста, проверьте ваше интернет-соединение")},
        {QStringLiteral("logText"), QStringLiteral("NETWORK ERROR")}},
+      {}},
+     {QStringLiteral("disk_full"),
+      {{QStringLiteral("title"),
+        inLanguage(HomeScreenFlow::diskFullTitle(false), HomeScreenFlow::diskFullTitle(true))},
+       {QStringLiteral("message"),
+        inLanguage(HomeScreenFlow::diskFullMessage(false), HomeScreenFlow::diskFullMessage(true))},
+       {QStringLiteral("logText"), HomeScreenFlow::kDiskFullLogText}},
       {}}});
 
 const screenshots::ShotStates serverError(

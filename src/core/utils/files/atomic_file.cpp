@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <mutex>
 
 #include "core/utils/errors.h"
 #include "core/utils/logger/app_logger.h"
@@ -16,13 +17,46 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 #endif
 
 namespace {
+
+// The error of the system call that just failed, before anything else can change it.
+int lastSystemError() {
+#ifdef Q_OS_WIN
+    return int(GetLastError());
+#else
+    return errno;
+#endif
+}
+
+bool isDiskFullError(int code) {
+#ifdef Q_OS_WIN
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ||
+           code == ERROR_DISK_QUOTA_EXCEEDED;
+#else
+    return code == ENOSPC || code == EDQUOT;
+#endif
+}
+
+std::mutex& fullFolderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+QString& fullFolderForTesting() {
+    static QString folder;
+    return folder;
+}
+
+bool isInFullFolder(const QString& path) {
+    const std::lock_guard lock(fullFolderMutex());
+    const QString& folder = fullFolderForTesting();
+    return !folder.isEmpty() && QFileInfo(path).absolutePath() == QDir(folder).absolutePath();
+}
 
 #ifndef Q_OS_WIN
 // Closes the descriptors handed to it on a thread of its own: a plain thread without an event
@@ -71,32 +105,40 @@ QString systemErrorText(int code) {
 }
 #endif
 
-// Returns an empty string on success.
-QString syncToDisk(QFile& file) {
+// Returns an empty string on success; on a failure `code` gets the system's error.
+QString syncToDisk(QFile& file, int& code) {
 #ifdef Q_OS_WIN
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
-    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
-        return QStringLiteral("the sync to disk failed (error %1)").arg(GetLastError());
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
+        code = lastSystemError();
+        return QStringLiteral("the sync to disk failed (error %1)").arg(code);
+    }
 #else
 #ifdef Q_OS_LINUX
     // The data and the size; the file's other metadata can wait.
-    if (::fdatasync(file.handle()) != 0) return systemErrorText(errno);
+    const int synced = ::fdatasync(file.handle());
 #else
-    if (::fsync(file.handle()) != 0) return systemErrorText(errno);
+    const int synced = ::fsync(file.handle());
 #endif
+    if (synced != 0) {
+        code = lastSystemError();
+        return systemErrorText(code);
+    }
 #endif
     return QString();
 }
 
-QString replace(const QString& from, const QString& to, Durability durability) {
+QString replace(const QString& from, const QString& to, Durability durability, int& code) {
 #ifdef Q_OS_WIN
     const QString nativeFrom = QDir::toNativeSeparators(from);
     const QString nativeTo = QDir::toNativeSeparators(to);
     DWORD flags = MOVEFILE_REPLACE_EXISTING;
     if (durability == Durability::Synced) flags |= MOVEFILE_WRITE_THROUGH;
     if (!MoveFileExW(reinterpret_cast<const wchar_t*>(nativeFrom.utf16()),
-                     reinterpret_cast<const wchar_t*>(nativeTo.utf16()), flags))
-        return QStringLiteral("cannot replace the file (error %1)").arg(GetLastError());
+                     reinterpret_cast<const wchar_t*>(nativeTo.utf16()), flags)) {
+        code = lastSystemError();
+        return QStringLiteral("cannot replace the file (error %1)").arg(code);
+    }
     return QString();
 #else
     const QByteArray target = QFile::encodeName(to);
@@ -110,10 +152,14 @@ QString replace(const QString& from, const QString& to, Durability durability) {
     // ext4 (auto_da_alloc) writes a file renamed over another out to the disk before the
     // rename returns; a new name costs nothing of the kind.
     QString failure;
-    if (durability == Durability::Unsynced && ::unlink(target.constData()) != 0 && errno != ENOENT)
-        failure = systemErrorText(errno);
-    else if (::rename(QFile::encodeName(from).constData(), target.constData()) != 0)
-        failure = systemErrorText(errno);
+    if (durability == Durability::Unsynced && ::unlink(target.constData()) != 0 &&
+        errno != ENOENT) {
+        code = lastSystemError();
+        failure = systemErrorText(code);
+    } else if (::rename(QFile::encodeName(from).constData(), target.constData()) != 0) {
+        code = lastSystemError();
+        failure = systemErrorText(code);
+    }
     if (held >= 0) {
         try {
             DescriptorCloser::instance().close(held);
@@ -135,14 +181,24 @@ AtomicFileWriter::~AtomicFileWriter() {
     if (!m_done) discardTemporary();
 }
 
-bool AtomicFileWriter::fail(const QString& reason) {
+void AtomicFileWriter::setFullFolderForTesting(const QString& folder) {
+    const std::lock_guard lock(fullFolderMutex());
+    fullFolderForTesting() = folder;
+}
+
+bool AtomicFileWriter::fail(const QString& reason, bool diskFull) {
     if (m_error.isEmpty()) {
         m_error = QStringLiteral("cannot write %1: %2").arg(m_path, reason);
+        m_diskFull = diskFull;
         if (auto* logger = AppLogger::current()) logger->warning(m_error);
     }
     discardTemporary();
     m_done = true;
     return false;
+}
+
+bool AtomicFileWriter::failWithSystemError(const QString& reason) {
+    return fail(reason, isDiskFullError(lastSystemError()));
 }
 
 void AtomicFileWriter::discardTemporary() {
@@ -175,10 +231,11 @@ bool AtomicFileWriter::open() {
                 return fail(m_temporary.errorString());
             return true;
         }
+        const int code = lastSystemError();
         if (QFileInfo::exists(m_temporary.fileName())) continue;
         const QString reason = m_temporary.errorString();
         m_temporary.setFileName(QString());
-        return fail(reason);
+        return fail(reason, isDiskFullError(code));
     }
     m_temporary.setFileName(QString());
     return fail(QStringLiteral("no free temporary name"));
@@ -187,14 +244,24 @@ bool AtomicFileWriter::open() {
 bool AtomicFileWriter::write(QByteArrayView bytes) {
     if (failed()) return false;
     if (!m_temporary.isOpen()) return fail(QStringLiteral("the file is not open"));
+    if (isInFullFolder(m_path)) {
+#ifdef Q_OS_WIN
+        SetLastError(ERROR_DISK_FULL);
+        return failWithSystemError(qt_error_string(int(ERROR_DISK_FULL)));
+#else
+        errno = ENOSPC;
+        return failWithSystemError(systemErrorText(ENOSPC));
+#endif
+    }
     const qint64 written = m_temporary.write(bytes.data(), bytes.size());
     if (written != bytes.size()) {
+        const int code = lastSystemError();
         const QString reason = written < 0 || m_temporary.error() != QFileDevice::NoError
                                    ? m_temporary.errorString()
                                    : QStringLiteral("only %1 of %2 bytes were written")
                                          .arg(qMax<qint64>(written, 0))
                                          .arg(bytes.size());
-        return fail(reason);
+        return fail(reason, isDiskFullError(code));
     }
     m_written += written;
     return true;
@@ -204,17 +271,18 @@ bool AtomicFileWriter::commit() {
     if (failed()) return false;
     if (!m_temporary.isOpen()) return fail(QStringLiteral("the file is not open"));
     if (!m_temporary.flush()) return fail(m_temporary.errorString());
+    int code = 0;
     if (m_options.durability == Durability::Synced) {
-        const QString reason = syncToDisk(m_temporary);
-        if (!reason.isEmpty()) return fail(reason);
+        const QString reason = syncToDisk(m_temporary, code);
+        if (!reason.isEmpty()) return fail(reason, isDiskFullError(code));
     }
     m_temporary.close();
     if (m_temporary.error() != QFileDevice::NoError) return fail(m_temporary.errorString());
     const qint64 onDisk = QFileInfo(m_temporary.fileName()).size();
     if (onDisk != m_written)
         return fail(QStringLiteral("%1 of %2 bytes reached the disk").arg(onDisk).arg(m_written));
-    const QString reason = replace(m_temporary.fileName(), m_path, m_options.durability);
-    if (!reason.isEmpty()) return fail(reason);
+    const QString reason = replace(m_temporary.fileName(), m_path, m_options.durability, code);
+    if (!reason.isEmpty()) return fail(reason, isDiskFullError(code));
     m_temporary.setFileName(QString());
     m_done = true;
     return true;
@@ -235,6 +303,8 @@ bool writeFileAtomically(const QString& path, QByteArrayView bytes, AtomicWriteO
 
 void writeFileAtomicallyOrThrow(const QString& path, QByteArrayView bytes,
                                 AtomicWriteOptions options) {
-    QString error;
-    if (!writeFileAtomically(path, bytes, options, &error)) throw AppException(error);
+    AtomicFileWriter writer(path, options);
+    if (writer.open() && writer.write(bytes) && writer.commit()) return;
+    if (writer.diskFull()) throw DiskFullException(writer.errorString());
+    throw AppException(writer.errorString());
 }

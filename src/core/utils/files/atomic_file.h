@@ -30,8 +30,9 @@ struct AtomicWriteOptions {
 // does not see a failed final flush).
 //
 // On a failure the temporary file is removed, the failure is logged as a warning, the
-// operation returns false and errorString() says "cannot write <path>: <reason>". Later calls
-// fail at once. A writer destroyed without commit() leaves the old file untouched.
+// operation returns false and errorString() says "cannot write <path>: <reason>"; diskFull()
+// tells a full disk (or quota) from other failures. Later calls fail at once. A writer destroyed
+// without commit() leaves the old file untouched.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(QString path, AtomicWriteOptions options = {});
@@ -48,9 +49,17 @@ public:
     QString fileName() const { return m_path; }
     QString errorString() const { return m_error; }
     bool failed() const { return !m_error.isEmpty(); }
+    // The failure was the system's "no space left" (or "quota exceeded").
+    bool diskFull() const { return m_diskFull; }
+
+    // Tests: every write into a file directly inside `folder` fails as on a full disk, with the
+    // system's own error; an empty folder ends it.
+    static void setFullFolderForTesting(const QString& folder);
 
 private:
-    bool fail(const QString& reason);
+    bool fail(const QString& reason, bool diskFull = false);
+    // A system call just failed: its error decides whether the disk is full.
+    bool failWithSystemError(const QString& reason);
     void discardTemporary();
 
     QString m_path;
@@ -58,6 +67,7 @@ private:
     QFile m_temporary;
     qint64 m_written = 0;
     bool m_done = false;
+    bool m_diskFull = false;
     QString m_error;
 };
 
@@ -65,6 +75,6 @@ private:
 // its text into `error` when given.
 [[nodiscard]] bool writeFileAtomically(const QString& path, QByteArrayView bytes,
                                        AtomicWriteOptions options = {}, QString* error = nullptr);
-// The same, raising AppException with the failure's text.
+// The same, raising AppException with the failure's text (DiskFullException for a full disk).
 void writeFileAtomicallyOrThrow(const QString& path, QByteArrayView bytes,
                                 AtomicWriteOptions options = {});

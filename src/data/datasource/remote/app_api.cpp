@@ -206,7 +206,10 @@ EventStream<int> AppApi::downloadUpdate(QString savePath, QString url) {
     EventSink<int> sink;
     auto cancel = std::make_shared<CancelToken>();
     sink.setOnCancel([cancel] { cancel->cancel(); });
-    runDetached(updateDownload(m_api.client(), downloadRequest(url, savePath, cancel), sink),
+    HttpRequest request = downloadRequest(url, savePath, cancel);
+    request.maxResponseBytes = kMaxInstallerBytes;
+    request.receiveTimeout = kInstallerStallTimeout;
+    runDetached(updateDownload(m_api.client(), std::move(request), sink),
                 QStringLiteral("app_api downloadUpdate"));
     return sink.stream();
 }

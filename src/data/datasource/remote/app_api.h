@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 #include "data/datasource/remote/api_request.h"
 #include "data/datasource/remote/event_stream.h"
@@ -48,8 +49,16 @@ public:
     EventStream<SpeedtestResult> runSpeedtest(QString url, QString savePath);
     // Downloads url to savePath: whole percentages below 100 while it arrives, then 100 once the
     // file is complete and committed, then the end. Failures end the stream with the error;
-    // cancelling the subscription stops the download.
+    // cancelling the subscription stops the download. A reply that announces or brings more than
+    // kMaxInstallerBytes, or brings nothing for kInstallerStallTimeout, fails.
     EventStream<int> downloadUpdate(QString savePath, QString url);
+
+    // The app's installer (the program, its Qt libraries and the tunnel core) stays far below
+    // this; a larger reply is no installer of ours and would only fill the disk.
+    static constexpr qint64 kMaxInstallerBytes = qint64(512) * 1024 * 1024;
+    // An installer's reply may pause longer than a backend reply would on a slow link; one that
+    // brings nothing for a minute has stalled.
+    static constexpr std::chrono::milliseconds kInstallerStallTimeout{60000};
 
 private:
     ApiRequester m_api;

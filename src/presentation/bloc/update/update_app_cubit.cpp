@@ -141,6 +141,7 @@ QCoro::Task<bool> UpdateAppCubit::downloadUpdate(QString savePath) {
     const quint64 download = ++m_downloadSerial;
     m_downloadOutcome.reset();
     m_downloadError.clear();
+    if (!state().isLoadingUpdateFile) m_beforeUpdate = state();
     emit(state().copyWith({.downloadPercentage = 0, .isLoadingUpdateFile = true}));
 
     std::exception_ptr failure;
@@ -182,7 +183,9 @@ QCoro::Task<bool> UpdateAppCubit::downloadUpdate(QString savePath) {
     if (!completed) {
         reportFailure(m_logger, QStringLiteral("update_app_cubit error download apk "),
                       m_downloadError);
-        emit(state().copyWith({.isError = true}));
+        // Nothing is downloading any more: once the error is dismissed, the offer shows again,
+        // not a progress that never moves.
+        emit(state().copyWith({.isLoadingUpdateFile = false, .isError = true}));
         co_return false;
     }
     togglePopupAsShown(true);
@@ -192,6 +195,23 @@ QCoro::Task<bool> UpdateAppCubit::downloadUpdate(QString savePath) {
 void UpdateAppCubit::endDownload(quint64 download, bool completed) {
     if (download != m_downloadSerial || m_downloadOutcome) return;
     m_downloadOutcome = completed;
+    Q_EMIT downloadEnded();
+}
+
+void UpdateAppCubit::cancelUpdate() {
+    if (!state().isLoadingUpdateFile || isClosed()) return;
+    // A new run: the waiting download answers false, late events of the old one are dropped.
+    ++m_downloadSerial;
+    m_download.cancel();
+    m_downloadOutcome.reset();
+    m_downloadError.clear();
+    UpdateAppState before = state();
+    before.downloadPercentage = m_beforeUpdate.downloadPercentage;
+    before.isPopupShown = m_beforeUpdate.isPopupShown;
+    before.isLoadingUpdateFile = false;
+    before.isError = false;
+    emit(before);
+    m_logger.info(QStringLiteral("update_app_cubit the update was cancelled"));
     Q_EMIT downloadEnded();
 }
 

@@ -50,8 +50,12 @@ public:
     // state.
     virtual QCoro::Task<> initUpdate() = 0;
     // Downloads updateLink to `savePath`; true once the whole file is in place. False without a
-    // link or when the download fails (the state then shows the error).
+    // link, when the download fails (the state then shows the error) or when it was cancelled.
     QCoro::Task<bool> downloadUpdate(QString savePath);
+    // The way out of a running update: stops the download (its partial file goes with it) or
+    // the installation that follows it, and puts the state back as it was before the update
+    // started. Nothing while no update runs.
+    Q_INVOKABLE void cancelUpdate();
 
     Q_INVOKABLE void togglePopupAsShown(bool isShown);
     Q_INVOKABLE void markErrorAsShown();
@@ -77,6 +81,9 @@ protected:
                    QObject* parent = nullptr);
 
     void onClose() override;
+    // Changes with every update started or cancelled: an installation step that finds it changed
+    // since its download ended stops.
+    quint64 updateRun() const { return m_downloadSerial; }
 
     AppLogger& m_logger;
 
@@ -94,4 +101,6 @@ private:
     quint64 m_downloadSerial = 0;
     std::optional<bool> m_downloadOutcome;
     QString m_downloadError;
+    // The state when the running update started, which a cancel restores.
+    UpdateAppState m_beforeUpdate;
 };

@@ -38,29 +38,34 @@ QCoro::Task<> UpdateWindowsAppCubit::initUpdate() {
     const QString installer = installerPath();
     const bool downloaded = co_await downloadUpdate(installer);
     if (!self || isClosed() || !downloaded) co_return;
+    const quint64 run = updateRun();
 
     // Nothing runs a file that is not signed by the update publisher.
     InstallerVerifier::Verdict verdict = co_await m_verifier.verify(installer);
     if (!self || isClosed()) co_return;
+    if (run != updateRun()) {
+        dropCancelledInstaller(installer);
+        co_return;
+    }
     if (!verdict.trusted) {
         refuseInstaller(installer, verdict.failure);
         co_return;
     }
     m_heldInstaller = std::move(verdict.hold);
-    co_await runUpdaterAndRestart(installer);
+    co_await runUpdaterAndRestart(installer, run);
     if (self) m_heldInstaller.reset();
 }
 
-QCoro::Task<> UpdateWindowsAppCubit::runUpdaterAndRestart(QString installer) {
+QCoro::Task<> UpdateWindowsAppCubit::runUpdaterAndRestart(QString installer, quint64 run) {
     QPointer<UpdateWindowsAppCubit> self(this);
     const std::optional<QString> failure =
-        co_await guarded(m_logger, writeScriptAndStart(std::move(installer)),
+        co_await guarded(m_logger, writeScriptAndStart(std::move(installer), run),
                          QStringLiteral("update_app_cubit _runUpdaterAndRestart error: "));
-    if (!failure || !self || isClosed()) co_return;
+    if (!failure || !self || isClosed() || run != updateRun()) co_return;
     emit(state().copyWith({.isLoadingUpdateFile = false, .isError = true}));
 }
 
-QCoro::Task<> UpdateWindowsAppCubit::writeScriptAndStart(QString installer) {
+QCoro::Task<> UpdateWindowsAppCubit::writeScriptAndStart(QString installer, quint64 run) {
     QPointer<UpdateWindowsAppCubit> self(this);
     const QString appFolder = co_await PlatformService::getAppDirectory();
     if (!self || isClosed()) co_return;
@@ -78,6 +83,10 @@ QCoro::Task<> UpdateWindowsAppCubit::writeScriptAndStart(QString installer) {
     // for others until the script has been launched.
     InstallerVerifier::Verdict again = co_await m_verifier.verify(installer);
     if (!self || isClosed()) co_return;
+    if (run != updateRun()) {
+        dropCancelledInstaller(installer);
+        co_return;
+    }
     if (!again.trusted) {
         refuseInstaller(installer, again.failure);
         co_return;
@@ -102,6 +111,15 @@ void UpdateWindowsAppCubit::refuseInstaller(const QString& installer, const QStr
         m_logger.error(QStringLiteral("update_app_cubit cannot delete the refused installer ") +
                        installer);
     emit(state().copyWith({.isLoadingUpdateFile = false, .isError = true}));
+}
+
+void UpdateWindowsAppCubit::dropCancelledInstaller(const QString& installer) {
+    m_heldInstaller.reset();
+    for (const QString& file : {installer, scriptPath()}) {
+        if (QFile::exists(file) && !QFile::remove(file))
+            m_logger.error(QStringLiteral("update_app_cubit cannot delete ") + file +
+                           QStringLiteral(" of the cancelled update"));
+    }
 }
 
 void UpdateWindowsAppCubit::deleteOldUpdateFiles() {

@@ -23,16 +23,20 @@ public:
     void setProcessExit(std::function<void(int)> exit) { m_exit = std::move(exit); }
 
     // Downloads the installer, checks it, starts the updater script and ends the app. Any
-    // failure ends in the error state; an installer that fails the check is deleted.
+    // failure ends in the error state; an installer that fails the check is deleted, and so is
+    // one whose update was cancelled before the script started.
     QCoro::Task<> initUpdate() override;
 
     static QString installerPath();
     static QString scriptPath();
 
 private:
-    QCoro::Task<> runUpdaterAndRestart(QString installer);
-    QCoro::Task<> writeScriptAndStart(QString installer);
+    // `run` is the update run the installer was downloaded in; a cancel since stops the steps.
+    QCoro::Task<> runUpdaterAndRestart(QString installer, quint64 run);
+    QCoro::Task<> writeScriptAndStart(QString installer, quint64 run);
     void refuseInstaller(const QString& installer, const QString& reason);
+    // The update was cancelled after its download: the installer (and a script) it left go.
+    void dropCancelledInstaller(const QString& installer);
     void deleteOldUpdateFiles();
 
     InstallerVerifier& m_verifier;

@@ -143,6 +143,7 @@ QCoro::Task<> CoreBridgeCubit::connect(bool isRetry, bool isSwitchToWhiteList) {
     if (stops != m_userStops) co_return;
 
     QString failure;
+    bool diskFull = false;
     bool refused = false;
     bool cancelled = false;
     try {
@@ -165,6 +166,9 @@ QCoro::Task<> CoreBridgeCubit::connect(bool isRetry, bool isSwitchToWhiteList) {
                 startConnectionCheck(isRetry, isSwitchToWhiteList);
             }
         }
+    } catch (const DiskFullException&) {
+        failure = describeCurrentException();
+        diskFull = true;
     } catch (...) {
         failure = describeCurrentException();
     }
@@ -184,7 +188,8 @@ QCoro::Task<> CoreBridgeCubit::connect(bool isRetry, bool isSwitchToWhiteList) {
     // Before the status change: its retry must find the block in place to lift it again.
     if (liftedBlock) co_await restoreBlock();
     if (!self) co_return;
-    co_await setStatus(false, QStringLiteral("Error connecting: ") + failure);
+    co_await setStatus(false, QStringLiteral("Error connecting: ") + failure,
+                       diskFull ? FailureKind::diskFull : FailureKind::connection);
 }
 
 QCoro::Task<> CoreBridgeCubit::restoreBlock() {

@@ -104,6 +104,10 @@ void VpnCubit::setIsServerError(bool value) {
     emit(state().copyWith({.isServerError = value}));
 }
 
+void VpnCubit::setIsDiskFullError(bool value) {
+    emit(state().copyWith({.isDiskFullError = value}));
+}
+
 void VpnCubit::setIsCheckCanConnectError() {
     emit(state().copyWith({.isCheckCanConnectError = false}));
 }
@@ -145,8 +149,10 @@ QCoro::Task<bool> VpnCubit::checkCanConnect() {
     QPointer<VpnCubit> self(this);
     // The traffic-limit flag is cleared here too: nothing else ever would, and a refusal of
     // long ago must not keep showing once the subscription was renewed.
-    emit(state().copyWith(
-        {.isServerError = false, .isCheckCanConnectError = false, .isTrafficLimitError = false}));
+    emit(state().copyWith({.isServerError = false,
+                           .isDiskFullError = false,
+                           .isCheckCanConnectError = false,
+                           .isTrafficLimitError = false}));
     if (state().status == VpnStatus::connected) {
         co_await disconnect(true);
         if (!self) co_return false;
@@ -293,7 +299,7 @@ QCoro::Task<> VpnCubit::checkConfig(ConfigModel config) {
 
 // ---- status change --------------------------------------------------------------------------
 
-QCoro::Task<> VpnCubit::setStatus(bool connected, std::optional<QString> error) {
+QCoro::Task<> VpnCubit::setStatus(bool connected, std::optional<QString> error, FailureKind kind) {
     const VpnStatus next = connected ? VpnStatus::connected : VpnStatus::disconnected;
     if (state().status == next || isClosed()) co_return;
     emit(state().copyWith({.status = next}));
@@ -302,7 +308,7 @@ QCoro::Task<> VpnCubit::setStatus(bool connected, std::optional<QString> error) 
     if (connected) {
         onConnected();
     } else {
-        co_await onDisconnected(error);
+        co_await onDisconnected(error, kind);
     }
 }
 
@@ -323,7 +329,7 @@ QCoro::Task<> VpnCubit::resetRetryCountWhenStable(quint64 connection) {
     if (state().status == VpnStatus::connected) m_retryCount = 0;
 }
 
-QCoro::Task<> VpnCubit::onDisconnected(std::optional<QString> error) {
+QCoro::Task<> VpnCubit::onDisconnected(std::optional<QString> error, FailureKind kind) {
     QPointer<VpnCubit> self(this);
     if (error) emit(state().copyWith({.errorMessage = error}));
     runDetached(incrementVpnDisconnectCount(),
@@ -331,6 +337,11 @@ QCoro::Task<> VpnCubit::onDisconnected(std::optional<QString> error) {
     runDetached(m_owners.logBlocks.stopLoggingSession(),
                 QStringLiteral("v2ray_cubit stopLoggingSession"));
     setTrayIcon(kTrayIconDisconnected);
+    if (kind == FailureKind::diskFull) {
+        // Another attempt would meet the same full disk.
+        setIsDiskFullError(true);
+        co_return;
+    }
     co_await reconnectAfterCoreDrop(m_suppressRetry);
     if (self && error) setIsServerError(true);
 }

@@ -142,6 +142,7 @@ public:
     QCoro::Task<> incrementVpnDisconnectCount();
 
     Q_INVOKABLE void setIsServerError(bool value);
+    Q_INVOKABLE void setIsDiskFullError(bool value);
     Q_INVOKABLE void setIsCheckCanConnectError();
     Q_INVOKABLE void setIsTrafficBlocked(bool value);
     Q_INVOKABLE void setIsTrafficLimitError();
@@ -185,9 +186,13 @@ public:
 protected:
     VpnCubit(QString typeName, AppLogger& logger, VpnEngineOwners owners, QObject* parent);
 
+    // What ended an attempt: a failure another attempt may overcome (retried, then told as a
+    // server error), or a full disk (told at once, never retried).
+    enum class FailureKind { connection, diskFull };
     // The engine's status change: connected or disconnected, with the handlers unless a
     // configuration check drives the connection. The same status again drops `error`.
-    QCoro::Task<> setStatus(bool connected, std::optional<QString> error = std::nullopt);
+    QCoro::Task<> setStatus(bool connected, std::optional<QString> error = std::nullopt,
+                            FailureKind kind = FailureKind::connection);
     // Watches the attempt that just started the core for 10 seconds.
     void startConnectionCheck(bool isRetry, bool isSwitchToWhiteList);
     // The stop of the 10-second check: not a user's stop.
@@ -217,7 +222,7 @@ private:
     };
 
     void onConnected();
-    QCoro::Task<> onDisconnected(std::optional<QString> error);
+    QCoro::Task<> onDisconnected(std::optional<QString> error, FailureKind kind);
     QCoro::Task<> resetRetryCountWhenStable(quint64 connection);
     QCoro::Task<> connectionCheck(bool isRetry, bool isSwitchToWhiteList);
     QCoro::Task<CheckResult> checkNetwork();

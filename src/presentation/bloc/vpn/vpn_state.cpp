@@ -17,6 +17,7 @@ VpnState VpnState::copyWith(const VpnStateChanges& changes) const {
     if (changes.status) next.status = *changes.status;
     if (changes.errorMessage) next.errorMessage = changes.errorMessage;
     if (changes.isServerError) next.isServerError = *changes.isServerError;
+    if (changes.isDiskFullError) next.isDiskFullError = *changes.isDiskFullError;
     if (changes.isCheckCanConnectError)
         next.isCheckCanConnectError = *changes.isCheckCanConnectError;
     if (changes.isTrafficBlocked) next.isTrafficBlocked = *changes.isTrafficBlocked;

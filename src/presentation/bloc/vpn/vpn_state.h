@@ -28,6 +28,7 @@ struct VpnStateChanges {
     std::optional<VpnStatus> status;
     std::optional<QString> errorMessage;
     std::optional<bool> isServerError;
+    std::optional<bool> isDiskFullError;
     std::optional<bool> isCheckCanConnectError;
     std::optional<bool> isTrafficBlocked;
     std::optional<bool> isBlockLeftOver;
@@ -50,6 +51,7 @@ struct VpnState {
     Q_PROPERTY(bool isDisconnected READ isDisconnected)
     Q_PROPERTY(QVariant errorMessage READ errorMessageValue)
     Q_PROPERTY(bool isServerError MEMBER isServerError)
+    Q_PROPERTY(bool isDiskFullError MEMBER isDiskFullError)
     Q_PROPERTY(bool isCheckCanConnectError MEMBER isCheckCanConnectError)
     Q_PROPERTY(bool isTrafficBlocked MEMBER isTrafficBlocked)
     Q_PROPERTY(bool isBlockLeftOver MEMBER isBlockLeftOver)
@@ -65,6 +67,9 @@ public:
     VpnStatus status = VpnStatus::disconnected;
     std::optional<QString> errorMessage;
     bool isServerError = false;
+    // The attempt failed because the disk is full (the core's configuration could not be
+    // written): no retry, and the user is told to free space rather than to pick a server.
+    bool isDiskFullError = false;
     bool isCheckCanConnectError = false;
     bool isTrafficBlocked = false;  // the kill switch's whole block is in force
     // Part of the block (rules, or IPv6 turned off) stays that could not be removed: no

@@ -1,9 +1,10 @@
 import QtQuick
 import VoveZaz
 
-// Offers the newer version, shows its download and, when that fails, points to the website.
-// It shows the update holder's state (error, else download, else offer) and closes only through
-// its own buttons or when a download stops without an error; its openers refuse clicks outside.
+// Offers the newer version, shows its download (which the user may cancel) and, when that fails,
+// points to the website. It shows the update holder's state (error, else download, else offer)
+// and closes only through its own buttons or when a download stops without an error; its
+// openers refuse clicks outside.
 Item {
     id: root
     objectName: "updateAppPopup"
@@ -47,6 +48,14 @@ Item {
         const update = UpdateAppCubit
         close()
         update.markErrorAsShown()
+    }
+
+    // Closes before the download flag drops, like "Go to website"; the holder stops the download
+    // and goes back to the offer.
+    function cancelDownload() {
+        const update = UpdateAppCubit
+        close()
+        update.cancelUpdate()
     }
 
     implicitWidth: viewLoader.implicitWidth
@@ -121,6 +130,15 @@ Item {
                     isSpinning: true
                     strokeWidth: 10
                 }
+            }
+
+            // The way out: a slow download would otherwise hold the whole window.
+            ButtonPair {
+                width: parent.width
+                vertical: true
+                secondaryObjectName: "updateCancelDownload"
+                secondaryText: AppLocalizations.current.pick("CANCEL", "Отменить")
+                onSecondaryClicked: root.cancelDownload()
             }
         }
     }

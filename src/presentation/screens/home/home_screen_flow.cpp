@@ -66,6 +66,7 @@ HomeScreenFlow::VpnReaction HomeScreenFlow::vpnReaction(const VpnState& previous
         rose(previous.shouldSwitchToWhiteListServer, next.shouldSwitchToWhiteListServer) ||
         rose(previous.isTrafficLimitError, next.isTrafficLimitError);
     const bool errorRose = rose(previous.isServerError, next.isServerError) ||
+                           rose(previous.isDiskFullError, next.isDiskFullError) ||
                            rose(previous.isCheckCanConnectError, next.isCheckCanConnectError);
     VpnReaction reaction;
     if (next.shouldSwitchToWhiteListServer) {
@@ -85,6 +86,7 @@ HomeScreenFlow::VpnErrorAction HomeScreenFlow::vpnErrorAction(
     // A speed test or a configuration check drives the connection and reports on its own.
     if (speedtestProgress > 0) return VpnErrorAction::none;
     if (!vpn.isTrafficLimitError) {
+        if (vpn.isDiskFullError) return VpnErrorAction::diskFull;
         if (vpn.isServerError) return VpnErrorAction::serverError;
         if (vpn.isCheckCanConnectError) return VpnErrorAction::connectionError;
         return VpnErrorAction::none;
@@ -326,6 +328,9 @@ QCoro::Task<> HomeScreenFlow::showVpnError() {
         case VpnErrorAction::connectionError:
             showConnectionError();
             break;
+        case VpnErrorAction::diskFull:
+            showDiskFullError();
+            break;
         case VpnErrorAction::trafficLimitPopup:
             showPopup(PopupNames::kReachTrafficLimitPopup, {});
             break;
@@ -347,6 +352,24 @@ void HomeScreenFlow::showConnectionError() {
                {QStringLiteral("message"), message},
                {QStringLiteral("logText"), QStringLiteral("CONNECTION ERROR")}});
     m_holders.vpn.setIsCheckCanConnectError();
+}
+
+QString HomeScreenFlow::diskFullTitle(bool russian) {
+    return russian ? QStringLiteral("Недостаточно места на диске")
+                   : QStringLiteral("Not enough disk space");
+}
+
+QString HomeScreenFlow::diskFullMessage(bool russian) {
+    return russian ? QStringLiteral("Пожалуйста, освободите место на диске и попробуйте снова")
+                   : QStringLiteral("Please free up space on the disk and try again");
+}
+
+void HomeScreenFlow::showDiskFullError() {
+    const bool ru = PlatformService::currentLanguage() == u"ru";
+    showPopup(PopupNames::kErrorWithLogsPopup, {{QStringLiteral("title"), diskFullTitle(ru)},
+                                                {QStringLiteral("message"), diskFullMessage(ru)},
+                                                {QStringLiteral("logText"), kDiskFullLogText}});
+    m_holders.vpn.setIsDiskFullError(false);
 }
 
 QCoro::Task<> HomeScreenFlow::showServerError() {
@@ -374,9 +397,10 @@ void HomeScreenFlow::closeConnectionFailurePopups() {
     for (const RouterEntry& entry : router.stack()) {
         if (!entry.isPopup) continue;
         const bool serverError = entry.routeName == PopupNames::kServerErrorPopup;
+        const QVariant logText = entry.arguments.value(QStringLiteral("logText"));
         const bool connectionError =
             entry.routeName == PopupNames::kErrorWithLogsPopup &&
-            entry.arguments.value(QStringLiteral("logText")) == QStringLiteral("CONNECTION ERROR");
+            (logText == QStringLiteral("CONNECTION ERROR") || logText == kDiskFullLogText);
         if (serverError || connectionError) keys << entry.key;
     }
     for (int key : keys) router.removePopup(key);

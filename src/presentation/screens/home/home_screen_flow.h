@@ -87,9 +87,14 @@ public:
         none,
         serverError,
         connectionError,
+        diskFull,
         trafficLimitPopup,
         whiteListLimitPane
     };
+    // The full disk's popup, in English or Russian, and the line sent in front of its logs.
+    static QString diskFullTitle(bool russian);
+    static QString diskFullMessage(bool russian);
+    static inline const QString kDiskFullLogText = QStringLiteral("DISK FULL");
     static VpnErrorAction vpnErrorAction(const VpnState& vpn,
                                          const std::optional<ServerModel>& selectedServer,
                                          const SubscriptionInfoState& subscription,
@@ -131,6 +136,7 @@ private:
     QCoro::Task<> showVpnError();
     QCoro::Task<> showServerError();
     void showConnectionError();
+    void showDiskFullError();
     // The connection is up again: the popups that report its failure say something untrue.
     void closeConnectionFailurePopups();
     QCoro::Task<> showEndSubscriptionPopup();

@@ -285,6 +285,38 @@ TEST_F(HttpClientTest, CancelAndSizeCapEndTheRequest) {
     EXPECT_FALSE(run(client.fetch(big))->error);
 }
 
+// A download to a file with a limit of its own stops once more arrived than the limit, whether
+// the reply announced its length or not, and leaves no file, not even a partial one.
+TEST_F(HttpClientTest, ADownloadToAFileStopsAtItsOwnLimit) {
+    const QByteArray body(64 * 1024, 'd');
+    m_backend.addRoute("GET", "/sized", [&](const auto&) { return Reply::text(body); });
+    m_backend.addRoute("GET", "/unsized", [&](const auto&) {
+        Reply reply = Reply::text(body);
+        reply.withLength = false;
+        return reply;
+    });
+    HttpClient client(HttpClient::sharedOptions());
+    QTemporaryDir dir;
+    for (const char* path : {"/sized", "/unsized"}) {
+        SCOPED_TRACE(path);
+        HttpRequest request;
+        request.url = url(QString::fromLatin1(path));
+        request.savePath = dir.filePath("file.bin");
+        request.responseType = ResponseType::bytes;
+        request.maxResponseBytes = body.size() - 1;
+        auto failure = run(client.fetch(request))->errorAs<HttpException>();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->message,
+                  QStringLiteral("The reply is larger than %1 bytes.").arg(body.size() - 1));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+        request.maxResponseBytes = body.size();
+        ASSERT_FALSE(run(client.fetch(request))->error);
+        EXPECT_EQ(QFileInfo(request.savePath).size(), body.size());
+        QFile::remove(request.savePath);
+    }
+}
+
 TEST_F(HttpClientTest, TheSharedClientRefusesAReplyPastItsLimitButNotADownload) {
     const QByteArray tooLong(HttpClient::kSharedMaxResponseBytes + 1, 'z');
     m_backend.addRoute("GET", "/long", [&](const auto&) { return Reply::text(tooLong); });

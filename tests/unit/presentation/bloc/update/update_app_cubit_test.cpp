@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -31,6 +33,7 @@
 #include "dev_backend.h"
 #include "in_memory_preference_store.h"
 #include "log_lines.h"
+#include "presentation/common_widgets/popup/update_popup_flow.h"
 #include "manual_clock.h"
 #include "recording_command_runner.h"
 #include "routes_update.h"
@@ -44,21 +47,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Accepts a download, sends its headers and the first part of the body, then goes silent with
-// the connection open. (Qt holds back progress reports within the first moments of a reply, so
-// the stalled download shows none.)
+// Accepts a download, sends its headers (announcing `length` bytes) and the first part of the
+// body, then goes silent with the connection open. (Qt holds back progress reports within the
+// first moments of a reply, so the stalled download shows none.)
 class StallingServer {
 public:
-    StallingServer() {
+    explicit StallingServer(qint64 length = 100000) {
         m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, length] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, length] {
                     socket->readAll();
                     socket->write(
                         "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                        "Content-Length: 100000\r\n\r\n" +
-                        QByteArray(30000, 'x'));
+                        "Content-Length: " +
+                        QByteArray::number(length) + "\r\n\r\n" + QByteArray(30000, 'x'));
                     socket->flush();
                     ++answered;
                 });
@@ -74,7 +77,8 @@ private:
     QTcpServer m_server;
 };
 
-// Runs the real check, and can change the installer on disk right after a given check.
+// Runs the real check, and can change the installer on disk right after a given check, or run
+// something there.
 class ObservedVerifier : public InstallerVerifier {
 public:
     explicit ObservedVerifier(InstallerVerifier& real) : m_real(real) {}
@@ -86,11 +90,13 @@ public:
             QFile file(path);
             if (file.open(QIODevice::WriteOnly)) file.write(replacement);
         }
+        if (afterCheck) afterCheck(checks);
         co_return verdict;
     }
     int checks = 0;
     int replaceAfterCheck = 0;
     QByteArray replacement;
+    std::function<void(int check)> afterCheck;
 
 private:
     InstallerVerifier& m_real;
@@ -379,23 +385,101 @@ TEST_F(UpdateAppCubitTest, AReplyWithoutALengthStillEndsTheDownload) {
     EXPECT_EQ(holder.state().downloadPercentage, 100);
 }
 
-TEST_F(UpdateAppCubitTest, AStalledDownloadTimesOutIntoTheError) {
+// An installer that brings nothing for a minute has stalled: the error view, with nothing left
+// on the disk and the offer back once the error is dismissed.
+TEST_F(UpdateAppCubitTest, ADownloadThatBringsNothingForAMinuteEndsInTheError) {
     ScopedManualClock time;
     StallingServer server;
     UpdateWindowsAppCubit& holder = offered(server.url());
     auto running = testsupport::startTask(holder.initUpdate());
     ASSERT_TRUE(pumpUntil([&] { return server.answered == 1; }));
-    time.clock.advance(14s);
+    time.clock.advance(59s);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(holder.state().isError) << "still within the receive time-out";
+    EXPECT_FALSE(holder.state().isError) << "a pause shorter than a minute is no stall";
     time.clock.advance(1s);
     // The clock goes on moving while the wait lasts: on a loaded machine the client may read
     // the answer only after the clock moved, which starts its receive time-out again from there.
     ASSERT_TRUE(pumpUntil(time.clock, [&] { return running->done; }));
     EXPECT_TRUE(holder.state().isError);
+    EXPECT_FALSE(holder.state().isLoadingUpdateFile);
     EXPECT_TRUE(commands.calls.isEmpty());
-    EXPECT_FALSE(QFile::exists(UpdateWindowsAppCubit::installerPath()));
+    EXPECT_EQ(QDir(appDir.path()).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(errors().last().startsWith("update_app_cubit error download apk "));
+    holder.markErrorAsShown();
+    EXPECT_EQ(UpdatePopupFlow::viewFor(holder.state()), UpdatePopupFlow::View::Prompt);
+}
+
+// A reply that announces more than any installer of ours fails at its headers, without waiting
+// for the body or keeping any of it. (The bound on bytes received without an announced length is
+// the client's, HttpClientTest.ADownloadToAFileStopsAtItsOwnLimit.)
+TEST_F(UpdateAppCubitTest, AReplyAnnouncingMoreThanTheBoundFailsAtOnce) {
+    ScopedManualClock time;  // no time passes: no time-out ends it
+    StallingServer server(AppApi::kMaxInstallerBytes + 1);
+    UpdateWindowsAppCubit& holder = offered(server.url());
+    auto running = testsupport::startTask(holder.initUpdate());
+    ASSERT_TRUE(pumpUntil([&] { return running->done; }));
+    EXPECT_TRUE(holder.state().isError);
+    EXPECT_FALSE(holder.state().isLoadingUpdateFile);
+    EXPECT_TRUE(commands.calls.isEmpty());
+    EXPECT_EQ(QDir(appDir.path()).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(errors().last().contains(
+        QStringLiteral("larger than %1 bytes").arg(AppApi::kMaxInstallerBytes)))
+        << errors().last().toStdString();
+}
+
+// The progress view's way out, as the user meets it: an installer that trickles in at 4 KB/s
+// without a length. The cancel stops the download, its partial file goes, the state is the one
+// before "update", and a later update runs as usual.
+TEST_F(UpdateAppCubitTest, ACancelledDownloadLeavesNothingAndTheStateAsBefore) {
+    Reply slow =
+        Reply::text(devbackend::updateInstaller("signed"), 200, "application/octet-stream");
+    slow.withLength = false;
+    slow.bytesPerSecond = 4096;
+    backend.setReply("GET", "/downloads/update/signed/{file}", slow);
+    UpdateWindowsAppCubit& holder = offered(installerLink("signed"));
+    const UpdateAppState before = holder.state();
+    const auto files = [&] { return QDir(appDir.path()).entryList(QDir::Files); };
+
+    auto running = testsupport::startTask(holder.initUpdate());
+    // Part of the installer is on the disk.
+    ASSERT_TRUE(pumpUntil([&] { return !files().isEmpty(); }));
+    ASSERT_TRUE(holder.state().isLoadingUpdateFile);
+    holder.cancelUpdate();
+    ASSERT_TRUE(pumpUntil([&] { return running->done; }));
+    ASSERT_TRUE(pumpUntil([] { return HttpClient::activeTransfers() == 0; }));
+    EXPECT_EQ(holder.state(), before);
+    EXPECT_EQ(files(), QStringList());
+    EXPECT_TRUE(commands.calls.isEmpty());
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+
+    // A cancel with nothing running changes nothing.
+    holder.cancelUpdate();
+    EXPECT_EQ(holder.state(), before);
+
+    backend.reset();  // the installer at full speed again
+    awaitTask(holder.initUpdate());
+    EXPECT_EQ(exits, QList<int>{0});
+}
+
+// Cancelled while the downloaded installer is checked: nothing is started and the installer goes.
+TEST_F(UpdateAppCubitTest, ACancelAfterTheDownloadStopsTheInstallation) {
+    for (const int check : {1, 2}) {
+        SCOPED_TRACE(check);
+        commands.calls.clear();
+        verifier.checks = 0;
+        UpdateWindowsAppCubit& holder = offered(installerLink("signed"));
+        const UpdateAppState before = holder.state();
+        verifier.afterCheck = [&](int done) {
+            if (done == check) holder.cancelUpdate();
+        };
+        awaitTask(holder.initUpdate());
+        EXPECT_TRUE(commands.calls.isEmpty());
+        EXPECT_TRUE(exits.isEmpty());
+        EXPECT_EQ(holder.state(), before);
+        EXPECT_FALSE(QFile::exists(UpdateWindowsAppCubit::installerPath()));
+        EXPECT_FALSE(QFile::exists(UpdateWindowsAppCubit::scriptPath()));
+    }
 }
 
 TEST_F(UpdateAppCubitTest, NoLinkMeansNoDownload) {

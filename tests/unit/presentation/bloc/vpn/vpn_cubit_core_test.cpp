@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "await_task.h"
+#include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/process/process_inspector.h"
 #include "core/utils/process/process_launcher.h"
@@ -19,6 +20,7 @@
 #include "presentation/bloc/vpn/corebridge/utils/xray_path.h"
 #include "pump_until.h"
 #include "recording_command_runner.h"
+#include "seam_guard.h"
 #include "stand_in_core.h"
 
 using namespace std::chrono_literals;
@@ -96,6 +98,35 @@ TEST_F(VpnCubitCoreTest, ACoreThatExitsAtOnceIsRetriedThreeTimes) {
     time.clock.advance(30s);
     EXPECT_EQ(linesWith(QStringLiteral("Retry (")), 3);
     EXPECT_EQ(cubit->state().status, VpnStatus::disconnected);
+}
+
+// A full disk is no network failure: the connect says so at once, tries nothing again and keeps
+// the write's own line in the log.
+TEST_F(VpnCubitCoreTest, AFullDiskIsToldAsSuchAndNotRetried) {
+    testsupport::SeamGuard disk;
+    disk.fullDisk(appDir.path());
+    awaitTask(cubit->connect());
+    ASSERT_TRUE(waitForStatus(VpnStatus::disconnected));
+    testsupport::runUntilIdle();
+    time.clock.advance(30s);
+    testsupport::runUntilIdle();
+
+    EXPECT_TRUE(cubit->state().isDiskFullError);
+    EXPECT_FALSE(cubit->state().isServerError);
+    EXPECT_FALSE(cubit->coreBridge().hasProcess());
+    EXPECT_EQ(linesWith(QStringLiteral("Retry (")), 0);
+    const QString line = QStringLiteral("cannot write ") +
+                         appDir.file(CoreBridge::kConfigFileName) +
+                         QStringLiteral(": No space left on device");
+    EXPECT_EQ(testsupport::logMessages(logger, QStringLiteral("warning")).filter(line).size(), 1)
+        << testsupport::logMessages(logger).join(u'\n').toStdString();
+    EXPECT_EQ(testsupport::logMessages(logger, QStringLiteral("error")).filter(line).size(), 1);
+
+    // Space freed: the next connect runs, and the flag goes with the new attempt.
+    AtomicFileWriter::setFullFolderForTesting(QString());
+    awaitTask(cubit->connect());
+    EXPECT_EQ(cubit->state().status, VpnStatus::connected);
+    EXPECT_FALSE(cubit->state().isDiskFullError);
 }
 
 }  // namespace

@@ -355,6 +355,7 @@ TEST(HomeScreenFlowRules, ConnectionTransitionsTable) {
          {}},
         {"server error", idle, with({.isServerError = true}), {false, true, false}},
         {"can-connect error", idle, with({.isCheckCanConnectError = true}), {false, true, false}},
+        {"full disk", idle, with({.isDiskFullError = true}), {false, true, false}},
         {"error instead of rating",
          idle,
          with({.isCheckCanConnectError = true, .isTrafficLimitError = true}),
@@ -396,6 +397,13 @@ TEST(HomeScreenFlowRules, ErrorActionTable) {
          0,
          A::serverError},
         {"can-connect error", {.isCheckCanConnectError = true}, {}, {}, 0, A::connectionError},
+        {"full disk", {.isDiskFullError = true}, {}, {}, 0, A::diskFull},
+        {"full disk before a server error",
+         {.isServerError = true, .isDiskFullError = true},
+         {},
+         {},
+         0,
+         A::diskFull},
         {"configuration check runs", {.isServerError = true}, {}, {}, 40, A::none},
         {"traffic limit, no server",
          {.isCheckCanConnectError = true, .isTrafficLimitError = true},
@@ -509,6 +517,15 @@ TEST_F(HomeScreenFlowTest, ErrorReactionsOpenTheirPopups) {
         pumpUntil([&] { return popups() == QStringList{PopupNames::kErrorWithLogsPopup}; }));
     EXPECT_EQ(pushed.last().arguments.value(QStringLiteral("logText")), "CONNECTION ERROR");
     EXPECT_FALSE(vpn.state().isCheckCanConnectError);
+    router.pop();
+
+    // A full disk: said as such, with its own log tag, and the flag cleared.
+    vpn.setIsDiskFullError(true);
+    ASSERT_TRUE(
+        pumpUntil([&] { return popups() == QStringList{PopupNames::kErrorWithLogsPopup}; }));
+    EXPECT_EQ(pushed.last().arguments.value(QStringLiteral("title")), "Not enough disk space");
+    EXPECT_EQ(pushed.last().arguments.value(QStringLiteral("logText")), "DISK FULL");
+    EXPECT_FALSE(vpn.state().isDiskFullError);
     router.pop();
 
     // The server failed and no connection is up: the best configuration offered; the flag goes
