@@ -206,10 +206,12 @@ TEST_F(CommerceRoadTest, ContinueStaysInViewAndTheScrollBarBesideTheMethods) {
                 settle();
                 EXPECT_EQ(testsupport::shownRect(proceed), whole(proceed));
             }
-            if (QQuickItem* bar = find("customPopupScrollBar", popup))
-                for (QQuickItem* icon : findAll("paymentMethodBrand", popup))
+            if (QQuickItem* bar = find("customPopupScrollBar", popup)) {
+                for (QQuickItem* icon : findAll("paymentMethodBrand", popup)) {
                     EXPECT_FALSE(whole(icon).intersects(whole(bar)))
                         << "the scroll bar covers an icon";
+                }
+            }
         }
     }
 }
