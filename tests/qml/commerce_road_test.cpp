@@ -6,6 +6,7 @@
 
 #include "commerce_ground.h"
 #include "presentation/router/popup_names.h"
+#include "presentation/screens/subscription/widgets/payment_methods.h"
 
 namespace {
 
@@ -164,6 +165,55 @@ TEST_F(CommerceRoadTest, ClosingTheConsentBuysNothingAndAFailedLinkKeepsTheChoic
     EXPECT_NE(findVisible(find("paymentMethod_2"), "paymentMethodNote"), nullptr)
         << "the same method stays chosen";
     EXPECT_NE(router.currentLocation(), "/webview");
+}
+
+// In the app's window, whichever method is chosen (the longest note is the cryptocurrency's, in
+// Russian), "continue" stays wholly in view without scrolling, and a scroll bar beside the
+// methods never covers their icons.
+TEST_F(CommerceRoadTest, ContinueStaysInViewAndTheScrollBarBesideTheMethods) {
+    ASSERT_EQ(view.size(), QSize(800, 652));
+    signIn();
+    awaitTask(info.acceptTos());
+    awaitTask(purchase.setPurchasedProduct(planOf("legend365days")));
+    info.startPurchase();
+    ASSERT_TRUE(waitForTopPopup(PopupNames::kSelectPaymentMethodPopup));
+    ASSERT_TRUE(pumpUntil([&] { return find("paymentMethod_0") != nullptr; }));
+    QQuickItem* popup = get(popupEntry(PopupNames::kSelectPaymentMethodPopup));
+    ASSERT_NE(popup, nullptr);
+    const auto whole = [](const QQuickItem* item) {
+        return item->mapRectToScene(item->boundingRect());
+    };
+    for (const int language : {0, 1}) {
+        awaitTask(sl.get<LanguageCubit>().setLanguage(language));
+        const QList<PaymentMethod> methods = PaymentMethods::offered(true, false, language == 1);
+        ASSERT_EQ(methods.size(), 5);
+        for (const PaymentMethod& method : methods) {
+            SCOPED_TRACE(method.title.toStdString());
+            QQuickItem* row = get(
+                QStringLiteral("paymentMethod_%1").arg(static_cast<int>(method.provider)), popup);
+            ASSERT_NE(row, nullptr);
+            click(findVisible(row, "paymentMethodButton"));
+            ASSERT_TRUE(pumpUntil([&] { return find("paymentContinueButton", popup) != nullptr; }));
+            settle();
+            QQuickItem* proceed = find("paymentContinueButton", popup);
+            EXPECT_EQ(textOf(findVisible(proceed, "buttonLabel")),
+                      language == 1 ? "ПРОДОЛЖИТЬ" : "CONTINUE");
+            EXPECT_EQ(testsupport::shownRect(proceed), whole(proceed))
+                << "\"continue\" is out of sight";
+            // Scrolled back to the top as the popup opens, it is still there.
+            if (QQuickItem* content = find("customPopupContent", popup)) {
+                content->setProperty("contentY", 0);
+                settle();
+                EXPECT_EQ(testsupport::shownRect(proceed), whole(proceed));
+            }
+            if (QQuickItem* bar = find("customPopupScrollBar", popup)) {
+                for (QQuickItem* icon : findAll("paymentMethodBrand", popup)) {
+                    EXPECT_FALSE(whole(icon).intersects(whole(bar)))
+                        << "the scroll bar covers an icon";
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

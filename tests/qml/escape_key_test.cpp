@@ -5,6 +5,7 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include "app_harness.h"
 #include "app_root_window.h"
@@ -173,6 +174,44 @@ TEST_F(EscapeKeyTest, ClosesTheSidePaneViewAsItsCloseIconWould) {
     EXPECT_EQ(settingsPane(), PopupNames::kCrashreportPopup);
     pressEscape();
     EXPECT_EQ(settingsPane(), AdaptiveScreenCubit::kDesktopAdditionalWidget);
+}
+
+// The gift page covers the navigation bar: its close icon stays in view however far the cards
+// are scrolled, and Escape leaves the page as that icon does.
+TEST_F(EscapeKeyTest, TheGiftPageKeepsItsWayBackInViewAndLeavesOnEscape) {
+    router.go(QStringLiteral("/quests"));
+    router.push(QStringLiteral("/ziraza_davud_azir"));
+    QQuickItem* scroll = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (scroll = find("aboutZodoScroll")) != nullptr; }));
+    runUntilIdle();
+    // Down to "Send links" and past it, to the end.
+    const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
+    ASSERT_GT(end, 0) << "the cards are taller than the window";
+    scroll->setProperty("contentY", end);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&view));
+    QQuickItem* sendLinks = get("aboutZodoSendLinks");
+    ASSERT_NE(sendLinks, nullptr);
+    QQuickItem* close = get("screenHeaderClose", get("aboutZodoHeader"));
+    ASSERT_NE(close, nullptr);
+    const QRectF whole = close->mapRectToScene(close->boundingRect());
+    EXPECT_EQ(testsupport::shownRect(close), whole) << "the close icon is out of sight";
+    EXPECT_GE(whole.top(), 0);
+
+    pressEscape();
+    EXPECT_EQ(router.getRouterPathList(), QStringList{"/quests"});
+    // With a popup above it, the popup takes Escape first.
+    router.push(QStringLiteral("/ziraza_davud_azir"));
+    ASSERT_TRUE(pumpUntil([&] { return find("aboutZodoSendLinks") != nullptr; }));
+    runUntilIdle();
+    QCoro::Task<QVariant> shown =
+        PlatformService::openPopup(PopupNames::kSendBlogLinksPopup, {}, {});
+    ASSERT_TRUE(pumpUntil([&] { return router.stack().last().isPopup; }));
+    runUntilIdle();
+    pressEscape();
+    testsupport::awaitTask(std::move(shown));
+    EXPECT_EQ(router.getRouterPathList(), (QStringList{"/quests", "/ziraza_davud_azir"}));
+    pressEscape();
+    EXPECT_EQ(router.getRouterPathList(), QStringList{"/quests"});
 }
 
 // A second request for the very popup on top (a double press, a key held down) joins it: one

@@ -94,6 +94,66 @@ TEST(SubscriptionPopupTexts, DayCountsFollowEachLanguagesPluralRules) {
     EXPECT_EQ(Texts::expiringLines(5, true).size(), 2);
 }
 
+// A refused cancel or restore says what failed in the app's words; the backend's detail joins
+// it only where it is a sentence for people in the shown language.
+TEST(SubscriptionPopupTexts, ARefusalSaysWhatFailedAndAddsOnlyADetailForPeople) {
+    const struct {
+        const char* detail;
+        bool english;  // a sentence for people in an English view
+        bool russian;  // ... in a Russian one
+    } cases[] = {
+        {"refused", false, false},
+        {"Network error", false, false},
+        {"Unexpected error", false, false},
+        {"", false, false},
+        {"   ", false, false},
+        {"subscription_not_found", false, false},
+        {"SUBSCRIPTION_ALREADY_CANCELLED.", false, false},
+        {"The subscription is already cancelled.", true, false},
+        {"  The subscription is already cancelled.  ", true, false},
+        {"Your payment provider is not answering, try later!", true, false},
+        {"Is the card still valid?", true, false},
+        {"Подписка уже отменена.", false, true},
+        {"Платёжная система Stripe не отвечает, попробуйте позже…", false, true},
+        // Too short, no capital, no ending mark.
+        {"Cancelled.", false, false},
+        {"already cancelled, sorry.", false, false},
+        {"The subscription is already cancelled", false, false},
+        // Code and data, however well they end.
+        {"Error {code=17} in renew.", false, false},
+        {"See https://example.com/help for more.", false, false},
+        {"Field <plan> is invalid here.", false, false},
+        {"Two lines\nof text here.", false, false},
+        // Longer than a strip should carry.
+        {"The subscription could not be cancelled because the provider keeps the renewal "
+         "until the end of the current period and does not let it go any sooner than that, "
+         "whatever is asked of it and however often the request is repeated by the app.",
+         false, false},
+    };
+    for (const auto& c : cases) {
+        const QString detail = QString::fromUtf8(c.detail);
+        SCOPED_TRACE(c.detail);
+        EXPECT_EQ(Texts::isSentenceForPeople(detail, false), c.english);
+        EXPECT_EQ(Texts::isSentenceForPeople(detail, true), c.russian);
+    }
+    using Step = Texts::FailedStep;
+    EXPECT_EQ(Texts::failureText(Step::cancel, "refused", false),
+              "Could not cancel the subscription. Please try again.");
+    EXPECT_EQ(Texts::failureText(Step::cancel, "refused", true),
+              "Не удалось отменить подписку. Попробуйте ещё раз.");
+    EXPECT_EQ(Texts::failureText(Step::restore, "", false),
+              "Could not restore the subscription. Please try again.");
+    EXPECT_EQ(Texts::failureText(Step::restore, "refused", true),
+              "Не удалось вернуть подписку. Попробуйте ещё раз.");
+    EXPECT_EQ(Texts::failureText(Step::cancel, " The subscription is already cancelled. ", false),
+              "Could not cancel the subscription. The subscription is already cancelled.");
+    EXPECT_EQ(Texts::failureText(Step::restore, "Подписка уже продлевается.", true),
+              "Не удалось вернуть подписку. Подписка уже продлевается.");
+    // A detail in the other language than the view's is left out.
+    EXPECT_EQ(Texts::failureText(Step::restore, "Подписка уже продлевается.", false),
+              "Could not restore the subscription. Please try again.");
+}
+
 TEST(SubscriptionPopupTexts, ChargeDateIsTheLocalDayAroundMidnight) {
     // 2025-01-31 15:00:00 UTC and one second before.
     const qint64 midnightInTokyo = 1738335600;
@@ -606,17 +666,20 @@ TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreStaysOpenAndSaysWhy) {
         const char* path;
         const char* button;
         QString next;  // what a later success leads to ("" for closing only)
+        const char* told;
     } cases[] = {
         {PopupNames::kMaximumProtectionPlanPopup,
          {{"showUnsubscribe", true}},
          "/payment/cancel_subscription",
          "imagePopupSecondaryButton",
-         PopupNames::kRestoreSubscriptionPopup},
+         PopupNames::kRestoreSubscriptionPopup,
+         "Could not cancel the subscription. Please try again."},
         {PopupNames::kRestoreSubscriptionPopup,
          {{"isAfterUnsubscribe", true}},
          "/payment/renew_recurring_subscription",
          "imagePopupMainButton",
-         ""},
+         "",
+         "Could not restore the subscription. Please try again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.popup.toStdString());
@@ -639,7 +702,8 @@ TEST_F(SubscriptionPopupsTest, RefusedCancelOrRestoreStaysOpenAndSaysWhy) {
         testsupport::runUntilIdle();
         QQuickItem* error = find("errorTextLabel");
         ASSERT_NE(error, nullptr) << "the failure is told";
-        EXPECT_EQ(error->property("text").toString(), "refused");
+        // In the app's words: the backend's bare word is no sentence for people.
+        EXPECT_EQ(error->property("text").toString(), c.told);
         EXPECT_TRUE(button->isEnabled());
         EXPECT_EQ(topPopup(), c.popup);
         EXPECT_EQ(router.stack().size(), 2);

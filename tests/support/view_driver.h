@@ -57,6 +57,18 @@ inline QList<QQuickItem*> findAllVisible(QQuickItem* root, const QString& name) 
     return found;
 }
 
+// The part of `item` a user sees, in window coordinates: its rectangle cut by every clipping
+// item it stands in and by the window. Equal to the item's whole rectangle when nothing of it
+// is scrolled or pushed out of sight.
+inline QRectF shownRect(const QQuickItem* item) {
+    QRectF shown = item->mapRectToScene(item->boundingRect());
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem())
+        if (up->clip()) shown = shown.intersected(up->mapRectToScene(up->boundingRect()));
+    if (const QQuickWindow* window = item->window())
+        shown = shown.intersected(QRectF(QPointF(0, 0), window->size()));
+    return shown;
+}
+
 // How a view test works a shown window as a user would: finds items by object name, clicks
 // them in the window, types into the focused field and waits for what it expects. Only what is
 // visible is found: a hidden item is as good as absent to a user. A fixture derives from it (so

@@ -22,12 +22,28 @@
 
 namespace {
 
+QQuickItem* visibleItem(QQuickItem* root, const char* name) {
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        if (child->objectName() == QLatin1String(name)) return child;
+        if (QQuickItem* found = visibleItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
 bool visibleNamed(QQuickItem* root, const char* name) {
-    for (QQuickItem* child : root->childItems())
-        if (child->isVisible() &&
-            (child->objectName() == QLatin1String(name) || visibleNamed(child, name)))
-            return true;
-    return false;
+    return visibleItem(root, name) != nullptr;
+}
+
+// An ended plan is no longer the current one: its card offers to choose it again, never its
+// restore, a renewal or an upgrade.
+QString endedPlanOffersItsChoice(QQuickItem* window) {
+    QQuickItem* card = visibleItem(window, "currentPlanCard");
+    if (!card) return QStringLiteral("no current plan card");
+    const QString button = card->property("buttonText").toString();
+    if (button != u"Select" && button != u"Выбрать")
+        return QStringLiteral("the ended plan's card offers \"%1\"").arg(button);
+    return {};
 }
 
 // What the "Have a promo code?" row does (the row may be scrolled out of a short window).
@@ -81,7 +97,9 @@ std::function<void()> payingAccount(const QString& callback, bool recurring, boo
             .expirationDate = active ? QStringLiteral("01.07.2027") : screenshots::dateInDays(-3),
             .isRecurring = recurring,
             .isDemo = false,
-            .isFreePlan = false,
+            // As the holder derives it: an account whose status is not active is on the free
+            // plan.
+            .isFreePlan = !active,
             .haveDiscount = discount};
         info.seed(info.state().copyWith(changes));
         plansSettled();
@@ -137,11 +155,16 @@ const screenshots::ShotStates management(
          {},
          payingAccount(QStringLiteral("legend365days"), true),
          [](QQuickItem* shown) { screenshots::press(shown, QStringLiteral("managingButton")); }},
-        // Ended without renewal (no entry popup then): the current plan offers its restore.
+        // Ended without renewal (no entry popup then): no longer active, the account is on the
+        // free plan, so the ended plan is not the current one and offers no restore; its card
+        // offers to choose it again ("SELECT"), beside the best plan.
         {QStringLiteral("managing_ended"),
          {},
          payingAccount(QStringLiteral("premium365days"), false, true, false),
-         [](QQuickItem* shown) { screenshots::press(shown, QStringLiteral("managingButton")); }},
+         [](QQuickItem* shown) { screenshots::press(shown, QStringLiteral("managingButton")); },
+         {},
+         {},
+         endedPlanOffersItsChoice},
     });
 
 const screenshots::ShotStates accountPanel(

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import VoveZaz
 
 // The titled popup frame: a header row only when a title is given, then the content column,
-// which scrolls under the fixed header only when `isScrollable`.
+// which scrolls under the fixed header only when `isScrollable`, then the `footer` when given,
+// fixed below the content.
 //
 // Shown by RouterView as a popup's root, it takes `shownAsDialog` and `closeRequested` from
 // there, so the header's close icon closes exactly this popup. A popup view that wraps it in
@@ -22,6 +23,9 @@ Item {
     property var closeRoute: null
     property bool shownAsDialog: false
     default property alias content: contentColumn.data
+    // An item kept below the content, outside its scrolling and as wide as the popup: the main
+    // button stays in view however tall the content grows. Room is kept only while it shows.
+    property Item footer: null
 
     signal closeRequested(var result)
 
@@ -35,10 +39,22 @@ Item {
     readonly property bool _overflows: isScrollable && contentColumn.implicitHeight > body.height + 0.5
     readonly property real _scrollGap: _overflows ? 32 : 0
     readonly property real _contentTop: hasHeader ? header.implicitHeight + spacing : 0
+    readonly property real _footerRoom: footer !== null && footer.visible
+                                        ? footer.height + spacing : 0
 
     implicitWidth: Math.max(hasHeader ? header.implicitWidth : 0,
-                            contentColumn.implicitWidth + _scrollGap)
-    implicitHeight: _contentTop + contentColumn.implicitHeight
+                            contentColumn.implicitWidth + _scrollGap,
+                            footer !== null ? footer.implicitWidth : 0)
+    implicitHeight: _contentTop + contentColumn.implicitHeight + _footerRoom
+
+    function _placeFooter() {
+        if (footer === null)
+            return
+        footer.parent = footerBox
+        footer.width = Qt.binding(() => footerBox.width)
+    }
+    onFooterChanged: _placeFooter()
+    Component.onCompleted: _placeFooter()
 
     PopupHeader {
         id: header
@@ -55,7 +71,7 @@ Item {
         id: body
         y: popup._contentTop
         width: popup.width
-        height: Math.max(0, popup.height - y)
+        height: Math.max(0, popup.height - y - popup._footerRoom)
 
         Flickable {
             id: flick
@@ -95,6 +111,15 @@ Item {
                 onWidthChanged: align()
             }
         }
+    }
+
+    Item {
+        id: footerBox
+        objectName: "customPopupFooter"
+        // Right under the content, or at the bottom once the content scrolls.
+        y: body.y + Math.min(body.height, contentColumn.implicitHeight) + popup.spacing
+        width: popup.width
+        height: popup.footer !== null ? popup.footer.height : 0
     }
 
     onCrossAxisAlignmentChanged: contentColumn.align()

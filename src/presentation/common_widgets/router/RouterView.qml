@@ -17,10 +17,13 @@ import VoveZaz
 //   signal closeRequested(var result) closes this entry, answering a caller that waits on it
 //   property bool refusesDismiss     while true, a click outside the popup (or Escape) does not
 //                                    close it
+//   function escapeDismissal()       a page's own answer to Escape while no popup stands above
+//                                    it: the closing as a function, or null
 //
 // Escape is handled here, once for every popup and pane: it closes the topmost popup exactly
-// when a click outside would; with no popup above the page it closes the view in the page's
-// side pane as that view's close icon would (see AdaptiveScreenContainer.paneDismissal).
+// when a click outside would; with no popup above the page it does what the page answers by
+// escapeDismissal(), or else closes the view in the page's side pane as that view's close icon
+// would (see AdaptiveScreenContainer.paneDismissal).
 Item {
     id: routerView
     objectName: "routerView"
@@ -61,6 +64,9 @@ Item {
                 return null
             return () => AppRouter.dismissPopup(key)
         }
+        // (Views are of any type: the optional function is read by name.)
+        if (top.view && typeof top.view["escapeDismissal"] === "function")
+            return top.view["escapeDismissal"]()
         const host = paneHostIn(top.view)
         return host !== null ? host.paneDismissal() : null
     }

@@ -17,7 +17,9 @@ ImagePopup {
     readonly property var plan: PurchaseCubit.state.maxTariffPlan
     readonly property bool hasPlan: plan !== undefined && plan !== null
     property bool isBusy: false
-    // Why the last cancellation failed, shown until the next try.
+    // The backend's word on why the last cancellation failed, until the next try; the strip
+    // says it in the app's words.
+    property bool failed: false
     property string failure: ""
     property var _life: ({ "alive": true })
 
@@ -33,16 +35,18 @@ ImagePopup {
         if (isBusy)
             return
         isBusy = true
+        failed = false
         failure = ""
         const life = _life
-        SubscriptionInfoCubit.startCancelSubscription().then(function(failed) {
+        SubscriptionInfoCubit.startCancelSubscription().then(function(why) {
             if (!life.alive)
                 return
-            if (failed !== null && failed !== undefined) {
+            if (why !== null && why !== undefined) {
                 // Nothing was cancelled: the popup says why, and the user may try again or
                 // leave.
                 root.isBusy = false
-                root.failure = String(failed)
+                root.failed = true
+                root.failure = String(why)
                 return
             }
             SubscriptionInfoCubit.startInitializeActualSubscriptionInfo().then(function() {
@@ -122,7 +126,7 @@ ImagePopup {
     // strip added below would push the buttons out of sight.
     TextApp {
         objectName: "maximumProtectionNote"
-        visible: root.hasPlan && root.failure === ""
+        visible: root.hasPlan && !root.failed
         width: parent.width
         text: AppLocalizations.current.pick(
                   "The remaining days are yours to keep.\nThe best version is available right now.",
@@ -133,9 +137,10 @@ ImagePopup {
 
     ErrorText {
         objectName: "maximumProtectionError"
-        visible: root.failure !== ""
+        visible: root.failed
         width: parent.width
-        text: root.failure
+        text: SubscriptionPopupTexts.cancelFailure(root.failure,
+                                                  AppLocalizations.current.isRussian)
         isError: true
     }
 }

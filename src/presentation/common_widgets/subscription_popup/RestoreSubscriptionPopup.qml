@@ -17,7 +17,9 @@ ImagePopup {
     readonly property var plan: SubscriptionInfoCubit.state.plan
     readonly property bool hasPlan: plan !== undefined && plan !== null
     property bool isBusy: false
-    // Why the last try failed, shown until the next one.
+    // The backend's word on why the last try failed, until the next one; the strip says it in
+    // the app's words.
+    property bool failed: false
     property string failure: ""
     property var _life: ({ "alive": true })
 
@@ -34,16 +36,18 @@ ImagePopup {
         if (isBusy)
             return
         isBusy = true
+        failed = false
         failure = ""
         const life = _life
-        SubscriptionInfoCubit.startRestoreSubscription().then(function(failed) {
+        SubscriptionInfoCubit.startRestoreSubscription().then(function(why) {
             if (!life.alive)
                 return
             root.isBusy = false
             // The renewal is still off: the popup stays and says why, and the user may try
             // again, rather than closing as if it were back.
-            if (failed !== null && failed !== undefined) {
-                root.failure = String(failed)
+            if (why !== null && why !== undefined) {
+                root.failed = true
+                root.failure = String(why)
                 return
             }
             root.closeRequested(undefined)
@@ -112,9 +116,10 @@ ImagePopup {
 
     ErrorText {
         objectName: "restoreSubscriptionError"
-        visible: root.failure !== ""
+        visible: root.failed
         width: parent.width
-        text: root.failure
+        text: SubscriptionPopupTexts.restoreFailure(root.failure,
+                                                   AppLocalizations.current.isRussian)
         isError: true
     }
 }

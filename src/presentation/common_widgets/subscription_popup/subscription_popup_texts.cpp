@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "presentation/common_widgets/product_card/plan_name_table.h"
@@ -174,6 +175,40 @@ QString SubscriptionPopupTexts::reasonsAnswer(const QList<bool>& ticked, const Q
     return parts.join(QStringLiteral("; "));
 }
 
+QString SubscriptionPopupTexts::failureText(FailedStep step, const QString& detail,
+                                            bool isRussian) {
+    const QString headline =
+        step == FailedStep::cancel
+            ? pick(isRussian, QStringLiteral("Could not cancel the subscription."),
+                   QStringLiteral("Не удалось отменить подписку."))
+            : pick(isRussian, QStringLiteral("Could not restore the subscription."),
+                   QStringLiteral("Не удалось вернуть подписку."));
+    const QString trimmed = detail.trimmed();
+    if (isSentenceForPeople(trimmed, isRussian)) return headline + QLatin1Char(' ') + trimmed;
+    return headline + QLatin1Char(' ') +
+           pick(isRussian, QStringLiteral("Please try again."),
+                QStringLiteral("Попробуйте ещё раз."));
+}
+
+bool SubscriptionPopupTexts::isSentenceForPeople(const QString& detail, bool isRussian) {
+    const QString text = detail.trimmed();
+    if (text.isEmpty() || text.size() > kMaxDetailLength) return false;
+    if (!text.front().isLetter() || !text.front().isUpper()) return false;
+    static const QString kEnds = QStringLiteral(".!?\u2026");
+    if (!kEnds.contains(text.back())) return false;
+    static const QString kCodeMarks = QStringLiteral("_{}[]<>=\\|`");
+    bool cyrillic = false;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator || kCodeMarks.contains(c))
+            return false;
+        if (c.isLetter() && c.script() == QChar::Script_Cyrillic) cyrillic = true;
+    }
+    if (text.contains(QStringLiteral("://"))) return false;
+    if (cyrillic != isRussian) return false;
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size() >= 3;
+}
+
 std::optional<TrafficInfoModel> SubscriptionPopupTexts::trafficOf(const QVariant& value) {
     if (!value.canConvert<TrafficInfoModel>() || value.isNull()) return std::nullopt;
     return value.value<TrafficInfoModel>();
@@ -220,6 +255,14 @@ QString SubscriptionPopupTexts::answer(const QVariantList& ticked, const QString
     QList<bool> flags;
     for (const QVariant& value : ticked) flags << value.toBool();
     return reasonsAnswer(flags, description, isRussian);
+}
+
+QString SubscriptionPopupTexts::cancelFailure(const QString& detail, bool isRussian) const {
+    return failureText(FailedStep::cancel, detail, isRussian);
+}
+
+QString SubscriptionPopupTexts::restoreFailure(const QString& detail, bool isRussian) const {
+    return failureText(FailedStep::restore, detail, isRussian);
 }
 
 #include "moc_subscription_popup_texts.cpp"

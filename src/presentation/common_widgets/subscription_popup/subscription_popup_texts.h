@@ -13,7 +13,8 @@
 #include "data/models/traffic_info_model.h"
 
 // The texts the offer, cancellation and subscription-state popups choose by the account's data:
-// ended plans, day counts, charge dates, traffic sentences and the cancellation answer. Views
+// ended plans, day counts, charge dates, traffic sentences, the cancellation answer and what a
+// refused cancellation or restore says. Views
 // pass the language as `isRussian` (AppLocalizations.current.isRussian), so their bindings
 // follow a language change.
 //     SubscriptionPopupTexts.daysText(2, true)  // "2 дня"
@@ -54,6 +55,21 @@ public:
     static QString reasonsAnswer(const QList<bool>& ticked, const QString& description,
                                  bool isRussian);
 
+    // What the popup says when the backend refused to cancel or to restore the renewal: the
+    // step that failed in the app's words, then the backend's detail when it reads as a
+    // sentence for people in the shown language, else a plea to try again.
+    //     failureText(FailedStep::cancel, "refused", false)
+    //         // "Could not cancel the subscription. Please try again."
+    enum class FailedStep { cancel, restore };
+    static QString failureText(FailedStep step, const QString& detail, bool isRussian);
+    // Whether `detail` is a sentence for people in that language, not a code or a bare word:
+    // one line of at most kMaxDetailLength characters, at least three words, starting with a
+    // capital letter and ending with ".", "!", "?" or "…", with none of the marks of code or
+    // addresses (_ { } [ ] < > = \ | ` and "://"), and in the language's script (Cyrillic in
+    // Russian, none in English).
+    static constexpr int kMaxDetailLength = 200;
+    static bool isSentenceForPeople(const QString& detail, bool isRussian);
+
     Q_INVOKABLE QString endedPlan(int kind, bool isRussian) const;
     Q_INVOKABLE QString freeVersion(const QVariant& trafficInfo, bool isRussian) const;
     Q_INVOKABLE QString trafficReached(const QVariant& trafficInfo, bool isRussian) const;
@@ -64,6 +80,8 @@ public:
     Q_INVOKABLE QString reason(const QString& key, bool isRussian) const;
     Q_INVOKABLE QString answer(const QVariantList& ticked, const QString& description,
                                bool isRussian) const;
+    Q_INVOKABLE QString cancelFailure(const QString& detail, bool isRussian) const;
+    Q_INVOKABLE QString restoreFailure(const QString& detail, bool isRussian) const;
 
 private:
     static std::optional<TrafficInfoModel> trafficOf(const QVariant& value);

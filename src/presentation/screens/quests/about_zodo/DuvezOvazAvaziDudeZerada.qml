@@ -3,12 +3,18 @@ import QtQuick.Controls.Basic
 import VoveZaz
 
 // Route "/ziraza_davud_azir": how the blog-post award works, in three numbered cards; the
-// second one sends the links.
+// second one sends the links. The header with its close icon stays above the scrolling cards:
+// the page covers the navigation bar, so that icon (or Escape) is the only way back.
 Item {
     id: root
     objectName: "aboutZodoScreen"
 
     property var routeArguments
+
+    // Escape over the page (RouterView) leaves it as the close icon does.
+    function escapeDismissal() {
+        return header.closeAction
+    }
 
     component IconTitle: Row {
         property string iconPath
@@ -28,12 +34,28 @@ Item {
         }
     }
 
+    ScreenHeader {
+        id: header
+        objectName: "aboutZodoHeader"
+        x: 16
+        y: 20
+        width: root.width - 32
+        title: AppLocalizations.current.pick("How to get a gift", "Как получить подарок")
+        closeAction: () => AppRouter.pop()
+    }
+
+    // 32 from the header to the first card; scrolled, the cards pass under the header's edge
+    // 16 below it.
     Flickable {
         id: scroller
         objectName: "aboutZodoScroll"
-        anchors.fill: parent
+        anchors.top: header.bottom
+        anchors.topMargin: 16
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         contentWidth: width
-        contentHeight: column.implicitHeight + 40
+        contentHeight: column.implicitHeight + 16 + 20
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBarApp {}
@@ -41,22 +63,9 @@ Item {
         Column {
             id: column
             x: 16
-            y: 20
+            y: 16
             width: scroller.width - 32
             spacing: 16
-
-            ScreenHeader {
-                objectName: "aboutZodoHeader"
-                width: parent.width
-                title: AppLocalizations.current.pick("How to get a gift", "Как получить подарок")
-                closeAction: () => AppRouter.pop()
-            }
-
-            // 32 from the header to the first card.
-            Item {
-                width: 1
-                height: 0
-            }
 
             AboutZodoSection {
                 objectName: "aboutZodoFirst"

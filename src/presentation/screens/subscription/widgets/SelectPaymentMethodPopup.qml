@@ -23,7 +23,8 @@ CustomPopup {
                                        AppLocalizations.current.isRussian)
 
     shownAsDialog: true
-    // Scrolls only when the window is too low for every method, its note and "continue".
+    // The methods and the chosen one's note scroll only when the window is too low for them
+    // and "continue", which stays below them in view.
     isScrollable: height > 0 && implicitHeight > height + 1
     scrollsItself: true
     title: AppLocalizations.current.pick("Payment method", "Выберите способ оплаты")
@@ -165,7 +166,8 @@ CustomPopup {
             id: offered
             required property var modelData
             objectName: "paymentMethod_" + modelData.provider
-            width: root.width
+            // The column's width: beside the scroll bar, not under it.
+            width: parent.width
             title: modelData.title
             icon: modelData.icon
             brandIcons: modelData.brandIcons
@@ -175,10 +177,10 @@ CustomPopup {
         }
     }
 
-    ButtonMain {
+    // Below the methods, never scrolled out of sight by a long note.
+    footer: ButtonMain {
         objectName: "paymentContinueButton"
         visible: !root.loading && root.selected !== null
-        width: parent.width
         styleType: ButtonStyleType.Accent
         text: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
         isLoading: root.loading
