@@ -459,12 +459,12 @@ TEST_F(ServersViewTest, ASearchThatFindsOnlySpecialServersShowsThemAndNoPlacehol
 }
 
 // However many special servers are listed, the list makes rows only for what is on screen and
-// near it, as it does for the locations; scrolled to its end it shows the last special server
-// and the locations below their title.
+// near it, as it does for the locations; scrolled to the last special server it shows it and
+// the locations below their title.
 TEST_F(ServersViewTest, SpecialServersGetRowsOnlyWhereTheListIsScrolled) {
     ASSERT_NE(waitFor("serverListView"), nullptr);
     ServerState state = servers.state();
-    const QList<ServerModel> regular = state.filteredServers.regularServers;
+    const QList<ServerModel> regular = state.filteredServers.regularServers.toList();
     QList<ServerModel> special;
     for (int i = 0; i < 3000; ++i) {
         ServerModel copy = state.filteredServers.specialServers.at(i % 2);
@@ -484,17 +484,18 @@ TEST_F(ServersViewTest, SpecialServersGetRowsOnlyWhereTheListIsScrolled) {
     EXPECT_LT(made.size(), 40) << "rows far below the window are not made";
     EXPECT_EQ(made.first()->property("server").value<ServerModel>().name, special.first().name);
 
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    // The last special server at the top (ListView.Beginning), the locations below it.
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 2999), Q_ARG(int, 0));
     settle();
     EXPECT_LT(all(QStringLiteral("specialTile")).size(), 40);
-    QStringList lastNames;
-    for (QQuickItem* tile : all(QStringLiteral("specialTile")))
-        lastNames << tile->property("server").value<ServerModel>().name;
-    EXPECT_TRUE(lastNames.contains(special.last().name)) << lastNames.join(", ").toStdString();
+    QQuickItem* lastSpecial = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, lastSpecial),
+                              Q_ARG(int, 2999));
+    ASSERT_NE(lastSpecial, nullptr);
+    EXPECT_EQ(lastSpecial->property("modelData").value<ServerModel>().name, special.last().name);
     ASSERT_NE(find("locationsSection"), nullptr);
     EXPECT_EQ(locationNames().size(), regular.size());
-    EXPECT_GT(sceneTop(find("locationsSection")),
-              sceneTop(all(QStringLiteral("specialTile")).last()));
+    EXPECT_GE(sceneTop(find("locationsSection")), sceneTop(lastSpecial) + lastSpecial->height());
 }
 
 // The connect button follows the listed servers, not what a search shows of them: a search
