@@ -185,14 +185,26 @@ double statusMib(const char* field) {
     return 0;
 }
 
-// The backend's own subscription reply for this device with `count` servers in its form.
-QJsonObject subscriptionWithServers(AppHarness& app, qsizetype count) {
+// Which of the backend's servers a generated list cycles through.
+enum class Mix {
+    ordinary,  // the regular ones only
+    backends,  // all six in turn: a third of them special (white-list, gaming)
+};
+
+// The backend's own subscription reply for this device with `count` servers in its form, made
+// from the backend's servers of `mix` in turn.
+QJsonObject subscriptionWithServers(AppHarness& app, qsizetype count, Mix mix = Mix::backends) {
     const QString userId = testsupport::awaitTask(sl.get<DeviceInfoStorage>().getUserId());
     HttpClient client;
     const HttpResponse reply = testsupport::awaitTask(client.get(QUrl(
         app.backend.baseUrl() + QStringLiteral("/subscription/%1?platform=windows").arg(userId))));
     QJsonObject subscription = reply.data.toObject();
-    const QJsonArray known = subscription.value(u"servers").toArray();
+    QJsonArray known;
+    for (const QJsonValue& server : subscription.value(u"servers").toArray()) {
+        const QString name = server.toObject().value(u"name").toString().toLower();
+        const bool special = name.contains(u"whitelist") || name.contains(u"gaming");
+        if (mix == Mix::backends || !special) known.append(server);
+    }
     QJsonArray servers;
     for (qsizetype i = 0; i < count; ++i) {
         QJsonObject server = known.at(i % known.size()).toObject();
@@ -272,6 +284,101 @@ BENCHMARK(BM_LoadFromTheBackend)
 BENCHMARK(BM_LoadFromTheBackend)
     ->Args({6, ServerRepository::kMaxServers})
     ->Args({6, 6})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The rows made under `item` that show a special server (the rows' tiles, by their names).
+int specialRowsIn(const QQuickItem* item) {
+    int rows = 0;
+    for (const QQuickItem* child : item->childItems()) {
+        const QVariant server = child->property("server");
+        const bool row =
+            child->objectName() == u"specialTile" || child->objectName() == u"serverListTile";
+        if (row && server.metaType() == QMetaType::fromType<ServerModel>()) {
+            const ServerModel shown = server.value<ServerModel>();
+            if (shown.isWhiteList() || shown.isGameServer()) ++rows;
+        }
+        rows += specialRowsIn(child);
+    }
+    return rows;
+}
+
+// The next start with the server list drawn, after a start that stored `range(0)` servers of
+// the mix `range(1)` (0: regular servers only; 1: the backend's six in turn, a third of them
+// special): the app logic starts again over the same folder (the heap trimmed and the peak
+// started afresh), the server list panel is shown in a window, and the load reads the stored
+// list back, which the window draws, before the backend's six of the same mix, drawn as well.
+// Time: from making the panel until the six are drawn. Counters: `stored_drawn_ms` (until the
+// stored list was drawn), the rows made for the stored list's special servers
+// (`special_rows_made`), resident memory when ready and at the peak (MiB).
+void BM_NextStartWithTheListDrawn(benchmark::State& state) {
+    AppHarness app(QStringLiteral(FAKE_CORE_PATH));
+    const qsizetype stored = state.range(0);
+    const Mix mix = state.range(1) != 0 ? Mix::backends : Mix::ordinary;
+    // Both replies made before either is served: each is made from the backend's own list.
+    const devbackend::Reply storedReply =
+        devbackend::Reply::json(subscriptionWithServers(app, stored, mix));
+    const devbackend::Reply nextReply =
+        devbackend::Reply::json(subscriptionWithServers(app, 6, mix));
+    app.backend.setReply("GET", QStringLiteral("/subscription/{id}"), storedReply);
+    testsupport::awaitTask(sl.get<ServerCubit>().getServers());
+    app.backend.setReply("GET", QStringLiteral("/subscription/{id}"), nextReply);
+    app.restartApp();
+    startPeakAfresh();
+    const double rssReady = statusMib("VmRSS:");
+    ServerCubit& cubit = sl.get<ServerCubit>();
+
+    for (auto _ : state) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installTintedImageProvider(*view.engine());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(QUrl(QStringLiteral(
+            "qrc:/qt/qml/VoveZaz/presentation/screens/home/server_list/ServerListContainer.qml")));
+        view.resize(400, 652);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view)) {
+            state.SkipWithError("the window did not show");
+            return;
+        }
+        // The stored list is drawn as soon as the holder shows it, as the event loop would
+        // draw it while the backend's reply is awaited.
+        double storedDrawnMs = -1;
+        int specialRowsMade = 0;
+        const QMetaObject::Connection shown =
+            QObject::connect(&cubit, &CubitBase::stateChanged, &view, [&] {
+                if (storedDrawnMs >= 0 || cubit.state().servers.size() != stored) return;
+                storedDrawnMs = 0;
+                QMetaObject::invokeMethod(
+                    &view,
+                    [&] {
+                        drawn(view);
+                        storedDrawnMs = double(elapsed.nsecsElapsed()) / 1e6;
+                        specialRowsMade = specialRowsIn(view.rootObject());
+                    },
+                    Qt::QueuedConnection);
+            });
+        testsupport::awaitTask(cubit.getServers());
+        drawn(view);
+        state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+        QObject::disconnect(shown);
+        state.counters["stored_drawn_ms"] = storedDrawnMs;
+        state.counters["special_rows_made"] = specialRowsMade;
+        state.counters["shown"] = double(cubit.state().servers.size());
+    }
+    state.counters["rss_ready_mib"] = rssReady;
+    state.counters["rss_after_mib"] = statusMib("VmRSS:");
+    state.counters["peak_mib"] = statusMib("VmHWM:");
+}
+// One process per case (run with --benchmark_filter) keeps each case's peak its own.
+BENCHMARK(BM_NextStartWithTheListDrawn)
+    ->Args({6, 0})
+    ->Args({ServerRepository::kMaxServers, 0})
+    ->Args({6, 1})
+    ->Args({ServerRepository::kMaxServers, 1})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -139,8 +139,14 @@ TEST(ServerListLayout, QuickConnectAndSpecialOnlyWithEveryPlanAndNoSearch) {
          placeholders},
         {"nothing listed", listState({}, {}, P::premium, "zzz", false), placeholders},
         {"nothing matches", listed(listState({}, {}, P::premium, "zzz", true)), L{.noMatch = true}},
+        // Once servers are listed, a search that leaves only special servers shows them alone,
+        // as one that leaves nothing says so: no placeholder pretends to load more.
         {"only special servers of a listed list match",
-         listed(listState({}, special, P::simple, "moscow", true)), placeholders},
+         listed(listState({}, special, P::simple, "moscow", true)), L{.specialSection = true}},
+        {"only special servers listed", listed(listState({}, special, P::simple, "", true)),
+         L{.quickConnect = true, .specialSection = true}},
+        {"only special servers of a plan the filter hides match",
+         listed(listState({}, special, P::premium, "moscow", true)), L{.noMatch = true}},
         {"everything", listState(regular, special, P::simple, "", true),
          L{false, true, true, true}},
         {"no best server", listState(regular, special, P::simple, "", false),
@@ -161,6 +167,7 @@ TEST(ServerListLayout, QuickConnectAndSpecialOnlyWithEveryPlanAndNoSearch) {
         EXPECT_EQ(parts.value("placeholders").toBool(), c.expected.placeholders);
         EXPECT_EQ(parts.value("quickConnect").toBool(), c.expected.quickConnect);
         EXPECT_EQ(parts.value("specialSection").toBool(), c.expected.specialSection);
+        EXPECT_EQ(parts.value("locationsSection").toBool(), c.expected.locationsSection);
         EXPECT_EQ(parts.value("noMatch").toBool(), c.expected.noMatch);
     }
 }
@@ -276,6 +283,8 @@ protected:
         return !stack.isEmpty() && stack.last().isPopup ? stack.last().routeName : QString();
     }
 
+    static qreal sceneTop(QQuickItem* item) { return item->mapToScene({0, 0}).y(); }
+
     // The names of the location rows shown, top to bottom.
     QStringList locationNames() {
         QStringList names;
@@ -375,6 +384,25 @@ TEST_F(ServersViewTest, ListShowsQuickConnectAndSpecialServersOnlyWithoutSearchO
     EXPECT_NE(find("specialSection"), nullptr);
     EXPECT_EQ(all("locationTile").size(), servers.state().filteredServers.regularServers.size());
     EXPECT_GT(all("locationTile").size(), 1);
+    // Top to bottom: the quick-connect row, the special servers under their title, the
+    // locations under theirs.
+    QList<QQuickItem*> order{find("quickConnectTile"), find("specialSection")};
+    order << all("specialTile");
+    order << find("locationsSection");
+    order << all("locationTile");
+    ASSERT_EQ(order.size(), 2 + 2 + 1 + servers.state().filteredServers.regularServers.size());
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        ASSERT_NE(order.at(i), nullptr) << i;
+        EXPECT_GE(sceneTop(order.at(i)), sceneTop(order.at(i - 1)) + order.at(i - 1)->height())
+            << order.at(i)->objectName().toStdString();
+    }
+    QStringList specialShown;
+    for (QQuickItem* tile : all("specialTile"))
+        specialShown << tile->property("server").value<ServerModel>().name;
+    QStringList specialListed;
+    for (const ServerModel& server : servers.state().filteredServers.specialServers)
+        specialListed << server.name;
+    EXPECT_EQ(specialShown, specialListed);
 
     // Blanks and capitals do not matter; the search hides the quick-connect row and the
     // special servers it does not match.
@@ -382,14 +410,6 @@ TEST_F(ServersViewTest, ListShowsQuickConnectAndSpecialServersOnlyWithoutSearchO
     EXPECT_EQ(locationNames(), QStringList{"Germany"});
     EXPECT_EQ(find("quickConnectTile"), nullptr);
     EXPECT_EQ(find("specialSection"), nullptr);
-
-    // Only special servers match (the white-list server's shown name): placeholders instead of
-    // any row.
-    search(QStringLiteral("switz"));
-    EXPECT_TRUE(servers.state().filteredServers.regularServers.isEmpty());
-    EXPECT_FALSE(servers.state().filteredServers.specialServers.isEmpty());
-    EXPECT_EQ(all("shimmerListItem").size(), 12);
-    EXPECT_EQ(find("serverListView"), nullptr);
 
     search(QString());
     ASSERT_NE(waitFor("quickConnectTile"), nullptr);
@@ -412,9 +432,75 @@ TEST_F(ServersViewTest, ListShowsQuickConnectAndSpecialServersOnlyWithoutSearchO
     EXPECT_TRUE(pumpUntil([&] { return find("quickConnectTile") != nullptr; }));
 }
 
+// A search that finds only special servers in a loaded list (the white-list server's shown
+// name, in either language) shows them alone under their title: no location title, no word that
+// nothing matches, and no placeholder rows that pretend to load.
+TEST_F(ServersViewTest, ASearchThatFindsOnlySpecialServersShowsThemAndNoPlaceholders) {
+    for (const auto& [language, text] : {std::pair{0, "switz"}, std::pair{1, "швейц"}}) {
+        SCOPED_TRACE(language);
+        awaitTask(sl.get<LanguageCubit>().setLanguage(language));
+        search(QString::fromUtf8(text));
+        ASSERT_TRUE(servers.state().filteredServers.regularServers.isEmpty());
+        ASSERT_EQ(servers.state().filteredServers.specialServers.size(), 1);
+        ASSERT_NE(waitFor("specialSection"), nullptr);
+        const QList<QQuickItem*> rows = all(QStringLiteral("specialTile"));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first()->property("server").value<ServerModel>().name, "Whitelist Moscow");
+        EXPECT_TRUE(all("shimmerListItem").isEmpty());
+        EXPECT_EQ(find("serverListPlaceholders"), nullptr);
+        EXPECT_EQ(find("serverListNoMatch"), nullptr);
+        EXPECT_EQ(find("locationsSection"), nullptr);
+        EXPECT_EQ(find("quickConnectTile"), nullptr);
+        EXPECT_EQ(find("actionText")->property("text").toString(),
+                  language == 0 ? QStringLiteral("CONNECT") : QStringLiteral("ПОДКЛЮЧИТЬ"));
+        search(QString());
+    }
+    awaitTask(sl.get<LanguageCubit>().setLanguage(0));
+}
+
+// However many special servers are listed, the list makes rows only for what is on screen and
+// near it, as it does for the locations; scrolled to the last special server it shows it and
+// the locations below their title.
+TEST_F(ServersViewTest, SpecialServersGetRowsOnlyWhereTheListIsScrolled) {
+    ASSERT_NE(waitFor("serverListView"), nullptr);
+    ServerState state = servers.state();
+    const QList<ServerModel> regular = state.filteredServers.regularServers.toList();
+    QList<ServerModel> special;
+    for (int i = 0; i < 3000; ++i) {
+        ServerModel copy = state.filteredServers.specialServers.at(i % 2);
+        copy.name += QStringLiteral(" %1").arg(i);
+        special << copy;
+    }
+    state.servers = special + regular;
+    state.filteredServers.specialServers = special;
+    state.filteredServers.regularServers = regular;
+    servers.seed(state);
+    QQuickItem* list = waitFor("serverListView");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(
+        pumpUntil([&] { return list->property("count").toInt() == 3000 + regular.size(); }));
+    const QList<QQuickItem*> made = all(QStringLiteral("specialTile"));
+    EXPECT_GT(made.size(), 2);
+    EXPECT_LT(made.size(), 40) << "rows far below the window are not made";
+    EXPECT_EQ(made.first()->property("server").value<ServerModel>().name, special.first().name);
+
+    // The last special server at the top (ListView.Beginning), the locations below it.
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 2999), Q_ARG(int, 0));
+    settle();
+    EXPECT_LT(all(QStringLiteral("specialTile")).size(), 40);
+    QQuickItem* lastSpecial = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, lastSpecial),
+                              Q_ARG(int, 2999));
+    ASSERT_NE(lastSpecial, nullptr);
+    EXPECT_EQ(lastSpecial->property("modelData").value<ServerModel>().name, special.last().name);
+    ASSERT_NE(find("locationsSection"), nullptr);
+    EXPECT_EQ(locationNames().size(), regular.size());
+    EXPECT_GE(sceneTop(find("locationsSection")), sceneTop(lastSpecial) + lastSpecial->height());
+}
+
 // The connect button follows the listed servers, not what a search shows of them: a search
-// that finds only special servers (placeholders in the list) or nothing at all (the list says
-// so) leaves it usable, connected or not; only a list with no server makes it load.
+// that finds only special servers (shown alone) or nothing at all (the list says so) leaves it
+// usable, connected or not; only a list with no server makes it load.
 TEST_F(ServersViewTest, ConnectButtonStaysUsableWhateverASearchFinds) {
     const struct {
         const char* query;

@@ -3,10 +3,10 @@ import QtQuick.Controls.Basic
 import VoveZaz
 
 // The scrolling server list: the quick-connect row, the special servers and the locations, or
-// placeholder rows while there are no locations to show, or a word that no server matches the
-// search and the plan filter. The locations are the rows of the
-// holder's list model, so a search keeps the rows it still matches and draws only what is on
-// screen, however long the list.
+// placeholder rows while no server is listed yet, or a word that no server matches the search
+// and the plan filter. The special servers and the locations are the rows of the holder's list
+// models, so a search keeps the rows it still matches and draws only what is on screen, however
+// long the list.
 //   rowAction   run before a row's own action (null: none)
 //   leftInset, rightInset   side insets of the rows (24, 36)
 // It reloads the list when a server error rises and returns the selection to quick connect when
@@ -89,6 +89,15 @@ Item {
         textAlign: Text.AlignHCenter
     }
 
+    // The special servers (while the list shows them) and then the locations, as rows of one
+    // list: a row is made only while it is on screen or near it.
+    ServerListRows {
+        id: rows
+        special: ServerCubit.specialServerModel
+        regular: ServerCubit.regularServerModel
+        specialShown: root.parts.specialSection
+    }
+
     ListView {
         id: list
         objectName: "serverListView"
@@ -99,12 +108,11 @@ Item {
         boundsBehavior: Flickable.DragAndOvershootBounds
         // Rows stay while a page covers home (the sign-in page at the start): dropping them
         // would release their pictures into the image cache, whose clean-up wakes the process.
-        model: root.parts.placeholders || root.parts.noMatch ? null
-                                                              : ServerCubit.regularServerModel
+        model: root.parts.placeholders || root.parts.noMatch ? null : rows
         cacheBuffer: 400
 
-        // The header grows after the first rows are placed (the quick-connect row, the
-        // special servers): keep it in sight instead of starting the view below it.
+        // The header grows after the first rows are placed (the quick-connect row): keep it in
+        // sight instead of starting the view below it.
         Connections {
             target: list.headerItem
             ignoreUnknownSignals: true
@@ -118,54 +126,44 @@ Item {
         // Qt 6.4: a list cannot create a bound header, so this file is not bound: its header and
         // rows reach its ids through their context.
         // qmllint disable unqualified
-        header: Column {
+        header: Item {
+            objectName: "quickConnectRow"
+            visible: root.parts.quickConnect
             width: list.width
+            height: visible ? 68 + 16 : 0
 
-            Item {
-                objectName: "quickConnectRow"
-                visible: root.parts.quickConnect
-                width: parent.width
-                height: visible ? 68 + 16 : 0
-
-                ServerListTile {
-                    objectName: "quickConnectTile"
-                    x: root.leftInset
-                    width: parent.width - root.leftInset - root.rightInset
-                    height: 68
-                    server: root.serverState.bestServer
-                    isSelected: root.serverState.isQuickConnectSelected
-                    isBest: true
-                    isQuickConnect: true
-                    rowAction: root.rowAction
-                }
-            }
-
-            ServerSliverSection {
-                visible: root.parts.specialSection
-                width: parent.width
-                isSpecial: true
-                model: root.parts.specialSection ? ServerCubit.specialServerModel : null
-                selectedName: root.selectedName
+            ServerListTile {
+                objectName: "quickConnectTile"
+                x: root.leftInset
+                width: parent.width - root.leftInset - root.rightInset
+                height: 68
+                server: root.serverState.bestServer
+                isSelected: root.serverState.isQuickConnectSelected
+                isBest: true
+                isQuickConnect: true
                 rowAction: root.rowAction
-                leftInset: root.leftInset
-                rightInset: root.rightInset
             }
+        }
 
-            ServerSectionHeader {
-                width: parent.width
-                leftInset: root.leftInset
-                rightInset: root.rightInset
-            }
+        // Each section's title above its first row.
+        section.property: "section"
+        section.delegate: ServerSliverSection {
+            required property string section
+            width: list.width
+            isSpecial: section === "special"
+            leftInset: root.leftInset
+            rightInset: root.rightInset
         }
 
         delegate: Item {
             id: rowItem
             required property var modelData
+            required property string section
             width: list.width
             height: 68 + 16
 
             ServerListTile {
-                objectName: "locationTile"
+                objectName: rowItem.section === "special" ? "specialTile" : "locationTile"
                 x: root.leftInset
                 width: rowItem.width - root.leftInset - root.rightInset
                 height: 68

@@ -43,17 +43,22 @@ QCoro::Task<> reactOrLog(int reaction) {
 
 ServerListFlow::Layout ServerListFlow::layoutFor(const ServerState& state) {
     Layout layout;
-    if (state.filteredServers.regularServers.isEmpty()) {
-        if (!state.servers.isEmpty() && state.filteredServers.isEmpty())
+    const bool everyPlan = state.selectedPlanType == PlanCallbackType::simple;
+    const bool specialShown = everyPlan && !state.filteredServers.specialServers.isEmpty();
+    const bool hasRegular = !state.filteredServers.regularServers.isEmpty();
+    // Placeholders only while nothing is listed yet: once servers are listed, a search or
+    // filter that leaves no row to show says so, and one that leaves only special servers shows
+    // them alone.
+    if (!hasRegular && (state.servers.isEmpty() || !specialShown)) {
+        if (!state.servers.isEmpty())
             layout.noMatch = true;
         else
             layout.placeholders = true;
         return layout;
     }
-    const bool everyPlan = state.selectedPlanType == PlanCallbackType::simple;
     layout.quickConnect = everyPlan && state.queryText.isEmpty() && state.bestServer.has_value();
-    layout.specialSection = everyPlan && !state.filteredServers.specialServers.isEmpty();
-    layout.locationsSection = true;
+    layout.specialSection = specialShown;
+    layout.locationsSection = hasRegular;
     return layout;
 }
 

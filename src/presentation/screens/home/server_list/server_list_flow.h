@@ -33,8 +33,8 @@ public:
         bool quickConnect = false;  // the quick-connect row for the best server
         bool specialSection = false;
         bool locationsSection = false;
-        // Servers are listed but the search and the plan filter match none: said in place of
-        // the rows.
+        // Servers are listed but the search and the plan filter leave no row to show: said in
+        // place of the rows.
         bool noMatch = false;
 
         bool operator==(const Layout&) const = default;
@@ -46,9 +46,10 @@ public:
 
     explicit ServerListFlow(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Placeholders while the regular list is empty (loading, failed, only special servers
-    // match), a word that nothing matches when no server of a loaded list does; the
-    // quick-connect row and the special section only with every plan kind shown and no search.
+    // Placeholders while no server is listed (loading, failed); once servers are listed, a word
+    // that nothing matches when the search and the filter leave no row to show. The
+    // quick-connect row only with every plan kind shown and no search, the special section only
+    // with every plan kind shown, the locations section only with regular servers matching.
     static Layout layoutFor(const ServerState& state);
     // {placeholders, quickConnect, specialSection, locationsSection, noMatch} for a ServerState
     // value.
