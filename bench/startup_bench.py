@@ -210,8 +210,8 @@ def main():
           f"ratio {app_ms / floor_ms:5.2f}")
     print(f"peak RSS at it         RuvaDid {app_rss:7.1f} MiB floor {floor_rss:7.1f} MiB "
           f"ratio {app_rss / floor_rss:5.2f}  (90th percentile RuvaDid {p90(app_frames, 1):.1f} "
-          f"MiB floor {p90(floor_frames, 1):.1f} MiB ratio "
-          f"{p90(app_frames, 1) / p90(floor_frames, 1):5.2f})")
+          f"MiB, {p90(app_frames, 1) / floor_rss:5.2f} times the floor's median; floor "
+          f"{p90(floor_frames, 1):.1f} MiB)")
     if look_frames:
         look_ms, look_rss = median(look_frames, 0), median(look_frames, 1)
         print(f"splash look alone      look    {look_ms:7.1f} ms  floor {floor_ms:7.1f} ms  "
@@ -223,7 +223,8 @@ def main():
               f"ratio {home_ms / floor_ms:5.2f}  ({len(homes)} runs)")
         print(f"peak RSS, home loaded  RuvaDid {home_rss:7.1f} MiB floor {floor_rss:7.1f} MiB "
               f"ratio {home_rss / floor_rss:5.2f}  (90th percentile RuvaDid "
-              f"{p90(homes, 1):.1f} MiB, ratio {p90(homes, 1) / p90(floor_frames, 1):5.2f})")
+              f"{p90(homes, 1):.1f} MiB, {p90(homes, 1) / floor_rss:5.2f} times the floor's "
+              f"median)")
     else:
         print("home loaded            no \"%s\" line within 30 s: not measured"
               % HOME_LOADED.decode())
