@@ -142,6 +142,14 @@ def median(samples, index):
     return statistics.median(s[index] for s in samples)
 
 
+def p90(samples, index):
+    """The 90th percentile (the tail beside the median); the largest value below 2 samples."""
+    values = [s[index] for s in samples]
+    if len(values) < 2:
+        return max(values)
+    return statistics.quantiles(values, n=10, method="inclusive")[8]
+
+
 def main():
     bin_dir, runs, idle_seconds, skip_idle = parse_args()
     host = os.path.join(bin_dir, "RuvaDid")
@@ -201,7 +209,9 @@ def main():
     print(f"first frame (splash)   RuvaDid {app_ms:7.1f} ms  floor {floor_ms:7.1f} ms  "
           f"ratio {app_ms / floor_ms:5.2f}")
     print(f"peak RSS at it         RuvaDid {app_rss:7.1f} MiB floor {floor_rss:7.1f} MiB "
-          f"ratio {app_rss / floor_rss:5.2f}")
+          f"ratio {app_rss / floor_rss:5.2f}  (90th percentile RuvaDid {p90(app_frames, 1):.1f} "
+          f"MiB, {p90(app_frames, 1) / floor_rss:5.2f} times the floor's median; floor "
+          f"{p90(floor_frames, 1):.1f} MiB)")
     if look_frames:
         look_ms, look_rss = median(look_frames, 0), median(look_frames, 1)
         print(f"splash look alone      look    {look_ms:7.1f} ms  floor {floor_ms:7.1f} ms  "
@@ -212,7 +222,9 @@ def main():
         print(f"home loaded            RuvaDid {home_ms:7.1f} ms  floor {floor_ms:7.1f} ms  "
               f"ratio {home_ms / floor_ms:5.2f}  ({len(homes)} runs)")
         print(f"peak RSS, home loaded  RuvaDid {home_rss:7.1f} MiB floor {floor_rss:7.1f} MiB "
-              f"ratio {home_rss / floor_rss:5.2f}")
+              f"ratio {home_rss / floor_rss:5.2f}  (90th percentile RuvaDid "
+              f"{p90(homes, 1):.1f} MiB, {p90(homes, 1) / floor_rss:5.2f} times the floor's "
+              f"median)")
     else:
         print("home loaded            no \"%s\" line within 30 s: not measured"
               % HOME_LOADED.decode())

@@ -39,6 +39,7 @@ bool hasDisplay() {
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    ReturnFreedMemory();
 
     WindowFrameKit::configure(/*customFrame=*/true, /*hiddenAtStartup=*/true);
     // Before the application: the payment page's engine asks for it (and is loaded only then).

@@ -5,3 +5,7 @@
 void AttachConsoleForOutput();
 void InitializeCom();
 void UninitializeCom();
+
+// Called first in main, the other way round: glibc keeps large freed blocks resident unless told
+// otherwise, while the Windows heap gives them back on its own (there it does nothing).
+void ReturnFreedMemory();

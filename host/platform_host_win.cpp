@@ -25,6 +25,8 @@ void AttachConsoleForOutput() {
     if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::IsDebuggerPresent()) OpenDebugConsole();
 }
 
+void ReturnFreedMemory() {}
+
 void InitializeCom() {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 }
