@@ -9,12 +9,11 @@
 #include <QObject>
 
 #include <QSysInfo>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <list>
-
-#include "core/utils/time/clock.h"
 
 namespace {
 const char kRaiseMessage[] = "raise\n";
@@ -56,7 +55,6 @@ struct SingleInstanceGuard::Impl {
     struct Connection {
         QLocalSocket* socket;
         QByteArray received;
-        std::unique_ptr<ClockTimer> timeout;
     };
 
     std::unique_ptr<QLockFile> lock;
@@ -84,16 +82,11 @@ void SingleInstanceGuard::Impl::accept(QLocalSocket* socket) {
         socket->deleteLater();
         return;
     }
-    const auto connection = connections.insert(connections.end(), Connection{socket, {}, {}});
-    connection->timeout = Clock::instance().startTimer(kConnectionTimeout, false, [this, socket] {
-        // Queued: the socket goes outside the clock's callback.
-        QMetaObject::invokeMethod(
-            socket,
-            [this, socket] {
-                for (auto it = connections.begin(); it != connections.end(); ++it)
-                    if (it->socket == socket) return drop(it);
-            },
-            Qt::QueuedConnection);
+    const auto connection = connections.insert(connections.end(), Connection{socket, {}});
+    // On the socket: it ends with the connection.
+    QTimer::singleShot(kConnectionTimeout, socket, [this, socket] {
+        for (auto it = connections.begin(); it != connections.end(); ++it)
+            if (it->socket == socket) return drop(it);
     });
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
         for (auto it = connections.begin(); it != connections.end(); ++it)
