@@ -9,11 +9,20 @@
 #include <QObject>
 
 #include <QSysInfo>
+#include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <list>
 
 namespace {
 const char kRaiseMessage[] = "raise\n";
+// Anyone of this user may connect to the guard's socket; a connection that stays costs a
+// descriptor. So few are kept open at once (more are closed at once), each only until its
+// message has come or a short time has passed, and a message is read only up to this length.
+constexpr int kMaxOpenConnections = 8;
+constexpr std::chrono::milliseconds kConnectionTimeout{3000};
+constexpr qsizetype kMaxMessageBytes = 64;
 
 // Whether the process named in the lock may still hold it. Only a holder known to be gone
 // counts as gone: a lock of another machine (a shared folder) or one that cannot be read yet
@@ -43,10 +52,70 @@ QString describe(QLockFile::LockError error) {
 }  // namespace
 
 struct SingleInstanceGuard::Impl {
+    struct Connection {
+        QLocalSocket* socket;
+        QByteArray received;
+    };
+
     std::unique_ptr<QLockFile> lock;
     std::unique_ptr<QLocalServer> server;
     std::function<void()> onRaise;
+    std::list<Connection> connections;
+
+    ~Impl() {
+        // The server takes its sockets along: none may reach the list while it goes.
+        for (const Connection& connection : connections)
+            QObject::disconnect(connection.socket, nullptr, nullptr, nullptr);
+    }
+
+    void accept(QLocalSocket* socket);
+    // Reads what came; a whole message (or too much) ends the connection.
+    void read(std::list<Connection>::iterator connection);
+    void drop(std::list<Connection>::iterator connection);
 };
+
+void SingleInstanceGuard::Impl::accept(QLocalSocket* socket) {
+    if (int(connections.size()) >= kMaxOpenConnections) {
+        // A message that came with it still counts; the connection itself is not kept.
+        if (socket->read(kMaxMessageBytes).contains("raise") && onRaise) onRaise();
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    const auto connection = connections.insert(connections.end(), Connection{socket, {}});
+    // On the socket: it ends with the connection.
+    QTimer::singleShot(kConnectionTimeout, socket, [this, socket] {
+        for (auto it = connections.begin(); it != connections.end(); ++it)
+            if (it->socket == socket) return drop(it);
+    });
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+        for (auto it = connections.begin(); it != connections.end(); ++it)
+            if (it->socket == socket) return read(it);
+    });
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
+        for (auto it = connections.begin(); it != connections.end(); ++it)
+            if (it->socket == socket) return drop(it);
+    });
+    if (socket->bytesAvailable() > 0) read(connection);
+}
+
+void SingleInstanceGuard::Impl::read(std::list<Connection>::iterator connection) {
+    connection->received +=
+        connection->socket->read(kMaxMessageBytes - connection->received.size());
+    const bool raise = connection->received.contains("raise");
+    if (raise || connection->received.contains('\n') ||
+        connection->received.size() >= kMaxMessageBytes)
+        drop(connection);
+    if (raise && onRaise) onRaise();
+}
+
+void SingleInstanceGuard::Impl::drop(std::list<Connection>::iterator connection) {
+    QLocalSocket* socket = connection->socket;
+    connections.erase(connection);
+    QObject::disconnect(socket, nullptr, nullptr, nullptr);
+    socket->abort();
+    socket->deleteLater();
+}
 
 std::string SingleInstanceGuard::guardName() {
     const QByteArray key = qgetenv("RUVADID_INSTANCE_KEY");
@@ -94,12 +163,7 @@ SingleInstanceGuard::Result SingleInstanceGuard::acquire(const std::string&) {
     m_impl->server->listen(name);
     Impl* impl = m_impl.get();
     QObject::connect(impl->server.get(), &QLocalServer::newConnection, impl->server.get(), [impl] {
-        while (QLocalSocket* socket = impl->server->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [impl, socket] {
-                if (socket->readAll().contains("raise") && impl->onRaise) impl->onRaise();
-            });
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        }
+        while (QLocalSocket* socket = impl->server->nextPendingConnection()) impl->accept(socket);
     });
     return Result::firstInstance;
 }

@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -557,6 +558,43 @@ TEST_F(SupportViewsTest, AFileOverTenMegabytesShowsTheUploadLimitOnceAndSendsNot
     ASSERT_TRUE(pumpUntil([&] { return messages().size() == before + 1; }));
     EXPECT_EQ(popup(PopupNames::kFileLimitExceededPopup), nullptr);
     EXPECT_EQ(textOf(findVisible(lastMessage(), "attachmentName")), "exact.pdf");
+}
+
+// A flood of support messages: the list draws only the rows about its view, and each burst
+// brings the newest message into view, also once the conversation holds all it keeps.
+TEST_F(SupportViewsTest, AFloodKeepsFewRowsDrawnAndTheNewestInView) {
+    ASSERT_NE(chatService, nullptr);
+    QSignalSpy joined(chatService, &devbackend::ChatService::subscribed);
+    openChat();
+    ASSERT_TRUE(pumpUntil([&] { return joined.size() == 1; }));
+    QQuickItem* list = find("chatMessageList");
+    ASSERT_NE(list, nullptr);
+    // The message with `words` stands whole within the list, which rests at its end.
+    const auto inView = [&](const QString& words) {
+        for (QQuickItem* message : messages()) {
+            QQuickItem* body = findVisible(message, "operatorTextMessageBody");
+            if (!body || !body->property("text").toString().contains(words)) continue;
+            const QRectF place = message->mapRectToItem(list, message->boundingRect());
+            return list->property("atYEnd").toBool() && place.top() >= -0.5 &&
+                   place.bottom() <= list->height() + 0.5;
+        }
+        return false;
+    };
+
+    const qint64 conversation = conversationId();
+    constexpr int kFlood = 2 * int(ChatState::kMaxMessages);
+    for (int i = 0; i < kFlood; ++i)
+        chatService->postOperatorMessage(conversation, QString("Answer number %1 ends").arg(i));
+    ASSERT_TRUE(pumpUntil([&] {
+        return chat.state().operatorMessagesCount() == 1 + kFlood &&
+               inView(QString("Answer number %1 ends").arg(kFlood - 1));
+    }));
+    EXPECT_EQ(chat.state().messageList.size(), ChatState::kMaxMessages);
+    EXPECT_LE(messages().size(), 40) << "rows are made for the view, not for the conversation";
+
+    // The count of rows no longer changes: a new message still comes into view.
+    chatService->postOperatorMessage(conversation, "The very last word");
+    ASSERT_TRUE(pumpUntil([&] { return inView("The very last word"); }));
 }
 
 TEST_F(SupportViewsTest, TheChatHeaderCloseIconPutsTheSettingsPaneBack) {

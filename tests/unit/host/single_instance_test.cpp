@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -66,6 +67,51 @@ TEST(SingleInstanceGuardTest, ALockWhoseHolderIsGoneIsNoRunningInstanceEvenOnAFu
         qunsetenv("RUVADID_INSTANCE_KEY");
         QFile::remove(lockPath);
     }
+}
+
+// Anyone of this user may connect to the guard: connections that say nothing must not use up
+// the program's descriptors, and a second start must still reach it afterwards.
+TEST(SingleInstanceGuardTest, SilentConnectionsAreCappedAndClosedAfterAShortTime) {
+    const QString key = "ruvadid-test-" + QUuid::createUuid().toString(QUuid::Id128);
+    qputenv("RUVADID_INSTANCE_KEY", key.toUtf8());
+    SingleInstanceGuard guard;
+    ASSERT_EQ(guard.acquire("Vove ZAZ"), SingleInstanceGuard::Result::firstInstance);
+    int raised = 0;
+    guard.onRaiseRequested([&raised] { ++raised; });
+
+    const auto connect = [&key] {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(key);
+        return socket;
+    };
+    const auto open = [](const std::vector<std::unique_ptr<QLocalSocket>>& sockets) {
+        return std::count_if(sockets.begin(), sockets.end(), [](const auto& socket) {
+            return socket->state() == QLocalSocket::ConnectedState;
+        });
+    };
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < 40; ++i) silent.push_back(connect());
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return open(silent) == 8; })) << open(silent);
+    // The ones kept are closed after a short time.
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return open(silent) == 0; })) << open(silent);
+
+    // Too long a message ends its connection too.
+    auto chatty = connect();
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return chatty->state() == QLocalSocket::ConnectedState; }));
+    chatty->write(QByteArray(4096, 'x'));
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return chatty->state() == QLocalSocket::UnconnectedState; }));
+
+    // A second start's request is still heard, and its connection ends with it.
+    auto second = connect();
+    ASSERT_TRUE(
+        testsupport::pumpUntil([&] { return second->state() == QLocalSocket::ConnectedState; }));
+    second->write("raise\n");
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return raised == 1 && second->state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(raised, 1);
+    qunsetenv("RUVADID_INSTANCE_KEY");
 }
 
 }  // namespace

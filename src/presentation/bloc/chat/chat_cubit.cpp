@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "core/utils/async/detached.h"
 #include "core/utils/constant/api_const.h"
@@ -67,6 +69,27 @@ qsizetype latestFailedIndex(const QList<ChatMessageModel>& list) {
     for (qsizetype i = list.size() - 1; i >= 0; --i)
         if (list.at(i).isUserMessage && list.at(i).sendFailed) return i;
     return -1;
+}
+
+int saturated(qint64 count) {
+    return int(std::min<qint64>(count, std::numeric_limits<int>::max()));
+}
+
+// How many of the first `count` messages of `list` were not sent by the user.
+qint64 operatorMessagesAmong(const QList<ChatMessageModel>& list, qsizetype count) {
+    return std::count_if(list.cbegin(), list.cbegin() + count,
+                         [](const ChatMessageModel& message) { return !message.isUserMessage; });
+}
+
+// The list as the state holds it: its newest messages, the operator messages let go before them
+// added to `older`.
+ChatStateChanges keepingNewest(QList<ChatMessageModel> list, int older) {
+    const qsizetype excess = list.size() - ChatState::kMaxMessages;
+    if (excess > 0) {
+        older = saturated(qint64(older) + operatorMessagesAmong(list, excess));
+        list.remove(0, excess);
+    }
+    return {.messageList = std::move(list), .olderOperatorMessages = older};
 }
 
 }  // namespace
@@ -136,7 +159,7 @@ QCoro::Task<> ChatCubit::startChat() {
     const std::optional<QString> failure =
         co_await guarded(m_logger, initChat(), QStringLiteral("chat_cubit _initChatwoot error "));
     if (!failure || !self) co_return;
-    emit(state().copyWith({.messageList = QList<ChatMessageModel>{}}));
+    emit(state().copyWith({.messageList = QList<ChatMessageModel>{}, .olderOperatorMessages = 0}));
 }
 
 QCoro::Task<> ChatCubit::initChat() {
@@ -145,14 +168,19 @@ QCoro::Task<> ChatCubit::initChat() {
         // Once for the holder's life: the socket is reconnected on every opening, the stream
         // stays the same.
         m_subscription =
-            connect(&m_repository.messagesStream(), &ChatMessageStream::messageReceived, this,
-                    &ChatCubit::onMessageReceived);
+            connect(&m_repository.messagesStream(), &ChatMessageStream::messagesReceived, this,
+                    &ChatCubit::onMessagesReceived);
     }
     const QList<ChatMessageModel> loaded = co_await m_repository.loadMessages();
     if (!self || isClosed()) co_return;
+    // A long conversation is held from its newest messages on, like one that grows here.
+    const qsizetype first = std::max<qsizetype>(0, loaded.size() - ChatState::kMaxMessages);
     QList<ChatMessageModel> list;
-    for (const ChatMessageModel& message : loaded) list << withLocalId(message);
-    emit(state().copyWith({.messageList = list}));
+    list.reserve(loaded.size() - first);
+    for (qsizetype i = first; i < loaded.size(); ++i) list << withLocalId(loaded.at(i));
+    emit(state().copyWith(
+        {.messageList = list,
+         .olderOperatorMessages = saturated(operatorMessagesAmong(loaded, first))}));
     if (state().messageList.isEmpty()) showHelloMessage();
     co_await m_repository.connectSocket();
     if (!self || isClosed()) co_return;
@@ -171,12 +199,17 @@ void ChatCubit::showHelloMessage() {
     emit(state().copyWith({.messageList = list}));
 }
 
-void ChatCubit::onMessageReceived(const ChatMessageModel& message) {
+void ChatCubit::onMessagesReceived(const QList<ChatMessageModel>& messages, qsizetype passedOver) {
     if (isClosed()) return;
+    // A burst is one change of the state, however many messages it brings.
     QList<ChatMessageModel> list = state().messageList;
-    list << withLocalId(message);
-    ChatStateChanges changes{.messageList = list};
-    if (!state().isUserInChat) changes.unreadMessagesCount = state().unreadMessagesCount + 1;
+    list.reserve(list.size() + messages.size());
+    for (const ChatMessageModel& message : messages) list << withLocalId(message);
+    ChatStateChanges changes = keepingNewest(
+        std::move(list), saturated(qint64(state().olderOperatorMessages) + passedOver));
+    if (!state().isUserInChat)
+        changes.unreadMessagesCount =
+            saturated(qint64(state().unreadMessagesCount) + messages.size() + passedOver);
     emit(state().copyWith(changes));
 }
 
@@ -259,7 +292,9 @@ QCoro::Task<> ChatCubit::sendMessage(bool withAttachment) {
     const qint64 id = message.localId;
     QList<ChatMessageModel> list = state().messageList;
     list << message;
-    emit(state().copyWith({.messageList = list, .isSendError = false}));
+    ChatStateChanges changes = keepingNewest(std::move(list), state().olderOperatorMessages);
+    changes.isSendError = false;
+    emit(state().copyWith(changes));
 
     ChatRepository::SendOptions options{.file = attachment, .message = text};
     const std::optional<QString> failure =

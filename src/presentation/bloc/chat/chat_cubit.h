@@ -22,10 +22,11 @@ class ChatRepository;
 class LanguageRepository;
 
 // The support chat as its view shows it: opens the conversation (history, the local greeting,
-// the live socket), appends support messages as they arrive, counts unread ones while the view
-// is closed, sends the user's texts and files and keeps a failed one for resend or delete, sends
-// logs and result files for other views, and opens received attachments. Owns the text field of
-// the message being typed.
+// the live socket), appends support messages as they arrive (a burst at a time; the newest
+// ChatState::kMaxMessages are held), counts unread ones while the view is closed, sends the
+// user's texts and files and keeps a failed one for resend or delete, sends logs and result files
+// for other views, and opens received attachments. Owns the text field of the message being
+// typed.
 class ChatCubit : public CUBIT_BASE(ChatState), public LocatorSingleton<ChatCubit> {
     Q_OBJECT
     QML_ELEMENT
@@ -106,7 +107,7 @@ private:
     QCoro::Task<> sendLogsAndWait(std::optional<QString> message,
                                   std::optional<ChatAttachmentModel> file, bool* delivered);
     void showHelloMessage();
-    void onMessageReceived(const ChatMessageModel& message);
+    void onMessagesReceived(const QList<ChatMessageModel>& messages, qsizetype passedOver);
     QCoro::Task<std::optional<ChatAttachmentModel>> getAttachment();
     // Sets the send-error flag of the message with `localId` in the current list (if it is still
     // there) together with the state's isSendError.

@@ -1,7 +1,7 @@
 #include "presentation/bloc/chat/chat_state.h"
 
 int ChatState::operatorMessagesCount() const {
-    int count = 0;
+    int count = olderOperatorMessages;
     for (const ChatMessageModel& message : messageList)
         if (!message.isUserMessage) ++count;
     return count;
@@ -10,6 +10,7 @@ int ChatState::operatorMessagesCount() const {
 ChatState ChatState::copyWith(const ChatStateChanges& changes) const {
     ChatState next = *this;
     if (changes.messageList) next.messageList = *changes.messageList;
+    if (changes.olderOperatorMessages) next.olderOperatorMessages = *changes.olderOperatorMessages;
     if (changes.unreadMessagesCount) next.unreadMessagesCount = *changes.unreadMessagesCount;
     if (changes.isUserInChat) next.isUserInChat = *changes.isUserInChat;
     if (changes.isInitializing) next.isInitializing = *changes.isInitializing;

@@ -3,9 +3,8 @@ import QtQuick.Controls.Basic
 import VoveZaz
 
 // The support conversation: header, the messages (oldest first) and the input line. Opens the
-// chat once after its first frame. The list scrolls to the end when the number of messages
-// changes, when loading ends and when a too-large file was refused (which also shows the
-// upload-limit popup). The first scroll jumps and keeps a cover over the list for 1.5 s more;
+// chat once after its first frame. The list scrolls to the end when messages come or go, when
+// loading ends and when a too-large file was refused (which also shows the upload-limit popup). The first scroll jumps and keeps a cover over the list for 1.5 s more;
 // later ones glide.
 // Items: "supportChatHeader", "chatMessageList", "chatLoadingCover".
 Item {
@@ -19,25 +18,24 @@ Item {
     // Set until 1.5 s after the first scroll to the end; never set again.
     property bool firstScroll: true
 
-    // What the list listener saw last, so it acts on changes only.
-    property int _seenCount: 0
+    // What the state listener saw last, so it acts on changes only. The messages are read from
+    // the list's model: rows come and go there, and the state's list is never turned into a
+    // script array.
     property bool _seenFileSizeError: false
     property bool _seenInitializing: false
 
     function _rememberState() {
         const state = ChatCubit.state
-        _seenCount = state.messageList.length
         _seenFileSizeError = state.isFileSizeError
         _seenInitializing = state.isInitializing
     }
 
     function _onStateChanged() {
         const state = ChatCubit.state
-        const countChanged = state.messageList.length !== _seenCount
         const fileErrorRose = state.isFileSizeError && !_seenFileSizeError
         const loadingEnded = !state.isInitializing && _seenInitializing
         _rememberState()
-        if (!countChanged && !fileErrorRose && !loadingEnded)
+        if (!fileErrorRose && !loadingEnded)
             return
         scrollLater.restart()
         if (state.isFileSizeError)
@@ -96,6 +94,20 @@ Item {
         target: ChatCubit
         function onStateChanged() {
             screen._onStateChanged()
+        }
+    }
+
+    // A burst of messages is one change of the rows, so one scroll.
+    Connections {
+        target: ChatCubit.messageModel
+        function onRowsInserted() {
+            scrollLater.restart()
+        }
+        function onRowsRemoved() {
+            scrollLater.restart()
+        }
+        function onModelReset() {
+            scrollLater.restart()
         }
     }
 

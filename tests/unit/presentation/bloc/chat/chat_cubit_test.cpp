@@ -3,6 +3,11 @@
 #include "presentation/bloc/chat/chat_cubit.h"
 
 #include <QUrl>
+#include <algorithm>
+#include <csignal>
+#include <optional>
+
+#include "core/utils/process/termination_signals.h"
 
 #include "core/utils/services/link_service.h"
 #include "core/utils/services/platform_service.h"
@@ -286,6 +291,69 @@ TEST_F(ChatCubitTest, SupportMessagesWhileAwayCountAsUnreadUntilTheChatOpens) {
     // The greeting shown at the last opening was counted as read, like a support message.
     EXPECT_EQ(awaitTask(chatStorage.getOperatorMessagesCount()), 1);
     EXPECT_EQ(nextStart.state().unreadMessagesCount, 2 - 1);
+}
+
+// A flood of support messages: the holder keeps the newest ones, takes each burst the socket
+// read as one change, and still counts every message as read (or unread while away).
+TEST_F(ChatCubitTest, AFloodIsHeldBoundedTakenInBurstsAndCountedInFull) {
+    openChat();
+    int updates = 0;
+    qsizetype mostHeld = 0;
+    QObject::connect(cubit.get(), &CubitBase::stateChanged, cubit.get(), [&] {
+        ++updates;
+        mostHeld = std::max(mostHeld, messages().size());
+    });
+    constexpr int kFlood = 30'000;
+    const qint64 conversation = conversationId();
+    for (int i = 0; i < kFlood; ++i)
+        chat->postOperatorMessage(conversation, "answer " + QString::number(i));
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().operatorMessagesCount() == 1 + kFlood; }))
+        << cubit->state().operatorMessagesCount();
+
+    EXPECT_EQ(messages().size(), ChatState::kMaxMessages);
+    EXPECT_EQ(mostHeld, ChatState::kMaxMessages);
+    EXPECT_EQ(cubit->messageModel()->count(), ChatState::kMaxMessages);
+    EXPECT_EQ(textOf(messages().first()),
+              "answer " + QString::number(kFlood - ChatState::kMaxMessages));
+    EXPECT_EQ(textOf(messages().last()), "answer " + QString::number(kFlood - 1));
+    EXPECT_LT(updates, kFlood / 10) << "one change per read of the socket, not per message";
+
+    // Leaving stores every support message as read, the ones let go included.
+    cubit->setUserLeaved();
+    ASSERT_TRUE(pumpUntil([&] {
+        return awaitTask(chatStorage.getOperatorMessagesCount()) == 1 + kFlood &&
+               !api->isSocketOpen();
+    }));
+
+    // While away, every message of a burst counts as unread, the ones passed over included.
+    constexpr int kAway = 2'000;
+    for (int i = 0; i < kAway; ++i) repository->messagesStream().add(ChatMessageModel{});
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().unreadMessagesCount == kAway; }));
+    EXPECT_EQ(messages().size(), ChatState::kMaxMessages);
+    EXPECT_EQ(cubit->state().operatorMessagesCount(), 1 + kFlood + kAway);
+}
+
+// A burst read in one go does not hold back a request to end the program: the signal is heard
+// right after the one change the burst makes.
+TEST_F(ChatCubitTest, ATerminationSignalIsHeardRightAfterAFloodReadInOneGo) {
+    openChat();
+    int updates = 0;
+    QObject::connect(cubit.get(), &CubitBase::stateChanged, cubit.get(), [&] { ++updates; });
+    std::optional<int> heardAfter;
+    TerminationSignals watcher([&](int) { heardAfter = updates; });
+    ASSERT_TRUE(watcher.isWatching());
+
+    constexpr int kFlood = 30'000;
+    for (int i = 0; i < kFlood; ++i) {
+        ChatMessageModel message;
+        message.text = "answer " + QString::number(i);
+        repository->messagesStream().add(message);
+    }
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(pumpUntil([&] { return heardAfter.has_value(); }));
+    EXPECT_LE(*heardAfter, 1);
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().operatorMessagesCount() == 1 + kFlood; }));
+    EXPECT_EQ(messages().size(), ChatState::kMaxMessages);
 }
 
 }  // namespace

@@ -230,10 +230,10 @@ TEST_F(ChatApiTest, ReceivedAttachmentNamesAreSanitised) {
               "https://files.example/x/..%5C..%5Cstartup%5Cevil.bat");
 
     connect(ids);
-    QSignalSpy received(&api->messagesStream(), &ChatMessageStream::messageReceived);
+    QSignalSpy received(&api->messagesStream(), &ChatMessageStream::messagesReceived);
     chat->postOperatorMessage(ids.chatId.toLongLong(), "", "https://files.example/x/..");
     ASSERT_TRUE(pumpUntil([&] { return received.size() == 1; }));
-    const auto message = received[0][0].value<ChatMessageModel>();
+    const auto message = received[0][0].value<QList<ChatMessageModel>>().value(0);
     ASSERT_TRUE(message.attachment);
     EXPECT_EQ(message.attachment->fileName, "attachment");
 }
@@ -249,7 +249,7 @@ TEST_F(ChatApiTest, SocketSubscribesAndPublishesOnlyTheSupportSidesMessages) {
     settle();
     EXPECT_EQ(chat->openSockets(), 1);
 
-    QSignalSpy received(&api->messagesStream(), &ChatMessageStream::messageReceived);
+    QSignalSpy received(&api->messagesStream(), &ChatMessageStream::messagesReceived);
     // The user's own message comes back over the socket with type 0 and is dropped.
     testsupport::awaitTask(api->sendMessage(ids.chatId, ids.contactId, kBaseInbox, "from me"));
     chat->sendPing();
@@ -260,7 +260,7 @@ TEST_F(ChatApiTest, SocketSubscribesAndPublishesOnlyTheSupportSidesMessages) {
     ASSERT_TRUE(pumpUntil([&] { return received.size() >= 1; }));
     settle();
     ASSERT_EQ(received.size(), 1);
-    const auto message = received[0][0].value<ChatMessageModel>();
+    const auto message = received[0][0].value<QList<ChatMessageModel>>().value(0);
     EXPECT_EQ(message.text, "from support");
     EXPECT_FALSE(message.isUserMessage);
     EXPECT_EQ(message.name, "Support");
@@ -279,17 +279,40 @@ TEST_F(ChatApiTest, SocketSubscribesAndPublishesOnlyTheSupportSidesMessages) {
     EXPECT_TRUE(api->isSocketOpen());
 }
 
-TEST_F(ChatApiTest, DeliveryToListenersIsQueued) {
+TEST_F(ChatApiTest, DeliveryToListenersIsQueuedAndABurstGoesOutAsOneBoundedCall) {
     const Ids ids = open();
     connect(ids);
-    int delivered = 0;
-    QObject::connect(&api->messagesStream(), &ChatMessageStream::messageReceived,
-                     [&] { ++delivered; });
+    QList<QList<ChatMessageModel>> bursts;
+    QList<qsizetype> passedOver;
+    QObject::connect(&api->messagesStream(), &ChatMessageStream::messagesReceived,
+                     [&](const QList<ChatMessageModel>& messages, qsizetype older) {
+                         bursts << messages;
+                         passedOver << older;
+                     });
     // Added from the frame handler, delivered only when the loop runs again.
     api->messagesStream().add(ChatMessageModel{});
-    EXPECT_EQ(delivered, 0);
+    EXPECT_TRUE(bursts.isEmpty());
     settle();
-    EXPECT_EQ(delivered, 1);
+    ASSERT_EQ(bursts.size(), 1);
+    EXPECT_EQ(bursts[0].size(), 1);
+    EXPECT_EQ(passedOver[0], 0);
+
+    // A flood read in one go: one call with its newest messages, in order, and the count of
+    // the older ones.
+    bursts.clear();
+    passedOver.clear();
+    constexpr int kFlood = 30'000;
+    for (int i = 0; i < kFlood; ++i) {
+        ChatMessageModel message;
+        message.text = QString::number(i);
+        api->messagesStream().add(message);
+    }
+    settle();
+    ASSERT_EQ(bursts.size(), 1);
+    ASSERT_EQ(bursts[0].size(), ChatMessageStream::kMaxBurst);
+    EXPECT_EQ(passedOver[0], kFlood - ChatMessageStream::kMaxBurst);
+    EXPECT_EQ(bursts[0].first().text, QString::number(kFlood - ChatMessageStream::kMaxBurst));
+    EXPECT_EQ(bursts[0].last().text, QString::number(kFlood - 1));
 }
 
 TEST_F(ChatApiTest, DroppedSocketReconnectsAfterTwoSecondsOfVirtualTime) {
@@ -310,7 +333,7 @@ TEST_F(ChatApiTest, DroppedSocketReconnectsAfterTwoSecondsOfVirtualTime) {
     EXPECT_EQ(chat->receivedFrames().last(), ChatApi::subscribeFrame(ids.pubsubToken));
 
     // Messages flow on the new socket.
-    QSignalSpy received(&api->messagesStream(), &ChatMessageStream::messageReceived);
+    QSignalSpy received(&api->messagesStream(), &ChatMessageStream::messagesReceived);
     chat->postOperatorMessage(ids.chatId.toLongLong(), "after the drop");
     EXPECT_TRUE(pumpUntil([&] { return received.size() == 1; }));
 }
@@ -376,7 +399,7 @@ TEST_F(ChatApiTest, DisposeEndsTheStreamForGood) {
     const Ids ids = open();
     connect(ids);
     QSignalSpy ended(&api->messagesStream(), &ChatMessageStream::closed);
-    QSignalSpy received(&api->messagesStream(), &ChatMessageStream::messageReceived);
+    QSignalSpy received(&api->messagesStream(), &ChatMessageStream::messagesReceived);
     testsupport::awaitTask(api->dispose());
     ASSERT_TRUE(pumpUntil([&] { return ended.size() == 1; }));
     ASSERT_TRUE(pumpUntil([&] { return chat->openSockets() == 0; }));
