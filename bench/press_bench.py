@@ -10,23 +10,31 @@ mouse's press and release are sent to the middle of each button through XTest; b
 run with bench_press_probe preloaded, which notes the core's exec and each frame sent to the
 display (see bench/press_probe.c), with the main thread's CPU time.
 
-Each pair: a press on the app's button (connect), one on the floor's (connect), one on the
-floor's (its core ended) and one on the app's (disconnect), with a pause for the app's 2 s
-debounce. For each connect press:
+Each round starts a fresh RuvaDid (and a fresh floor), so a round's first press on each is the
+first press of a freshly started program. Each pair is a connect press on each of the two, 0.7 s
+apart, then the floor's core ended and the app disconnected, with a pause for the app's 2 s
+debounce; which of the two is pressed first alternates from pair to pair (and the first pair's
+side from round to round), so neither always meets the other still settling. For each connect
+press:
 
   exec      the button's release to the core's exec
   frame     the release to the first frame sent to the display after it
   cpu       the main thread's CPU time from the release to that frame
 
-Medians per round and the ratio of the app's exec figure to the floor's; beside it the median of
-the pairs' own ratios (each app press against the floor's press right after it, under the same
-load), and the same figures over all rounds at the end.
+Per round and over all rounds: for exec, the ratio of the app's median to the floor's and the
+median of the pairs' own ratios (each app press against the floor's press of the same pair, under
+the same load), with the spread of the rounds' figures and each order's pairs on their own; for
+the first frame, its tail beside the median (the 90th percentile, the share over 50 ms, the
+largest), over all presses and over each fresh process's first press on its own. The load is read
+from /proc/loadavg at each round's start and end. The first round's first press is the app's: the
+floor makes the requests that press made and starts the core with the configuration it wrote.
 
 usage: bench/press_bench.py [bin folder] [rounds] [--presses N]
 Set QT_QUICK_BACKEND=software for the software renderer (the default is OpenGL).
 """
 import ctypes
 import json
+import math
 import os
 import shutil
 import statistics
@@ -199,7 +207,41 @@ def seen_sign_in(data_dir):
         json.dump(stored, prefs)
 
 
-def one_round(bin_dir, backend, scratch, index, presses):
+def start_floor(bin_dir, scratch, index, recorded, probe_lib):
+    floor_probe = Probe(os.path.join(scratch, f"floor{index}.probe"))
+    floor_env = {"QT_QPA_PLATFORM": "xcb", "LD_PRELOAD": probe_lib,
+                 "PRESS_PROBE_FILE": floor_probe.path}
+    core_dir = os.path.join(scratch, f"core{index}")
+    os.makedirs(core_dir, exist_ok=True)
+    core = os.path.join(core_dir, "xray")
+    shutil.copy(os.path.join(bin_dir, "xray"), core)
+    floor = Run([os.path.join(bin_dir, "bench_floor_press"), "--press", Backend.BASE, core,
+                 recorded["config"]] + recorded["requests"], floor_env)
+    floor.wait_for(b"first frame", 30)
+    window = window_of(floor.proc.pid)
+    subprocess.run(["xdotool", "windowmove", window[0], "1000", "0"])
+    time.sleep(0.5)
+    return floor, floor_probe, window_of(floor.proc.pid) + (0.5, 0.5)
+
+
+def record(backend, asked_before, bin_dir, scratch, recorded):
+    """The requests the app's first connect made and the configuration it wrote: the floor's."""
+    asked = backend.requests()[asked_before:]
+    recorded["requests"] = [f"{r['method']} {r['path']}" + (f"?{r['query']}" if r["query"] else "")
+                            for r in asked]
+    print(f"  the connect's requests: {[r.split('?')[0][:40] for r in recorded['requests']]}")
+    recorded["config"] = os.path.join(scratch, "config.json")
+    shutil.copy(os.path.join(bin_dir, "config.json"), recorded["config"])
+
+
+def middle(geometry):
+    _, x, y, width, height, across, down = geometry
+    return x + int(across * width), y + int(down * height)
+
+
+def one_round(bin_dir, backend, scratch, index, presses, recorded):
+    """A round's presses: {"app": [...], "floor": [...]}, each a row (exec ms, frame ms, cpu ms,
+    pressed first in its pair, the process's first press), pair by pair."""
     probe_lib = os.path.join(bin_dir, "libbench_press_probe.so")
     data_dir = os.path.join(scratch, f"app{index}")
     app_probe = Probe(os.path.join(scratch, f"app{index}.probe"))
@@ -211,55 +253,33 @@ def one_round(bin_dir, backend, scratch, index, presses):
     try:
         if app.wait_for(HOME_LOADED, 60) is None:
             raise SystemExit("RuvaDid did not load home")
+        if recorded:
+            floor, floor_probe, floor_geometry = start_floor(bin_dir, scratch, index, recorded,
+                                                             probe_lib)
         time.sleep(3)
-        app_window = window_of(app.proc.pid)
         display = Display()
         # The connect button's middle (the ring's, in the left half).
-        app_geometry = app_window + (0.257, 0.467)
-
-        core_dir = os.path.join(scratch, f"core{index}")
-        os.makedirs(core_dir, exist_ok=True)
-        core = os.path.join(core_dir, "xray")
-        shutil.copy(os.path.join(bin_dir, "xray"), core)
-        config = os.path.join(scratch, "config.json")
-        floor_probe = Probe(os.path.join(scratch, f"floor{index}.probe"))
-        floor_env = {"QT_QPA_PLATFORM": "xcb", "LD_PRELOAD": probe_lib,
-                     "PRESS_PROBE_FILE": floor_probe.path}
+        app_geometry = window_of(app.proc.pid) + (0.257, 0.467)
         results = {"app": [], "floor": []}
         for i in range(presses):
-            asked_before = len(backend.requests())
-            seen = press(display, app_geometry, app.proc.pid, app_probe)
-            if seen is None:
-                raise SystemExit("the app's press started no core")
-            results["app"].append(seen)
-            time.sleep(0.7)
-            if floor is None:
-                asked = backend.requests()[asked_before:]
-                requests = [f"{r['method']} {r['path']}" + (f"?{r['query']}" if r["query"] else "")
-                            for r in asked]
-                print(f"  the connect's requests: {[r.split('?')[0][:40] for r in requests]}")
-                # The configuration the app wrote for its core is the floor's.
-                written = os.path.join(bin_dir, "config.json")
-                shutil.copy(written, config)
-                floor = Run([os.path.join(bin_dir, "bench_floor_press"), "--press",
-                             Backend.BASE, core, config] +
-                            requests, floor_env)
-                floor.wait_for(b"first frame", 30)
-                floor_window = window_of(floor.proc.pid)
-                subprocess.run(["xdotool", "windowmove", floor_window[0], "1000", "0"])
-                time.sleep(0.5)
-                floor_window = window_of(floor.proc.pid)
-                floor_geometry = floor_window + (0.5, 0.5)
-            seen = press(display, floor_geometry, floor.proc.pid, floor_probe)
-            if seen is None:
-                raise SystemExit("the floor's press started no core")
-            results["floor"].append(seen)
-            time.sleep(0.3)
-            display.click(floor_geometry[1] + floor_geometry[3] // 2,
-                          floor_geometry[2] + floor_geometry[4] // 2)  # the floor's core ends
+            app_first = (index + i) % 2 == 0
+            for side in ("app", "floor") if app_first else ("floor", "app"):
+                if side == "app":
+                    asked_before = len(backend.requests()) if not recorded else 0
+                    seen = press(display, app_geometry, app.proc.pid, app_probe)
+                else:
+                    seen = press(display, floor_geometry, floor.proc.pid, floor_probe)
+                if seen is None:
+                    raise SystemExit(f"the {side}'s press started no core")
+                results[side].append(seen + (side == ("app" if app_first else "floor"), i == 0))
+                time.sleep(0.7 if side != ("floor" if app_first else "app") else 0.3)
+                if side == "app" and not recorded:
+                    record(backend, asked_before, bin_dir, scratch, recorded)
+                    floor, floor_probe, floor_geometry = start_floor(bin_dir, scratch, index,
+                                                                     recorded, probe_lib)
+            display.click(*middle(floor_geometry))  # the floor's core ends
             time.sleep(1.5)  # past the app's debounce since its connect
-            display.click(app_geometry[1] + int(0.257 * app_geometry[3]),
-                          app_geometry[2] + int(0.467 * app_geometry[4]))  # disconnect
+            display.click(*middle(app_geometry))  # disconnect
             time.sleep(1.5)
         return results
     finally:
@@ -272,9 +292,36 @@ def med(rows, k):
     return statistics.median(r[k] for r in rows)
 
 
-def paired(app, floor):
+def pairs_ratio(app, floor):
     """The median of each pair's ratio of the release to the exec."""
     return statistics.median(a[0] / f[0] for a, f in zip(app, floor))
+
+
+def percentile(values, share):
+    """The nearest-rank percentile: the least value that `share` of `values` do not pass."""
+    ordered = sorted(values)
+    return ordered[max(0, math.ceil(share * len(ordered)) - 1)]
+
+
+def tail(rows):
+    """The first frame after the release over `rows`: median, 90th percentile, share over 50 ms
+    and the largest, in one line."""
+    frames = [r[1] for r in rows if not math.isnan(r[1])]
+    if not frames:
+        return "no frame"
+    over = sum(1 for f in frames if f > 50) / len(frames)
+    return (f"median {statistics.median(frames):5.1f} p90 {percentile(frames, 0.9):5.1f} "
+            f"over 50 ms {100 * over:3.0f} % largest {max(frames):5.1f} ms ({len(frames)})")
+
+
+def spread(values):
+    return f"{min(values):.2f}x to {max(values):.2f}x"
+
+
+def by_order(app, floor, app_first):
+    """The pairs of one order, as (app rows, floor rows)."""
+    kept = [(a, f) for a, f in zip(app, floor) if a[3] == app_first]
+    return [a for a, _ in kept], [f for _, f in kept]
 
 
 def main():
@@ -294,29 +341,50 @@ def main():
         print(f"renderer: {os.environ.get('QT_QUICK_BACKEND', 'default (OpenGL)')}, "
               f"{presses} presses a round")
         every = {"app": [], "floor": []}
+        medians_ratios, pairs_ratios, loads = [], [], []
+        recorded = {}
         for index in range(rounds):
             load_before = open("/proc/loadavg").read().split()[0]
-            results = one_round(bin_dir, backend, scratch, index, presses)
+            results = one_round(bin_dir, backend, scratch, index, presses, recorded)
             load_after = open("/proc/loadavg").read().split()[0]
+            loads += [float(load_before), float(load_after)]
             app = results["app"]
             floor = results["floor"]
             every["app"] += app
             every["floor"] += floor
+            medians_ratios.append(med(app, 0) / med(floor, 0))
+            pairs_ratios.append(pairs_ratio(app, floor))
             print(f"round {index + 1} (load {load_before} to {load_after}): "
                   f"release to exec app {med(app, 0):6.1f} ms floor {med(floor, 0):6.1f} ms "
-                  f"ratio {med(app, 0) / med(floor, 0):5.2f} (pairs {paired(app, floor):5.2f}) "
-                  f"| first frame after the release "
-                  f"app {med(app, 1):6.1f} ms ({med(app, 2):6.1f} ms main-thread CPU) floor "
-                  f"{med(floor, 1):6.1f} ms ({med(floor, 2):6.1f} ms)")
+                  f"ratio of the medians {medians_ratios[-1]:5.2f}x pairs' ratio "
+                  f"{pairs_ratios[-1]:5.2f}x")
+            print(f"  first frame after the release: app {tail(app)}; floor {tail(floor)}; "
+                  f"first press app {app[0][1]:.1f} ms floor {floor[0][1]:.1f} ms")
             print("  app exec:   " + " ".join(f"{r[0]:.1f}" for r in app))
             print("  floor exec: " + " ".join(f"{r[0]:.1f}" for r in floor))
             print("  app frame:  " + " ".join(f"{r[1]:.1f}/{r[2]:.1f}" for r in app))
+            print("  floor frame: " + " ".join(f"{r[1]:.1f}/{r[2]:.1f}" for r in floor))
             sys.stdout.flush()
         app, floor = every["app"], every["floor"]
-        print(f"all {len(app)} presses: release to exec app {med(app, 0):6.1f} ms floor "
-              f"{med(floor, 0):6.1f} ms ratio {med(app, 0) / med(floor, 0):5.2f} "
-              f"(pairs {paired(app, floor):5.2f}) | first frame after the release app "
-              f"{med(app, 1):6.1f} ms floor {med(floor, 1):6.1f} ms")
+        print(f"all {len(app)} pairs of {rounds} rounds (load {min(loads):.1f} to "
+              f"{max(loads):.1f}): release to exec app {med(app, 0):.1f} ms floor "
+              f"{med(floor, 0):.1f} ms")
+        print(f"  ratio of the medians {med(app, 0) / med(floor, 0):.2f}x (rounds "
+              f"{spread(medians_ratios)}), pairs' ratio {pairs_ratio(app, floor):.2f}x (rounds "
+              f"{spread(pairs_ratios)})")
+        for app_first, name in ((True, "app pressed first"), (False, "floor pressed first")):
+            a, f = by_order(app, floor, app_first)
+            if a:
+                print(f"  {name} ({len(a)} pairs): ratio of the medians "
+                      f"{med(a, 0) / med(f, 0):.2f}x, pairs' ratio {pairs_ratio(a, f):.2f}x")
+        print(f"  first frame after the release, every press: app {tail(app)}; floor "
+              f"{tail(floor)}")
+        firsts = [r for r in app if r[4]]
+        print(f"  first press of each fresh app: {tail(firsts)}: "
+              + " ".join(f"{r[1]:.1f}" for r in firsts))
+        floor_firsts = [r for r in floor if r[4]]
+        print(f"  first press of each fresh floor: {tail(floor_firsts)}")
+        print(f"  the app's later presses: {tail([r for r in app if not r[4]])}")
     finally:
         backend.end()
         if xvfb:
