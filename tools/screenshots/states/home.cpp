@@ -67,28 +67,44 @@ void loadFailed() {
     info.seed(info.state().copyWith({.status = SubscriptionInfoStatus::error}));
 }
 
+// The same, because the disk had no room for the account's record.
+void loadFailedOnAFullDisk() {
+    loadFailed();
+    SubscriptionInfoCubit& info = sl.get<SubscriptionInfoCubit>();
+    info.seed(info.state().copyWith({.isDiskFull = true}));
+}
+
 const screenshots::ShotStates home(
-    "HomeScreen", {{"connecting", {}, [] { stage(VpnStatus::connecting, false); }},
-                   {"still_connecting",
-                    {},
-                    [] {
-                        stage(VpnStatus::connecting, false);
-                        VpnCubit& vpn = sl.get<VpnCubit>();
-                        vpn.seed(vpn.state().copyWith({.isStillConnecting = true}));
-                    }},
-                   {"connected", {}, [] { stage(VpnStatus::connected, false); }},
-                   {"error", {}, [] { stage(VpnStatus::disconnected, true); }},
-                   {"premium", {}, premiumAccount},
-                   {"load_failed",
-                    {},
-                    loadFailed,
-                    {},
-                    {},
-                    {},
-                    [](QQuickItem* window) {
-                        return screenshots::expectItems(window,
-                                                        {QStringLiteral("loadFailedBanner")}, {});
-                    }},
-                   {"disconnected", {}, [] { stage(VpnStatus::disconnected, false); }}});
+    "HomeScreen",
+    {{"connecting", {}, [] { stage(VpnStatus::connecting, false); }},
+     {"still_connecting",
+      {},
+      [] {
+          stage(VpnStatus::connecting, false);
+          VpnCubit& vpn = sl.get<VpnCubit>();
+          vpn.seed(vpn.state().copyWith({.isStillConnecting = true}));
+      }},
+     {"connected", {}, [] { stage(VpnStatus::connected, false); }},
+     {"error", {}, [] { stage(VpnStatus::disconnected, true); }},
+     {"premium", {}, premiumAccount},
+     {"load_failed",
+      {},
+      loadFailed,
+      {},
+      {},
+      {},
+      [](QQuickItem* window) {
+          return screenshots::expectItems(window, {QStringLiteral("loadFailedBanner")}, {});
+      }},
+     {"load_failed_disk_full",
+      {},
+      loadFailedOnAFullDisk,
+      {},
+      {},
+      {},
+      [](QQuickItem* window) {
+          return screenshots::expectItems(window, {QStringLiteral("loadFailedBanner")}, {});
+      }},
+     {"disconnected", {}, [] { stage(VpnStatus::disconnected, false); }}});
 
 }  // namespace

@@ -123,6 +123,9 @@ protected:
 private:
     QCoro::Task<bool> load(bool isAccountChanged, bool isAppStart);
     QCoro::Task<> loadRecords(bool isAccountChanged, bool isAppStart, bool* loaded);
+    // Runs `operation`, setting `*diskFull` when it fails for want of disk space; the failure
+    // goes on to the caller.
+    static QCoro::Task<> noteDiskFull(QCoro::Task<> operation, bool* diskFull);
     QCoro::Task<> saveSubscriptionData(SubscriptionInfoModel record, bool isAccountChanged);
     QCoro::Task<> startStatusCheckTimer();
     QCoro::Task<> statusCheckTick();

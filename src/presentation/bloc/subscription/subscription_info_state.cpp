@@ -49,6 +49,7 @@ SubscriptionInfoState SubscriptionInfoState::copyWith(const SubscriptionInfoStat
     take(next.whiteListTrafficInfo, c.whiteListTrafficInfo);
     take(next.shouldShowNoSubscriptionPopup, c.shouldShowNoSubscriptionPopup);
     take(next.isLoadOverdue, c.isLoadOverdue);
+    take(next.isDiskFull, c.isDiskFull);
     return next;
 }
 

@@ -51,6 +51,7 @@ struct SubscriptionInfoStateChanges {
     std::optional<TrafficInfoModel> whiteListTrafficInfo;
     std::optional<bool> shouldShowNoSubscriptionPopup;
     std::optional<bool> isLoadOverdue;
+    std::optional<bool> isDiskFull;
 };
 
 // The app's one picture of the account: subscription, plan, days left, server clock, traffic,
@@ -87,6 +88,7 @@ struct SubscriptionInfoState {
     Q_PROPERTY(bool shouldShowNoSubscriptionPopup MEMBER shouldShowNoSubscriptionPopup)
     Q_PROPERTY(QVariant qrAuthLink READ qrAuthLinkValue)
     Q_PROPERTY(bool isLoadOverdue MEMBER isLoadOverdue)
+    Q_PROPERTY(bool isDiskFull MEMBER isDiskFull)
 
 public:
     SubscriptionInfoStatus status = SubscriptionInfoStatus::initial;
@@ -124,6 +126,9 @@ public:
     // still be trying other ways), or follows one that failed or ran past it; cleared when a
     // load ends.
     bool isLoadOverdue = false;
+    // The last load failed because the disk had no room for what it keeps (status error):
+    // another try cannot succeed until space is freed.
+    bool isDiskFull = false;
 
     SubscriptionInfoState copyWith(const SubscriptionInfoStateChanges& changes) const;
 

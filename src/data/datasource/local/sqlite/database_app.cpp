@@ -322,14 +322,15 @@ QString DatabaseApp::selectList(QSqlDatabase& db, const QString& table,
 }
 
 void DatabaseApp::beginTransaction(QSqlDatabase& db) {
-    if (!db.transaction()) throw SqlError(db.lastError().text());
+    if (!db.transaction()) throw SqlError(db.lastError().text(), nativeCode(db.lastError()));
 }
 
 void DatabaseApp::commitTransaction(QSqlDatabase& db) {
     if (db.commit()) return;
     const QString failure = db.lastError().text();
+    const int code = nativeCode(db.lastError());
     db.rollback();
-    throw SqlError(failure);
+    throw SqlError(failure, code);
 }
 
 void DatabaseApp::rollbackTransaction(QSqlDatabase& db) {

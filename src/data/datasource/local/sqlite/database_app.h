@@ -21,6 +21,8 @@ public:
     // SQLite's primary result code of a refused row: a constraint, a trigger's RAISE, a value
     // of another type in a STRICT column.
     static constexpr int kConstraint = 19;
+    // SQLite's primary result code of a write the disk (or the file's size limit) had no room for.
+    static constexpr int kFull = 13;
 
     explicit SqlError(const QString& message, int code = 0)
         : std::runtime_error(message.toStdString()), m_code(code) {}
@@ -29,6 +31,8 @@ public:
     int code() const { return m_code; }
     // The statement ran, but the table refused the row.
     bool isRefusal() const { return (m_code & 0xff) == kConstraint; }
+    // The write found no room: trying again cannot succeed until space is freed.
+    bool isDiskFull() const { return (m_code & 0xff) == kFull; }
 
 private:
     int m_code = 0;

@@ -1,8 +1,8 @@
 import QtQuick
 import VoveZaz
 
-// The account could not be loaded (the backend failed or did not answer): says so and offers to
-// try again. It goes by itself once a later load succeeds.
+// The account could not be loaded (the backend failed or did not answer, or the disk had no room
+// for it): says so and offers to try again. It goes by itself once a later load succeeds.
 HomeBannerBlock {
     id: banner
     objectName: "loadFailedBanner"
@@ -17,9 +17,16 @@ HomeBannerBlock {
             }
         }
     }
-    title: AppLocalizations.current.pick("Network error", "Ошибка сети")
+    // A load that failed for want of disk space is no network error: it needs space freed.
+    readonly property bool diskFull: SubscriptionInfoCubit.state.isDiskFull
+
+    title: diskFull
+           ? AppLocalizations.current.pick("Not enough disk space", "Недостаточно места на диске")
+           : AppLocalizations.current.pick("Network error", "Ошибка сети")
     // One line: the frame holds the title and one line under it (the button says the rest).
-    subtitle: AppLocalizations.current.pick("Check your connection", "Проверьте подключение")
+    subtitle: diskFull
+              ? AppLocalizations.current.pick("Free up space on the disk", "Освободите место на диске")
+              : AppLocalizations.current.pick("Check your connection", "Проверьте подключение")
     buttonText: AppLocalizations.current.pick("Retry", "Повторить")
     // While the load runs the banner steps aside; it comes back if the load fails again.
     pressedAction: () => HomeNotices.startReloadMainData()

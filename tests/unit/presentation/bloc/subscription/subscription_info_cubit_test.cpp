@@ -1,5 +1,7 @@
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
 
+#include <QSqlQuery>
+
 #include "core/utils/async/detached.h"
 #include "core/utils/deeplink/deeplink_app.h"
 #include "core/utils/constant/outside_services.h"
@@ -192,6 +194,36 @@ TEST_F(SubscriptionInfoCubitTest, FailedLoadKeepsWhatWasShownAndSaysWhy) {
     EXPECT_TRUE(state().errorMessage->startsWith("Failed to initialize subscription info: "));
     EXPECT_EQ(state().daysRemaining, 5);
     EXPECT_TRUE(logged("subscription_info_cubit initializeActualSubscriptionInfo error: "));
+}
+
+TEST_F(SubscriptionInfoCubitTest, ALoadTheDiskHasNoRoomForIsToldAsSuchUntilALoadSucceeds) {
+    serve({.expiresIn = 5 * kDay});
+    awaitTask(cubit.initializeActualSubscriptionInfo());
+    ASSERT_EQ(state().status, SubscriptionInfoStatus::loaded);
+
+    // The database file may not grow by a page: SQLite answers a write as on a full disk.
+    QSqlDatabase db = awaitTask(subscriptionDb.database());
+    const auto pragma = [&db](const QString& sql) {
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+    };
+    pragma(QStringLiteral("PRAGMA max_page_count = 1"));
+    // A record that needs more room than the one stored.
+    serve({.expiresIn = 5 * kDay, .plan = QString(6000, u'p')});
+    EXPECT_FALSE(awaitTask(cubit.loadSubscription(false)));
+    EXPECT_EQ(state().status, SubscriptionInfoStatus::error);
+    EXPECT_TRUE(state().isDiskFull);
+
+    // Room again: the next load succeeds and the notice goes.
+    pragma(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    EXPECT_TRUE(awaitTask(cubit.loadSubscription(false)));
+    EXPECT_FALSE(state().isDiskFull);
+
+    // A failure of another kind is not told as a full disk.
+    subscriptions.remove(kDevice);
+    EXPECT_FALSE(awaitTask(cubit.loadSubscription(false)));
+    EXPECT_EQ(state().status, SubscriptionInfoStatus::error);
+    EXPECT_FALSE(state().isDiskFull);
 }
 
 TEST_F(SubscriptionInfoCubitTest, ALoadWithoutAnAnswerIsToldOnceARequestWouldHaveTimedOut) {
