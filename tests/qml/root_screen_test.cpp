@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -15,8 +18,10 @@
 #include "app_harness.h"
 #include "app_root_window.h"
 #include "core/config/di/service_locator.h"
+#include "core/config/reporter/error_reporter.h"
 #include "core/config/theme/theme_app.h"
 #include "core/utils/services/platform_service.h"
+#include "dev_backend.h"
 #include "presentation/bloc/chat/chat_cubit.h"
 #include "presentation/bloc/language/language_cubit.h"
 #include "presentation/bloc/theme/theme_cubit.h"
@@ -222,6 +227,69 @@ TEST_F(RootScreenTest, ASecondaryClickOpensTheMenuOfTheTrayEntries) {
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return menu->property("opened").toBool(); }));
     EXPECT_EQ(menu->property("count").toInt(), 13);
+}
+
+// The app's own reporter, sending to a local endpoint instead of the compiled one.
+class LocalReporter : public GlitchReporter {
+public:
+    LocalReporter(QNetworkAccessManager& network, devbackend::DevBackend& endpoint)
+        : GlitchReporter(network, QStringLiteral("1")),
+          m_dsn(QStringLiteral("http://key@127.0.0.1:%1/7").arg(endpoint.listen())) {}
+    QCoro::Task<> init(std::function<void(ErrorReporterOptions&)> configure,
+                       std::function<QCoro::Task<>()> appRunner) override {
+        std::function<void(ErrorReporterOptions&)> local =
+            [configure, dsn = m_dsn](ErrorReporterOptions& options) {
+                if (configure) configure(options);
+                options.dsn = dsn;
+            };
+        co_await GlitchReporter::init(local, appRunner);
+    }
+
+private:
+    QString m_dsn;
+};
+
+// The routes a user went through reach the next error report, as the app is wired: the router
+// of the locator reports to the reporter the start-up registers.
+TEST(RouteReportTest, AReportCarriesTheRoutesTheUserWentThrough) {
+    devbackend::DevBackend endpoint;
+    endpoint.setLogEnabled(false);
+    QNetworkAccessManager network;
+    LocalReporter reporter(network, endpoint);
+    AppHarness app(QStringLiteral(FAKE_CORE_PATH),
+                   [&reporter](AppEnvironment& env) { env.reporter = &reporter; });
+    testsupport::AppRootWindow view;
+    testsupport::ViewDriver driver(&view);
+    view.loadRoot();
+    driver.drive(&view, view.rootObject());
+    AppRouter& router = sl.get<AppRouter>();
+
+    router.go("/home");
+    ASSERT_TRUE(pumpUntil([&] { return driver.find("tab_settings") != nullptr; }));
+    driver.click(driver.find("tab_settings"));
+    ASSERT_TRUE(pumpUntil([&] { return driver.find("settingsScreen") != nullptr; }));
+    driver.click(driver.find("tab_exceptions"));
+    ASSERT_TRUE(pumpUntil([&] { return driver.find("exceptionsScreen") != nullptr; }));
+    auto shown = PlatformService::openPopup(PopupNames::kRatingPopup);
+    ASSERT_TRUE(
+        pumpUntil([&] { return !router.stack().isEmpty() && router.stack().last().isPopup; }));
+    router.pop();
+    awaitTask(std::move(shown));
+
+    reporter.captureException(QStringLiteral("a failure"), QString());
+    ASSERT_TRUE(pumpUntil([&] { return !endpoint.reportedEvents().isEmpty(); }));
+    QStringList routes;
+    const QJsonObject event = endpoint.reportedEvents().first();
+    for (const QJsonValue crumb : event.value("breadcrumbs").toObject().value("values").toArray())
+        routes << crumb.toObject().value("message").toString();
+    const QString popup = QStringLiteral("popup ") + PopupNames::kRatingPopup;
+    const QStringList walked{"go /home", "go /settings", "go /exceptions", "push " + popup,
+                             "pop " + popup};
+    const qsizetype from = routes.indexOf(walked.first());
+    ASSERT_GE(from, 0) << routes.join(", ").toStdString();
+    EXPECT_EQ(routes.mid(from), walked) << routes.join(", ").toStdString();
+    view.closeRoot();
+    EXPECT_TRUE(view.warnings.isEmpty()) << view.warnings.join('\n').toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "presentation/screens/home/home_screen_flow.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QFile>
 
 #include "app_harness.h"
 #include "core/config/di/service_locator.h"
@@ -34,6 +37,7 @@
 #include "presentation/bloc/speedtest/speedtest_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
 #include "presentation/bloc/subscription/subscription_info_cubit.h"
+#include "presentation/bloc/vpn/corebridge/core_bridge.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
@@ -144,6 +148,12 @@ protected:
                 router.pop();
             return flow.hasFinishedStartUp();
         });
+    }
+    // The running core's process, as its pid file names it (0 without one).
+    qint64 corePid() const {
+        QFile pid(app.appDir.file(CoreBridge::kPidFileName));
+        if (!pid.open(QIODevice::ReadOnly)) return 0;
+        return pid.readAll().trimmed().toLongLong();
     }
     // The errors the flow itself logged.
     QStringList flowErrors() const {
@@ -528,18 +538,38 @@ TEST_F(HomeScreenFlowTest, ErrorReactionsOpenTheirPopups) {
     EXPECT_FALSE(vpn.state().isDiskFullError);
     router.pop();
 
-    // The server failed and no connection is up: the best configuration offered; the flag goes
-    // only once that popup is closed, and the closing itself changes nothing of the connection.
+    // A working connection fails for real: its core ends and cannot start again, so the drop's
+    // retry fails. The best configuration is offered; the flag goes only once that popup is
+    // closed.
     AppHarness::selectPlainServer();
-    vpn.setIsServerError(true);
+    awaitTask(vpn.connect());
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }));
+    ASSERT_TRUE(QFile::remove(xrayExecutablePath(app.appDir.path())));
+    const qint64 core = corePid();
+    ASSERT_GT(core, 0);
+    ::kill(pid_t(core), SIGKILL);
     ASSERT_TRUE(pumpUntil([&] { return popups() == QStringList{PopupNames::kServerErrorPopup}; }));
     EXPECT_TRUE(pushed.last().arguments.value(QStringLiteral("config")).canConvert<ConfigModel>());
     runUntilIdle();
     EXPECT_TRUE(vpn.state().isServerError);
+    EXPECT_EQ(vpn.state().status, VpnStatus::disconnected);
+
+    // Closing it while a new attempt is under way (the tray's connect) leaves the attempt alone:
+    // it goes on and connects.
+    testsupport::installStandInCore(QStringLiteral(FAKE_CORE_PATH), app.appDir.path());
+    app.backend.setStall(kTraffic);
+    auto attempt = vpn.connect();
+    ASSERT_TRUE(pumpUntil([&] { return app.backend.stalledCount() == 1; }));
+    ASSERT_EQ(vpn.state().status, VpnStatus::connecting);
     router.pop();
     ASSERT_TRUE(pumpUntil([&] { return !vpn.state().isServerError; }));
     runUntilIdle();
-    EXPECT_EQ(vpn.state().status, VpnStatus::disconnected);
+    EXPECT_EQ(vpn.state().status, VpnStatus::connecting);
+    app.backend.setStall(kTraffic, false);
+    awaitTask(std::move(attempt));
+    EXPECT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }))
+        << int(vpn.state().status);
+    EXPECT_TRUE(popups().isEmpty()) << popups().join(", ").toStdString();
 
     // During a configuration check nothing shows.
     SpeedtestCubit& speedtest = sl.get<SpeedtestCubit>();
