@@ -27,8 +27,10 @@
 #include "data/repositories/speedtest_repository.h"
 #include "data/repositories/subscription_repository.h"
 #include "manual_clock.h"
-#include "pump_until.h"
+#include "presentation/bloc/vpn/core_bridge_cubit.h"
+#include "presentation/bloc/vpn/corebridge/core_bridge.h"
 #include "presentation/bloc/vpn/vpn_cubit.h"
+#include "pump_until.h"
 
 using testsupport::awaitTask;
 using namespace std::chrono_literals;
@@ -86,11 +88,17 @@ protected:
     static VpnCubit& vpn() { return sl.get<VpnCubit>(); }
 
     // Virtual time moves only while nothing real is under way: no download (its time is what
-    // its route planned) and no tunnel coming up (the stand-in core starts in real time, and
-    // on a busy machine the connection wait would otherwise run out before it is up).
+    // its route planned), no tunnel coming up (the stand-in core starts in real time, and on a
+    // busy machine the connection wait would otherwise run out before it is up) and no core
+    // told to stop whose end the app has not seen yet (the app waits for that end a bounded
+    // time, which on a busy machine would otherwise run out first).
     bool mayAdvance() {
         return !cubit->isDownloading() && vpn().state().status != VpnStatus::connecting &&
-               !failingUnderWay();
+               !failingUnderWay() && !coreEnding();
+    }
+    static bool coreEnding() {
+        return vpn().state().status != VpnStatus::disconnected &&
+               !static_cast<CoreBridgeCubit&>(vpn()).coreBridge().hasProcess();
     }
 
     // A variant whose core ends at once (failVariant) comes up for real and goes: the app
