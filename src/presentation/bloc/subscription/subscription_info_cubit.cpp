@@ -10,6 +10,7 @@
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/platform_service.h"
 #include "core/utils/time/clock.h"
+#include "data/datasource/local/sqlite/database_app.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/payment_repository.h"
 #include "data/repositories/popup_repository.h"
@@ -67,9 +68,10 @@ QCoro::Task<bool> SubscriptionInfoCubit::load(bool isAccountChanged, bool isAppS
             emit(state().copyWith({.isLoadOverdue = true}));
     });
     bool loaded = false;
-    const std::optional<QString> failure =
-        co_await guarded(m_logger, loadRecords(isAccountChanged, isAppStart, &loaded),
-                         logTextOf(QStringLiteral("initializeActualSubscriptionInfo")));
+    bool diskFull = false;
+    const std::optional<QString> failure = co_await guarded(
+        m_logger, noteDiskFull(loadRecords(isAccountChanged, isAppStart, &loaded), &diskFull),
+        logTextOf(QStringLiteral("initializeActualSubscriptionInfo")));
     if (!self) co_return false;
     if (load == m_load) {
         m_overdueTimer.reset();
@@ -78,9 +80,21 @@ QCoro::Task<bool> SubscriptionInfoCubit::load(bool isAccountChanged, bool isAppS
     if (failure)
         emit(state().copyWith(
             {.status = SubscriptionInfoStatus::error,
-             .errorMessage =
-                 QStringLiteral("Failed to initialize subscription info: ") + *failure}));
+             .errorMessage = QStringLiteral("Failed to initialize subscription info: ") + *failure,
+             .isDiskFull = diskFull}));
     co_return loaded;
+}
+
+QCoro::Task<> SubscriptionInfoCubit::noteDiskFull(QCoro::Task<> operation, bool* diskFull) {
+    try {
+        co_await std::move(operation);
+    } catch (const DiskFullException&) {
+        *diskFull = true;
+        throw;
+    } catch (const SqlError& e) {
+        *diskFull = e.isDiskFull();
+        throw;
+    }
 }
 
 QCoro::Task<> SubscriptionInfoCubit::loadRecords(bool isAccountChanged, bool isAppStart,
@@ -98,7 +112,7 @@ QCoro::Task<> SubscriptionInfoCubit::loadRecords(bool isAccountChanged, bool isA
     co_await saveSubscriptionData(fresh, isAccountChanged || isAppStart);
     if (!self || isClosed()) co_return;
     runDetached(startStatusCheckTimer(), kLogPrefix + QStringLiteral("startStatusCheckTimer"));
-    emit(state().copyWith({.status = SubscriptionInfoStatus::loaded}));
+    emit(state().copyWith({.status = SubscriptionInfoStatus::loaded, .isDiskFull = false}));
     *loaded = true;
 }
 

@@ -292,7 +292,8 @@ QList<QSqlRecord> DatabaseApp::select(QSqlDatabase& db, const QString& sql,
     QSqlQuery query = prepared(db, sql, values);
     QList<QSqlRecord> rows;
     while (query.next()) rows.append(query.record());
-    if (query.lastError().isValid()) throw SqlError(query.lastError().text());
+    if (query.lastError().isValid())
+        throw SqlError(query.lastError().text(), nativeCode(query.lastError()));
     return rows;
 }
 

@@ -212,7 +212,7 @@ TEST_F(SubscriptionInfoCubitTest, ALoadTheDiskHasNoRoomForIsToldAsSuchUntilALoad
     serve({.expiresIn = 5 * kDay, .plan = QString(6000, u'p')});
     EXPECT_FALSE(awaitTask(cubit.loadSubscription(false)));
     EXPECT_EQ(state().status, SubscriptionInfoStatus::error);
-    EXPECT_TRUE(state().isDiskFull);
+    EXPECT_TRUE(state().isDiskFull) << state().errorMessage.value_or(QString()).toStdString();
 
     // Room again: the next load succeeds and the notice goes.
     pragma(QStringLiteral("PRAGMA max_page_count = 1073741823"));
