@@ -3,6 +3,7 @@
 // applications (loading, the list with ticks, a search, all added) and every delete kind.
 
 #include <QBuffer>
+#include <algorithm>
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
@@ -163,6 +164,57 @@ const screenshots::ShotStates screen(
         {"reconnect_hint", {}, stage([] { return filled(); }, true), noSearch},
     });
 
+// The visible items named `name` under `item`.
+QList<QQuickItem*> visibleNamed(QQuickItem* item, const QString& name) {
+    QList<QQuickItem*> found;
+    if (!item->isVisible()) return found;
+    if (item->objectName() == name) found.append(item);
+    for (QQuickItem* child : item->childItems()) found += visibleNamed(child, name);
+    return found;
+}
+
+// The page behind a popup is laid out as in its own shot: both columns side by side, each with
+// its title, and the delete icons of a column's rows one above another inside it. (The popup
+// covers the inner halves of both columns, so a shot alone does not tell the columns apart.)
+QString pageBehindAsItsOwn(QQuickItem* window) {
+    QStringList wrong;
+    qreal websitesRight = 0;
+    for (const QString& name : {QStringLiteral("websitesSection"), QStringLiteral("appsSection")}) {
+        const QList<QQuickItem*> sections = visibleNamed(window, name);
+        if (sections.size() != 1) {
+            wrong << QStringLiteral("%1 is shown %2 times").arg(name).arg(sections.size());
+            continue;
+        }
+        QQuickItem* section = sections.first();
+        const QRectF span = section->mapRectToScene(section->boundingRect());
+        if (name == u"websitesSection")
+            websitesRight = span.right();
+        else if (span.left() < websitesRight)
+            wrong << QStringLiteral("appsSection overlaps websitesSection");
+        if (visibleNamed(section, QStringLiteral("exceptionSectionTitle")).isEmpty())
+            wrong << name + QStringLiteral(" has no title");
+        QList<qreal> lefts;
+        for (QQuickItem* icon : visibleNamed(section, QStringLiteral("listTileButtonIcon"))) {
+            const QRectF at = icon->mapRectToScene(icon->boundingRect());
+            if (!span.contains(at)) wrong << name + QStringLiteral(" has a delete icon outside it");
+            lefts << at.left();
+        }
+        if (lefts.isEmpty())
+            wrong << name + QStringLiteral(" shows no rows");
+        else if (*std::max_element(lefts.begin(), lefts.end()) -
+                     *std::min_element(lefts.begin(), lefts.end()) >
+                 0.5)
+            wrong << name + QStringLiteral("'s delete icons are not one above another");
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
+// `states` with the check of the page behind.
+QList<ShotState> overThePage(QList<ShotState> states) {
+    for (ShotState& state : states) state.check = pageBehindAsItsOwn;
+    return states;
+}
+
 // Types `text` into the add-website popup and presses Add.
 std::function<void(QQuickItem*)> typeAndAdd(const QString& text, int waitMs = 300) {
     return [text, waitMs](QQuickItem* shown) {
@@ -174,7 +226,7 @@ std::function<void(QQuickItem*)> typeAndAdd(const QString& text, int waitMs = 30
 
 const screenshots::ShotStates addDomain(
     PopupNames::kAddDomainExceptionPopup,
-    {
+    overThePage({
         {"empty", {}, stage([] { return filled(); })},
         {"typed",
          {},
@@ -235,10 +287,10 @@ const screenshots::ShotStates addDomain(
                  backend->setPortMode(port, devbackend::DevBackend::PortMode::closeConnection);
          },
          typeAndAdd(QStringLiteral("news.example.com"), 800)},
-    });
+    }));
 
 const screenshots::ShotStates addApps(PopupNames::kAddServiceExceptionsPopup,
-                                      {
+                                      overThePage({
                                           {"loading",
                                            {},
                                            [] {
@@ -267,7 +319,7 @@ const screenshots::ShotStates addApps(PopupNames::kAddServiceExceptionsPopup,
                                                state.directAppList = state.defaultAppList;
                                                stage([state] { return state; })();
                                            }},
-                                      });
+                                      }));
 
 QVariantMap deleteArgs(const QString& type, QVariant item = {}) {
     QVariantMap args{{QStringLiteral("type"), type}};
@@ -277,7 +329,7 @@ QVariantMap deleteArgs(const QString& type, QVariant item = {}) {
 
 const screenshots::ShotStates deletePopup(
     PopupNames::kDeleteExceptionPopup,
-    {
+    overThePage({
         {"website",
          deleteArgs(QStringLiteral("deleteException"),
                     QVariant::fromValue(domain(1, QStringLiteral("bank.example.ru"), direct))),
@@ -300,6 +352,6 @@ const screenshots::ShotStates deletePopup(
              screenshots::press(shown, QStringLiteral("confirmDeleteExceptionButton"));
              screenshots::pause(50);
          }},
-    });
+    }));
 
 }  // namespace
