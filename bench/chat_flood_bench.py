@@ -12,10 +12,12 @@ and then sent SIGTERM.
              thread's CPU time (/proc/<pid>/task/<pid>/schedstat) read every 2 ms, a stretch
              being consecutive readings in which it ran for at least 80 % of the time between
              them (so a figure is at least as long as the real stretch less one reading)
+  busy       the main thread's CPU time over the flood's wall time
   sigterm    the SIGTERM to the program's exit
 
 usage: bench/chat_flood_bench.py [bin folder] [--messages N] [--seconds S]
-Run it in a network namespace of its own (`unshare -rn`) where another backend may be listening.
+Run it in a network namespace of its own (`unshare -rn`; it brings the loopback up) where another
+backend may be listening.
 """
 import http.client
 import json
@@ -75,9 +77,14 @@ class StretchWatch:
     def __init__(self, pid):
         self.path = f"/proc/{pid}/task/{pid}/schedstat"
         self.longest_ms = 0.0
+        self.longest_at = 0.0
+        self.long_ones = []  # (start s after the watch began, length ms) of stretches >= 50 ms
         self.stopped = False
         self.thread = threading.Thread(target=self._watch, daemon=True)
         self.thread.start()
+
+    def cpu_ns(self):
+        return self._read()
 
     def _read(self):
         with open(self.path) as schedstat:
@@ -86,14 +93,21 @@ class StretchWatch:
     def _watch(self):
         try:
             last_cpu, last_wall = self._read(), time.monotonic_ns()
+            began = last_wall
             stretch = 0
             while not self.stopped:
                 time.sleep(0.002)
                 cpu, wall = self._read(), time.monotonic_ns()
                 if cpu - last_cpu >= 0.8 * (wall - last_wall):
+                    if stretch == 0:
+                        stretch_start = last_wall
                     stretch += wall - last_wall
-                    self.longest_ms = max(self.longest_ms, stretch / 1e6)
+                    if stretch / 1e6 > self.longest_ms:
+                        self.longest_ms = stretch / 1e6
+                        self.longest_at = (stretch_start - began) / 1e9
                 else:
+                    if stretch >= 50e6:
+                        self.long_ones.append(((stretch_start - began) / 1e9, stretch / 1e6))
                     stretch = 0
                 last_cpu, last_wall = cpu, wall
         except OSError:
@@ -102,6 +116,13 @@ class StretchWatch:
     def stop(self):
         self.stopped = True
         self.thread.join(2)
+
+
+def loopback_up():
+    """A fresh network namespace (`unshare -rn`) starts with its loopback down. Setting it up
+    where it is up already changes nothing; where it may not be changed, it is up."""
+    subprocess.run(["ip", "link", "set", "lo", "up"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=False)
 
 
 def main():
@@ -117,6 +138,7 @@ def main():
         del args[i:i + 2]
     bin_dir = os.path.abspath(args[0] if args else "build/dev/bin")
 
+    loopback_up()
     data_dir = tempfile.mkdtemp(prefix="chat-flood-")
     backend = Backend(bin_dir)
     run = None
@@ -141,11 +163,13 @@ def main():
                                            args=(w, 1, messages // WORKERS, seconds))
                    for w in range(WORKERS)]
         started = time.monotonic()
+        cpu_started = watch.cpu_ns()
         for worker in workers:
             worker.start()
         for worker in workers:
             worker.join()
         flood_s = time.monotonic() - started
+        busy = (watch.cpu_ns() - cpu_started) / 1e9 / flood_s
         at_end = rss_mib(run.proc.pid)
         time.sleep(10)
         later = rss_mib(run.proc.pid)
@@ -163,10 +187,14 @@ def main():
                 break
             time.sleep(0.01)
         print(f"messages        {WORKERS * (messages // WORKERS)} in {flood_s:.1f} s")
+        print(f"main thread     busy {busy * 100:.0f} % of the flood's time")
         print(f"rss before      {before:.0f} MiB")
         print(f"rss at the end  {at_end:.0f} MiB")
         print(f"rss 10 s later  {later:.0f} MiB (peak {peak:.0f} MiB)")
-        print(f"longest stretch {watch.longest_ms:.0f} ms (main thread busy)")
+        print(f"longest stretch {watch.longest_ms:.0f} ms (main thread busy), from "
+              f"{watch.longest_at:.1f} s after the flood's start; {len(watch.long_ones)} of "
+              f"50 ms or more" + "".join(f"\n                {at:6.1f} s  {ms:4.0f} ms"
+                                       for at, ms in watch.long_ones[:20]))
         print("sigterm to exit " + (f"{exited * 1000:.0f} ms" if exited is not None
                                     else "more than 60 s"))
         print(f"load            {' '.join(load_before)} before, {' '.join(load_after)} after")

@@ -4,8 +4,8 @@ import VoveZaz
 
 // The support conversation: header, the messages (oldest first) and the input line. Opens the
 // chat once after its first frame. The list scrolls to the end when messages come or go, when
-// loading ends and when a too-large file was refused (which also shows the upload-limit popup). The first scroll jumps and keeps a cover over the list for 1.5 s more;
-// later ones glide.
+// loading ends and when a too-large file was refused (which also shows the upload-limit popup).
+// The first scroll jumps and keeps a cover over the list for 1.5 s more; later ones glide.
 // Items: "supportChatHeader", "chatMessageList", "chatLoadingCover".
 Item {
     id: screen
