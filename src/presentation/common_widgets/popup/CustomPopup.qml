@@ -25,7 +25,9 @@ Item {
     default property alias content: contentColumn.data
     // An item kept below the content, outside its scrolling and as wide as the popup: the main
     // button stays in view however tall the content grows. Room is kept only while it shows.
-    property Item footer: null
+    // (Declared into the box, as the content is into its column; it is as wide as the popup.)
+    property alias footer: footerBox.data
+    readonly property Item _footerItem: footerBox.children.length > 0 ? footerBox.children[0] : null
 
     signal closeRequested(var result)
 
@@ -38,23 +40,16 @@ Item {
     // only makes it taller, so the choice settles.)
     readonly property bool _overflows: isScrollable && contentColumn.implicitHeight > body.height + 0.5
     readonly property real _scrollGap: _overflows ? 32 : 0
+    // The content column's width: the popup's, less the scroll bar's gap while it scrolls.
+    readonly property real columnWidth: width - _scrollGap
     readonly property real _contentTop: hasHeader ? header.implicitHeight + spacing : 0
-    readonly property real _footerRoom: footer !== null && footer.visible
-                                        ? footer.height + spacing : 0
+    readonly property real _footerRoom: _footerItem !== null && _footerItem.visible
+                                        ? _footerItem.height + spacing : 0
 
     implicitWidth: Math.max(hasHeader ? header.implicitWidth : 0,
                             contentColumn.implicitWidth + _scrollGap,
-                            footer !== null ? footer.implicitWidth : 0)
+                            _footerItem !== null ? _footerItem.implicitWidth : 0)
     implicitHeight: _contentTop + contentColumn.implicitHeight + _footerRoom
-
-    function _placeFooter() {
-        if (footer === null)
-            return
-        footer.parent = footerBox
-        footer.width = Qt.binding(() => footerBox.width)
-    }
-    onFooterChanged: _placeFooter()
-    Component.onCompleted: _placeFooter()
 
     PopupHeader {
         id: header
@@ -92,7 +87,7 @@ Item {
 
             Column {
                 id: contentColumn
-                width: flick.width - popup._scrollGap
+                width: popup.columnWidth
                 spacing: popup.spacing
 
                 function align() {
@@ -119,7 +114,7 @@ Item {
         // Right under the content, or at the bottom once the content scrolls.
         y: body.y + Math.min(body.height, contentColumn.implicitHeight) + popup.spacing
         width: popup.width
-        height: popup.footer !== null ? popup.footer.height : 0
+        height: popup._footerItem !== null ? popup._footerItem.height : 0
     }
 
     onCrossAxisAlignmentChanged: contentColumn.align()

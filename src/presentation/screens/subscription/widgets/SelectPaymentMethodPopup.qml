@@ -166,8 +166,9 @@ CustomPopup {
             id: offered
             required property var modelData
             objectName: "paymentMethod_" + modelData.provider
-            // The column's width: beside the scroll bar, not under it.
-            width: parent.width
+            // The column's width: beside the scroll bar, not under it. (Not the parent's: a
+            // binding to it would lay the row out again as the popup is torn down.)
+            width: root.columnWidth
             title: modelData.title
             icon: modelData.icon
             brandIcons: modelData.brandIcons
@@ -180,6 +181,7 @@ CustomPopup {
     // Below the methods, never scrolled out of sight by a long note.
     footer: ButtonMain {
         objectName: "paymentContinueButton"
+        width: root.width
         visible: !root.loading && root.selected !== null
         styleType: ButtonStyleType.Accent
         text: AppLocalizations.current.pick("CONTINUE", "ПРОДОЛЖИТЬ")
