@@ -21,11 +21,11 @@ HomeBannerBlock {
     readonly property bool diskFull: SubscriptionInfoCubit.state.isDiskFull
 
     title: diskFull
-           ? AppLocalizations.current.pick("Not enough disk space", "Недостаточно места на диске")
+           ? AppLocalizations.current.pick("Not enough disk space", "Диск заполнен")
            : AppLocalizations.current.pick("Network error", "Ошибка сети")
     // One line: the frame holds the title and one line under it (the button says the rest).
     subtitle: diskFull
-              ? AppLocalizations.current.pick("Free up space on the disk", "Освободите место на диске")
+              ? AppLocalizations.current.pick("Free up space on the disk", "Освободите место")
               : AppLocalizations.current.pick("Check your connection", "Проверьте подключение")
     buttonText: AppLocalizations.current.pick("Retry", "Повторить")
     // While the load runs the banner steps aside; it comes back if the load fails again.
