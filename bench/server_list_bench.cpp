@@ -140,12 +140,9 @@ void BM_SortAndOneKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SortAndOneKeystroke)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
-// The keystroke with the server list panel shown in a window, until the frame is drawn.
-void BM_KeystrokeDrawnInTheList(benchmark::State& state) {
-    AppHarness app(QStringLiteral(FAKE_CORE_PATH));
-    ServerCubit& cubit = sl.get<ServerCubit>();
-    seedServers(cubit, manyServers());
-    QQuickView view;
+// Shows the server list panel in `view`, in a window of the app's list size; false when the
+// window did not show.
+bool showTheServerList(QQuickView& view) {
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installTintedImageProvider(*view.engine());
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -153,7 +150,16 @@ void BM_KeystrokeDrawnInTheList(benchmark::State& state) {
         "qrc:/qt/qml/VoveZaz/presentation/screens/home/server_list/ServerListContainer.qml")));
     view.resize(400, 652);
     view.show();
-    if (!QTest::qWaitForWindowExposed(&view)) {
+    return QTest::qWaitForWindowExposed(&view);
+}
+
+// The keystroke with the server list panel shown in a window, until the frame is drawn.
+void BM_KeystrokeDrawnInTheList(benchmark::State& state) {
+    AppHarness app(QStringLiteral(FAKE_CORE_PATH));
+    ServerCubit& cubit = sl.get<ServerCubit>();
+    seedServers(cubit, manyServers());
+    QQuickView view;
+    if (!showTheServerList(view)) {
         state.SkipWithError("the window did not show");
         return;
     }
@@ -333,14 +339,7 @@ void BM_NextStartWithTheListDrawn(benchmark::State& state) {
         QElapsedTimer elapsed;
         elapsed.start();
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        installTintedImageProvider(*view.engine());
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setSource(QUrl(QStringLiteral(
-            "qrc:/qt/qml/VoveZaz/presentation/screens/home/server_list/ServerListContainer.qml")));
-        view.resize(400, 652);
-        view.show();
-        if (!QTest::qWaitForWindowExposed(&view)) {
+        if (!showTheServerList(view)) {
             state.SkipWithError("the window did not show");
             return;
         }
