@@ -324,7 +324,13 @@ TEST_F(HomeRoadTest, WithTheKillSwitchAFailedRetryKeepsTrafficBlockedAndOffersRe
     pickServer();
     click(find(QStringLiteral("connectVpnButton")));
 
-    // Every retry fails; the last one leaves the block in force.
+    // Every retry fails; the last one leaves the block in force. The clock stands still while an
+    // attempt runs or its core is up: on a busy machine a core that fails at once can take long
+    // to start and to be seen ending, and meanwhile no attempt may reach its time limit, nor an
+    // earlier attempt's connection check come due.
+    const testsupport::VirtualSteps whileDisconnected{
+        .rest = 10ms,
+        .mayAdvance = [this] { return vpn().state().status == VpnStatus::disconnected; }};
     ASSERT_TRUE(pumpUntil(
         time.clock,
         [&] {
@@ -332,7 +338,7 @@ TEST_F(HomeRoadTest, WithTheKillSwitchAFailedRetryKeepsTrafficBlockedAndOffersRe
                    vpn().state().status == VpnStatus::disconnected && !vpn().isRetrying() &&
                    find(QStringLiteral("killSwitchReconnect")) != nullptr;
         },
-        coreSteps));
+        whileDisconnected));
     for (int i = 0; i < 20; ++i) time.clock.advance(1s);
     QCoreApplication::processEvents();
     EXPECT_TRUE(vpn().state().isTrafficBlocked);
