@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/utils/errors.h"
@@ -98,8 +99,14 @@ QCoro::Task<QList<ServerModel>> ServerRepository::getServers() {
 QCoro::Task<QList<ServerModel>> ServerRepository::getCachedServers() {
     const QString userId = co_await m_deviceInfo.getUserId();
     const QList<ServerModel> servers = co_await m_serversDatabase.getCachedServers(userId);
+    // The first servers tell what was read; a stored list of thousands would make a line of
+    // megabytes, written and masked on the UI thread at every start.
+    constexpr qsizetype kLoggedServers = 20;
     QStringList lines;
-    for (const ServerModel& server : servers) lines.append(server.toString());
+    for (const ServerModel& server : servers.first(std::min(servers.size(), kLoggedServers)))
+        lines.append(server.toString());
+    if (servers.size() > kLoggedServers)
+        lines.append(QStringLiteral("… %1 more").arg(servers.size() - kLoggedServers));
     m_logger.debug(QStringLiteral("server_repository getCachedServers: [") +
                    lines.join(QStringLiteral(", ")) + QLatin1Char(']'));
     co_return servers;

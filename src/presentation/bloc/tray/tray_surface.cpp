@@ -128,7 +128,12 @@ void SystemTraySurface::fill(QMenu* menu, const QList<TrayMenuEntry>& entries) {
             case TrayMenuEntry::Kind::submenu: {
                 QMenu* sub = menu->addMenu(entry.label);
                 sub->setEnabled(entry.enabled);
-                fill(sub, entry.children);
+                // Filled as it opens: a list of thousands of servers would otherwise make an
+                // entry each on every change of the menu, most of them never opened.
+                QObject::connect(sub, &QMenu::aboutToShow, this,
+                                 [this, sub, children = entry.children] {
+                                     if (sub->isEmpty()) fill(sub, children);
+                                 });
                 break;
             }
             case TrayMenuEntry::Kind::action: {

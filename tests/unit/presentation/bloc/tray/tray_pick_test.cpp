@@ -77,13 +77,13 @@ protected:
     void pick(const QString& label) {
         QMenu* sub = connectToMenu();
         ASSERT_NE(sub, nullptr);
+        auto* icon = surface->findChild<QSystemTrayIcon*>();
+        icon->contextMenu()->popup(QPoint(10, 10));
+        sub->popup(QPoint(200, 10));
         QAction* entry = nullptr;
         for (QAction* action : sub->actions())
             if (action->text() == label) entry = action;
         ASSERT_NE(entry, nullptr) << label.toStdString();
-        auto* icon = surface->findChild<QSystemTrayIcon*>();
-        icon->contextMenu()->popup(QPoint(10, 10));
-        sub->popup(QPoint(200, 10));
         sub->setActiveAction(entry);
         QTest::keyClick(sub, Qt::Key_Return);
     }
@@ -119,10 +119,13 @@ TEST_F(TrayPickTest, PickingServersOneAfterAnotherWhileConnectedMovesTheConnecti
                 return selected() == target.name && vpn().state().status == VpnStatus::connected;
             },
             steps));
-        // The menu shown now is a new one, with the same servers.
+        // The menu shown now is a new one, with the same servers, made as it opens.
         QMenu* sub = connectToMenu();
         ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(sub->actions().isEmpty());
+        sub->popup(QPoint(200, 10));
         EXPECT_EQ(sub->actions().size(), sl.get<ServerCubit>().state().servers.size());
+        sub->hide();
     }
     // Two quick picks in a row: the second lands while the first still reconnects.
     const QString en = QStringLiteral("en");
