@@ -145,6 +145,9 @@ bool EngineHostWindow::ShowNormal() {
 
 void EngineHostWindow::Raise() {
     if (!m_view) return;
+    // Hidden to the tray, the window was made a tool window (no taskbar button); a second start
+    // brings it back as the tray's own "open" does, with its button.
+    if (m_view->flags().testFlag(Qt::Tool)) m_view->setFlag(Qt::Tool, false);
     m_view->showNormal();
     m_view->raise();
     m_view->requestActivate();

@@ -98,6 +98,12 @@ TEST(EngineHostWindowTest, CreatesTheWindowStartsTheAppAndHandsTheArgumentsToThe
     EXPECT_FALSE(window.view()->isVisible());
     window.Raise();
     EXPECT_TRUE(window.view()->isVisible());
+    // Hidden to the tray the window has no taskbar button; a second start's raise gives it back.
+    window.view()->setFlag(Qt::Tool, true);
+    window.view()->hide();
+    window.Raise();
+    EXPECT_TRUE(window.view()->isVisible());
+    EXPECT_FALSE(window.view()->flags().testFlag(Qt::Tool));
     ApiConstant::resetForTesting();
 }
 

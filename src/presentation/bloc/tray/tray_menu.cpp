@@ -49,7 +49,7 @@ QList<TrayMenuEntry> buildTrayMenu(const VpnState& vpn, const ServerState& serve
     Entry connectTo;
     connectTo.kind = Entry::Kind::submenu;
     connectTo.action = Entry::Action::connectTo;
-    connectTo.label = text(u"Connect_to", u"Подключиться к");
+    connectTo.label = text(u"Connect to", u"Подключиться к");
     connectTo.enabled = true;
     for (const ServerModel& server : servers.servers) {
         // Named as the window names it, in the current language.

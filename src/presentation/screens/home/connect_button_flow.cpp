@@ -4,6 +4,8 @@
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/async/detached.h"
+#include "core/utils/errors.h"
+#include "core/utils/logger/app_logger.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
 #include "presentation/bloc/subaccount/subaccount_cubit.h"
@@ -52,8 +54,16 @@ void ConnectButtonFlow::onConnect() {
 QCoro::Task<> ConnectButtonFlow::onDisconnect() {
     QPointer<ConnectButtonFlow> self(this);
     VpnCubit& vpn = m_holders.vpn;
-    co_await vpn.incrementVpnDisconnectCount();
+    QString failure;
+    try {
+        co_await vpn.incrementVpnDisconnectCount();
+    } catch (...) {
+        failure = describeCurrentException();
+    }
     if (!self) co_return;
+    // A count the disk has no room for never keeps the tunnel up.
+    if (AppLogger* logger = AppLogger::current(); logger && !failure.isEmpty())
+        logger->error(QStringLiteral("button_connect_vpn _onDisconnect error: ") + failure);
     vpn.setIsTrafficBlocked(false);
     co_await vpn.disconnect();
 }

@@ -81,7 +81,7 @@ QStringList english(const char* quick, bool connectOn) {
             connectOn ? "Connect|on" : "Connect|off",
             connectOn ? "Disconnect|off" : "Disconnect|on",
             "-",
-            "Connect_to|on",
+            "Connect to|on",
             "  germany|on",
             "  finland|on",
             "-",

@@ -67,7 +67,7 @@ protected:
         auto* icon = surface->findChild<QSystemTrayIcon*>();
         if (!icon || !icon->contextMenu()) return nullptr;
         for (QAction* action : icon->contextMenu()->actions())
-            if (action->menu() && action->text() == QStringLiteral("Connect_to"))
+            if (action->menu() && action->text() == QStringLiteral("Connect to"))
                 return action->menu();
         return nullptr;
     }

@@ -15,6 +15,7 @@
 #include "data/datasource/local/prefs/vpn_storage.h"
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
+#include "log_lines.h"
 #include "manual_clock.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
 #include "presentation/bloc/server/server_cubit.h"
@@ -107,6 +108,24 @@ TEST_F(ConnectButtonFlowTest, APressWhileConnectingOrConnectedCountsUnblocksAndD
         EXPECT_FALSE(vpn.state().isTrafficBlocked);
         EXPECT_EQ(attempts(), attemptsBefore) << "a press while up never connects";
     }
+}
+
+// A full disk refuses the disconnect count: the press still ends the connection and lifts the
+// block, and the refusal is logged.
+TEST_F(ConnectButtonFlowTest, APressWhoseCountCannotBeSavedStillDisconnects) {
+    selectServer();
+    ConnectButtonFlow button(holders());
+    button.press();
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::connected; }));
+    vpn.setIsTrafficBlocked(true);
+
+    app.preferences.failWrites = true;
+    button.press();
+    ASSERT_TRUE(pumpUntil([&] { return vpn.state().status == VpnStatus::disconnected; }));
+    runUntilIdle();
+    EXPECT_FALSE(vpn.state().isTrafficBlocked);
+    EXPECT_TRUE(testsupport::logged(sl.get<AppLogger>(),
+                                    QStringLiteral("button_connect_vpn _onDisconnect error: ")));
 }
 
 TEST_F(ConnectButtonFlowTest, APressAfterANetworkFailureReloadsTheDataAroundAReconnect) {
