@@ -5,7 +5,9 @@
 // gaming server (three lines in its row); and an account whose load failed (the banner that
 // offers to try again).
 #include <QQuickItem>
+#include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "core/config/di/service_locator.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
@@ -16,6 +18,15 @@
 #include "shot_states.h"
 
 namespace {
+
+// Whether a visible item under `item` answers `wanted`.
+bool drawsItem(QQuickItem* item, const std::function<bool(QQuickItem*)>& wanted) {
+    if (!item->isVisible()) return false;
+    if (wanted(item)) return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [&](QQuickItem* child) { return drawsItem(child, wanted); });
+}
 
 using namespace std::chrono_literals;
 
@@ -103,7 +114,16 @@ const screenshots::ShotStates home(
       {},
       {},
       [](QQuickItem* window) {
-          return screenshots::expectItems(window, {QStringLiteral("loadFailedBanner")}, {});
+          const QString missing =
+              screenshots::expectItems(window, {QStringLiteral("loadFailedBanner")}, {});
+          if (!missing.isEmpty()) return missing;
+          // The banner tells the full disk by its picture too, not by the network's.
+          return drawsItem(window,
+                           [](QQuickItem* item) {
+                               return item->property("path").toString().endsWith(u"disk_full.svg");
+                           })
+                     ? QString()
+                     : QStringLiteral("the banner does not draw the disk");
       }},
      {"disconnected", {}, [] { stage(VpnStatus::disconnected, false); }}});
 

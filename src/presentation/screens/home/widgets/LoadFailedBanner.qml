@@ -13,7 +13,8 @@ HomeBannerBlock {
                 anchors.centerIn: parent
                 size: 32
                 isAccent: true
-                path: "assets/icons/disconnected.svg"
+                path: SubscriptionInfoCubit.state.isDiskFull ? "assets/icons/disk_full.svg"
+                                                            : "assets/icons/disconnected.svg"
             }
         }
     }
