@@ -54,16 +54,24 @@ QVariant inLanguage(const QString& english, const QString& russian) {
     return QVariantMap{{QStringLiteral("@en"), english}, {QStringLiteral("@ru"), russian}};
 }
 
+QList<QQuickItem*> visibleItems(QQuickItem* item, const std::function<bool(QQuickItem*)>& wanted) {
+    QList<QQuickItem*> found;
+    if (!item || !item->isVisible() || item->opacity() <= 0) return found;
+    if (wanted(item)) found << item;
+    // The web engine's items are of a library built without type information.
+    if (item->inherits("QQuickWebEngineView")) return found;
+    for (QQuickItem* child : item->childItems()) found += visibleItems(child, wanted);
+    return found;
+}
+
+QList<QQuickItem*> visibleItems(QQuickItem* item, const QString& name) {
+    return visibleItems(item, [&name](QQuickItem* each) { return each->objectName() == name; });
+}
+
 namespace {
 
 bool visibleNamed(QQuickItem* item, const QString& name) {
-    if (!item || !item->isVisible() || item->opacity() <= 0) return false;
-    if (item->objectName() == name) return true;
-    // The web engine's items are of a library built without type information.
-    if (item->inherits("QQuickWebEngineView")) return false;
-    for (QQuickItem* child : item->childItems())
-        if (visibleNamed(child, name)) return true;
-    return false;
+    return !visibleItems(item, name).isEmpty();
 }
 
 }  // namespace

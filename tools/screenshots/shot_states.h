@@ -33,6 +33,12 @@ struct ShotState {
     std::function<QString(QQuickItem* window)> check = {};
 };
 
+// The items in sight under `item` (itself included, depth first) that answer `wanted`: an item
+// hidden or wholly transparent hides what it holds.
+QList<QQuickItem*> visibleItems(QQuickItem* item, const std::function<bool(QQuickItem*)>& wanted);
+// Those named `name`.
+QList<QQuickItem*> visibleItems(QQuickItem* item, const QString& name);
+
 // For `check`: what is wrong when an item named in `shown` is not visible under `window`, or
 // one named in `hidden` is; empty when all is as named.
 QString expectItems(QQuickItem* window, const QStringList& shown, const QStringList& hidden);

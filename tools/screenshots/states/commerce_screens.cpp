@@ -22,17 +22,10 @@
 
 namespace {
 
+// The first item named `name` in sight under `root`.
 QQuickItem* visibleItem(QQuickItem* root, const char* name) {
-    for (QQuickItem* child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->objectName() == QLatin1String(name)) return child;
-        if (QQuickItem* found = visibleItem(child, name)) return found;
-    }
-    return nullptr;
-}
-
-bool visibleNamed(QQuickItem* root, const char* name) {
-    return visibleItem(root, name) != nullptr;
+    const QList<QQuickItem*> found = screenshots::visibleItems(root, QString::fromLatin1(name));
+    return found.isEmpty() ? nullptr : found.first();
 }
 
 // An ended plan is no longer the current one: its card offers to choose it again, never its
@@ -180,7 +173,7 @@ const screenshots::ShotStates accountPanel(
          payingAccount(QStringLiteral("premium365days"), true),
          [](QQuickItem* shown) {
              openCodeEntry();
-             for (int wait = 0; wait < 30 && !visibleNamed(shown, "promocodeInput"); ++wait)
+             for (int wait = 0; wait < 30 && !visibleItem(shown, "promocodeInput"); ++wait)
                  screenshots::pause(100);
              screenshots::press(shown, QStringLiteral("promocodeInput"));
          }},

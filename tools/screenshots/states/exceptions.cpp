@@ -164,15 +164,6 @@ const screenshots::ShotStates screen(
         {"reconnect_hint", {}, stage([] { return filled(); }, true), noSearch},
     });
 
-// The visible items named `name` under `item`.
-QList<QQuickItem*> visibleNamed(QQuickItem* item, const QString& name) {
-    QList<QQuickItem*> found;
-    if (!item->isVisible()) return found;
-    if (item->objectName() == name) found.append(item);
-    for (QQuickItem* child : item->childItems()) found += visibleNamed(child, name);
-    return found;
-}
-
 // The page behind a popup is laid out as in its own shot: both columns side by side, each with
 // its title, and the delete icons of a column's rows one above another inside it. (The popup
 // covers the inner halves of both columns, so a shot alone does not tell the columns apart.)
@@ -180,7 +171,7 @@ QString pageBehindAsItsOwn(QQuickItem* window) {
     QStringList wrong;
     qreal websitesRight = 0;
     for (const QString& name : {QStringLiteral("websitesSection"), QStringLiteral("appsSection")}) {
-        const QList<QQuickItem*> sections = visibleNamed(window, name);
+        const QList<QQuickItem*> sections = screenshots::visibleItems(window, name);
         if (sections.size() != 1) {
             wrong << QStringLiteral("%1 is shown %2 times").arg(name).arg(sections.size());
             continue;
@@ -191,10 +182,11 @@ QString pageBehindAsItsOwn(QQuickItem* window) {
             websitesRight = span.right();
         else if (span.left() < websitesRight)
             wrong << QStringLiteral("appsSection overlaps websitesSection");
-        if (visibleNamed(section, QStringLiteral("exceptionSectionTitle")).isEmpty())
+        if (screenshots::visibleItems(section, QStringLiteral("exceptionSectionTitle")).isEmpty())
             wrong << name + QStringLiteral(" has no title");
         QList<qreal> lefts;
-        for (QQuickItem* icon : visibleNamed(section, QStringLiteral("listTileButtonIcon"))) {
+        for (QQuickItem* icon :
+             screenshots::visibleItems(section, QStringLiteral("listTileButtonIcon"))) {
             const QRectF at = icon->mapRectToScene(icon->boundingRect());
             if (!span.contains(at)) wrong << name + QStringLiteral(" has a delete icon outside it");
             lefts << at.left();

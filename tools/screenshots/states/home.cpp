@@ -5,9 +5,7 @@
 // gaming server (three lines in its row); and an account whose load failed (the banner that
 // offers to try again).
 #include <QQuickItem>
-#include <algorithm>
 #include <chrono>
-#include <functional>
 
 #include "core/config/di/service_locator.h"
 #include "presentation/bloc/network_error/network_error_cubit.h"
@@ -18,15 +16,6 @@
 #include "shot_states.h"
 
 namespace {
-
-// Whether a visible item under `item` answers `wanted`.
-bool drawsItem(QQuickItem* item, const std::function<bool(QQuickItem*)>& wanted) {
-    if (!item->isVisible()) return false;
-    if (wanted(item)) return true;
-    const QList<QQuickItem*> children = item->childItems();
-    return std::any_of(children.begin(), children.end(),
-                       [&](QQuickItem* child) { return drawsItem(child, wanted); });
-}
 
 using namespace std::chrono_literals;
 
@@ -118,12 +107,11 @@ const screenshots::ShotStates home(
               screenshots::expectItems(window, {QStringLiteral("loadFailedBanner")}, {});
           if (!missing.isEmpty()) return missing;
           // The banner tells the full disk by its picture too, not by the network's.
-          return drawsItem(window,
-                           [](QQuickItem* item) {
-                               return item->property("path").toString().endsWith(u"disk_full.svg");
-                           })
-                     ? QString()
-                     : QStringLiteral("the banner does not draw the disk");
+          const bool drawsTheDisk =
+              !screenshots::visibleItems(window, [](QQuickItem* item) {
+                   return item->property("path").toString().endsWith(u"disk_full.svg");
+               }).isEmpty();
+          return drawsTheDisk ? QString() : QStringLiteral("the banner does not draw the disk");
       }},
      {"disconnected", {}, [] { stage(VpnStatus::disconnected, false); }}});
 
