@@ -10,6 +10,7 @@
 
 #include <QSysInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -69,6 +70,11 @@ struct SingleInstanceGuard::Impl {
     }
 
     void accept(QLocalSocket* socket);
+    // The socket's connection, or the list's end.
+    std::list<Connection>::iterator find(QLocalSocket* socket) {
+        return std::find_if(connections.begin(), connections.end(),
+                            [socket](const Connection& each) { return each.socket == socket; });
+    }
     // Reads what came; a whole message (or too much) ends the connection.
     void read(std::list<Connection>::iterator connection);
     void drop(std::list<Connection>::iterator connection);
@@ -83,19 +89,17 @@ void SingleInstanceGuard::Impl::accept(QLocalSocket* socket) {
         return;
     }
     const auto connection = connections.insert(connections.end(), Connection{socket, {}});
-    // On the socket: it ends with the connection.
-    QTimer::singleShot(kConnectionTimeout, socket, [this, socket] {
-        for (auto it = connections.begin(); it != connections.end(); ++it)
-            if (it->socket == socket) return drop(it);
-    });
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-        for (auto it = connections.begin(); it != connections.end(); ++it)
-            if (it->socket == socket) return read(it);
-    });
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
-        for (auto it = connections.begin(); it != connections.end(); ++it)
-            if (it->socket == socket) return drop(it);
-    });
+    // On the socket: it ends with the connection. A time-out due as the connection is dropped
+    // finds it gone.
+    const auto listed = [this, socket](void (Impl::*step)(std::list<Connection>::iterator)) {
+        return [this, socket, step] {
+            const auto it = find(socket);
+            if (it != connections.end()) (this->*step)(it);
+        };
+    };
+    QTimer::singleShot(kConnectionTimeout, socket, listed(&Impl::drop));
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, listed(&Impl::read));
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, listed(&Impl::drop));
     if (socket->bytesAvailable() > 0) read(connection);
 }
 
