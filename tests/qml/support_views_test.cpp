@@ -136,6 +136,15 @@ protected:
         return chatService->conversations().first().id;
     }
 
+    // The message list stands at its end: its glide there is over.
+    bool listRests() {
+        QQuickItem* screen = find("supportChatScreen");
+        QObject* glide = screen ? screen->findChild<QObject*>("chatScrollAnimation") : nullptr;
+        QQuickItem* list = find("chatMessageList");
+        return glide && list && !glide->property("running").toBool() &&
+               list->property("atYEnd").toBool();
+    }
+
     QList<QQuickItem*> messages() { return findAll("chatMessage"); }
     QQuickItem* lastMessage() {
         const QList<QQuickItem*> all = messages();
@@ -373,6 +382,8 @@ TEST_F(SupportViewsTest, AVeryLongMessageShowsInPiecesAFewAtATime) {
         ASSERT_NE(more, nullptr);
         EXPECT_EQ(textOf(more), "Show more");
 
+        // The press waits until the list stands at its end, as a user's would.
+        ASSERT_TRUE(pumpUntil([&] { return listRests(); }));
         click(more);
         ASSERT_TRUE(pumpUntil(
             [&] { return findAllVisible(shown, "longChatTextPiece").size() == 2 * atOnce; }));
@@ -458,6 +469,7 @@ TEST_F(SupportViewsTest, AMessageCostlyForItsScriptShowsABoundedShareAtOnce) {
 
         QQuickItem* more = findVisible(shown, "longChatTextMore");
         ASSERT_NE(more, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return listRests(); }));
         click(more);
         ASSERT_TRUE(pumpUntil([&] { return laidOut().size() > atOnce.size(); }));
         EXPECT_TRUE(laidOut().startsWith(atOnce));
@@ -528,7 +540,7 @@ TEST_F(SupportViewsTest, RetryResendsTheFailedMessageAndTheErrorGoesAway) {
     ASSERT_TRUE(pumpUntil([&] {
         QQuickItem* button = find("chatRetryButton");
         QQuickItem* list = find("chatMessageList");
-        return button && list->property("atYEnd").toBool() &&
+        return button && listRests() &&
                button->mapToScene({0, button->height()}).y() <=
                    list->mapToScene({0, list->height()}).y() + 0.5;
     }));
@@ -595,6 +607,52 @@ TEST_F(SupportViewsTest, AFloodKeepsFewRowsDrawnAndTheNewestInView) {
     // The count of rows no longer changes: a new message still comes into view.
     chatService->postOperatorMessage(conversation, "The very last word");
     ASSERT_TRUE(pumpUntil([&] { return inView("The very last word"); }));
+}
+
+// When the conversation changes (a long message replaced by a short one), the list glides to the
+// end the new rows make: it never runs past it into empty space and jumps back.
+TEST_F(SupportViewsTest, AfterALongMessageTheListGlidesNoFurtherThanItsEnd) {
+    openChat();
+    QQuickItem* list = find("chatMessageList");
+    ASSERT_NE(list, nullptr);
+    QObject* glide = find("supportChatScreen")->findChild<QObject*>("chatScrollAnimation");
+    ASSERT_NE(glide, nullptr);
+    qint64 localId = 500;
+    const auto seedMessage = [&](const QString& text) {
+        ChatMessageModel message;
+        message.timeMs = QDateTime::currentMSecsSinceEpoch();
+        message.text = text;
+        message.localId = ++localId;
+        chat.seed(chat.state().copyWith({.messageList = QList<ChatMessageModel>{message}}));
+    };
+
+    seedMessage(QStringLiteral("A long answer that takes many lines in its bubble to say what it "
+                               "has to say about the connection and its servers. ")
+                    .repeated(40));
+    // The one message on show says `words`.
+    const auto shows = [&](const QString& words) {
+        const QList<QQuickItem*> all = messages();
+        QQuickItem* body =
+            all.size() == 1 ? findVisible(all.first(), "operatorTextMessageBody") : nullptr;
+        return body && body->property("text").toString().contains(words);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return shows("A long answer") && listRests(); }));
+    ASSERT_GT(list->property("contentY").toReal(), list->height());
+
+    // How far the list stands past its end at any frame from now on.
+    qreal pastEnd = 0;
+    const auto track = QObject::connect(list->window(), &QQuickWindow::afterAnimating, [&] {
+        const qreal top = list->property("originY").toReal();
+        const qreal end =
+            std::max(top, top + list->property("contentHeight").toReal() - list->height());
+        pastEnd = std::max(pastEnd, list->property("contentY").toReal() - end);
+    });
+    QSignalSpy glides(glide, SIGNAL(started()));
+    seedMessage(QStringLiteral("A short one"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return shows("A short one") && !glides.isEmpty() && listRests(); }));
+    QObject::disconnect(track);
+    EXPECT_LE(pastEnd, 0.5);
 }
 
 TEST_F(SupportViewsTest, TheChatHeaderCloseIconPutsTheSettingsPaneBack) {

@@ -46,9 +46,27 @@ Item {
     // height only once laid out (rich text, pictures), so the end is kept in view meanwhile.
     property bool _pinnedToEnd: false
 
+    // Where the list rests at its end for the rows laid out now.
+    function _endY() {
+        return Math.max(messageList.originY,
+                        messageList.originY + messageList.contentHeight - messageList.height)
+    }
+
     function _keepEnd() {
-        if (_pinnedToEnd && !scrollAnimation.running)
+        if (!_pinnedToEnd)
+            return
+        if (!scrollAnimation.running) {
             messageList.positionViewAtEnd()
+            return
+        }
+        // The rows changed height during the glide: it goes on to where the end is now, never
+        // past it.
+        const end = _endY()
+        if (Math.abs(end - scrollAnimation.to) < 0.5)
+            return
+        scrollAnimation.stop()
+        scrollAnimation.to = end
+        scrollAnimation.start()
     }
 
     function _scrollToBottom() {
@@ -61,10 +79,11 @@ Item {
                 coverTimer.start()
             return
         }
-        const end = Math.max(messageList.originY,
-                             messageList.originY + messageList.contentHeight - messageList.height)
+        // The rows changed since the last frame: lay them out first, so the glide aims at the
+        // end they make and not at the end of the rows they replaced.
+        messageList.forceLayout()
         scrollAnimation.stop()
-        scrollAnimation.to = end
+        scrollAnimation.to = _endY()
         scrollAnimation.start()
     }
 
@@ -119,6 +138,7 @@ Item {
 
     NumberAnimation {
         id: scrollAnimation
+        objectName: "chatScrollAnimation"
         target: messageList
         property: "contentY"
         duration: 300
