@@ -109,7 +109,10 @@ TEST(HostProcessTest, ASecondStartRaisesTheFirstAndExitsWithZero) {
     env.insert("QSG_RENDER_LOOP", "threaded");
     third.setProcessEnvironment(env);
     third.start(RUVADID_PATH, {});
-    ASSERT_TRUE(third.waitForFinished(testsupport::kHangLimitMs));
+    // What it printed names the step it stopped at, should it not end.
+    ASSERT_TRUE(third.waitForFinished(testsupport::kHangLimitMs))
+        << third.readAllStandardOutput().toStdString()
+        << third.readAllStandardError().toStdString();
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_EQ(third.readAllStandardOutput().count("host: first frame after"), 1);
 }
