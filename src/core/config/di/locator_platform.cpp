@@ -93,7 +93,7 @@ void locator_parts::registerPlatform(AppLogger& logger) {
     sl.registerLazySingleton<NetworkConnectivity>(
         [] { return std::make_unique<QtNetworkConnectivity>(); });
     sl.registerLazySingleton<SaveFileDialog>(
-        [] { return std::make_unique<WidgetsSaveFileDialog>(); });
+        [] { return std::make_unique<QuickSaveFileDialog>(); });
     sl.registerLazySingleton<ToastNotifier>([] { return ToastNotifier::createForPlatform(); });
     sl.registerLazySingleton<LinkLauncher>([] { return std::make_unique<DesktopLinkLauncher>(); });
     sl.registerLazySingleton<WebEngineCheck>(

@@ -3,20 +3,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QNetworkInformation>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QWindow>
-#include <qcoro/qcorosignal.h>
 
 #include "core/config/di/service_locator.h"
 #include "core/utils/errors.h"
 #include "core/utils/files/atomic_file.h"
 #include "core/utils/logger/app_logger.h"
 #include "core/utils/services/popup_requester.h"
+#include "core/utils/services/quick_file_dialog.h"
 #include "data/repositories/language_repository.h"
 
 namespace {
@@ -27,20 +25,9 @@ std::function<QStringList()> g_routerPathList;
 
 }  // namespace
 
-QCoro::Task<std::optional<QString>> WidgetsSaveFileDialog::chooseSavePath(
+QCoro::Task<std::optional<QString>> QuickSaveFileDialog::chooseSavePath(
     const QString& proposedName) {
-    QPointer<QFileDialog> dialog = new QFileDialog();
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->selectFile(proposedName);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    std::optional<QString> chosen;
-    if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-        chosen = dialog->selectedFiles().first();
-    if (dialog) dialog->deleteLater();
-    co_return chosen;
+    co_return co_await chooseFileWithQuickDialog(FileDialogMode::save, {}, proposedName);
 }
 
 QVariantMap PopupOptions::toVariantMap() const {
@@ -176,17 +163,21 @@ QCoro::Task<bool> PlatformService::checkHasNetworkConnection() {
     co_return !kinds.contains(QStringLiteral("none"));
 }
 
-bool PlatformService::isLargeDesktop() {
+QQuickWindow* PlatformService::appWindow() {
+    // A tool without a GUI application has no windows to ask for.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
     const auto windows = QGuiApplication::topLevelWindows();
-    // The app's view is its Qt Quick window; menus and tool tips are windows too.
-    QWindow* view = nullptr;
-    for (QWindow* window : windows) {
-        if (qobject_cast<QQuickWindow*>(window)) {
-            view = window;
-            break;
-        }
+    for (QWindow* window : windows)
+        if (auto* view = qobject_cast<QQuickWindow*>(window)) return view;
+    return nullptr;
+}
+
+bool PlatformService::isLargeDesktop() {
+    QWindow* view = appWindow();
+    if (!view) {
+        const auto windows = QGuiApplication::topLevelWindows();
+        if (!windows.isEmpty()) view = windows.first();
     }
-    if (!view && !windows.isEmpty()) view = windows.first();
     // width() is in logical pixels already (physical width over the device-pixel ratio).
     return view && view->width() > 1500;
 }

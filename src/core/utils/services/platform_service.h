@@ -14,6 +14,7 @@
 
 class PurchaseCubit;
 class QObject;
+class QQuickWindow;
 class SubaccountCubit;
 class SubscriptionInfoCubit;
 
@@ -49,8 +50,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> chooseSavePath(const QString& proposedName) = 0;
 };
 
-// The Qt Widgets dialog, opened without blocking the event loop.
-class WidgetsSaveFileDialog : public SaveFileDialog {
+// Qt Quick's file dialog in save mode (see chooseFileWithQuickDialog).
+class QuickSaveFileDialog : public SaveFileDialog {
 public:
     QCoro::Task<std::optional<QString>> chooseSavePath(const QString& proposedName) override;
 };
@@ -119,6 +120,9 @@ public:
 
     // The app's first window is wider than 1500 logical pixels.
     static bool isLargeDesktop();
+    // The app's view: its first Qt Quick window (menus and tool tips are windows too); none
+    // without one.
+    static QQuickWindow* appWindow();
     static constexpr double textScaleFactor = 1.0;
 
     // Tests point "the executable's folder" elsewhere (through their seam guard); empty
