@@ -13,8 +13,10 @@
 #include "core/config/di/service_locator.h"
 #include "core/utils/services/platform_service.h"
 #include "presentation/bloc/adaptive_screen/adaptive_screen_cubit.h"
+#include "presentation/bloc/chat/attachment_picker.h"
 #include "presentation/router/app_router.h"
 #include "pump_until.h"
+#include "task_outcome.h"
 #include "view_driver.h"
 #include "presentation/router/popup_names.h"
 
@@ -171,6 +173,24 @@ TEST_F(EscapeKeyTest, ClosesTheSidePaneViewAsItsCloseIconWould) {
     ASSERT_TRUE(pumpUntil([&] { return menu->property("opened").toBool(); }));
     pressEscape();
     EXPECT_TRUE(pumpUntil([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_EQ(settingsPane(), PopupNames::kCrashreportPopup);
+    pressEscape();
+    EXPECT_EQ(settingsPane(), AdaptiveScreenCubit::kDesktopAdditionalWidget);
+}
+
+// The file dialog (Qt Quick's own here) takes Escape for itself, as a popup above the page
+// does: it answers none, and the pane's view stays until the next Escape.
+TEST_F(EscapeKeyTest, TheFileDialogClosesOnEscapeBeforeThePane) {
+    openSettings();
+    showInPane(PopupNames::kCrashreportPopup, {}, "crashreportPopup");
+    auto picked = testsupport::startTask(pickFileWithSystemDialog({QStringLiteral("png")}));
+    ASSERT_TRUE(pumpUntil([&] { return find("fileDialogListView") != nullptr; }));
+    runUntilIdle();
+
+    pressEscape();
+    ASSERT_TRUE(pumpUntil([&] { return picked->done; }));
+    EXPECT_EQ(picked->value.value(), std::nullopt);
+    EXPECT_TRUE(pumpUntil([&] { return find("fileDialogListView") == nullptr; }));
     EXPECT_EQ(settingsPane(), PopupNames::kCrashreportPopup);
     pressEscape();
     EXPECT_EQ(settingsPane(), AdaptiveScreenCubit::kDesktopAdditionalWidget);

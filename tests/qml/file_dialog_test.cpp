@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QQuickItem>
 #include <QSet>
@@ -108,11 +109,15 @@ protected:
         return found;
     }
 
-    // The dialog went away with the answer: nothing of it is left in the window.
+    // The dialog went away with the answer: nothing of it is left in the window, not even
+    // hidden (every dialog opened would stay there until the window goes).
     bool dialogGone() {
         return pumpUntil([&] {
-            return !appWindow.findChild<QObject*>(QStringLiteral("quickFileDialog")) &&
-                   !ViewDriver::find(QStringLiteral("fileDialogListView"));
+            const QObjectList children = appWindow.children();
+            return std::none_of(children.begin(), children.end(), [](QObject* child) {
+                return child->objectName() == QStringLiteral("quickFileDialog") ||
+                       child->inherits("QQuickFileDialogImpl");
+            });
         });
     }
 
@@ -166,9 +171,7 @@ TEST_F(FileDialogTest, CancelEscapeAndAGoneWindowAnswerNone) {
         }
         ASSERT_TRUE(pumpUntil([&] { return outcome->done; }));
         EXPECT_EQ(outcome->value.value(), std::nullopt);
-        if (leave != Leave::gone) {
-            EXPECT_TRUE(dialogGone());
-        }
+        EXPECT_TRUE(dialogGone());
     }
 }
 

@@ -96,7 +96,13 @@ QCoro::Task<std::optional<QString>> chooseFileWithQuickDialog(FileDialogMode mod
     QObject::connect(dialog, SIGNAL(accepted()), &answer, SIGNAL(closed()));
     QObject::connect(dialog, SIGNAL(rejected()), &answer, SIGNAL(closed()));
     QObject::connect(dialog, &QObject::destroyed, &answer, [&answer] { Q_EMIT answer.closed(); });
+    const QObjectList before = window->children();
     QMetaObject::invokeMethod(dialog, "open");
+    // Qt Quick's own dialog hands its views to the window, which would keep them after the
+    // dialog has gone: they go with it.
+    QList<QPointer<QObject>> views;
+    for (QObject* child : window->children())
+        if (child->inherits("QQuickFileDialogImpl") && !before.contains(child)) views << child;
     if (dialog->property("visible").toBool()) co_await qCoro(&answer, &PopupCloseWaiter::closed);
 
     std::optional<QString> chosen;
@@ -104,6 +110,8 @@ QCoro::Task<std::optional<QString>> chooseFileWithQuickDialog(FileDialogMode mod
         const QString path = localPath(dialog->property("selectedFile").toUrl());
         if (!path.isEmpty()) chosen = path;
     }
+    for (const QPointer<QObject>& view : views)
+        if (view) view->deleteLater();
     if (dialog) dialog->deleteLater();
     co_return chosen;
 }
