@@ -10,7 +10,7 @@
 // A message of Latin words is shown first, untimed, so that the first case does not pay for
 // the engine's and the fonts' start; `BM_Floor` is the same view with an empty message, in the
 // same run: what a text costs is its time above the floor.
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -142,7 +142,7 @@ BENCHMARK(BM_OperatorMessageShown)
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     AppHarness app(QStringLiteral(FAKE_CORE_PATH));  // the views' singletons and holders
     benchmark::Initialize(&argc, argv);
     // Warm-up: what any first window pays (the engine, the views' types, the Latin fonts).

@@ -4,7 +4,7 @@
 // "network_ms" is the time some request was on the network (loopback), "local_ms" the rest.
 // Then the same beside its floor, alternating: plain Qt making the same requests to the same
 // backend one after the other, writing the same config.json and starting the same core.
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -176,7 +176,7 @@ BENCHMARK(BM_ConnectBesideTheFloor)->UseManualTime()->Iterations(30)->Unit(bench
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

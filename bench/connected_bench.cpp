@@ -9,7 +9,7 @@
 // --hidden, and prints "ready" once there; then it runs until it is ended. The local backend runs
 // in this process and pings the chat's socket every 3 s as a stand-in for the server; with
 // --no-chat-ping it does not, so that only the app's own work is measured.
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +27,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     bool connected = true;
     bool hidden = false;
     bool chatPing = true;
@@ -66,5 +66,5 @@ int main(int argc, char** argv) {
     QTest::qWait(3000);
     std::printf("ready\n");
     std::fflush(stdout);
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }

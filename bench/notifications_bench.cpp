@@ -2,7 +2,7 @@
 // each with a picture on the local backend: the holder's fetch end to end, until its state holds
 // the few shown at this start (counters: "median_ms" of the fetches, "pictures" requested per
 // fetch); then only reading the reply's elements and picking the ones to show, without the network.
-#include <QApplication>
+#include <QGuiApplication>
 #include <QBuffer>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -135,7 +135,7 @@ BENCHMARK(BM_ReadAndPick)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmar
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

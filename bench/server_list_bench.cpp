@@ -6,7 +6,7 @@
 // a list from the local backend (reply, reading, flags, storing, sorting, the holder's state) at
 // the bound, just past it and far past it, and on the next start after a long and a short list,
 // with the process's resident memory.
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -522,7 +522,7 @@ BENCHMARK(BM_KeystrokeDrawnBesideTheFloor)
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,6 @@
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
-#include <QMessageBox>
 #include <QQuickView>
 #include <QThreadPool>
 #include <cstdio>
@@ -45,10 +44,10 @@ int main(int argc, char** argv) {
     // Before the application: the payment page's engine asks for it (and is loaded only then).
     web_view_runtime::prepareBeforeApplication(/*allowUnsandboxedAsRoot=*/false);
 
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vove ZAZ"));
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Vove ZAZ"));
     // Closing the window hides it; the process lives on in the tray until an exit is chosen.
-    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstanceGuard guard;
     if (guard.acquire(kWindowTitle) == SingleInstanceGuard::Result::handedOver) {
@@ -92,10 +91,11 @@ int main(int argc, char** argv) {
         // behind the single-instance guard.
         hostLine(QStringLiteral("start-up failed: ") + error);
         if (hasDisplay()) {
-            QMessageBox::critical(
-                nullptr, QStringLiteral("Vove ZAZ"),
-                QStringLiteral("Vove ZAZ could not start.\nНе удалось запустить Vove ZAZ.\n\n") +
-                    error);
+            ShowStartupFailure(
+                L"Vove ZAZ",
+                (QStringLiteral("Vove ZAZ could not start.\nНе удалось запустить Vove ZAZ.\n\n") +
+                 error)
+                    .toStdWString());
         }
         QCoreApplication::exit(1);
     });
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
                      .arg(window->view()->isVisible() ? 1 : 0));
     });
 
-    const int code = QApplication::exec();
+    const int code = QGuiApplication::exec();
 
     UninitializeCom();
     window.reset();

@@ -1,6 +1,8 @@
 #include "platform_host.h"
 
+#include <cstdio>
 #include <cstdlib>  // defines __GLIBC__ where the C library is glibc
+#include <cwchar>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -22,4 +24,9 @@ void ReturnFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, kThreshold);
     mallopt(M_TRIM_THRESHOLD, kThreshold);
 #endif
+}
+
+void ShowStartupFailure(const std::wstring& title, const std::wstring& text) {
+    std::fprintf(stderr, "%ls: %ls\n", title.c_str(), text.c_str());
+    std::fflush(stderr);
 }

@@ -34,3 +34,7 @@ void InitializeCom() {
 void UninitializeCom() {
     ::CoUninitialize();
 }
+
+void ShowStartupFailure(const std::wstring& title, const std::wstring& text) {
+    ::MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}

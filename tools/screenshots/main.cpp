@@ -1,7 +1,7 @@
 // vove_screenshots: a PNG of every route, popup and side pane of the app in both themes and both
 // languages, taken from the real app root against the local backend and the stand-in core.
 // Exits non-zero and lists every QML warning or error, failed grab, wrong page and time-out.
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The payment page's engine; a run as root (CI) starts it without its sandbox.
     web_view_runtime::prepareBeforeApplication(/*allowUnsandboxedAsRoot=*/true);
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vove_screenshots"));
 
     QCommandLineParser parser;

@@ -1,8 +1,5 @@
 #include "core/config/di/locator_tray.h"
 
-#include <QApplication>
-#include <QSystemTrayIcon>
-
 #include "core/config/di/service_locator.h"
 #include "core/config/window/window_control.h"
 #include "core/utils/logger/app_logger.h"
@@ -14,9 +11,10 @@
 
 namespace {
 
-// QMenu needs a widgets application; the shell may still come up later (watched).
+// Whether the platform has a tray icon to offer (Windows always; Linux with a StatusNotifier
+// host on the session bus). The tray itself may still come up later (watched).
 bool canShowTray() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    return SystemTraySurface::platformHasTray();
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "presentation/bloc/tray/tray_surface.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QAction>
 #include <QCoreApplication>
 #include <QIcon>
-#include <QMenu>
-#include <QSystemTrayIcon>
 #include <QTimer>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformmenu.h>
+#include <qpa/qplatformsystemtrayicon.h>
+#include <qpa/qplatformtheme.h>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -47,27 +48,33 @@ private:
 };
 
 SystemTraySurface::SystemTraySurface(QObject* parent)
-    : SystemTraySurface([] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-                        std::chrono::seconds(1), parent) {}
+    : SystemTraySurface(platformIcon(), std::chrono::seconds(1), parent) {}
 
-SystemTraySurface::SystemTraySurface(std::function<bool()> available,
+SystemTraySurface::SystemTraySurface(std::unique_ptr<QPlatformSystemTrayIcon> icon,
                                      std::chrono::milliseconds pollDelay, QObject* parent)
-    : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_watch(std::move(available), [this] {
-          // A hide and show registers the icon with the new shell.
-          m_icon->hide();
-          m_icon->show();
-      }) {
-    // Whether there is a tray is a question to the display server (on X11 a round trip to it),
-    // and the icon is touched inside state changes: a connect's first step would wait for the
+    : QObject(parent),
+      m_icon(std::move(icon)),
+      m_watch([this] { return m_icon && m_icon->isSystemTrayAvailable(); },
+              [this] {
+                  // The platform registers the icon with a returning tray itself; the picture
+                  // and the tooltip are given again so the new tray shows them as they are now.
+                  if (!m_shown) return;
+                  m_icon->updateIcon(m_image);
+                  m_icon->updateToolTip(m_toolTip);
+              }) {
+    // Whether there is a tray is a question to the desktop (on Linux a D-Bus round trip), and
+    // the icon is touched inside state changes: a connect's first step would wait for the
     // answer before its first request goes out. The touches of a moment are answered once,
     // after it.
     m_poll = new QTimer(this);
     m_poll->setSingleShot(true);
     m_poll->setInterval(pollDelay);
     QObject::connect(m_poll, &QTimer::timeout, this, [this] { m_watch.poll(); });
-    QObject::connect(m_icon, &QSystemTrayIcon::activated, this,
-                     [this](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::Trigger && onPrimaryClick) onPrimaryClick();
+    if (!m_icon) return;
+    QObject::connect(m_icon.get(), &QPlatformSystemTrayIcon::activated, this,
+                     [this](QPlatformSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QPlatformSystemTrayIcon::Trigger && onPrimaryClick)
+                             onPrimaryClick();
                      });
     installShellRestartFilter();
 }
@@ -75,7 +82,21 @@ SystemTraySurface::SystemTraySurface(std::function<bool()> available,
 SystemTraySurface::~SystemTraySurface() {
     if (m_shellFilter && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(m_shellFilter.get());
-    m_icon->setContextMenu(nullptr);
+    // The icon goes before its menu: it may still point at it.
+    if (m_shown) m_icon->cleanup();
+    m_icon.reset();
+    delete m_entriesOwner;
+    delete m_menu;
+}
+
+std::unique_ptr<QPlatformSystemTrayIcon> SystemTraySurface::platformIcon() {
+    QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
+    return std::unique_ptr<QPlatformSystemTrayIcon>(theme ? theme->createPlatformSystemTrayIcon()
+                                                          : nullptr);
+}
+
+bool SystemTraySurface::platformHasTray() {
+    return platformIcon() != nullptr;
 }
 
 void SystemTraySurface::installShellRestartFilter() {
@@ -86,7 +107,8 @@ void SystemTraySurface::installShellRestartFilter() {
 }
 
 void SystemTraySurface::setIcon(const QString& assetPath) {
-    m_icon->setIcon(QIcon(QStringLiteral(":/") + assetPath));
+    m_image = QIcon(QStringLiteral(":/") + assetPath);
+    if (m_shown) m_icon->updateIcon(m_image);
 }
 
 void SystemTraySurface::pollSoon() {
@@ -95,61 +117,96 @@ void SystemTraySurface::pollSoon() {
 
 void SystemTraySurface::setToolTip(const QString& text) {
     pollSoon();
-    m_icon->setToolTip(text);
+    m_toolTip = text;
+    if (m_shown) m_icon->updateToolTip(m_toolTip);
 }
 
 void SystemTraySurface::setMenu(const QList<TrayMenuEntry>& entries) {
     pollSoon();
-    // The new menu is in place before the old one goes.
-    auto menu = std::make_unique<QMenu>();
-    fill(menu.get(), entries);
-    m_icon->setContextMenu(menu.get());
-    // The old menu may be the one whose entry is being chosen right now: QMenu still works on
-    // itself after the action's handlers return, so it goes on the next turn of the loop.
-    if (m_menu) m_menu.release()->deleteLater();
-    m_menu = std::move(menu);
+    m_entries = entries;
+    rebuildMenu();
 }
 
 void SystemTraySurface::show() {
     pollSoon();
-    m_icon->show();
+    if (m_shown || !m_icon) return;
+    m_shown = true;
+    m_icon->init();
+    // The icon hands out its menu once and keeps it until the surface goes (the icon is shown
+    // once and hidden only as the program ends).
+    if (!m_menu) {
+        m_menu = m_icon->createMenu();
+        rebuildMenu();
+    }
+    if (m_menu) m_icon->updateMenu(m_menu);
+    m_icon->updateIcon(m_image);
+    m_icon->updateToolTip(m_toolTip);
 }
 
 void SystemTraySurface::hide() {
-    m_icon->hide();
+    if (!m_shown) return;
+    m_shown = false;
+    m_icon->cleanup();
 }
 
-void SystemTraySurface::fill(QMenu* menu, const QList<TrayMenuEntry>& entries) {
+void SystemTraySurface::rebuildMenu() {
+    if (!m_menu) return;
+    // The new entries are made before the old ones go, and the old ones (one of them may be
+    // the entry being chosen right now) are let go on the next turn of the loop.
+    auto* owner = new QObject(this);
+    QList<QPlatformMenuItem*> old;
+    for (int i = 0; QPlatformMenuItem* item = m_menu->menuItemAt(i); ++i) old << item;
+    for (QPlatformMenuItem* item : old) m_menu->removeMenuItem(item);
+    fill(m_menu, owner, m_entries);
+    if (m_entriesOwner) m_entriesOwner->deleteLater();
+    m_entriesOwner = owner;
+}
+
+void SystemTraySurface::fill(QPlatformMenu* menu, QObject* owner,
+                             const QList<TrayMenuEntry>& entries) {
     for (const TrayMenuEntry& entry : entries) {
+        QPlatformMenuItem* item = menu->createMenuItem();
+        if (!item) return;
+        item->setParent(owner);
         switch (entry.kind) {
             case TrayMenuEntry::Kind::separator:
-                menu->addSeparator();
+                item->setIsSeparator(true);
                 break;
             case TrayMenuEntry::Kind::submenu: {
-                QMenu* sub = menu->addMenu(entry.label);
+                QPlatformMenu* sub = menu->createSubMenu();
+                if (!sub) break;
+                sub->setParent(owner);
+                sub->setText(entry.label);
                 sub->setEnabled(entry.enabled);
+                item->setText(entry.label);
+                item->setEnabled(entry.enabled);
+                item->setMenu(sub);
                 // Filled as it opens: a list of thousands of servers would otherwise make an
                 // entry each on every change of the menu, most of them never opened.
-                QObject::connect(sub, &QMenu::aboutToShow, this,
-                                 [this, sub, children = entry.children] {
-                                     if (sub->isEmpty()) fill(sub, children);
+                QObject::connect(sub, &QPlatformMenu::aboutToShow, owner,
+                                 [this, sub, owner, children = entry.children] {
+                                     if (sub->menuItemAt(0)) return;
+                                     fill(sub, owner, children);
+                                     // A D-Bus tray reads the menu's layout anew only when
+                                     // the icon's menu says it changed.
+                                     if (m_shown && m_menu) m_icon->updateMenu(m_menu);
                                  });
                 break;
             }
-            case TrayMenuEntry::Kind::action: {
-                QAction* item = menu->addAction(entry.label);
+            case TrayMenuEntry::Kind::action:
+                item->setText(entry.label);
                 item->setEnabled(entry.enabled);
                 // Run on the next turn of the loop, outside the menu's own activation: what the
                 // entry does may rebuild (and so replace) this very menu.
                 QObject::connect(
-                    item, &QAction::triggered, this,
+                    item, &QPlatformMenuItem::activated, this,
                     [this, entry] {
                         if (onEntryChosen) onEntryChosen(entry);
                     },
                     Qt::QueuedConnection);
                 break;
-            }
         }
+        menu->insertMenuItem(item, nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -9,8 +10,8 @@
 
 #include "presentation/bloc/tray/tray_menu.h"
 
-class QMenu;
-class QSystemTrayIcon;
+class QPlatformMenu;
+class QPlatformSystemTrayIcon;
 class QTimer;
 class ShellRestartFilter;
 
@@ -54,16 +55,24 @@ private:
     bool m_wasAvailable = true;
 };
 
-// The tray through QSystemTrayIcon with a QMenu (needs a QApplication).
+// The tray through the platform's own icon and menu (Qt's platform layer: the notification-area
+// icon and a native popup menu on Windows, a StatusNotifierItem with a D-Bus menu on Linux), so
+// no widget toolkit is loaded for it.
 class SystemTraySurface : public QObject, public TraySurface {
     Q_OBJECT
 public:
+    // The platform's icon; none when the platform has no tray (then nothing is shown).
     explicit SystemTraySurface(QObject* parent = nullptr);
-    // `available` says whether there is a tray (QSystemTrayIcon's answer by default). It is
-    // asked `pollDelay` after the icon was touched, once for all the touches meanwhile.
-    SystemTraySurface(std::function<bool()> available, std::chrono::milliseconds pollDelay,
-                      QObject* parent = nullptr);
+    // `icon` says whether there is a tray (isSystemTrayAvailable). It is asked `pollDelay` after
+    // the icon was touched, once for all the touches meanwhile.
+    SystemTraySurface(std::unique_ptr<QPlatformSystemTrayIcon> icon,
+                      std::chrono::milliseconds pollDelay, QObject* parent = nullptr);
     ~SystemTraySurface() override;
+
+    // A tray icon of the platform's, or none.
+    static std::unique_ptr<QPlatformSystemTrayIcon> platformIcon();
+    // Whether the platform offers a tray icon at all.
+    static bool platformHasTray();
 
     void setIcon(const QString& assetPath) override;
     void setToolTip(const QString& text) override;
@@ -72,12 +81,20 @@ public:
     void hide() override;
 
 private:
-    void fill(QMenu* menu, const QList<TrayMenuEntry>& entries);
+    void fill(QPlatformMenu* menu, QObject* owner, const QList<TrayMenuEntry>& entries);
     void installShellRestartFilter();
     void pollSoon();
+    void rebuildMenu();
 
-    QSystemTrayIcon* m_icon = nullptr;
-    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QPlatformSystemTrayIcon> m_icon;
+    // The icon's menu, its entries replaced as a whole. Each set of entries
+    // (with their submenus) belongs to an owner object of its own.
+    QPlatformMenu* m_menu = nullptr;
+    QObject* m_entriesOwner = nullptr;
+    QList<TrayMenuEntry> m_entries;
+    QIcon m_image;
+    QString m_toolTip;
+    bool m_shown = false;
     TrayReturnWatch m_watch;
     QTimer* m_poll = nullptr;
     std::unique_ptr<ShellRestartFilter> m_shellFilter;

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-#include <QSystemTrayIcon>
 #include <algorithm>
 #include <vector>
 
 #include "presentation/bloc/server/server_state.h"
 #include "presentation/bloc/tray/tray_menu.h"
 #include "presentation/bloc/tray/tray_surface.h"
+#include "fake_platform_tray.h"
 #include "presentation/bloc/vpn/vpn_state.h"
 #include "pump_until.h"
 
@@ -191,32 +191,118 @@ INSTANTIATE_TEST_SUITE_P(
                       ReturnCase{"UpOnlyLater", {false, true}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Asking whether there is a tray waits for the display server, and the icon is touched inside
-// state changes (a connect's first step): the touches only ask for it later, once for all of
-// them, and the icon still comes back with the tray.
+// Asking whether there is a tray waits for the desktop, and the icon is touched inside state
+// changes (a connect's first step): the touches only ask for it later, once for all of them,
+// and the icon still comes back with the tray.
 TEST(TraySurfaceTest, AsksForTheTrayAfterTheTouchesOnceForAllOfThem) {
     std::vector<bool> answers = {false, true};
     std::size_t asked = 0;
-    SystemTraySurface surface([&] { return answers[std::min(asked++, answers.size() - 1)]; },
-                              std::chrono::milliseconds(10));
-    auto* icon = surface.findChild<QSystemTrayIcon*>();
-    ASSERT_NE(icon, nullptr);
+    auto owned = std::make_unique<FakePlatformTrayIcon>(
+        [&] { return answers[std::min(asked++, answers.size() - 1)]; });
+    FakePlatformTrayIcon* icon = owned.get();
+    SystemTraySurface surface(std::move(owned), std::chrono::milliseconds(10));
 
     surface.setIcon(QStringLiteral("assets/app_icon/app_icon_disconnected.ico"));
     surface.show();
     surface.setToolTip(QStringLiteral("VoveZAZ"));
     surface.setMenu({});
+    EXPECT_TRUE(icon->shown);
+    EXPECT_FALSE(icon->icon.isNull());
     EXPECT_EQ(asked, 0u) << "asked inside a touch";
     ASSERT_TRUE(testsupport::pumpUntil([&] { return asked == 1; }));
     testsupport::runUntilIdle();
     EXPECT_EQ(asked, 1u) << "asked again for the same touches";
 
     // The tray has gone (the first answer); it is back at the next touch's question, and the
-    // icon is shown again.
-    icon->hide();
+    // icon's picture and tooltip are given to it again.
+    const int updates = icon->iconUpdates;
     surface.setToolTip(QStringLiteral("VoveZAZ"));
     ASSERT_TRUE(testsupport::pumpUntil([&] { return asked == 2; }));
-    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->iconUpdates, updates + 1);
+    EXPECT_EQ(icon->toolTip, QStringLiteral("VoveZAZ"));
+}
+
+// The platform's menu shows the entries as the tray's own: labels, separators and what can be
+// chosen; a submenu is filled as it opens; a chosen entry and a click on the icon come back,
+// the entry on the next turn of the loop (what it does may replace the menu it is in).
+TEST(TraySurfaceTest, ThePlatformMenuShowsTheEntriesAndGivesBackWhatIsChosen) {
+    auto owned = std::make_unique<FakePlatformTrayIcon>();
+    FakePlatformTrayIcon* icon = owned.get();
+    SystemTraySurface surface(std::move(owned), std::chrono::milliseconds(10));
+    QList<Entry::Action> chosen;
+    int clicks = 0;
+    surface.onEntryChosen = [&](const Entry& entry) { chosen << entry.action; };
+    surface.onPrimaryClick = [&] { ++clicks; };
+
+    VpnState vpn;
+    ServerState servers;
+    servers.servers = {server("Germany"), server("Finland")};
+    servers.selectedServer = servers.servers.first();
+    surface.setMenu(buildTrayMenu(vpn, servers, QStringLiteral("en")));
+    surface.setToolTip(QStringLiteral("VoveZAZ"));
+    EXPECT_EQ(icon->menu, nullptr) << "a menu before the icon is shown";
+    surface.show();
+    ASSERT_NE(icon->menu, nullptr);
+    FakePlatformMenu* menu = icon->menu;
+    EXPECT_EQ(icon->toolTip, QStringLiteral("VoveZAZ"));
+
+    const QList<Entry> entries = buildTrayMenu(vpn, servers, QStringLiteral("en"));
+    ASSERT_EQ(menu->items.size(), entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        const FakePlatformMenuItem* item = menu->entry(i);
+        EXPECT_EQ(item->separator, entries[i].kind == Entry::Kind::separator);
+        if (item->separator) continue;
+        EXPECT_EQ(item->text, entries[i].label);
+        EXPECT_EQ(item->enabled, entries[i].enabled);
+        EXPECT_EQ(item->menu != nullptr, entries[i].kind == Entry::Kind::submenu);
+    }
+
+    FakePlatformMenuItem* connectTo = menu->entryLabelled(QStringLiteral("Connect to"));
+    ASSERT_NE(connectTo, nullptr);
+    auto* sub = static_cast<FakePlatformMenu*>(connectTo->menu.data());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->items.isEmpty()) << "filled before it opened";
+    const int menuUpdates = icon->menuUpdates;
+    sub->open();
+    EXPECT_EQ(sub->labels(), (QStringList{QStringLiteral("Germany"), QStringLiteral("Finland")}));
+    // A D-Bus tray reads the layout again only when told.
+    EXPECT_EQ(icon->menuUpdates, menuUpdates + 1);
+    sub->open();
+    EXPECT_EQ(sub->items.size(), 2) << "filled twice";
+
+    sub->entryLabelled(QStringLiteral("Finland"))->click();
+    EXPECT_TRUE(chosen.isEmpty()) << "chosen inside the menu's own activation";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return !chosen.isEmpty(); }));
+    EXPECT_EQ(chosen, QList<Entry::Action>{Entry::Action::server});
+
+    icon->click();
+    EXPECT_EQ(clicks, 1);
+
+    // A new menu replaces the entries in the same platform menu; the old entries go on the next
+    // turn of the loop, and a submenu of the new one is filled anew.
+    QPointer<FakePlatformMenuItem> old = connectTo;
+    vpn.status = VpnStatus::connected;
+    surface.setMenu(buildTrayMenu(vpn, servers, QStringLiteral("ru")));
+    EXPECT_EQ(icon->menu, menu);
+    EXPECT_EQ(menu->items.size(), buildTrayMenu(vpn, servers, QStringLiteral("ru")).size());
+    EXPECT_FALSE(menu->items.contains(old.data()));
+    EXPECT_FALSE(old.isNull()) << "let go inside a handler";
+    ASSERT_TRUE(testsupport::pumpUntil([&] { return old.isNull(); }));
+
+    surface.hide();
+    EXPECT_FALSE(icon->shown);
+}
+
+// A platform without a tray gives no icon: the surface then shows nothing and fails nothing.
+TEST(TraySurfaceTest, WithoutAPlatformIconNothingIsShown) {
+    SystemTraySurface surface(nullptr, std::chrono::milliseconds(10));
+    surface.setIcon(QStringLiteral("assets/app_icon/app_icon_disconnected.ico"));
+    surface.setMenu(buildTrayMenu(VpnState{}, ServerState{}, QStringLiteral("en")));
+    surface.show();
+    surface.setToolTip(QStringLiteral("VoveZAZ"));
+    testsupport::runUntilIdle();
+    surface.hide();
 }
 
 }  // namespace

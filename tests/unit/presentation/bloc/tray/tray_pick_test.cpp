@@ -1,15 +1,11 @@
 // Servers picked from the tray's "Connect to" submenu while connected, the way a user picks them:
-// the native menu is open and the entry is chosen inside it. Each pick replaces the menu (the
+// the platform's menu is open and the entry is chosen inside it. Each pick replaces the menu (the
 // selection and the status change what it shows), so the menu whose entry is being chosen must
 // outlive its own activation. Run under the sanitizers or valgrind, this is where a menu freed
 // from inside its own handler shows.
 
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QMenu>
-#include <QSystemTrayIcon>
-#include <QTest>
 #include <memory>
 
 #include "../../../core/config/fake_window_control.h"
@@ -18,6 +14,7 @@
 #include "core/utils/process/command_runner.h"
 #include "data/repositories/server_repository.h"
 #include "data/repositories/subscription_repository.h"
+#include "fake_platform_tray.h"
 #include "manual_clock.h"
 #include "pump_until.h"
 #include "presentation/bloc/server/server_cubit.h"
@@ -45,7 +42,9 @@ protected:
         ASSERT_GE(choices.size(), 2);
         awaitTask(sl.get<ServerRepository>().saveLastSelectedServer(choices.first()));
         awaitTask(sl.get<ServerCubit>().getServers());
-        surface = std::make_unique<SystemTraySurface>();
+        auto owned = std::make_unique<FakePlatformTrayIcon>();
+        icon = owned.get();
+        surface = std::make_unique<SystemTraySurface>(std::move(owned), 1s);
         sl.get<ContextMenuApp>().attach(surface.get(), &window);
     }
     void TearDown() override {
@@ -63,29 +62,21 @@ protected:
     }
 
     // The "Connect to" submenu of the menu the tray shows now.
-    QMenu* connectToMenu() {
-        auto* icon = surface->findChild<QSystemTrayIcon*>();
-        if (!icon || !icon->contextMenu()) return nullptr;
-        for (QAction* action : icon->contextMenu()->actions())
-            if (action->menu() && action->text() == QStringLiteral("Connect to"))
-                return action->menu();
-        return nullptr;
+    FakePlatformMenu* connectToMenu() {
+        if (!icon->menu) return nullptr;
+        FakePlatformMenuItem* item = icon->menu->entryLabelled(QStringLiteral("Connect to"));
+        return item ? static_cast<FakePlatformMenu*>(item->menu.data()) : nullptr;
     }
 
-    // Opens the tray menu and its submenu and chooses `label` there with the keyboard, which
-    // runs the menu's own activation (as a click does).
+    // Opens the tray's submenu and clicks `label` there, inside the platform menu's own
+    // activation.
     void pick(const QString& label) {
-        QMenu* sub = connectToMenu();
+        FakePlatformMenu* sub = connectToMenu();
         ASSERT_NE(sub, nullptr);
-        auto* icon = surface->findChild<QSystemTrayIcon*>();
-        icon->contextMenu()->popup(QPoint(10, 10));
-        sub->popup(QPoint(200, 10));
-        QAction* entry = nullptr;
-        for (QAction* action : sub->actions())
-            if (action->text() == label) entry = action;
+        sub->open();
+        FakePlatformMenuItem* entry = sub->entryLabelled(label);
         ASSERT_NE(entry, nullptr) << label.toStdString();
-        sub->setActiveAction(entry);
-        QTest::keyClick(sub, Qt::Key_Return);
+        entry->click();
     }
 
     // How the waits move virtual time: each step leaves the stand-in core (it starts in real
@@ -96,6 +87,7 @@ protected:
     RecordingCommandRunner runner;
     testsupport::SeamGuard seams;
     std::unique_ptr<AppHarness> app;
+    FakePlatformTrayIcon* icon = nullptr;
     std::unique_ptr<SystemTraySurface> surface;
     QStringList windowEvents;
     FakeWindowControl window{windowEvents};
@@ -120,12 +112,11 @@ TEST_F(TrayPickTest, PickingServersOneAfterAnotherWhileConnectedMovesTheConnecti
             },
             steps));
         // The menu shown now is a new one, with the same servers, made as it opens.
-        QMenu* sub = connectToMenu();
+        FakePlatformMenu* sub = connectToMenu();
         ASSERT_NE(sub, nullptr);
-        EXPECT_TRUE(sub->actions().isEmpty());
-        sub->popup(QPoint(200, 10));
-        EXPECT_EQ(sub->actions().size(), sl.get<ServerCubit>().state().servers.size());
-        sub->hide();
+        EXPECT_TRUE(sub->items.isEmpty());
+        sub->open();
+        EXPECT_EQ(sub->items.size(), sl.get<ServerCubit>().state().servers.size());
     }
     // Two quick picks in a row: the second lands while the first still reconnects.
     const QString en = QStringLiteral("en");
