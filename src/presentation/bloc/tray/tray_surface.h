@@ -37,8 +37,8 @@ public:
 // restarts, and the tray reports itself unavailable meanwhile. Its owner polls it after it
 // touches the icon, never on a repeating timer: a process that sits in the tray must not wake
 // up for it.
-// Windows announces a new shell itself ("TaskbarCreated"), and Qt puts the icon back into a
-// returning X11 or D-Bus tray on its own.
+// Windows announces a new shell itself ("TaskbarCreated"). On Linux Qt registers the icon with a
+// returning D-Bus tray as soon as the tray's name appears.
 class TrayReturnWatch {
 public:
     TrayReturnWatch(std::function<bool()> available, std::function<void()> reshow)
